@@ -1,0 +1,26 @@
+#include "model/BoxEventManage.h"
+
+namespace {
+std::map<int, BoxEventManage::Entry>& table() {
+    static std::map<int, BoxEventManage::Entry> listeners;
+    return listeners;
+}
+} // namespace
+
+int BoxEventManage::addEvent(int id, int type, void*, EventBase* target) {
+    return table().try_emplace(id, Entry{type, target}).second ? 1 : 0;
+}
+
+int BoxEventManage::removeEvent(int id, int, void*, EventBase*) { return table().erase(id) ? 1 : 0; }
+
+int BoxEventManage::receiverEvent(int id, int type, void* key, void* data) {
+    auto it = table().find(id);
+    if (it == table().end()) return 0;
+    EventBase* target = it->second.target;
+    target->onEventHandle(type, key, data);
+    return 1;
+}
+
+const std::map<int, BoxEventManage::Entry>& BoxEventManage::entries() { return table(); }
+
+void BoxEventManage::clearForTests() { table().clear(); }

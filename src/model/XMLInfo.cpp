@@ -1,0 +1,3 @@
+#include "model/XMLInfo.h"
+
+std::string XMLInfo::getInfo(int) { return {}; }

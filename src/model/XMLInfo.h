@@ -1,0 +1,158 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tinyxml2 {
+class XMLElement;
+}
+
+// One resident template of "sys_citizen_<lang>", keyed by citizenId.
+struct SysCitizenRow {
+    std::string name;
+    int dreamId = 0;
+    std::string value; // skill values manager, buyer, seller: "a,b,c"
+    int level = 0;
+    std::string decoration; // appearance part ids, ","-separated
+};
+
+// One floor kind of "sys_floor_<lang>", keyed by sysId.
+struct SysFloorRow {
+    std::string name;
+    int goods = 0;
+    int time = 0; // seconds (the file gives minutes)
+    int income = 0;
+    int coins = 0;
+    int gems = 0;
+    int unlockFloorNum = 0;
+    int unlockGems = 0;
+    int unlockDream = 0;
+    int unlockStorage = 0;
+    int citizen = 0; // beds of a house
+    int hurryGems = 0;
+};
+
+// One warehouse level of "sys_warehouse", keyed by level.
+struct SysWarehouseRow {
+    int income = 0; // goods per minute
+    int storage = 0;
+    int upgradeCoins = 0;
+    int upgradeGems = 0;
+};
+
+// One task of "sys_task", keyed by id.
+struct SysTaskRow {
+    int id = 0;
+    std::string name;
+    std::string description;
+    std::vector<int> num;
+    int reward = 0;
+    int unlock = 0;
+    int pretask = 0;
+};
+using TaskConfig = SysTaskRow;
+
+// One sign-in day of "sys_registration", keyed by day.
+struct SysRegistrationRow {
+    int day = 0;
+    int reward = 0;
+    int type = 0;
+};
+using DayMarkReward = SysRegistrationRow;
+
+// The price and build time of a new floor, "sys_newFloor", keyed by num.
+struct SysNewFloorRow {
+    int time = 0; // seconds
+    int coins = 0;
+    int gems = 0;
+};
+
+// One gems exchange offer of "sys_shop" (file order, no key).
+struct SysShopRow {
+    int gems = 0;
+    int goods = 0;
+    int coins = 0;
+};
+
+// One advertisement kind of "sys_recruit", keyed by buttonId.
+struct SysRecruitRow {
+    int gems = 0;
+    int coins = 0;
+    std::string probability; // cumulative thresholds out of 1000, ","-separated
+    int citizenNum = 0;
+    int time = 0; // seconds
+    std::vector<std::string> price;
+};
+
+// The drop rule of one resident type, "sys_randomDrop", keyed by id.
+struct SysRandomDropRow {
+    int id = 0;
+    std::vector<int> random;
+    std::vector<int> time; // minutes
+    std::vector<int> coins;
+    std::vector<int> gems;
+    std::vector<int> goods;
+};
+using RandomDropRule = SysRandomDropRow;
+
+// One limited-time shop offer of "sys_activefloor" (file order).
+struct SysActiveFloorRow {
+    int sysId = 0;
+    int endTime = 0; // seconds since 1970
+    int sale = 0;    // percent off
+    std::map<int, int> position; // corner -> mark
+};
+
+// The game's static data tables, read from the enciphered files of the
+// bundle (or their newer copies in Documents). Main thread only. Rows stay
+// valid until the next loadAllXml or clearAllXml.
+class XMLInfo {
+public:
+    // The table key text (from the settings). An empty text puts the
+    // built-in default back.
+    static void setKey(const std::string& keyText);
+    // The language code of the per-language tables ("zh-Hans").
+    static void setLanguage(const std::string& code);
+
+    // Empties every table and reads all thirteen files again.
+    static void loadAllXml();
+    // Empties every table and forgets remembered misses.
+    static void clearAllXml();
+    // Finds, deciphers and parses one table file; the first row element, or
+    // nullptr (with one error line when the file is missing or bad). The
+    // document lives until the next openXml or the end of loadAllXml.
+    static const tinyxml2::XMLElement* openXml(const std::string& fileName);
+
+    // Lookups by key. A missing key writes one error line and is then
+    // remembered (no further lines) until the next loadAllXml.
+    static std::string getInfo(int id);
+    static const SysRecruitRow* getRecruit(int buttonId);
+    static int getConfig(const std::string& type);
+    static const SysNewFloorRow* getNewFloor(int num);
+    static const SysFloorRow* getFloor(int sysId);
+    static const SysCitizenRow* getCitizen(int citizenId);
+    static const SysWarehouseRow* getWareHouse(int level);
+    static const SysRegistrationRow* getDayMark(int day);
+    static std::string getContent(int id);
+    // Lookups without a report: nullptr when missing.
+    static const SysTaskRow* getTask(int id);
+    static const SysRandomDropRow* getRandomDrop(int id);
+    // The first row in file order with that sysId, or nullptr.
+    static const SysActiveFloorRow* getActiveFloor(int sysId);
+
+    // Whole tables, for walks and counts (maps in key order, lists in file order).
+    static const std::map<int, SysCitizenRow>& citizens();
+    static const std::map<int, SysFloorRow>& floors();
+    static const std::map<int, SysWarehouseRow>& warehouses();
+    static const std::map<int, SysTaskRow>& tasks();
+    static const std::map<int, SysRegistrationRow>& registrations();
+    static const std::map<int, SysNewFloorRow>& newFloors();
+    static const std::map<std::string, int>& configs();
+    static const std::vector<SysShopRow>& shops();
+    static const std::map<int, SysRecruitRow>& recruits();
+    static const std::map<int, std::string>& infos();
+    static const std::map<int, SysRandomDropRow>& randomDrops();
+    static const std::vector<SysActiveFloorRow>& activeFloors();
+    static const std::map<int, std::string>& weibos();
+};
