@@ -1,0 +1,10 @@
+# tower_library(<name> [PUBLIC deps...]): a static library made of every
+# *.cpp in the calling folder (new files are picked up on reconfigure).
+function(tower_library name)
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    # The CMakeLists keeps a library with no sources yet a valid target.
+    add_library(${name} STATIC ${sources} ${CMAKE_CURRENT_SOURCE_DIR}/CMakeLists.txt)
+    set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX)
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} ${ARGN})
+endfunction()
