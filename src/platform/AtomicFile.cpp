@@ -1,0 +1,101 @@
+#include "platform/AtomicFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+bool fail(std::string* error, const std::string& what, const std::filesystem::path& path, int errorNumber) {
+    if (error != nullptr) *error = what + " " + path.string() + ": " + std::strerror(errorNumber);
+    return false;
+}
+
+std::filesystem::path temporaryPathFor(const std::filesystem::path& path) {
+    static std::atomic<unsigned> counter{0};
+    std::string name = "." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                       std::to_string(counter++);
+    return path.parent_path() / name;
+}
+
+bool syncFolder(const std::filesystem::path& folder, std::string* error) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return fail(error, "cannot open folder", folder, errno);
+    int result = ::fsync(fd);
+    int syncError = errno;
+    ::close(fd);
+    // Some file systems cannot sync a folder; the rename itself has happened.
+    if (result != 0 && syncError != EINVAL && syncError != EROFS)
+        return fail(error, "cannot sync folder", folder, syncError);
+    return true;
+}
+
+} // namespace
+
+bool AtomicFile::writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                     std::string* error, unsigned newFileMode) {
+    if (path.filename().empty()) return fail(error, "no file name in", path, EINVAL);
+    const std::filesystem::path temporaryPath = temporaryPathFor(path);
+    int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newFileMode & 0777);
+    if (fd < 0) return fail(error, "cannot create", temporaryPath, errno);
+    // Every failure from here on drops the temporary file and leaves `path` alone.
+    auto abandon = [&](const char* what, const std::filesystem::path& subject) {
+        int failure = errno;
+        if (fd >= 0) ::close(fd);
+        ::unlink(temporaryPath.c_str());
+        return fail(error, what, subject, failure);
+    };
+
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+        ::fchmod(fd, existing.st_mode & 07777) != 0) {
+        return abandon("cannot set the mode of", temporaryPath);
+    }
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return abandon("cannot write", temporaryPath);
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) return abandon("cannot sync", temporaryPath);
+    int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return abandon("cannot close", temporaryPath);
+    if (::rename(temporaryPath.c_str(), path.c_str()) != 0) return abandon("cannot replace", path);
+    return syncFolder(path.parent_path(), error);
+}
+
+std::optional<std::string> AtomicFile::readFile(const std::filesystem::path& path, std::string* error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        fail(error, "cannot open", path, errno);
+        return std::nullopt;
+    }
+    std::string contents;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int readError = errno;
+            ::close(fd);
+            fail(error, "cannot read", path, readError);
+            return std::nullopt;
+        }
+        contents.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return contents;
+}
+
+} // namespace platform

@@ -1,0 +1,58 @@
+#include "platform/SerialQueue.h"
+
+#include "platform/Log.h"
+
+#include <exception>
+
+namespace platform {
+
+SerialQueue::SerialQueue(std::string name) : name_(std::move(name)) {
+    worker_ = std::thread([this] { work(); });
+}
+
+SerialQueue::~SerialQueue() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    worker_.join();
+}
+
+void SerialQueue::async(std::function<void()> job) {
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    changed_.notify_all();
+}
+
+void SerialQueue::waitIdle() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+}
+
+void SerialQueue::work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return !jobs_.empty() || stopping_; });
+        if (jobs_.empty()) return; // stopping, and nothing left to do
+        std::function<void()> job = std::move(jobs_.front());
+        jobs_.pop_front();
+        busy_ = true;
+        lock.unlock();
+        try {
+            if (job) job();
+        } catch (const std::exception& e) {
+            Log::error("queue " + name_ + ": a job failed: " + e.what());
+        } catch (...) {
+            Log::error("queue " + name_ + ": a job failed");
+        }
+        job = nullptr; // release what it held before reporting idle
+        lock.lock();
+        busy_ = false;
+        changed_.notify_all();
+    }
+}
+
+} // namespace platform

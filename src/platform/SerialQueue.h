@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/RunLoop.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <type_traits>
+#include <utility>
+
+namespace platform {
+
+// One worker thread running jobs one after another, in the order given.
+// The destructor finishes the jobs already queued, then joins the worker.
+class SerialQueue {
+  public:
+    explicit SerialQueue(std::string name = "queue");
+    ~SerialQueue();
+    SerialQueue(const SerialQueue&) = delete;
+    SerialQueue& operator=(const SerialQueue&) = delete;
+
+    const std::string& name() const { return name_; }
+
+    // Queues a job. A job that throws is logged and the queue goes on.
+    void async(std::function<void()> job);
+
+    // Queues a job whose result is handed to `done` on the loop's thread
+    // (through RunLoop::post). `done` takes the job's result, or nothing for
+    // a job returning void.
+    template <typename Job, typename Done> void async(Job job, RunLoop& loop, Done done) {
+        using Result = std::invoke_result_t<Job&>;
+        auto doneShared = std::make_shared<Done>(std::move(done));
+        async([job = std::move(job), &loop, doneShared]() mutable {
+            if constexpr (std::is_void_v<Result>) {
+                job();
+                loop.post([doneShared] { (*doneShared)(); });
+            } else {
+                auto result = std::make_shared<Result>(job());
+                loop.post([doneShared, result] { (*doneShared)(std::move(*result)); });
+            }
+        });
+    }
+
+    // Blocks until every queued job has finished (their results are then
+    // posted to the loop). For tests and orderly shutdown.
+    void waitIdle();
+
+  private:
+    void work();
+
+    std::string name_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::function<void()>> jobs_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::thread worker_;
+};
+
+} // namespace platform

@@ -1,0 +1,65 @@
+#include "platform/Settings.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/Log.h"
+#include "platform/Value.h"
+
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+Settings Settings::load(const std::filesystem::path& file, std::string* error) {
+    Settings settings;
+    std::vector<std::string> problems;
+    std::string readError;
+    std::optional<std::string> text = AtomicFile::readFile(file, &readError);
+    std::optional<Value> root;
+    if (!text) {
+        problems.push_back("settings not read (" + readError + "); using the built-in defaults");
+    } else {
+        std::string parseError;
+        root = Value::fromJson(*text, &parseError);
+        if (!root) {
+            problems.push_back("settings file " + file.string() + " is malformed (" + parseError +
+                               "); using the built-in defaults");
+        } else if (!root->isDictionary()) {
+            problems.push_back("settings file " + file.string() +
+                               " does not hold a JSON object; using the built-in defaults");
+            root.reset();
+        }
+    }
+    if (root) {
+        std::pair<const char*, std::string*> fields[] = {
+            {"gameHost", &settings.gameHost_},   {"staticHost", &settings.staticHost_},
+            {"artBase", &settings.artBase_},     {"reachabilityHost", &settings.reachabilityHost_},
+            {"tableKey", &settings.tableKey_},   {"moneyKey", &settings.moneyKey_},
+            {"checkSalt", &settings.checkSalt_},
+        };
+        for (auto& [key, field] : fields) {
+            const Value& value = (*root)[key];
+            if (value.isString()) {
+                *field = value.stringValue();
+            } else if (!value.isNull()) {
+                // Name the key only: its value may be a secret.
+                problems.push_back("settings key " + std::string(key) + " in " + file.string() +
+                                   " is not a string; using its default");
+            }
+        }
+    }
+    std::string joined;
+    for (const std::string& problem : problems) {
+        Log::error(problem);
+        joined += (joined.empty() ? "" : "\n") + problem;
+    }
+    if (error != nullptr) *error = joined;
+    return settings;
+}
+
+std::string Settings::describe() const {
+    return "gameHost=" + gameHost_ + " staticHost=" + staticHost_ + " artBase=" + artBase_ +
+           " reachabilityHost=" + reachabilityHost_ +
+           " tableKey=<hidden> moneyKey=<hidden> checkSalt=<hidden>";
+}
+
+} // namespace platform

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace platform {
+
+// The game's settings file (bundle/settings.json, or --settings FILE): the
+// hosts of the game, static and art servers, and the keys of the table
+// cipher, the money cipher and the check value. Missing keys take the
+// built-in defaults. The keys are secret: describe() masks them, and no error
+// text quotes the file.
+class Settings {
+  public:
+    static constexpr const char* kFileName = "settings.json";
+
+    // The built-in defaults.
+    Settings() = default;
+
+    // Reads the file. A missing, unreadable or malformed file (or a key of the
+    // wrong kind) is logged, described in `error`, and the defaults stand for
+    // what could not be read. The file itself is never changed.
+    static Settings load(const std::filesystem::path& file, std::string* error = nullptr);
+
+    const std::string& gameHost() const { return gameHost_; }
+    const std::string& staticHost() const { return staticHost_; }
+    const std::string& artBase() const { return artBase_; }
+    const std::string& reachabilityHost() const { return reachabilityHost_; }
+    const std::string& tableKey() const { return tableKey_; }
+    const std::string& moneyKey() const { return moneyKey_; }
+    const std::string& checkSalt() const { return checkSalt_; }
+
+    // One line for the log: the hosts, with every secret replaced by "<hidden>".
+    std::string describe() const;
+
+  private:
+    std::string gameHost_ = "http://127.0.0.1:8080";
+    std::string staticHost_ = "http://127.0.0.1:8080";
+    std::string artBase_ = "http://127.0.0.1:8080/res/";
+    std::string reachabilityHost_ = "127.0.0.1";
+    std::string tableKey_ = "tWr9#Lk2Qm7";
+    std::string moneyKey_ = "Qy7tower!Key2026";
+    std::string checkSalt_ = "t0wEr6";
+};
+
+} // namespace platform

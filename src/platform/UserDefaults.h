@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/Value.h"
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The player's small flags and timestamps: a key -> Value store kept as a
+// JSON object in one file (home/userdefaults.json). Every change is written
+// through at once, atomically. A file that cannot be read as a JSON object is
+// reported and moved aside to "<file>.corrupt-<seconds since 1970>"; the store
+// then starts empty. Safe to use from any thread.
+class UserDefaults {
+  public:
+    static constexpr const char* kFileName = "userdefaults.json";
+
+    explicit UserDefaults(std::filesystem::path file);
+
+    const std::filesystem::path& file() const { return file_; }
+
+    // The stored value, or null.
+    Value get(std::string_view key) const;
+    // Stores (or replaces) and writes the file; a null value removes the key.
+    void set(std::string_view key, Value value);
+    void remove(std::string_view key);
+    // Writes the file if an earlier write failed. Returns whether the file holds every change.
+    bool synchronize();
+
+    // What went wrong when loading, or "" (the same text was logged).
+    const std::string& loadError() const { return loadError_; }
+
+  private:
+    void load();
+    bool writeLocked();
+
+    std::filesystem::path file_;
+    mutable std::mutex mutex_;
+    Value values_;
+    bool dirty_ = false;
+    bool writable_ = true; // false when a bad file could not be moved aside
+    std::string loadError_;
+};
+
+} // namespace platform

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace platform {
+
+// The dynamic value handed between controller, panels and server answers:
+// null, bool, integer, double, string, array, dictionary (keeps insertion
+// order) or an opaque object. Accessors are forgiving: asking a value for a
+// kind it does not hold gives a sensible zero instead of failing.
+class Value {
+  public:
+    enum class Type { Null, Bool, Integer, Double, String, Array, Dictionary, Object };
+    using Array = std::vector<Value>;
+    using Dictionary = std::vector<std::pair<std::string, Value>>;
+
+    Value() = default;
+    Value(std::nullptr_t) {}
+    Value(bool b) : data_(b) {}
+    template <std::integral T>
+    requires(!std::same_as<T, bool>) Value(T n) {
+        if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(std::int64_t)) {
+            if (n > static_cast<T>(INT64_MAX)) {
+                data_ = static_cast<double>(n);
+                return;
+            }
+        }
+        data_ = static_cast<std::int64_t>(n);
+    }
+    Value(double d) : data_(d) {}
+    Value(float f) : data_(static_cast<double>(f)) {}
+    Value(const char* s) : data_(std::string(s != nullptr ? s : "")) {}
+    Value(std::string s) : data_(std::move(s)) {}
+    Value(std::string_view s) : data_(std::string(s)) {}
+    Value(Array a) : data_(std::move(a)) {}
+    Value(Dictionary d) : data_(std::move(d)) {}
+
+    // Wraps an object shared with the value; objectAs<T>() gives it back for the same T only.
+    template <typename T> static Value object(std::shared_ptr<T> object) {
+        using Plain = std::remove_cv_t<T>;
+        Value v;
+        v.data_ =
+            ObjectRef{std::const_pointer_cast<Plain>(std::move(object)), std::type_index(typeid(Plain))};
+        return v;
+    }
+    template <typename T> std::shared_ptr<T> objectAs() const {
+        using Plain = std::remove_cv_t<T>;
+        const auto* ref = std::get_if<ObjectRef>(&data_);
+        if (ref == nullptr || ref->type != std::type_index(typeid(Plain))) return nullptr;
+        return std::static_pointer_cast<Plain>(ref->pointer);
+    }
+
+    Type type() const { return static_cast<Type>(data_.index()); }
+    bool isNull() const { return type() == Type::Null; }
+    bool isBool() const { return type() == Type::Bool; }
+    bool isInteger() const { return type() == Type::Integer; }
+    bool isDouble() const { return type() == Type::Double; }
+    bool isNumber() const { return isBool() || isInteger() || isDouble(); }
+    bool isString() const { return type() == Type::String; }
+    bool isArray() const { return type() == Type::Array; }
+    bool isDictionary() const { return type() == Type::Dictionary; }
+    bool isObject() const { return type() == Type::Object; }
+
+    // Numbers convert; a string gives its leading number ("12abc" -> 12,
+    // "abc" -> 0); a double is truncated; anything else gives 0. intValue
+    // clamps to the int range, as the phone's did.
+    int intValue() const;
+    std::int64_t longLongValue() const;
+    double doubleValue() const;
+    // Numbers: nonzero. Strings: a leading 'Y', 'y', 'T', 't' or nonzero digit
+    // (after blanks, a sign and zeros). Anything else: false.
+    bool boolValue() const;
+    // Strings as they are, numbers as text (true -> "1"), anything else "".
+    std::string stringValue() const;
+
+    // Elements of an array or entries of a dictionary; 0 for anything else.
+    std::size_t count() const;
+    // The array element, or null when out of range or not an array.
+    const Value& at(std::size_t index) const;
+    // The dictionary entry, or null when absent or not a dictionary.
+    const Value& operator[](std::string_view key) const;
+    bool contains(std::string_view key) const;
+    // The whole array or dictionary (empty for other kinds).
+    const Array& array() const;
+    const Dictionary& dictionary() const;
+
+    // Mutators turn a value of another kind into an empty array or dictionary first.
+    void append(Value element);
+    // Replaces an entry in place (keeping its position) or adds it at the end.
+    void set(std::string_view key, Value value);
+    // Returns whether an entry was removed.
+    bool remove(std::string_view key);
+
+    // Parses JSON text. Malformed or too deeply nested text gives nullopt and,
+    // when asked, an error text that quotes none of the input.
+    static std::optional<Value> fromJson(std::string_view text, std::string* error = nullptr);
+    // Compact JSON keeping dictionary order. Objects, NaN and infinities become null.
+    std::string toJson() const;
+
+    // Same kind and contents; dictionaries compare regardless of order, objects by identity.
+    friend bool operator==(const Value& a, const Value& b);
+
+  private:
+    struct ObjectRef {
+        std::shared_ptr<void> pointer;
+        std::type_index type;
+    };
+
+    std::variant<std::monostate, bool, std::int64_t, double, std::string, Array, Dictionary, ObjectRef> data_;
+};
+
+} // namespace platform

@@ -1,0 +1,107 @@
+#include "LogCapture.h"
+#include "TempDir.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+using platform::Settings;
+
+namespace {
+
+void expectSameAsDefaults(const Settings& s) {
+    const Settings d;
+    EXPECT_EQ(s.gameHost(), d.gameHost());
+    EXPECT_EQ(s.staticHost(), d.staticHost());
+    EXPECT_EQ(s.artBase(), d.artBase());
+    EXPECT_EQ(s.reachabilityHost(), d.reachabilityHost());
+    EXPECT_EQ(s.tableKey(), d.tableKey());
+    EXPECT_EQ(s.moneyKey(), d.moneyKey());
+    EXPECT_EQ(s.checkSalt(), d.checkSalt());
+}
+
+} // namespace
+
+TEST(SettingsTest, ShippedFileMatchesTheBuiltInDefaults) {
+    std::string error;
+    Settings s =
+        Settings::load(std::filesystem::path(TOWER_SOURCE_DIR) / "resources" / Settings::kFileName, &error);
+    EXPECT_EQ(error, "");
+    expectSameAsDefaults(s);
+    EXPECT_EQ(s.tableKey(), "tWr9#Lk2Qm7");
+    EXPECT_EQ(s.gameHost(), "http://127.0.0.1:8080");
+}
+
+TEST(SettingsTest, FileOverridesOnlyTheKeysItHolds) {
+    TempDir dir;
+    const auto file = dir / "settings.json";
+    ASSERT_TRUE(platform::AtomicFile::writeFileAtomically(
+        file, R"({"gameHost":"http://game.example:9000","moneyKey":"other","extra":1})"));
+    std::string error;
+    Settings s = Settings::load(file, &error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(s.gameHost(), "http://game.example:9000");
+    EXPECT_EQ(s.moneyKey(), "other");
+    EXPECT_EQ(s.staticHost(), Settings().staticHost());
+    EXPECT_EQ(s.checkSalt(), Settings().checkSalt());
+}
+
+TEST(SettingsTest, BadFilesAreReportedWithoutSecretsAndDefaultsUsed) {
+    TempDir dir;
+    const std::string cases[] = {
+        R"({"tableKey":"SECRET-TK","gameHost":"http://x")", // cut short
+        R"(["SECRET-TK"])",                                 // not an object
+    };
+    for (const auto& text : cases) {
+        SCOPED_TRACE(text);
+        const auto file = dir / "settings.json";
+        ASSERT_TRUE(platform::AtomicFile::writeFileAtomically(file, text));
+        LogCapture log;
+        std::string error;
+        Settings s = Settings::load(file, &error);
+        expectSameAsDefaults(s);
+        EXPECT_NE(error.find("settings.json"), std::string::npos) << error;
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_EQ(log.allText().find("SECRET"), std::string::npos);
+        EXPECT_EQ(error.find("SECRET"), std::string::npos);
+        EXPECT_EQ(platform::AtomicFile::readFile(file), text); // left for the player to mend
+    }
+}
+
+TEST(SettingsTest, WrongKindOfValueFallsBackForThatKeyOnly) {
+    TempDir dir;
+    const auto file = dir / "settings.json";
+    ASSERT_TRUE(
+        platform::AtomicFile::writeFileAtomically(file, R"({"checkSalt":12345,"artBase":"http://art/"})"));
+    LogCapture log;
+    std::string error;
+    Settings s = Settings::load(file, &error);
+    EXPECT_EQ(s.checkSalt(), Settings().checkSalt());
+    EXPECT_EQ(s.artBase(), "http://art/");
+    EXPECT_NE(error.find("checkSalt"), std::string::npos);
+    EXPECT_EQ(log.allText().find("12345"), std::string::npos);
+}
+
+TEST(SettingsTest, MissingFileIsReportedAndDefaultsUsed) {
+    TempDir dir;
+    LogCapture log;
+    std::string error;
+    Settings s = Settings::load(dir / "nowhere.json", &error);
+    expectSameAsDefaults(s);
+    EXPECT_NE(error.find("nowhere.json"), std::string::npos);
+    EXPECT_EQ(log.errors.size(), 1u);
+}
+
+TEST(SettingsTest, DescribeMasksEverySecret) {
+    Settings s;
+    std::string line = s.describe();
+    EXPECT_NE(line.find(s.gameHost()), std::string::npos);
+    for (const auto& secret : {s.tableKey(), s.moneyKey(), s.checkSalt()}) {
+        EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    }
+    EXPECT_NE(line.find("tableKey=<hidden>"), std::string::npos);
+}

@@ -1,0 +1,155 @@
+#include "platform/Value.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <string>
+
+using platform::Value;
+
+TEST(ValueTest, JsonRoundTripKeepsKeyOrderAndKinds) {
+    const std::string text =
+        R"({"zeta":1,"alpha":[1,2.5,"x",true,null,3.0],"mid":{"b":-7,"a":{}},"empty":[],"text":"中文\n\"q\""})";
+    auto value = Value::fromJson(text);
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->toJson(), text);
+    EXPECT_EQ(value->dictionary().front().first, "zeta");
+    EXPECT_TRUE((*value)["alpha"].at(0).isInteger());
+    EXPECT_TRUE((*value)["alpha"].at(5).isDouble());
+    EXPECT_EQ((*value)["mid"]["b"].intValue(), -7);
+    EXPECT_EQ((*value)["text"].stringValue(), "中文\n\"q\"");
+}
+
+TEST(ValueTest, BuiltValuesSerialiseInInsertionOrder) {
+    Value v;
+    v.set("uid", "42");
+    v.set("action", 1042);
+    v.set("list", Value::Array{1, "two"});
+    v.set("uid", 43); // replaced in place
+    EXPECT_EQ(v.toJson(), R"({"uid":43,"action":1042,"list":[1,"two"]})");
+    EXPECT_TRUE(v.remove("action"));
+    EXPECT_FALSE(v.remove("action"));
+    EXPECT_EQ(v.toJson(), R"({"uid":43,"list":[1,"two"]})");
+    Value list;
+    list.append(1);
+    list.append(Value());
+    EXPECT_EQ(list.toJson(), "[1,null]");
+}
+
+TEST(ValueTest, ForgivingAccessors) {
+    struct Case {
+        Value value;
+        int intValue;
+        double doubleValue;
+        bool boolValue;
+        std::string stringValue;
+    };
+    const Case cases[] = {
+        {Value(), 0, 0.0, false, ""},
+        {Value(true), 1, 1.0, true, "1"},
+        {Value(false), 0, 0.0, false, "0"},
+        {Value(12), 12, 12.0, true, "12"},
+        {Value(-3.9), -3, -3.9, true, "-3.9"},
+        {Value(2.5), 2, 2.5, true, "2.5"},
+        {Value(1e12), INT_MAX, 1e12, true, "1000000000000"},
+        {Value("12abc"), 12, 12.0, true, "12abc"},
+        {Value("  -7.5e1x"), -7, -75.0, true, "  -7.5e1x"},
+        {Value("abc"), 0, 0.0, false, "abc"},
+        {Value(""), 0, 0.0, false, ""},
+        {Value("0"), 0, 0.0, false, "0"},
+        {Value("007"), 7, 7.0, true, "007"},
+        {Value("YES"), 0, 0.0, true, "YES"},
+        {Value("true"), 0, 0.0, true, "true"},
+        {Value("no"), 0, 0.0, false, "no"},
+        {Value(".5"), 0, 0.5, false, ".5"},
+        {Value("inf"), 0, 0.0, false, "inf"},
+        {Value("0x1F"), 0, 0.0, false, "0x1F"},
+        {Value("99999999999999999999999"), INT_MAX, 1e23, true, "99999999999999999999999"},
+        {Value("-99999999999"), INT_MIN, -99999999999.0, true, "-99999999999"},
+        {Value(Value::Array{1}), 0, 0.0, false, ""},
+        {Value(Value::Dictionary{{"a", 1}}), 0, 0.0, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.toJson());
+        EXPECT_EQ(c.value.intValue(), c.intValue);
+        EXPECT_DOUBLE_EQ(c.value.doubleValue(), c.doubleValue);
+        EXPECT_EQ(c.value.boolValue(), c.boolValue);
+        EXPECT_EQ(c.value.stringValue(), c.stringValue);
+    }
+    EXPECT_EQ(Value("99999999999").longLongValue(), 99999999999);
+    EXPECT_EQ(Value(1e300).longLongValue(), INT64_MAX);
+}
+
+TEST(ValueTest, MissingEntriesAreNull) {
+    const Value d(Value::Dictionary{{"a", 1}});
+    EXPECT_TRUE(d["b"].isNull());
+    EXPECT_TRUE(d["a"]["deeper"].isNull());
+    EXPECT_TRUE(d.at(0).isNull());
+    EXPECT_FALSE(d.contains("b"));
+    EXPECT_EQ(d.count(), 1u);
+    const Value a(Value::Array{1, 2});
+    EXPECT_EQ(a.at(1).intValue(), 2);
+    EXPECT_TRUE(a.at(2).isNull());
+    EXPECT_TRUE(a["a"].isNull());
+    EXPECT_EQ(Value("text").count(), 0u);
+}
+
+TEST(ValueTest, MalformedJsonGivesAnErrorWithoutQuotingTheInput) {
+    const std::string cases[] = {
+        "",
+        "{",
+        R"({"tableKey":"SECRET-123",)",
+        R"({"a":1}})",
+        "[1,2,]",
+        "nul",
+        R"({"a":1e999})",
+        std::string(100000, '['),
+        std::string(3, '\xff'),
+    };
+    for (const auto& text : cases) {
+        SCOPED_TRACE(text.substr(0, 40));
+        std::string error;
+        EXPECT_FALSE(Value::fromJson(text, &error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(error.find("SECRET"), std::string::npos);
+    }
+    std::string nested = std::string(500, '[') + std::string(500, ']');
+    EXPECT_TRUE(Value::fromJson(nested));
+}
+
+TEST(ValueTest, NumbersAtTheEdges) {
+    auto v = Value::fromJson("[9223372036854775807,18446744073709551615,-9223372036854775808,0.1]");
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->at(0).longLongValue(), INT64_MAX);
+    EXPECT_TRUE(v->at(1).isDouble());
+    EXPECT_EQ(v->at(2).longLongValue(), INT64_MIN);
+    EXPECT_EQ(v->at(3).stringValue(), "0.1");
+    EXPECT_EQ(Value(1e20).stringValue(), "1e+20");
+    EXPECT_EQ(Value(-0.000001).stringValue(), "-1e-06");
+    EXPECT_EQ(Value(std::nan("")).toJson(), "null");
+}
+
+TEST(ValueTest, InvalidUtf8DoesNotThrowOnOutput) {
+    Value v(std::string("ok\xff"));
+    EXPECT_NO_THROW(v.toJson());
+}
+
+TEST(ValueTest, ObjectsComeBackOnlyAsTheirOwnType) {
+    auto number = std::make_shared<int>(5);
+    Value v = Value::object(number);
+    EXPECT_TRUE(v.isObject());
+    EXPECT_EQ(v.objectAs<int>(), number);
+    EXPECT_EQ(v.objectAs<double>(), nullptr);
+    EXPECT_EQ(Value(3).objectAs<int>(), nullptr);
+    EXPECT_EQ(v, Value::object(number));
+    EXPECT_NE(v, Value::object(std::make_shared<int>(5)));
+    EXPECT_EQ(v.toJson(), "null");
+}
+
+TEST(ValueTest, EqualityIgnoresDictionaryOrderButNotKinds) {
+    EXPECT_EQ(*Value::fromJson(R"({"a":1,"b":[1,"x"]})"), *Value::fromJson(R"({"b":[1,"x"],"a":1})"));
+    EXPECT_NE(Value(1), Value(1.0));
+    EXPECT_NE(Value(1), Value("1"));
+    EXPECT_NE(*Value::fromJson(R"({"a":1})"), *Value::fromJson(R"({"a":1,"b":2})"));
+}
