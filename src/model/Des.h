@@ -8,7 +8,7 @@
 // The block cipher of the game's data tables: DES (FIPS 46) in electronic
 // code book mode, 8-byte blocks from offset 0, no chaining.
 class Des {
-public:
+  public:
     using Block = std::array<uint8_t, 8>;
 
     explicit Des(const Block& key);
@@ -28,8 +28,9 @@ public:
     // trailing partial block is not read.
     std::string decipherToText(std::string_view cipher) const;
 
-private:
+  private:
     uint64_t crypt(uint64_t block, bool decipher) const;
 
-    std::array<uint64_t, 16> subkeys_{};
+    // Each round's 48-bit subkey as the eight 6-bit pieces for the S-boxes.
+    std::array<std::array<uint8_t, 8>, 16> subkeys_{};
 };

@@ -1,10 +1,21 @@
 #include "model/General.h"
 
+#include "model/CitizenInfo.h"
+#include "model/FloorInfo.h"
 #include "model/ModelClock.h"
 #include "model/ModelPort.h"
+#include "model/Utils.h"
+#include "model/XMLInfo.h"
 
+#include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+
+FloorInfoMap General::floorInfoMap;
+CitizenInfoMapType General::CitizenInfoMap;
+std::vector<int> General::usedCitizenIds;
+std::array<UserInfo, 3> General::userInfo;
 
 namespace {
 // The model's shared formatting buffers. Main thread only.
@@ -34,4 +45,79 @@ void General::reportErrorf(const char* file, const char* func, int line, const c
     std::vsnprintf(messageBuffer, sizeof messageBuffer, fmt, args);
     va_end(args);
     reportError(file, func, line, messageBuffer);
+}
+
+namespace {
+struct FriendContainers {
+    FriendInfoMaps maps;
+    FriendUnusedLists unused;
+};
+
+std::map<int, FriendContainers>& friends() {
+    static std::map<int, FriendContainers> byAddType = {{1, {}}, {2, {}}, {3, {}}, {4, {}},
+                                                        {5, {}}, {7, {}}, {8, {}}};
+    return byAddType;
+}
+
+template <typename Map> typename Map::mapped_type::element_type* lookUp(const Map& own, const Map* visited, int id) {
+    const Map& map = ModelPort::get().isOtherScenseCreating() && visited ? *visited : own;
+    auto it = map.find(id);
+    return it == map.end() ? nullptr : it->second.get();
+}
+} // namespace
+
+FloorInfo* General::getFloorInfoMapValue(int floorId) {
+    FloorInfo* info = lookUp(floorInfoMap, ModelPort::get().otherFloorMap(), floorId);
+    if (!info) MODEL_REPORT("floorInfoMap not found floorId(%d)", floorId);
+    return info;
+}
+
+CitizenInfo* General::getCitizenInfoMapValue(int citizenId) {
+    CitizenInfo* info = lookUp(CitizenInfoMap, ModelPort::get().otherCitizenMap(), citizenId);
+    if (!info) MODEL_REPORT("CitizenInfoMap not found CitizenId(%d)", citizenId);
+    return info;
+}
+
+FriendUnusedLists* General::getFriendUnusedMapByAddType(int addType) {
+    auto it = friends().find(addType);
+    if (it == friends().end()) {
+        MODEL_REPORT("unknow error type : %d", addType);
+        return nullptr;
+    }
+    return &it->second.unused;
+}
+
+FriendInfoMaps* General::getFriendInfoMapByAddType(int addType) {
+    auto it = friends().find(addType);
+    if (it == friends().end()) {
+        MODEL_REPORT("unknow error type : %d", addType);
+        return nullptr;
+    }
+    return &it->second.maps;
+}
+
+double General::getTimePerGems() {
+    double a = XMLInfo::getConfig("NEED_GEMS_A") / 1000.0;
+    double b = XMLInfo::getConfig("NEED_GEMS_B") / 1000.0;
+    double c = XMLInfo::getConfig("NEED_GEMS_C") / 1000.0;
+    unsigned floorsAbove = static_cast<unsigned>(static_cast<int>(floorInfoMap.size()) - 1);
+    return std::ceil(a + c * std::pow(static_cast<double>(floorsAbove), b));
+}
+
+double General::getGemsByTime(double seconds) {
+    int perGem = static_cast<int>(getTimePerGems());
+    if (perGem <= 0) {
+        // Bad table values must not divide by zero: one gem per second then.
+        MODEL_REPORT("time per gems error : %d", perGem);
+        perGem = 1;
+    }
+    return std::ceil(seconds / perGem);
+}
+
+void General::clearForTests() {
+    floorInfoMap.clear();
+    CitizenInfoMap.clear();
+    usedCitizenIds.clear();
+    for (UserInfo& user : userInfo) user = UserInfo();
+    for (auto& [type, containers] : friends()) containers = FriendContainers{};
 }

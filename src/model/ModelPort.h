@@ -1,6 +1,13 @@
 #pragma once
 
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
+
+class CitizenInfo;
+class FloorInfo;
 
 // The model's one door to the world. The controller installs its own port at
 // start; tests install a recording double. Every call is made on the main
@@ -20,6 +27,21 @@ public:
 
     // The device identifier shared between the player's apps; "" when there is none.
     virtual std::string sharedDeviceId() { return {}; }
+
+    // One behaviour-log record ("1031|4|..."); the controller files it.
+    virtual void writeBehaviourLog(const std::string& record) { (void)record; }
+    // An analytics event with its parameters (label -> value, in order).
+    virtual void addAnalyticsEvent(const std::string& name, const std::vector<std::pair<std::string, std::string>>& params) {
+        (void)name, (void)params;
+    }
+    // Progress of a game-network achievement, in percent.
+    virtual void reportAchievement(const std::string& id, double percent) { (void)id, (void)percent; }
+
+    // While another player's tower is being built for a visit, the model's
+    // lookups read that tower's maps instead of the player's own.
+    virtual bool isOtherScenseCreating() { return false; }
+    virtual const std::map<int, std::unique_ptr<FloorInfo>>* otherFloorMap() { return nullptr; }
+    virtual const std::map<int, std::unique_ptr<CitizenInfo>>* otherCitizenMap() { return nullptr; }
 
     // The installed port (never null). install(nullptr) puts the default back.
     static ModelPort& get();

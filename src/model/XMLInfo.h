@@ -99,8 +99,8 @@ using RandomDropRule = SysRandomDropRow;
 // One limited-time shop offer of "sys_activefloor" (file order).
 struct SysActiveFloorRow {
     int sysId = 0;
-    int endTime = 0; // seconds since 1970
-    int sale = 0;    // percent off
+    int endTime = 0;             // seconds since 1970
+    int sale = 0;                // percent off
     std::map<int, int> position; // corner -> mark
 };
 
@@ -108,7 +108,7 @@ struct SysActiveFloorRow {
 // bundle (or their newer copies in Documents). Main thread only. Rows stay
 // valid until the next loadAllXml or clearAllXml.
 class XMLInfo {
-public:
+  public:
     // The table key text (from the settings). An empty text puts the
     // built-in default back.
     static void setKey(const std::string& keyText);

@@ -1,0 +1,47 @@
+// Times reading every data table of the built bundle (decipher, parse, copy rows).
+
+#include "model/Utils.h"
+#include "model/XMLInfo.h"
+#include "platform/Settings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+void BM_LoadAllXml(benchmark::State& state) {
+    const std::filesystem::path bundle = TOWER_BUNDLE_DIR;
+    std::error_code error;
+    bool anyTable = false;
+    for (const auto& entry : std::filesystem::directory_iterator(bundle, error)) {
+        if (entry.path().filename().string().starts_with("sys_")) anyTable = true;
+    }
+    if (!anyTable) {
+        state.SkipWithError("the bundle holds no data tables; build the bundle target first");
+        return;
+    }
+
+    XMLInfo::setKey(platform::Settings::load(bundle / platform::Settings::kFileName).tableKey());
+    // A home without Documents copies: only the bundle's tables are read.
+    std::string home = (std::filesystem::temp_directory_path() / "tower-bench-XXXXXX").string();
+    if (!mkdtemp(home.data())) {
+        state.SkipWithError("cannot make a temporary home folder");
+        return;
+    }
+    Utils::setPaths(bundle.string(), home);
+
+    for (auto _ : state) {
+        XMLInfo::loadAllXml();
+        benchmark::DoNotOptimize(XMLInfo::floors().size());
+    }
+    state.counters["citizens"] = static_cast<double>(XMLInfo::citizens().size());
+    state.counters["texts"] = static_cast<double>(XMLInfo::infos().size());
+    XMLInfo::clearAllXml();
+    std::filesystem::remove_all(home, error);
+}
+BENCHMARK(BM_LoadAllXml)->Unit(benchmark::kMillisecond);
+
+} // namespace

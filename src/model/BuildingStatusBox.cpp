@@ -1,0 +1,38 @@
+#include "model/BuildingStatusBox.h"
+
+#include "model/CitizenInfo.h"
+#include "model/FloorInfo.h"
+#include "model/General.h"
+#include "model/GoodsInfo.h"
+
+void BuildingStatusBox::countFloors(int& shops, int& houses, int& warehouses) {
+    shops = houses = warehouses = 0;
+    for (const auto& [id, floor] : General::floorInfoMap) {
+        if (floor->sysId >= 6000) ++shops;
+        else if (floor->sysId >= 5000) ++houses;
+        else if (floor->sysId >= 4000) ++warehouses;
+    }
+}
+
+int BuildingStatusBox::countDreamJob() {
+    int n = 0;
+    for (const auto& [id, citizen] : General::CitizenInfoMap)
+        if (citizen->isDreamJob()) ++n;
+    return n;
+}
+
+int BuildingStatusBox::countJobless() {
+    int n = 0;
+    for (const auto& [id, citizen] : General::CitizenInfoMap)
+        if (!citizen->isEmployed()) ++n;
+    return n;
+}
+
+int BuildingStatusBox::getCitizenCount() { return static_cast<int>(General::CitizenInfoMap.size()); }
+
+int BuildingStatusBox::getGoodsCapacity() {
+    int total = 0;
+    for (const auto& [id, floor] : General::floorInfoMap)
+        if (floor->type == FLOOR_TYPE_WAREHOUSE && floor->goodsInfo) total += floor->goodsInfo->storage;
+    return total;
+}

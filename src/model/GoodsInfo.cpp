@@ -1,0 +1,49 @@
+#include "model/GoodsInfo.h"
+
+#include "model/Utils.h"
+#include "model/XMLInfo.h"
+
+namespace {
+unsigned levelCount() { return static_cast<unsigned>(XMLInfo::warehouses().size()); }
+} // namespace
+
+GoodsInfo::GoodsInfo(int id, int lvl) : sysId(id), level(lvl) {
+    if (const SysWarehouseRow* row = XMLInfo::getWareHouse(level)) {
+        income = row->income;
+        storage = row->storage;
+    }
+}
+
+int GoodsInfo::check() const {
+    if (static_cast<unsigned>(level) <= levelCount()) return 0;
+    MODEL_REPORT("check GoodsInfo level error , level:%d", level);
+    return 1;
+}
+
+int GoodsInfo::canUpgrade() const { return static_cast<unsigned>(level) < levelCount() ? 1 : 0; }
+
+void GoodsInfo::setLevel(int newLevel) {
+    if (static_cast<unsigned>(newLevel) > levelCount()) {
+        MODEL_REPORT("setLevel Error !! new_level = %d", newLevel);
+        return;
+    }
+    level = newLevel;
+    const SysWarehouseRow* row = XMLInfo::getWareHouse(level);
+    income = row ? row->income : 0;
+    storage = row ? row->storage : 0;
+}
+
+void GoodsInfo::getUpgradeCost(int& coins, int& gems) const {
+    const SysWarehouseRow* row = XMLInfo::getWareHouse(level);
+    coins = row ? row->upgradeCoins : 0;
+    gems = row ? row->upgradeGems : 0;
+}
+
+int GoodsInfo::upgrade() {
+    if (!canUpgrade()) {
+        MODEL_REPORT("GoodsInfo::upgrade Error !! new_level = %d", level + 1);
+        return 0;
+    }
+    setLevel(level + 1);
+    return 1;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+// One warehouse: its level and what that level produces and holds.
+class GoodsInfo {
+public:
+    GoodsInfo(int sysId, int level);
+
+    // 1 (with an error line) when the level is not a level of the table.
+    int check() const;
+    // 1 while a higher level exists.
+    int canUpgrade() const;
+    // Moves to a level of the table (refused with an error line otherwise).
+    void setLevel(int newLevel);
+    // The price of going from this level to the next.
+    void getUpgradeCost(int& coins, int& gems) const;
+    // Goods per hour.
+    int getIncome() const { return income * 60; }
+    int getStorage() const { return storage; }
+    int getLevel() const { return level; }
+    // One level up; 0 (with an error line) at the top.
+    int upgrade();
+
+    int sysId = 0;
+    int level = 0;
+    int income = 0;  // goods per minute
+    int storage = 0; // goods this warehouse holds
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ModelTestSupport.h"
+#include "TableFixtures.h"
+
+#include "model/CitizenInfo.h"
+#include "model/FloorInfo.h"
+#include "model/General.h"
+
+#include <memory>
+
+// A small data set: config, five ordinary templates of category 2, the
+// visitor faces, a house, a shop, a warehouse of three levels.
+class TowerTest : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        tables = std::make_unique<TableFixtures>();
+        tables->writeBundle("sys_config", TableFixtures::rows(R"(
+            <r type="NEED_TIME_A" value="30"/><r type="NEED_TIME_B" value="10"/>
+            <r type="NEED_GEMS_A" value="60000"/><r type="NEED_GEMS_B" value="1000"/><r type="NEED_GEMS_C" value="30000"/>
+            <r type="manageAdditionBase" value="20"/><r type="purchaseAdditionBase" value="20"/>
+            <r type="sellAdditionBase" value="20"/>)"));
+        tables->writeBundle("sys_citizen_zh-Hans", TableFixtures::rows(R"(
+            <r citizenId="1" name="访客" value="1,1,1" level="1" decoration="101,201,301,401,501,601,701,803"/>
+            <r citizenId="20001" name="甲" value="10,20,30" level="2" dreamId="6001" decoration="101,201,301,401,501,601,701,803"/>
+            <r citizenId="20002" name="乙" value="50,50,50" level="2" dreamId="6001" decoration=""/>
+            <r citizenId="20003" name="丙" value="150,80" level="2"/>
+            <r citizenId="20004" name="丁" value="100,100,100" level="2"/>
+            <r citizenId="20005" name="戊" value="5,5,5" level="2"/>
+            <r citizenId="20007" name="隐" value="5,5,5" level="2"/>)"));
+        tables->writeBundle("sys_floor_zh-Hans", TableFixtures::rows(R"(
+            <r sysId="1001" name="大堂"/><r sysId="2001" name="毛坯层"/><r sysId="4001" name="仓库"/>
+            <r sysId="5001" name="公寓" citizen="3"/><r sysId="6001" name="便利店" goods="10" time="30" income="100"/>
+            <r sysId="6002" name="咖啡馆" goods="10" time="60" income="300"/>)"));
+        tables->writeBundle("sys_warehouse", TableFixtures::rows(R"(
+            <r level="1" income="1" storage="100"/><r level="2" income="2" storage="200"/>
+            <r level="3" income="3" storage="300"/>)"));
+        tables->writeBundle("sys_recruit", TableFixtures::rows(R"(
+            <r buttonId="1" probability="500,800" citizenNum="1" time="5"/>
+            <r buttonId="2" probability="0,0" citizenNum="3" time="5"/>)"));
+        XMLInfo::loadAllXml();
+        port.errors.clear();
+    }
+    void TearDown() override {
+        tables.reset();
+        ModelTest::TearDown();
+    }
+
+    FloorInfo* addFloor(int id, int sysId) {
+        auto* info = FloorInfo::getFinishFloorInfo(id, sysId, id);
+        General::floorInfoMap[id].reset(info);
+        return info;
+    }
+    CitizenInfo* addResident(int id, int homeId) {
+        auto* citizen = new CitizenInfo(id);
+        citizen->homeId = homeId;
+        General::CitizenInfoMap[id].reset(citizen);
+        return citizen;
+    }
+
+    std::unique_ptr<TableFixtures> tables;
+};
