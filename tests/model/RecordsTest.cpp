@@ -133,16 +133,15 @@ TEST_F(RecordsTest, RecruitCategoriesFollowTheThresholds) {
 TEST_F(RecordsTest, NewIdsStopAtTheFirstGapAndFallBackToTheWholeTable) {
     for (int id = 20001; id <= 20004; ++id) General::usedCitizenIds.push_back(id);
     EXPECT_EQ(CitizenInfo::getNewCitizenId(2), 20005); // 20007 stands behind the gap at 20006
-    EXPECT_EQ(CitizenInfo::getNewCitizenId(2), 1);     // the first free template of the whole table
-    EXPECT_EQ(CitizenInfo::getNewCitizenId(2), 20007);
-    EXPECT_EQ(CitizenInfo::getNewCitizenId(2), 0);
+    EXPECT_EQ(CitizenInfo::getNewCitizenId(2), 20007); // the first free resident template of the whole table
+    EXPECT_EQ(CitizenInfo::getNewCitizenId(2), 0);     // the visitor face 1 is never handed out
     EXPECT_EQ(port.errorsContaining("not found new Citizen ->citizenId:0"), 1);
     EXPECT_EQ(port.errorsContaining("citizen:"), 0); // probing the table reports nothing
 }
 
 TEST_F(RecordsTest, RecruitmentSkipsDrawsWhenEveryTemplateIsTaken) {
     // Button 5 draws as button 2: up to three applicants of category 1 (no templates there).
-    for (int id : {1, 20001, 20002, 20003, 20004, 20005}) General::usedCitizenIds.push_back(id);
+    for (int id : {20001, 20002, 20003, 20004, 20005}) General::usedCitizenIds.push_back(id);
     Utils::preloadRandomPool({2, 0, 0, 0});
     std::vector<std::unique_ptr<CitizenInfo>> applicants;
     CitizenInfo::recruitCitizens(applicants, 5);
