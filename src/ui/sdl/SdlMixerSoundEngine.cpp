@@ -1,0 +1,117 @@
+#include "ui/sdl/SdlMixerSoundEngine.h"
+
+#include "platform/Log.h"
+
+#include <SDL.h>
+
+#include <utility>
+
+namespace ui {
+
+namespace {
+
+constexpr int kFrequency = 44100;
+constexpr int kChannels = 2;
+constexpr int kChunkSize = 1024;
+// Clips that may sound at the same time.
+constexpr int kEffectChannels = 16;
+
+} // namespace
+
+SdlMixerSoundEngine::SdlMixerSoundEngine(std::filesystem::path soundDir) : soundDir_(std::move(soundDir)) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        platform::Log::error(std::string("Sound: no audio (") + SDL_GetError() + "); the game stays silent");
+        return;
+    }
+    sdlAudio_ = true;
+    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkSize) != 0) {
+        platform::Log::error(std::string("Sound: no audio device (") + Mix_GetError() +
+                             "); the game stays silent");
+        return;
+    }
+    open_ = true;
+    Mix_AllocateChannels(kEffectChannels);
+}
+
+SdlMixerSoundEngine::~SdlMixerSoundEngine() {
+    if (open_) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        if (music_) Mix_FreeMusic(music_);
+        for (auto& [name, chunk] : effects_) {
+            if (chunk) Mix_FreeChunk(chunk);
+        }
+        Mix_CloseAudio();
+    }
+    if (sdlAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::filesystem::path SdlMixerSoundEngine::pathOf(const std::string& file) const {
+    const std::filesystem::path name(file);
+    if (file.empty() || name.has_parent_path() || file == "." || file == "..") {
+        platform::Log::error("Sound: \"" + file + "\" is not a file name of the sound folder");
+        return {};
+    }
+    return soundDir_ / name;
+}
+
+void SdlMixerSoundEngine::playBackgroundMusic(const std::string& file, bool loop) {
+    if (!open_) return;
+    if (!music_ || musicFile_ != file) {
+        const auto path = pathOf(file);
+        if (path.empty()) return;
+        Mix_HaltMusic();
+        if (music_) Mix_FreeMusic(music_);
+        music_ = nullptr;
+        musicFile_.clear();
+        // Loading from a stream makes SDL_mixer tell the format by the content.
+        SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
+        if (stream) music_ = Mix_LoadMUS_RW(stream, 1);
+        if (!music_) {
+            platform::Log::error("Sound: cannot play music " + file + " (" + SDL_GetError() + ")");
+            return;
+        }
+        musicFile_ = file;
+    }
+    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
+        platform::Log::error("Sound: cannot play music " + file + " (" + Mix_GetError() + ")");
+    }
+}
+
+void SdlMixerSoundEngine::pauseBackgroundMusic() {
+    if (open_) Mix_PauseMusic();
+}
+
+void SdlMixerSoundEngine::resumeBackgroundMusic() {
+    if (open_) Mix_ResumeMusic();
+}
+
+void SdlMixerSoundEngine::stopBackgroundMusic() {
+    if (open_) Mix_HaltMusic();
+}
+
+bool SdlMixerSoundEngine::isBackgroundMusicPlaying() const {
+    return open_ && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+}
+
+Mix_Chunk* SdlMixerSoundEngine::effect(const std::string& file) {
+    if (const auto found = effects_.find(file); found != effects_.end()) return found->second;
+    Mix_Chunk* chunk = nullptr;
+    if (const auto path = pathOf(file); !path.empty()) {
+        chunk = Mix_LoadWAV(path.c_str());
+        if (!chunk) platform::Log::error("Sound: cannot load effect " + file + " (" + Mix_GetError() + ")");
+    }
+    // A clip that failed is remembered, so it is reported once.
+    effects_.emplace(file, chunk);
+    return chunk;
+}
+
+void SdlMixerSoundEngine::playEffect(const std::string& file) {
+    if (!open_) return;
+    if (Mix_Chunk* chunk = effect(file)) {
+        // With every channel busy the clip is dropped, as a phone's mixer would.
+        Mix_PlayChannel(-1, chunk, 0);
+    }
+}
+
+} // namespace ui
