@@ -45,6 +45,8 @@ bool BedInfo::hasCitizen(int citizenId) const {
     return false;
 }
 
+bool BedInfo::isHireFinished() const { return hireEndTime > 0 && hireEndTime - Utils::now() < 1; }
+
 int BedInfo::countOccupiedBeds() const {
     int n = 0;
     for (int id : citizenIds)

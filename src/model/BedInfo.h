@@ -28,6 +28,8 @@ public:
     bool hasCitizen(int citizenId) const;
     // Beds whose id is above 10000.
     int countOccupiedBeds() const;
+    // The running advertisement's time is over (its applicants wait).
+    bool isHireFinished() const;
 
     std::vector<int> citizenIds;
     std::vector<int> bedStates;

@@ -1,9 +1,31 @@
 #include "model/BuildingStatusBox.h"
 
 #include "model/CitizenInfo.h"
+#include "model/EventIds.h"
 #include "model/FloorInfo.h"
 #include "model/General.h"
 #include "model/GoodsInfo.h"
+#include "model/XMLInfo.h"
+
+void BuildingStatusBox::showBox() {
+    EventManage::addEvent(EVENT_BUILDING_STATUS_BOX, 1, nullptr, this);
+    std::vector<int> list = getStatusList();
+    EventManage::notifyView(EVENT_BUILDING_STATUS_BOX, VIEW_SHOW, nullptr, &list);
+}
+
+void BuildingStatusBox::onEventHandle(int type, void*, void*) {
+    if (type == 2) EventManage::removeEvent(EVENT_BUILDING_STATUS_BOX, 1, nullptr, this);
+}
+
+std::vector<int> BuildingStatusBox::getStatusList() {
+    double perHour = 0;
+    for (const auto& [id, floor] : General::floorInfoMap)
+        if (floor->type == FLOOR_TYPE_WAREHOUSE && floor->goodsInfo) perHour += floor->goodsInfo->getIncome();
+    int shops, houses, warehouses;
+    countFloors(shops, houses, warehouses);
+    return {static_cast<int>(perHour), getGoodsCapacity(), shops, houses, warehouses, getCitizenCount(),
+            countDreamJob(), countJobless(), XMLInfo::getConfig("MAX_WAREHOUSE_NUM")};
+}
 
 void BuildingStatusBox::countFloors(int& shops, int& houses, int& warehouses) {
     shops = houses = warehouses = 0;

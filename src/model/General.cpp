@@ -1,9 +1,11 @@
 #include "model/General.h"
 
+#include "model/BuildingSceneManage.h"
 #include "model/CitizenInfo.h"
 #include "model/FloorInfo.h"
 #include "model/ModelClock.h"
 #include "model/ModelPort.h"
+#include "model/StatManage.h"
 #include "model/Utils.h"
 #include "model/XMLInfo.h"
 
@@ -112,6 +114,16 @@ double General::getGemsByTime(double seconds) {
         perGem = 1;
     }
     return std::ceil(seconds / perGem);
+}
+
+void General::initModel() {
+    userInfo[0].uId = Utils::getMacAddressId();
+    initScene();
+}
+
+void General::initScene() {
+    BuildingSceneManage::enterScene(1, userInfo[0].uId);
+    ModelPort::get().writeBehaviourLog(StatManage::towerRecord(1031));
 }
 
 void General::clearForTests() {

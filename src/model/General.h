@@ -53,6 +53,12 @@ public:
     static void reportErrorf(const char* file, const char* func, int line, const char* fmt, ...)
         __attribute__((format(printf, 4, 5)));
 
+    // Start of play once the save has been read: the player's id is the
+    // device id, then the scene starts.
+    static void initModel();
+    // Starts the player's tower and writes the launch record.
+    static void initScene();
+
     // Empties every record (for tests and replays).
     static void clearForTests();
 };

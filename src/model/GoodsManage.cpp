@@ -3,7 +3,9 @@
 #include "model/FloorInfo.h"
 #include "model/General.h"
 #include "model/GoodsInfo.h"
+#include "model/Utils.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace GoodsManage {
@@ -17,6 +19,16 @@ void getGoodsRate(double& storage, double& ratePerSecond) {
         perHour += floor->goodsInfo->income * 60;
     }
     ratePerSecond = std::trunc(perHour / 3600 * 1000 + 0.5) / 1000;
+}
+
+void updateGoods() {
+    UserInfo& user = General::userInfo[0];
+    int64_t last = user.lasttime;
+    double storage = 0, rate = 0;
+    getGoodsRate(storage, rate);
+    if (user.goods > storage) return;
+    int64_t elapsed = std::max(Utils::now(), last) - last; // a clock set back adds nothing
+    user.goods = std::min(user.goods + static_cast<double>(elapsed) * rate, storage);
 }
 
 } // namespace GoodsManage

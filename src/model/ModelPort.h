@@ -37,6 +37,17 @@ public:
     // Progress of a game-network achievement, in percent.
     virtual void reportAchievement(const std::string& id, double percent) { (void)id, (void)percent; }
 
+    // Save requests: the controller saves only once the newbie guide is finished.
+    virtual void saveGameDataIfGuideDone() {}
+    // The data check failed: move the save aside, restore the newest backup, end the process.
+    virtual void requestRestoreGameData() {}
+    // No player character yet: open the character-creation panel.
+    virtual void requestPlayerCreateView() {}
+    // The view adds the player's own resident to the tower.
+    virtual void requestAddPlayerCitizen() {}
+    // A game-network leaderboard score ("floor_count").
+    virtual void reportScore(const std::string& id, int value) { (void)id, (void)value; }
+
     // While another player's tower is being built for a visit, the model's
     // lookups read that tower's maps instead of the player's own.
     virtual bool isOtherScenseCreating() { return false; }

@@ -1,17 +1,30 @@
 #include "model/ModelTesting.h"
 
+#include "model/AKeycompleteBox.h"
 #include "model/BoxEventManage.h"
 #include "model/FloorEventManage.h"
+#include "model/FloorFastBuildBox.h"
+#include "model/FloorManage.h"
 #include "model/GameGuide.h"
 #include "model/General.h"
+#include "model/HouseInfoBox.h"
+#include "model/LetterSendTask.h"
+#include "model/MenuManage.h"
+#include "model/NewFloorBox.h"
 #include "model/OtherEventManage.h"
 #include "model/SoundManage.h"
+#include "model/SysAlertBox.h"
+#include "model/SysConfirmBox.h"
 #include "model/TimerEventManage.h"
+#include "model/TodoListManage.h"
 #include "model/UserLoginReward.h"
 #include "model/Utils.h"
+#include "model/WareHouseManage.h"
 #include "model/XMLInfo.h"
 
 void resetModelForTests() {
+    // Floor objects first: they unregister and read their records as they go.
+    FloorManage::getInstance()->clearForTests();
     FloorEventManage::clearForTests();
     BoxEventManage::clearForTests();
     OtherEventManage::clearForTests();
@@ -21,6 +34,16 @@ void resetModelForTests() {
     SoundManage::clearForTests();
     GameGuide::getInstance()->resetForTests();
     UserLoginReward::getInstance()->resetForTests();
+    MenuManage::getInstance()->resetForTests();
+    SysConfirmBox::getInstance()->resetForTests();
+    SysAlertBox::getInstance()->resetForTests();
+    AKeycompleteBox::getInstance()->resetForTests();
+    FloorFastBuildBox::getInstance()->resetForTests();
+    NewFloorBox::getInstance()->resetForTests();
+    WareHouseManage::getInstance()->resetForTests();
+    LetterSendTask::getInstance()->resetForTests();
+    TodoListManage::clearForTests();
+    HouseInfoBox::applicantsSoundPlayed = false;
     Utils::resetRandomPool();
     Utils::setMacAddressForTests(std::nullopt);
 }

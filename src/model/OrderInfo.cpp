@@ -1,5 +1,12 @@
 #include "model/OrderInfo.h"
 
+#include "model/CitizenInfo.h"
+#include "model/General.h"
+#include "model/Utils.h"
+#include "model/XMLInfo.h"
+
+#include <cmath>
+
 OrderInfo::OrderInfo(int id) : sysId(id) {}
 
 void OrderInfo::setStaff(int managerId, int buyerId, int sellerId) {
@@ -25,4 +32,35 @@ int OrderInfo::getStaffCount() const {
 
 void OrderInfo::updateStatus() {
     if (status < 2) status = getStaffCount() > 0 ? 1 : 0;
+}
+
+void OrderInfo::updateSell() {
+    if (status == 2 && Utils::now() >= sellOutTime) status = 3;
+}
+
+double OrderInfo::collect() {
+    if (status != 3) return 0;
+    status = 1;
+    return totalEarn;
+}
+
+int OrderInfo::getStaffValue(int citizenId, int index) const {
+    if (citizenId < 1) return 0;
+    const CitizenInfo* citizen = General::getCitizenInfoMapValue(citizenId);
+    if (!citizen || index < 0 || index >= static_cast<int>(citizen->value.size())) return 0;
+    int v = citizen->value[index];
+    return citizen->isDreamJob() ? v * 2 : v;
+}
+
+double OrderInfo::getManageAddition() const {
+    const SysFloorRow* row = XMLInfo::getFloor(sysId);
+    if (!row || row->time <= 0) return 0; // a shop without a sale time gains nothing
+    double base = XMLInfo::getConfig("manageAdditionBase");
+    return base / 10000 * getStaffValue(getStaffId(0), 0) * 100 * 60 / row->time;
+}
+
+int OrderInfo::getSellTime() const {
+    const SysFloorRow* row = XMLInfo::getFloor(sysId);
+    if (!row) return 0;
+    return static_cast<int>(std::ceil(row->time * (1 + getManageAddition())));
 }

@@ -17,6 +17,16 @@ public:
     int getStaffCount() const;
     // Below status 2: 1 with staff, 0 without; 2 and 3 stay.
     void updateStatus();
+    // A sale whose end time is reached is sold out (2 -> 3).
+    void updateSell();
+    // The income of a sold-out shop (3 -> 1); 0 and no change otherwise.
+    double collect();
+    // A staff member's value for a position (doubled in the dream job); 0 for no one.
+    int getStaffValue(int citizenId, int index) const;
+    // The manager's share of extra sale time.
+    double getManageAddition() const;
+    // Seconds a sale lasts with the current staff.
+    int getSellTime() const;
     // Always consistent.
     int check() const { return 0; }
 

@@ -177,10 +177,10 @@ TEST_F(EventRouterTest, OnceEntriesFireOnceAndGo) {
 
 TEST_F(EventRouterTest, NotifyViewReachesThePortUnchanged) {
     int key = 4, data = 9;
-    EventManage::notifyView(1001, 4, &key, &data);
+    EventManage::notifyView(2006, 3, &key, &data);
     ASSERT_EQ(port.views.size(), 1u);
-    EXPECT_EQ(port.views[0].id, 1001);
-    EXPECT_EQ(port.views[0].command, 4);
+    EXPECT_EQ(port.views[0].id, 2006);
+    EXPECT_EQ(port.views[0].command, 3);
     EXPECT_EQ(port.views[0].key, &key);
     EXPECT_EQ(port.views[0].data, &data);
 }

@@ -1,15 +1,21 @@
 #pragma once
 
+#include "model/CitizenInfo.h"
+#include "model/FloorInfo.h"
+#include "model/General.h"
 #include "model/ModelClock.h"
 #include "model/ModelPort.h"
 #include "model/ModelTesting.h"
+#include "model/RichText.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
-// A port that records what leaves the model.
+// A port that records what leaves the model. View events are decoded the
+// way the view reads them (the pointers are valid only during the call).
 class RecordingPort : public ModelPort {
 public:
     struct ViewEvent {
@@ -17,13 +23,16 @@ public:
         int command;
         void* key;
         void* data;
-        std::string text; // the sound name of 4002
+        std::string text;          // a sound name, a dialog or tip text, the name key of 4001
+        std::vector<int> keyInts;  // what an int key points to (floor number, gems, tab, kind)
+        std::vector<int> ints;     // int data; the floor number of a FloorInfo, the id of a CitizenInfo
+        double number = 0;         // the load progress (4003) or the goods ratio (3005)
     };
 
     void addDataErrorLine(const std::string& line) override { errors.push_back(line); }
     void dispatchViewEvent(int id, int command, void* key, void* data) override {
-        ViewEvent event{id, command, key, data, {}};
-        if (id == 4002 && data) event.text = static_cast<const char*>(data);
+        ViewEvent event{id, command, key, data, {}, {}, {}, 0};
+        decode(event);
         views.push_back(event);
     }
     std::string sharedDeviceId() override { return "shared-device"; }
@@ -33,6 +42,37 @@ public:
         analytics.push_back({name, params});
     }
     void reportAchievement(const std::string& id, double percent) override { achievements.push_back({id, percent}); }
+    void saveGameDataIfGuideDone() override { ++saves; }
+    void requestRestoreGameData() override { ++restores; }
+    void requestPlayerCreateView() override { ++createViews; }
+    void requestAddPlayerCitizen() override { ++playerCitizens; }
+    void reportScore(const std::string& id, int value) override { scores.push_back({id, value}); }
+    bool isOtherScenseCreating() override { return visiting; }
+    const std::map<int, std::unique_ptr<FloorInfo>>* otherFloorMap() override { return visitedFloors; }
+
+    // The view events of that id (and command, when given), in order.
+    std::vector<ViewEvent> of(int id, int command = -1) const {
+        std::vector<ViewEvent> out;
+        for (const auto& view : views)
+            if (view.id == id && (command < 0 || view.command == command)) out.push_back(view);
+        return out;
+    }
+    int count(int id, int command = -1) const { return static_cast<int>(of(id, command).size()); }
+    // The sounds asked for, in order.
+    std::vector<std::string> sounds() const {
+        std::vector<std::string> out;
+        for (const auto& view : of(4002)) out.push_back(view.text);
+        return out;
+    }
+    void clear() {
+        errors.clear();
+        views.clear();
+        records.clear();
+        analytics.clear();
+        achievements.clear();
+        scores.clear();
+        saves = restores = createViews = playerCitizens = 0;
+    }
 
     // The achievement reports of one id, in order.
     std::vector<double> achievement(const std::string& id) const {
@@ -60,6 +100,68 @@ public:
     std::vector<std::string> records;
     std::vector<Analytics> analytics;
     std::vector<std::pair<std::string, double>> achievements;
+    std::vector<std::pair<std::string, int>> scores;
+    int saves = 0, restores = 0, createViews = 0, playerCitizens = 0;
+    bool visiting = false;
+    const std::map<int, std::unique_ptr<FloorInfo>>* visitedFloors = nullptr;
+
+private:
+    static std::vector<int> intsAt(void* p, int n) {
+        std::vector<int> out;
+        if (p)
+            for (int i = 0; i < n; ++i) out.push_back(static_cast<const int*>(p)[i]);
+        return out;
+    }
+    static void decode(ViewEvent& e) {
+        auto text = [](void* p) { return p ? std::string(static_cast<const char*>(p)) : std::string(); };
+        switch (e.id) {
+        case 1001:
+            e.keyInts = intsAt(e.key, 1);
+            if (e.command == 4 && e.data) e.ints = {static_cast<FloorInfo*>(e.data)->floorNum};
+            else if (e.command == 100 && e.data) e.ints = {static_cast<CitizenInfo*>(e.data)->citizenId};
+            else if (e.command == 8 || e.command == 10) e.ints = intsAt(e.data, 2);
+            else if (e.command != 11 && e.command != 7) e.ints = intsAt(e.data, 1);
+            break;
+        case 2001:
+        case 2002:
+        case 2003:
+        case 2016:
+            e.keyInts = intsAt(e.key, 1);
+            if (e.command == 14 && e.data) e.text = static_cast<RichText*>(e.data)->getText();
+            else e.text = text(e.data);
+            break;
+        case 2008:
+            e.keyInts = intsAt(e.key, 1);
+            e.ints = intsAt(e.data, 1);
+            break;
+        case 2032:
+            if (e.data) e.ints = *static_cast<std::vector<int>*>(e.data);
+            break;
+        case 3005:
+            if (e.key) e.number = *static_cast<float*>(e.key);
+            e.ints = intsAt(e.data, 1);
+            break;
+        case 3012:
+            e.keyInts = intsAt(e.key, 1);
+            e.ints = intsAt(e.data, 2);
+            break;
+        case 4001:
+            if (e.command == 7) e.ints = intsAt(e.data, 1);
+            else e.text = text(e.key);
+            if (e.text == "triggerGuide") e.ints = intsAt(e.data, 2);
+            break;
+        case 4002:
+            e.text = text(e.data);
+            break;
+        case 4003:
+            if (e.command == 3 && e.data) e.number = *static_cast<double*>(e.data);
+            break;
+        default:
+            e.keyInts = intsAt(e.key, 1);
+            e.ints = intsAt(e.data, 1);
+            break;
+        }
+    }
 };
 
 // Every model test starts from a clean model, a recording port and a

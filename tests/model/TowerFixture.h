@@ -3,24 +3,34 @@
 #include "ModelTestSupport.h"
 #include "TableFixtures.h"
 
+#include "model/BedInfo.h"
 #include "model/CitizenInfo.h"
+#include "model/EventManage.h"
 #include "model/FloorInfo.h"
 #include "model/General.h"
 
 #include <memory>
 
 // A small data set: config, five ordinary templates of category 2, the
-// visitor faces, a house, a shop, a warehouse of three levels.
+// visitor faces, a house, a shop, a warehouse of three levels, the texts of
+// the dialogs and tips.
 class TowerTest : public ModelTest {
 protected:
-    void SetUp() override {
-        ModelTest::SetUp();
-        tables = std::make_unique<TableFixtures>();
-        tables->writeBundle("sys_config", TableFixtures::rows(R"(
+    static constexpr const char* kConfig = R"(
             <r type="NEED_TIME_A" value="30"/><r type="NEED_TIME_B" value="10"/>
             <r type="NEED_GEMS_A" value="60000"/><r type="NEED_GEMS_B" value="1000"/><r type="NEED_GEMS_C" value="30000"/>
             <r type="manageAdditionBase" value="20"/><r type="purchaseAdditionBase" value="20"/>
-            <r type="sellAdditionBase" value="20"/>)"));
+            <r type="sellAdditionBase" value="20"/>)";
+
+    void SetUp() override {
+        ModelTest::SetUp();
+        tables = std::make_unique<TableFixtures>();
+        tables->writeBundle("sys_config", TableFixtures::rows(kConfig));
+        tables->writeBundle("sys_info_zh-Hans", TableFixtures::rows(R"(
+            <r id="2003" info="大楼已经盖到最高层了！"/><r id="2004" info="楼币不足，要去充值吗？"/>
+            <r id="2010" info="理想工作！"/><r id="2036" info="游戏数据出现错误"/>
+            <r id="3000" info="确定花费%金币建造新楼层吗？"/><r id="3006" info="确定花费%楼币立即完成装修吗？"/>
+            <r id="3025" info="要花费%楼币补足缺少的%金币吗？"/>)"));
         tables->writeBundle("sys_citizen_zh-Hans", TableFixtures::rows(R"(
             <r citizenId="1" name="访客" value="1,1,1" level="1" decoration="101,201,301,401,501,601,701,803"/>
             <r citizenId="20001" name="甲" value="10,20,30" level="2" dreamId="6001" decoration="101,201,301,401,501,601,701,803"/>
@@ -47,6 +57,13 @@ protected:
         ModelTest::TearDown();
     }
 
+    // The settings with some rows added; the tables are read again.
+    void addSettings(const std::string& rows) {
+        tables->writeBundle("sys_config", TableFixtures::rows(std::string(kConfig) + rows));
+        XMLInfo::loadAllXml();
+        port.errors.clear();
+    }
+
     FloorInfo* addFloor(int id, int sysId) {
         auto* info = FloorInfo::getFinishFloorInfo(id, sysId, id);
         General::floorInfoMap[id].reset(info);
@@ -60,4 +77,57 @@ protected:
     }
 
     std::unique_ptr<TableFixtures> tables;
+};
+
+// A tower that runs: the player has finished the guide and has a character;
+// the test builds floors, starts the scene and drives it with taps and ticks.
+class RunningTowerTest : public TowerTest {
+protected:
+    void SetUp() override {
+        TowerTest::SetUp();
+        setUpPlayer();
+    }
+    // A finished guide, a player character, the last exit just now.
+    void setUpPlayer() {
+        UserInfo& user = General::userInfo[0];
+        user.uId = "ME";
+        user.guideFlag = 100;
+        user.isCreatePlayer = true;
+        user.lasttime = static_cast<int>(clock.now());
+    }
+    // An empty model with the same tables.
+    void freshModel() {
+        resetModelForTests();
+        XMLInfo::loadAllXml();
+        setUpPlayer();
+        port.clear();
+    }
+    // Starts the scene; what it posted is cleared.
+    void start() {
+        General::initScene();
+        ASSERT_TRUE(port.errors.empty()) << port.errors[0];
+        port.clear();
+    }
+    // One second of the game clock.
+    void tick() {
+        clock.advance(1);
+        Utils::secondTick();
+    }
+    int tap(int floor) { return EventManage::receiverEvent(1001, 1, &floor, nullptr); }
+    // A dialog's answer: 1 OK, 2 cancel.
+    int answer(int id, int button) { return EventManage::receiverEvent(id, 1, &button, nullptr); }
+    FloorInfo* addBuild(int id, int sysId, int secondsLeft) {
+        FloorInfo* info = FloorInfo::getBuildFloorInfo(id, sysId);
+        info->endTime = static_cast<int>(clock.now()) + secondsLeft;
+        General::floorInfoMap[id].reset(info);
+        return info;
+    }
+    // A resident of the house on homeId, in its bed.
+    CitizenInfo* moveIn(int id, int homeId, int bed) {
+        CitizenInfo* citizen = addResident(id, homeId);
+        BedInfo& beds = *General::floorInfoMap.at(homeId)->bedInfo;
+        beds.citizenIds[bed] = id;
+        beds.bedStates[bed] = BED_OCCUPIED;
+        return citizen;
+    }
 };
