@@ -1,0 +1,166 @@
+// Time to draw one full frame of a tower-like scene: 320×568 points at scale 2.
+#include "ui/Application.h"
+#include "ui/Canvas.h"
+#include "ui/HeadlessHost.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/ScrollView.h"
+#include "ui/TextLayer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+
+using namespace ui;
+
+namespace {
+
+ImagePtr art(Size size, Color fill, Color mark) {
+    return Image::draw(size, 2, [&](Canvas& c) {
+        c.fillRoundedRect(Rect({0, 0}, size), 4, fill);
+        c.fillRect({size.width * 0.25, size.height * 0.25, size.width * 0.5, size.height * 0.2}, mark);
+    });
+}
+
+struct Scene {
+    HeadlessHost host{{{320, 568}, 2}};
+    std::shared_ptr<ScrollView> tower = make<ScrollView>(Rect(0, 0, 320, 568));
+
+    // `floors` floors of 115 points, each with art, a wall, a number plate,
+    // `figures` residents of ten parts, a status strip with two labels and
+    // three stars; a menu bar and a goods bar on top.
+    Scene(int floors, int figures, bool walking) {
+        const Color kinds[] = {
+            {0.9, 0.5, 0.3, 1}, {0.3, 0.6, 0.9, 1}, {0.5, 0.8, 0.4, 1}, {0.8, 0.4, 0.8, 1}};
+        ImagePtr wall = art({27, 150}, {0.6, 0.6, 0.6, 1}, {0.4, 0.4, 0.4, 1});
+        ImagePtr plate = art({34, 24}, {1, 0.9, 0.5, 1}, {1, 0.8, 0.3, 1});
+        ImagePtr part = art({50, 70}, {0, 0, 0, 0}, {0.2, 0.2, 0.2, 1});
+        ImagePtr limb = art({10, 14}, {0.9, 0.7, 0.6, 1}, {0.7, 0.5, 0.4, 1});
+        ImagePtr star = art({12, 12}, {1, 0.8, 0, 1}, {1, 1, 0.6, 1});
+        ImagePtr strip = art({310, 70}, {0.1, 0.1, 0.3, 0.6}, {0.2, 0.2, 0.5, 0.6});
+
+        auto root = make<View>(Rect(0, 0, 320, 568));
+        root->setBackgroundColor({0.5, 0.8, 1, 1});
+        host.window().addSubview(root);
+        tower->setContentSize({320, 115.0 * floors + 200});
+        root->addSubview(tower);
+        for (int f = 0; f < floors; ++f) {
+            auto floor = make<View>(Rect(0, 100 + 115.0 * f, 320, 115));
+            auto bg = std::make_shared<Layer>();
+            bg->setFrame({8, -7, 299, 122});
+            bg->setContents(art({299, 122}, kinds[f % 4], {1, 1, 1, 0.5}));
+            floor->layer().addSublayer(bg);
+            auto wallLayer = std::make_shared<Layer>();
+            wallLayer->setFrame({293, -35, 27, 150});
+            wallLayer->setContents(wall);
+            floor->layer().addSublayer(wallLayer);
+            auto plateLayer = std::make_shared<Layer>();
+            plateLayer->setFrame({15, 55, 34, 24});
+            plateLayer->setContents(plate);
+            auto number = std::make_shared<TextLayer>();
+            number->setFrame({0, 5, 34, 24});
+            number->setString(std::to_string(floors - f));
+            number->setFontName("ArialRoundedMTBold");
+            number->setFontSize(14);
+            number->setAlignment(TextAlignment::Center);
+            number->setForegroundColor(Color::black());
+            plateLayer->addSublayer(number);
+            floor->layer().addSublayer(plateLayer);
+            for (int i = 0; i < figures; ++i) {
+                auto figure = std::make_shared<Layer>();
+                figure->setFrame({60.0 + 35 * i, 30, 50, 70});
+                for (int p = 0; p < 10; ++p) {
+                    auto piece = std::make_shared<Layer>();
+                    bool isLimb = p >= 6;
+                    piece->setFrame(isLimb ? Rect(17 + 3 * (p - 6), 50, 10, 14) : Rect(0, 0, 50, 70));
+                    piece->setContents(isLimb ? limb : part);
+                    if (isLimb) piece->setAnchorPoint({0.5, 0.1});
+                    if (walking && isLimb) {
+                        auto swing = Animation::basic("transform.rotation.z");
+                        swing->setFrom(-0.5);
+                        swing->setTo(0.7);
+                        swing->setDuration(0.6);
+                        swing->setAutoreverses(true);
+                        swing->setRepeatCount(Animation::kForever);
+                        piece->addAnimation(swing, "leg");
+                    }
+                    figure->addSublayer(piece);
+                }
+                if (walking) {
+                    auto walk = Animation::basic("transform.translation.x");
+                    walk->setBy(60.0);
+                    walk->setDuration(2);
+                    walk->setAutoreverses(true);
+                    walk->setRepeatCount(Animation::kForever);
+                    figure->addAnimation(walk, "translation");
+                }
+                floor->layer().addSublayer(figure);
+            }
+            auto bar = make<View>(Rect(0, 0, 320, 115));
+            bar->setUserInteractionEnabled(false);
+            auto line = make<ImageView>(strip);
+            line->setFrame({5, 45, 310, 70});
+            auto title = make<Label>(Rect(56, 45, 155, 15));
+            title->setFont({"ArialRoundedMTBold", 12});
+            title->setTextColor(Color::white());
+            title->setText("第" + std::to_string(floors - f) + "层 商店");
+            auto timer = make<Label>(Rect(175, 45, 95, 15));
+            timer->setFont({"ArialRoundedMTBold", 12});
+            timer->setTextColor(Color::white());
+            timer->setTextAlignment(TextAlignment::Right);
+            timer->setText("01:23:45");
+            bar->addSubview(line);
+            bar->addSubview(title);
+            bar->addSubview(timer);
+            for (int s = 0; s < 3; ++s) {
+                auto starView = make<ImageView>(star);
+                starView->setFrame({9 + 13.0 * s, 8, 12, 12});
+                bar->addSubview(starView);
+            }
+            tower->addSubview(floor);
+            tower->addSubview(bar);
+            bar->setFrame(floor->frame());
+        }
+        tower->setContentOffset({0, tower->contentSize().height - 568});
+
+        auto menu = make<View>(Rect(0, 518, 320, 60));
+        for (int i = 0; i < 2; ++i) {
+            auto money = make<Label>(Rect(40 + 156.0 * i, 23, 90, 14));
+            money->setFont({"Arial-BoldMT", 14});
+            money->setTextColor(Color::white());
+            money->setTextAlignment(TextAlignment::Center);
+            money->setText(i == 0 ? "1,234,567" : "888");
+            menu->addSubview(money);
+        }
+        auto goods = make<ImageView>(art({125, 33}, {0.4, 0.3, 0.2, 1}, {0.2, 0.8, 0.2, 1}));
+        goods->setFrame({0, 5, 125, 33});
+        root->addSubview(menu);
+        root->addSubview(goods);
+    }
+};
+
+// Five floors of six figures each: the screen full of layers.
+void BM_DrawDenseScreen(benchmark::State& state) {
+    Application::resetForTesting();
+    Scene scene(5, 6, state.range(0) != 0);
+    for (auto _ : state) {
+        scene.host.advance(1.0 / 60);
+        scene.host.render();
+    }
+    state.SetLabel(state.range(0) != 0 ? "walking" : "still");
+}
+BENCHMARK(BM_DrawDenseScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Sixty floors, five of them on screen: the rest must cost little.
+void BM_DrawTallTower(benchmark::State& state) {
+    Application::resetForTesting();
+    Scene scene(60, 6, true);
+    for (auto _ : state) {
+        scene.host.advance(1.0 / 60);
+        scene.host.render();
+    }
+}
+BENCHMARK(BM_DrawTallTower)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace ui {
+
+class Application;
+
+// The game's side of the application's life cycle; every call is optional.
+class ApplicationDelegate {
+  public:
+    virtual ~ApplicationDelegate() = default;
+    virtual void applicationDidEnterBackground(Application&) {}
+    virtual void applicationWillEnterForeground(Application&) {}
+    virtual void applicationDidBecomeActive(Application&) {}
+    virtual void applicationDidReceiveMemoryWarning(Application&) {}
+};
+
+} // namespace ui

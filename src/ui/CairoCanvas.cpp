@@ -1,0 +1,213 @@
+#include "ui/CairoCanvas.h"
+
+#include "ui/Image.h"
+#include "ui/TextLayout.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+// One dimension of a stretchable image: (source start, source length,
+// target start, target length) for each slice, in points.
+struct Slice {
+    double from, length, to, toLength;
+};
+
+std::vector<Slice> slices(double size, int cap, double target) {
+    if (cap <= 0 || cap >= size) return {{0, size, 0, target}};
+    double far = std::max(0.0, size - cap - 1);
+    double middle = target - cap - far;
+    if (middle >= 0)
+        return {{0, double(cap), 0, double(cap)},
+                {double(cap), 1, double(cap), middle},
+                {cap + 1.0, far, cap + middle, far}};
+    double k = target / (cap + far); // smaller than the caps: the caps shrink
+    return {{0, double(cap), 0, cap * k}, {cap + 1.0, far, cap * k, far * k}};
+}
+
+} // namespace
+
+CairoCanvas::CairoCanvas(cairo_surface_t* surface) : cr_(cairo_create(surface)) {}
+
+CairoCanvas::~CairoCanvas() {
+    cairo_destroy(cr_);
+}
+
+void CairoCanvas::save() {
+    cairo_save(cr_);
+    saved_.push_back(alpha_);
+}
+
+void CairoCanvas::restore() {
+    cairo_restore(cr_);
+    if (!saved_.empty()) {
+        alpha_ = saved_.back();
+        saved_.pop_back();
+    }
+}
+
+void CairoCanvas::clipRect(const Rect& r) {
+    cairo_rectangle(cr_, r.minX(), r.minY(), r.size.width, r.size.height);
+    cairo_clip(cr_);
+}
+
+void CairoCanvas::clipRoundedRect(const Rect& r, double radius) {
+    roundedRectPath(r, radius);
+    cairo_clip(cr_);
+}
+
+void CairoCanvas::beginTransparencyLayer() {
+    save();
+    alpha_ = 1;
+    cairo_push_group(cr_);
+}
+
+void CairoCanvas::endTransparencyLayer(double alpha) {
+    cairo_pop_group_to_source(cr_);
+    cairo_paint_with_alpha(cr_, alpha);
+    restore();
+}
+
+void CairoCanvas::roundedRectPath(const Rect& r, double radius) {
+    radius = std::clamp(radius, 0.0, std::min(r.size.width, r.size.height) / 2);
+    if (radius <= 0) {
+        cairo_rectangle(cr_, r.minX(), r.minY(), r.size.width, r.size.height);
+        return;
+    }
+    cairo_new_sub_path(cr_);
+    cairo_arc(cr_, r.maxX() - radius, r.minY() + radius, radius, -M_PI / 2, 0);
+    cairo_arc(cr_, r.maxX() - radius, r.maxY() - radius, radius, 0, M_PI / 2);
+    cairo_arc(cr_, r.minX() + radius, r.maxY() - radius, radius, M_PI / 2, M_PI);
+    cairo_arc(cr_, r.minX() + radius, r.minY() + radius, radius, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr_);
+}
+
+void CairoCanvas::setColor(const Color& c) {
+    cairo_set_source_rgba(cr_, c.r, c.g, c.b, c.a * alpha_);
+}
+
+void CairoCanvas::fillRect(const Rect& r, const Color& c) {
+    setColor(c);
+    cairo_rectangle(cr_, r.minX(), r.minY(), r.size.width, r.size.height);
+    cairo_fill(cr_);
+}
+
+void CairoCanvas::fillRoundedRect(const Rect& r, double radius, const Color& c) {
+    setColor(c);
+    roundedRectPath(r, radius);
+    cairo_fill(cr_);
+}
+
+void CairoCanvas::strokeRoundedRect(const Rect& r, double radius, double lineWidth, const Color& c) {
+    if (lineWidth <= 0) return;
+    double h = lineWidth / 2;
+    setColor(c);
+    roundedRectPath(Rect(r.minX() + h, r.minY() + h, r.size.width - lineWidth, r.size.height - lineWidth),
+                    std::max(0.0, radius - h));
+    cairo_set_line_width(cr_, lineWidth);
+    cairo_stroke(cr_);
+}
+
+void CairoCanvas::fillPie(Point center, double radius, double startAngle, double endAngle, const Color& c) {
+    if (radius <= 0 || endAngle <= startAngle) return;
+    setColor(c);
+    cairo_move_to(cr_, center.x, center.y);
+    cairo_arc(cr_, center.x, center.y, radius, startAngle, endAngle);
+    cairo_close_path(cr_);
+    cairo_fill(cr_);
+}
+
+Rect CairoCanvas::deviceBox(const cairo_matrix_t& m, const Rect& r) {
+    double x0 = 1e18, y0 = 1e18, x1 = -1e18, y1 = -1e18;
+    for (Point p :
+         {r.origin, Point{r.maxX(), r.minY()}, Point{r.minX(), r.maxY()}, Point{r.maxX(), r.maxY()}}) {
+        cairo_matrix_transform_point(&m, &p.x, &p.y);
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void CairoCanvas::drawImage(const Image& image, const Rect& r) {
+    if (r.isEmpty() || alpha_ <= 0) return;
+    Size size = image.size();
+    if (!image.isStretchable()) {
+        drawPart(image, Rect({0, 0}, size), r);
+        return;
+    }
+    for (const Slice& y : slices(size.height, image.topCap(), r.size.height)) {
+        for (const Slice& x : slices(size.width, image.leftCap(), r.size.width)) {
+            if (x.toLength <= 0 || y.toLength <= 0 || x.length <= 0 || y.length <= 0) continue;
+            drawPart(image, Rect(x.from, y.from, x.length, y.length),
+                     Rect(r.minX() + x.to, r.minY() + y.to, x.toLength, y.toLength));
+        }
+    }
+}
+
+void CairoCanvas::drawPart(const Image& image, const Rect& source, const Rect& target) {
+    double s = image.scale();
+    Rect px(source.minX() * s, source.minY() * s, source.size.width * s, source.size.height * s);
+    bool whole = px.minX() == 0 && px.minY() == 0 && px.size.width >= image.pixelWidth() &&
+                 px.size.height >= image.pixelHeight();
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    bool upright = m.xy == 0 && m.yx == 0;
+    // Device-space box of the target; upright targets snap to whole pixels,
+    // which keeps cairo on its fast paths (no coverage mask) and edges crisp.
+    double x0, y0, x1, y1;
+    if (upright) {
+        x0 = std::round(m.xx * target.minX() + m.x0), x1 = std::round(m.xx * target.maxX() + m.x0);
+        y0 = std::round(m.yy * target.minY() + m.y0), y1 = std::round(m.yy * target.maxY() + m.y0);
+        if (x0 == x1 || y0 == y1) return;
+    } else {
+        Rect box = deviceBox(m, target);
+        x0 = std::floor(box.minX()), y0 = std::floor(box.minY()), x1 = std::ceil(box.maxX()),
+        y1 = std::ceil(box.maxY());
+    }
+    cairo_surface_t* part = whole ? cairo_surface_reference(image.surface())
+                                  : cairo_surface_create_for_rectangle(image.surface(), px.minX(), px.minY(),
+                                                                       px.size.width, px.size.height);
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_rectangle(cr_, std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0));
+    cairo_clip(cr_);
+    if (upright) {
+        cairo_translate(cr_, x0, y0);
+        cairo_scale(cr_, (x1 - x0) / px.size.width, (y1 - y0) / px.size.height);
+    } else {
+        cairo_set_matrix(cr_, &m);
+        cairo_translate(cr_, target.minX(), target.minY());
+        cairo_scale(cr_, target.size.width / px.size.width, target.size.height / px.size.height);
+    }
+    cairo_set_source_surface(cr_, part, 0, 0);
+    // Padding keeps scaled edges and the seams between slices solid; a
+    // rotated image paints the whole box around it, so it must not pad.
+    if (upright) cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
+    cairo_paint_with_alpha(cr_, alpha_);
+    cairo_restore(cr_);
+    cairo_surface_destroy(part);
+}
+
+void CairoCanvas::drawLayout(const TextLayout& layout, Point origin) {
+    if (alpha_ <= 0) return;
+    cairo_save(cr_);
+    if (layout.dropsLines()) {
+        cairo_rectangle(cr_, origin.x - 1e5, origin.y, 2e5, layout.size().height);
+        cairo_clip(cr_);
+    }
+    if (alpha_ < 1) cairo_push_group(cr_);
+    cairo_move_to(cr_, origin.x, origin.y);
+    pango_cairo_show_layout(cr_, layout.pangoLayout());
+    if (alpha_ < 1) {
+        cairo_pop_group_to_source(cr_);
+        cairo_paint_with_alpha(cr_, alpha_);
+    }
+    cairo_restore(cr_);
+}
+
+} // namespace ui

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "ui/Canvas.h"
+
+#include <cairo.h>
+
+#include <vector>
+
+namespace ui {
+
+// A canvas over a cairo context.
+class CairoCanvas : public Canvas {
+  public:
+    // Draws onto `surface` (one pixel per unit until scaled).
+    explicit CairoCanvas(cairo_surface_t* surface);
+    ~CairoCanvas() override;
+    CairoCanvas(const CairoCanvas&) = delete;
+    CairoCanvas& operator=(const CairoCanvas&) = delete;
+
+    cairo_t* context() const { return cr_; }
+    // The device-space box around `r` drawn with the matrix `m`.
+    static Rect deviceBox(const cairo_matrix_t& m, const Rect& r);
+
+    void save() override;
+    void restore() override;
+    void translate(double dx, double dy) override { cairo_translate(cr_, dx, dy); }
+    void scale(double sx, double sy) override { cairo_scale(cr_, sx, sy); }
+    void rotate(double radians) override { cairo_rotate(cr_, radians); }
+    void clipRect(const Rect& r) override;
+    void clipRoundedRect(const Rect& r, double radius) override;
+
+    void setAlpha(double alpha) override { alpha_ = alpha; }
+    double alpha() const override { return alpha_; }
+    void beginTransparencyLayer() override;
+    void endTransparencyLayer(double alpha) override;
+
+    void fillRect(const Rect& r, const Color& c) override;
+    void fillRoundedRect(const Rect& r, double radius, const Color& c) override;
+    void strokeRoundedRect(const Rect& r, double radius, double lineWidth, const Color& c) override;
+    void fillPie(Point center, double radius, double startAngle, double endAngle, const Color& c) override;
+    void drawImage(const Image& image, const Rect& r) override;
+    void drawLayout(const TextLayout& layout, Point origin) override;
+
+  private:
+    void roundedRectPath(const Rect& r, double radius);
+    void setColor(const Color& c);
+    void drawPart(const Image& image, const Rect& source, const Rect& target);
+
+    cairo_t* cr_;
+    double alpha_ = 1;
+    std::vector<double> saved_;
+};
+
+} // namespace ui

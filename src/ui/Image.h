@@ -1,0 +1,68 @@
+#pragma once
+
+#include "ui/Geometry.h"
+
+#include <cairo.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ui {
+
+class Canvas;
+class Image;
+using ImagePtr = std::shared_ptr<const Image>;
+
+// A bitmap (cairo ARGB32 surface) with a scale: its size in points is its
+// size in pixels divided by the scale. Images never change once made; the
+// operations below make new ones (sharing the pixels where they can).
+class Image {
+  public:
+    ~Image();
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+
+    // Adopts one reference to `surface`; none for a missing or failed surface.
+    static ImagePtr fromSurface(cairo_surface_t* surface, double scale = 1);
+    // A PNG file. On a screen of scale 2 or more "<stem>@2x.png" is taken
+    // when it exists (at scale 2); a name that itself ends in "@2x" has scale 2.
+    // None when the file is missing or not a PNG.
+    static ImagePtr fromFile(const std::string& path, double screenScale = 1);
+    // PNG bytes (scale 1, or the given one); none when they do not decode.
+    static ImagePtr fromPngData(const std::string& bytes, double scale = 1);
+    // A transparent image of `size` points drawn by `draw`.
+    static ImagePtr draw(Size size, double scale, const std::function<void(Canvas&)>& draw);
+
+    Size size() const { return {pixelWidth() / scale_, pixelHeight() / scale_}; }
+    double scale() const { return scale_; }
+    int pixelWidth() const;
+    int pixelHeight() const;
+    cairo_surface_t* surface() const { return surface_; }
+
+    // Stretchable images: a cap of c points keeps c points at that edge
+    // unscaled and stretches the one-point column (row) at c; the far edge
+    // keeps the rest. A cap of 0 scales that whole dimension.
+    bool isStretchable() const { return stretchable_; }
+    int leftCap() const { return leftCap_; }
+    int topCap() const { return topCap_; }
+    ImagePtr stretchable(int leftCap, int topCap) const;
+
+    // The image redrawn into a new bitmap of `size` points at `scale`.
+    ImagePtr resized(Size size, double scale = 1) const;
+    // A part of the image given in pixels, at the same scale; none when empty.
+    ImagePtr cropped(const Rect& pixelRect) const;
+
+    bool writePng(const std::string& path) const;
+
+  private:
+    Image(cairo_surface_t* surface, double scale) : surface_(surface), scale_(scale) {}
+
+    cairo_surface_t* surface_;
+    double scale_;
+    bool stretchable_ = false;
+    int leftCap_ = 0;
+    int topCap_ = 0;
+};
+
+} // namespace ui

@@ -1,0 +1,143 @@
+#include "ui/TextLayout.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+// One context for every layout, with hinting off so that text measures the
+// same at every screen scale.
+PangoContext* sharedContext() {
+    static PangoContext* context = [] {
+        PangoContext* c = pango_font_map_create_context(pango_cairo_font_map_get_default());
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        pango_cairo_context_set_font_options(c, options);
+        cairo_font_options_destroy(options);
+        return c;
+    }();
+    return context;
+}
+
+guint16 channel(double v) {
+    return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535));
+}
+
+void insertColor(PangoAttrList* list, const Color& c, guint start, guint end) {
+    PangoAttribute* fg = pango_attr_foreground_new(channel(c.r), channel(c.g), channel(c.b));
+    PangoAttribute* alpha = pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(c.a)));
+    fg->start_index = alpha->start_index = start;
+    fg->end_index = alpha->end_index = end;
+    pango_attr_list_insert(list, fg);
+    pango_attr_list_insert(list, alpha);
+}
+
+} // namespace
+
+TextLayout::TextLayout(const std::string& text, const Font& font, const Color& color, const Options& options)
+    : layout_(pango_layout_new(sharedContext())) {
+    pango_layout_set_text(layout_, text.c_str(), static_cast<int>(text.size()));
+    pango_layout_set_font_description(layout_, font.description().get());
+    PangoAttrList* attrs = pango_attr_list_new();
+    insertColor(attrs, color, 0, static_cast<guint>(text.size()));
+    pango_layout_set_attributes(layout_, attrs);
+    pango_attr_list_unref(attrs);
+    layOut(options, std::nullopt);
+}
+
+TextLayout::TextLayout(const AttributedString& text, const Options& options)
+    : layout_(pango_layout_new(sharedContext())) {
+    pango_layout_set_text(layout_, text.text().c_str(), static_cast<int>(text.length()));
+    pango_layout_set_font_description(layout_, Font{}.description().get());
+    PangoAttrList* attrs = pango_attr_list_new();
+    insertColor(attrs, Color::black(), 0, static_cast<guint>(text.length()));
+    for (const AttributedString::Run& run : text.runs()) {
+        auto start = static_cast<guint>(run.start), end = static_cast<guint>(run.start + run.length);
+        const auto& a = run.attributes;
+        auto insert = [&](PangoAttribute* attr) {
+            attr->start_index = start;
+            attr->end_index = end;
+            pango_attr_list_insert(attrs, attr);
+        };
+        if (a.fontName) {
+            Font f{*a.fontName, 12};
+            insert(pango_attr_weight_new(f.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL));
+        }
+        if (a.fontSize) insert(pango_attr_size_new_absolute(static_cast<int>(*a.fontSize * PANGO_SCALE)));
+        if (a.color) insertColor(attrs, *a.color, start, end);
+    }
+    pango_layout_set_attributes(layout_, attrs);
+    pango_attr_list_unref(attrs);
+    layOut(options, text.alignment());
+}
+
+TextLayout::~TextLayout() {
+    g_object_unref(layout_);
+}
+
+void TextLayout::layOut(const Options& o, const std::optional<TextAlignment>& textAlignment) {
+    TextAlignment alignment = textAlignment.value_or(o.alignment);
+    bool truncates = o.lineBreak == LineBreakMode::HeadTruncation ||
+                     o.lineBreak == LineBreakMode::TailTruncation ||
+                     o.lineBreak == LineBreakMode::MiddleTruncation;
+    // A single line that clips instead of truncating is never wrapped.
+    bool wraps = o.width >= 0 && (o.numberOfLines != 1 || truncates);
+    if (wraps) {
+        pango_layout_set_width(layout_, static_cast<int>(o.width * PANGO_SCALE));
+        pango_layout_set_wrap(layout_, o.lineBreak == LineBreakMode::CharacterWrap ? PANGO_WRAP_CHAR
+                                                                                   : PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_alignment(layout_, alignment == TextAlignment::Center  ? PANGO_ALIGN_CENTER
+                                            : alignment == TextAlignment::Right ? PANGO_ALIGN_RIGHT
+                                                                                : PANGO_ALIGN_LEFT);
+    }
+    if (truncates && wraps) {
+        pango_layout_set_ellipsize(layout_,
+                                   o.lineBreak == LineBreakMode::HeadTruncation     ? PANGO_ELLIPSIZE_START
+                                   : o.lineBreak == LineBreakMode::MiddleTruncation ? PANGO_ELLIPSIZE_MIDDLE
+                                                                                    : PANGO_ELLIPSIZE_END);
+        if (o.numberOfLines > 0)
+            pango_layout_set_height(layout_, -o.numberOfLines);
+        else if (o.height >= 0)
+            pango_layout_set_height(layout_, static_cast<int>(o.height * PANGO_SCALE));
+    }
+
+    // The lines shown: all, or as many as the line count and the box height allow.
+    int count = pango_layout_get_line_count(layout_);
+    double width = 0, bottom = 0;
+    PangoLayoutIter* it = pango_layout_get_iter(layout_);
+    int index = 0;
+    do {
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(it, nullptr, &logical);
+        double lineBottom = static_cast<double>(logical.y + logical.height) / PANGO_SCALE;
+        bool fits = (o.numberOfLines <= 0 || index < o.numberOfLines) &&
+                    (o.height < 0 || lineBottom <= o.height + 0.5 || index == 0);
+        if (!fits) break;
+        width = std::max(width, static_cast<double>(logical.width) / PANGO_SCALE);
+        bottom = lineBottom;
+        ++index;
+    } while (index < count && pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+    lines_ = index;
+    dropsLines_ = index < count;
+    size_ = {width, bottom};
+
+    if (!wraps && o.width >= 0) {
+        double k = alignment == TextAlignment::Center ? 0.5 : alignment == TextAlignment::Right ? 1 : 0;
+        offsetX_ = (o.width - width) * k;
+    }
+}
+
+Size TextLayout::sizeWithFont(const std::string& text, const Font& font, Size box, LineBreakMode lineBreak) {
+    box = {box.width > 0 ? box.width : -1, box.height > 0 ? box.height : -1}; // 0: no limit
+    TextLayout layout(text, font, Color::black(), Options::box(box, 0, TextAlignment::Left, lineBreak));
+    return {std::ceil(layout.size().width - 1e-6), std::ceil(layout.size().height - 1e-6)};
+}
+
+} // namespace ui

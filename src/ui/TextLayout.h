@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ui/AttributedString.h"
+#include "ui/Color.h"
+#include "ui/Font.h"
+#include "ui/Geometry.h"
+#include "ui/TextStyle.h"
+
+#include <pango/pango.h>
+
+#include <string>
+
+namespace ui {
+
+// Text laid out by pango, ready to measure or draw. Positions are relative
+// to the layout's top-left corner; the lines are aligned within `width`.
+class TextLayout {
+  public:
+    struct Options {
+        double width = -1;     // the box width; below 0 no wrapping
+        double height = -1;    // the box height; below 0 no limit
+        int numberOfLines = 0; // 0: as many as fit
+        TextAlignment alignment = TextAlignment::Left;
+        LineBreakMode lineBreak = LineBreakMode::WordWrap;
+
+        static Options box(Size size, int numberOfLines, TextAlignment alignment, LineBreakMode lineBreak) {
+            return {size.width, size.height, numberOfLines, alignment, lineBreak};
+        }
+    };
+
+    TextLayout(const std::string& text, const Font& font, const Color& color, const Options& options);
+    TextLayout(const AttributedString& text, const Options& options);
+    ~TextLayout();
+    TextLayout(const TextLayout&) = delete;
+    TextLayout& operator=(const TextLayout&) = delete;
+
+    // Width of the widest line shown and height of the lines shown.
+    Size size() const { return size_; }
+    int lineCount() const { return lines_; }
+    // Where the layout's own origin goes relative to the top-left of the box.
+    double offsetX() const { return offsetX_; }
+    PangoLayout* pangoLayout() const { return layout_; }
+    // Some lines were left out (not truncated): drawing clips below size().height.
+    bool dropsLines() const { return dropsLines_; }
+
+    // The size of `text` laid out in `box` (a side of 0 sets no limit),
+    // rounded up to whole points: the widest line and the lines that fit.
+    static Size sizeWithFont(const std::string& text, const Font& font, Size box,
+                             LineBreakMode lineBreak = LineBreakMode::WordWrap);
+
+  private:
+    void layOut(const Options& options, const std::optional<TextAlignment>& textAlignment);
+
+    PangoLayout* layout_;
+    Size size_;
+    int lines_ = 0;
+    double offsetX_ = 0;
+    bool dropsLines_ = false;
+};
+
+} // namespace ui

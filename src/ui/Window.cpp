@@ -1,0 +1,140 @@
+#include "ui/Window.h"
+
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/ScrollView.h"
+#include "ui/ViewController.h"
+
+#include <cmath>
+
+namespace ui {
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
+    if (rootViewController_ == controller) return;
+    if (rootViewController_ && rootViewController_->isViewLoaded())
+        rootViewController_->view()->removeFromSuperview();
+    rootViewController_ = std::move(controller);
+    appeared_ = false;
+    if (visible_) installRootView();
+}
+
+void Window::makeKeyAndVisible() {
+    visible_ = true;
+    setHidden(false);
+    installRootView();
+}
+
+void Window::installRootView() {
+    if (!rootViewController_) return;
+    const ViewPtr& root = rootViewController_->view();
+    if (root->superview() != this) {
+        root->setFrame(bounds());
+        insertSubview(root, 0);
+    }
+    if (appeared_) return;
+    appeared_ = true;
+    std::weak_ptr<ViewController> weak = rootViewController_;
+    Application::getInstance().runLoop().post([weak] {
+        if (auto vc = weak.lock()) vc->viewDidAppear(false);
+    });
+}
+
+void Window::sendTouch(Touch::Phase phase, Point point) {
+    Application& app = Application::getInstance();
+    if (phase == Touch::Phase::Began) {
+        if (touching_) sendTouch(Touch::Phase::Cancelled, point); // a finger that never lifted
+        swallowing_ = app.isIgnoringInteractionEvents();
+    }
+    if (swallowing_ || (!touching_ && phase != Touch::Phase::Began)) {
+        if (phase == Touch::Phase::Ended || phase == Touch::Phase::Cancelled) swallowing_ = false;
+        return;
+    }
+    Touch touch(phase, point, app.mediaTime());
+    switch (phase) {
+    case Touch::Phase::Began:
+        beginTouch(touch);
+        break;
+    case Touch::Phase::Moved:
+        moveTouch(touch);
+        break;
+    default:
+        finishTouch(touch);
+        break;
+    }
+}
+
+void Window::beginTouch(const Touch& touch) {
+    Point point = touch.locationInWindow();
+    touching_ = true;
+    moved_ = scrolling_ = false;
+    start_ = point;
+    View* hit = hitTest(point);
+    target_ = hit != nullptr ? hit->shared_from_this() : shared_from_this();
+    for (View* v = target_.get(); v != nullptr && !scrollView_; v = v->superview()) {
+        if (auto* s = dynamic_cast<ScrollView*>(v); s != nullptr && s->isScrollEnabled()) {
+            scrollView_ = std::static_pointer_cast<ScrollView>(s->shared_from_this());
+        }
+    }
+    // A control keeps its own taps; otherwise the nearest tap recogniser takes them.
+    if (dynamic_cast<Button*>(target_.get()) == nullptr) {
+        for (View* v = target_.get(); v != nullptr && !tapView_; v = v->superview()) {
+            if (v->hasTapRecognizers()) tapView_ = v->shared_from_this();
+        }
+    }
+    if (scrollView_ && scrollView_->touchDown(point)) {
+        target_ = scrollView_; // the touch only stopped the scrolling
+        tapView_.reset();
+    }
+    target_->touchesBegan(touch);
+}
+
+// Within the slop the touch belongs to the content; beyond it a scroll view
+// that can move takes over and the content's touch is cancelled.
+void Window::moveTouch(const Touch& touch) {
+    Point point = touch.locationInWindow();
+    ViewPtr target = target_; // kept alive through the calls
+    if (scrolling_) {
+        scrollView_->dragTo(point);
+        return;
+    }
+    if (std::hypot(point.x - start_.x, point.y - start_.y) > ScrollView::kTouchSlop) {
+        moved_ = true;
+        if (scrollView_ && scrollView_->canScroll()) {
+            scrolling_ = true;
+            if (target != scrollView_)
+                target->touchesCancelled(Touch(Touch::Phase::Cancelled, point, touch.timestamp()));
+            scrollView_->beginDragging(point);
+            return;
+        }
+    }
+    target->touchesMoved(touch);
+}
+
+void Window::finishTouch(const Touch& touch) {
+    Point point = touch.locationInWindow();
+    ViewPtr target = target_;
+    auto scrollView = scrollView_;
+    auto tapView = tapView_;
+    bool scrolled = scrolling_, moved = moved_;
+    touching_ = false;
+    target_.reset();
+    scrollView_.reset();
+    tapView_.reset();
+
+    if (scrolled) {
+        scrollView->endDragging(point);
+        return;
+    }
+    bool ended = touch.phase() == Touch::Phase::Ended;
+    if (ended && !moved && tapView && tapView->pointInside(touch.locationInView(tapView.get()))) {
+        target->touchesCancelled(Touch(Touch::Phase::Cancelled, point, touch.timestamp()));
+        tapView->recognizeTap();
+    } else if (ended) {
+        target->touchesEnded(touch);
+    } else {
+        target->touchesCancelled(touch);
+    }
+    if (scrollView) scrollView->touchUp();
+}
+
+} // namespace ui

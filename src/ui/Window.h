@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ui/Touch.h"
+#include "ui/View.h"
+
+#include <memory>
+
+namespace ui {
+
+class ScrollView;
+class ViewController;
+
+// The top of the view tree and the entry point of touches. Hosts send the
+// finger here in window coordinates; while the application ignores
+// interaction every touch that starts is swallowed whole.
+class Window : public View {
+  public:
+    void sendTouch(Touch::Phase phase, Point point);
+
+    const std::shared_ptr<ViewController>& rootViewController() const { return rootViewController_; }
+    // Its view fills the window, below everything else, once the window is visible.
+    void setRootViewController(std::shared_ptr<ViewController> controller);
+    // Shows the window; the root controller hears viewDidAppear on the next turn of the run loop.
+    void makeKeyAndVisible();
+
+  private:
+    void installRootView();
+    void beginTouch(const Touch& touch);
+    void moveTouch(const Touch& touch);
+    void finishTouch(const Touch& touch);
+
+    std::shared_ptr<ViewController> rootViewController_;
+    bool visible_ = false;
+    bool appeared_ = false;
+
+    // The touch under way.
+    bool touching_ = false;
+    bool swallowing_ = false;
+    bool moved_ = false;
+    bool scrolling_ = false;
+    Point start_;
+    ViewPtr target_;
+    std::shared_ptr<ScrollView> scrollView_;
+    ViewPtr tapView_;
+};
+
+} // namespace ui

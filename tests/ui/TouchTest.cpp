@@ -1,0 +1,291 @@
+#include "UiTestSupport.h"
+
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/ScrollView.h"
+#include "ui/View.h"
+
+#include <string>
+#include <vector>
+
+using namespace ui;
+using platform::RunLoopMode;
+
+namespace {
+
+struct Recorder : ScrollViewDelegate {
+    std::vector<std::string> log;
+    void note(const std::string& s) {
+        if (log.empty() || log.back() != s) log.push_back(s); // runs of didScroll count once
+    }
+    void scrollViewDidScroll(ScrollView&) override { note("didScroll"); }
+    void scrollViewWillBeginDragging(ScrollView&) override { note("willBeginDragging"); }
+    void scrollViewDidEndDragging(ScrollView&, bool decelerate) override {
+        note(decelerate ? "didEndDragging(decelerate)" : "didEndDragging");
+    }
+    void scrollViewDidEndDecelerating(ScrollView&) override { note("didEndDecelerating"); }
+    void scrollViewDidEndScrollingAnimation(ScrollView&) override { note("didEndScrollingAnimation"); }
+};
+
+// A view that logs the touches that reach it.
+struct TouchLog : View {
+    std::vector<std::string> log;
+    void touchesBegan(const Touch&) override { log.push_back("began"); }
+    void touchesMoved(const Touch&) override { log.push_back("moved"); }
+    void touchesEnded(const Touch&) override { log.push_back("ended"); }
+    void touchesCancelled(const Touch&) override { log.push_back("cancelled"); }
+};
+
+// The tower's shape: a scroll view over the screen, 1000 points of content,
+// a button at (100, 300) in the content.
+struct TouchTest : uitest::UiTest {
+    std::shared_ptr<ScrollView> scroll = make<ScrollView>(Rect(0, 0, 320, 480));
+    std::shared_ptr<Button> button = make<Button>(Rect(100, 300, 120, 40));
+    Recorder recorder;
+    int taps = 0;
+
+    TouchTest() {
+        scroll->setContentSize({320, 1000});
+        scroll->setDecelerationRate(ScrollView::kDecelerationFast);
+        scroll->setDelegate(&recorder);
+        scroll->addSubview(button);
+        button->setOnTouchUpInside([this](Button&) { ++taps; });
+        window().addSubview(scroll);
+    }
+    RunLoopMode mode() { return host->runLoop().mode(); }
+};
+
+} // namespace
+
+TEST_F(TouchTest, TapOnAButtonInsideTheScrollViewFiresIt) {
+    host->touch(Touch::Phase::Began, {160, 320});
+    EXPECT_TRUE(button->isHighlighted());
+    host->touch(Touch::Phase::Ended, {162, 322}); // inside the slop
+    EXPECT_FALSE(button->isHighlighted());
+    EXPECT_EQ(taps, 1);
+    EXPECT_TRUE(recorder.log.empty());
+}
+
+TEST_F(TouchTest, ButtonFiresOnlyWhenTheTouchEndsInside) {
+    auto free = make<Button>(Rect(0, 0, 50, 50));
+    int freeTaps = 0;
+    free->setOnTouchUpInside([&](Button&) { ++freeTaps; });
+    window().addSubview(free);
+    host->touch(Touch::Phase::Began, {25, 25});
+    host->touch(Touch::Phase::Moved, {80, 25});
+    EXPECT_FALSE(free->isHighlighted());
+    host->touch(Touch::Phase::Ended, {80, 25});
+    EXPECT_EQ(freeTaps, 0);
+    free->setEnabled(false);
+    host->tap({25, 25});
+    EXPECT_EQ(freeTaps, 0);
+    EXPECT_EQ(free->state(), Button::State::Disabled);
+    free->setEnabled(true);
+    host->tap({25, 25});
+    EXPECT_EQ(freeTaps, 1);
+}
+
+TEST_F(TouchTest, DragScrollsWithTheDelegateCallsInOrderAndFiresNoButton) {
+    bool draggingSeen = false, trackingModeSeen = false;
+    scroll->addOffsetObserver([&](Point) {
+        draggingSeen = draggingSeen || scroll->isDragging();
+        trackingModeSeen = trackingModeSeen || mode() == RunLoopMode::Tracking;
+    });
+    host->drag({160, 320}, {160, 270}, 0.2, 10);
+    EXPECT_EQ(taps, 0);
+    EXPECT_FALSE(button->isHighlighted());
+    EXPECT_TRUE(scroll->isDecelerating());
+    EXPECT_EQ(mode(), RunLoopMode::Tracking);
+    double released = scroll->contentOffset().y;
+    EXPECT_GE(released, 35);
+    advance(5);
+    EXPECT_FALSE(scroll->isDecelerating());
+    EXPECT_EQ(mode(), RunLoopMode::Default);
+    EXPECT_GT(scroll->contentOffset().y, released);
+    EXPECT_EQ(recorder.log,
+              (std::vector<std::string>{"willBeginDragging", "didScroll", "didEndDragging(decelerate)",
+                                        "didScroll", "didEndDecelerating"}));
+    EXPECT_TRUE(draggingSeen);
+    EXPECT_TRUE(trackingModeSeen);
+}
+
+TEST_F(TouchTest, DefaultModeWorkWaitsWhileDragging) {
+    std::vector<std::string> fired;
+    host->runLoop().performAfter(0.1, this, "default", [&] { fired.push_back("default"); });
+    host->runLoop().performAfter(
+        0.1, this, "common", [&] { fired.push_back("common"); }, RunLoopMode::Common);
+    host->touch(Touch::Phase::Began, {160, 320});
+    host->touch(Touch::Phase::Moved, {160, 290});
+    EXPECT_TRUE(scroll->isDragging());
+    advance(0.5);
+    EXPECT_EQ(fired, std::vector<std::string>{"common"});
+    host->touch(Touch::Phase::Moved, {160, 280});
+    advance(0.3); // the finger rests, so the release does not decelerate
+    host->touch(Touch::Phase::Ended, {160, 280});
+    EXPECT_FALSE(scroll->isDecelerating());
+    advance(0);
+    EXPECT_EQ(fired, (std::vector<std::string>{"common", "default"}));
+    EXPECT_EQ(recorder.log.back(), "didEndDragging");
+}
+
+TEST_F(TouchTest, DraggingStopsAtTheEdgesWithoutBouncing) {
+    host->drag({160, 200}, {160, 400}, 0.2); // pulls down at the top
+    EXPECT_EQ(scroll->contentOffset().y, 0);
+    EXPECT_FALSE(scroll->isDecelerating());
+    scroll->setContentOffset({0, 520});
+    host->drag({160, 400}, {160, 100}, 0.2);
+    EXPECT_EQ(scroll->contentOffset().y, 520);
+    advance(2);
+    EXPECT_EQ(scroll->contentOffset().y, 520);
+}
+
+TEST_F(TouchTest, ATouchOnMovingContentOnlyStopsIt) {
+    host->drag({160, 400}, {160, 300}, 0.1);
+    ASSERT_TRUE(scroll->isDecelerating());
+    Point stoppedAt = scroll->contentOffset();
+    host->tap({160, 320 - stoppedAt.y});
+    EXPECT_FALSE(scroll->isDecelerating());
+    EXPECT_EQ(taps, 0);
+    EXPECT_EQ(recorder.log.back(), "didEndDecelerating");
+    EXPECT_EQ(mode(), RunLoopMode::Default);
+}
+
+TEST_F(TouchTest, AnimatedOffsetEasesThereInAThirdOfASecond) {
+    std::vector<Point> seen;
+    int id = scroll->addOffsetObserver([&](Point p) { seen.push_back(p); });
+    double start = now();
+    scroll->setContentOffset({0, 400}, true);
+    advance(0.15);
+    EXPECT_GT(scroll->contentOffset().y, 100);
+    EXPECT_LT(scroll->contentOffset().y, 300);
+    advance(0.2);
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 400}));
+    EXPECT_EQ(recorder.log, (std::vector<std::string>{"didScroll", "didEndScrollingAnimation"}));
+    EXPECT_GT(seen.size(), 10u);
+    EXPECT_NEAR(now() - start, 0.35, 1e-9);
+    scroll->removeOffsetObserver(id);
+    scroll->setContentOffset({0, 10});
+    EXPECT_EQ(seen.back().y, 400);
+    EXPECT_EQ(mode(), RunLoopMode::Default);
+}
+
+TEST_F(TouchTest, TheIgnoreLockSwallowsTapsUntilEveryBeginIsEnded) {
+    Application& app = Application::getInstance();
+    app.beginIgnoringInteractionEvents();
+    app.beginIgnoringInteractionEvents();
+    host->tap({160, 320});
+    app.endIgnoringInteractionEvents();
+    host->tap({160, 320});
+    EXPECT_EQ(taps, 0);
+    host->touch(Touch::Phase::Began, {160, 320}); // starts while locked...
+    app.endIgnoringInteractionEvents();
+    host->touch(Touch::Phase::Ended, {160, 320}); // ...so it is swallowed whole
+    EXPECT_EQ(taps, 0);
+    app.endIgnoringInteractionEvents(); // one end too many changes nothing
+    EXPECT_FALSE(app.isIgnoringInteractionEvents());
+    host->tap({160, 320});
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(TouchTest, HitTestingSkipsHiddenFadedAndDeafViews) {
+    struct Case {
+        const char* name;
+        std::function<void(View&)> setup;
+        bool blocks;
+    } cases[] = {
+        {"plain", [](View&) {}, true},
+        {"hidden", [](View& v) { v.setHidden(true); }, false},
+        {"faded", [](View& v) { v.setAlpha(0.005); }, false},
+        {"no interaction", [](View& v) { v.setUserInteractionEnabled(false); }, false},
+        {"almost faded", [](View& v) { v.setAlpha(0.02); }, true},
+    };
+    for (const Case& c : cases) {
+        auto cover = make<View>(Rect(90, 290, 140, 60));
+        c.setup(*cover);
+        scroll->addSubview(cover);
+        int before = taps;
+        host->tap({160, 320});
+        EXPECT_EQ(taps - before, c.blocks ? 0 : 1) << c.name;
+        cover->removeFromSuperview();
+    }
+}
+
+TEST_F(TouchTest, ImagesAndLabelsLetTouchesThroughToTheirButton) {
+    auto icon = make<ImageView>(uitest::solidImage({20, 20}, Color::black()));
+    auto label = make<Label>(Rect(30, 0, 90, 40));
+    button->addSubview(icon);
+    button->addSubview(label);
+    host->tap({105, 305}); // on the icon
+    host->tap({180, 320}); // on the label
+    EXPECT_EQ(taps, 2);
+    EXPECT_TRUE(make<View>()->isUserInteractionEnabled());
+    EXPECT_FALSE(icon->isUserInteractionEnabled());
+    EXPECT_FALSE(label->isUserInteractionEnabled());
+}
+
+TEST_F(TouchTest, PointInsideDecidesWhereAnOverlayTakesTouches) {
+    struct Filter : View {
+        Rect hole;
+        bool pointInside(Point p) const override { return !hole.contains(p) && View::pointInside(p); }
+    };
+    auto filter = make<Filter>(window().bounds());
+    filter->hole = Rect(100, 300, 120, 40);
+    window().addSubview(filter);
+    host->tap({160, 320});
+    host->tap({20, 20});
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(TouchTest, UnhandledTouchesTravelUpToTheSuperview) {
+    auto parent = make<TouchLog>(Rect(0, 0, 320, 100));
+    auto child = make<View>(Rect(10, 10, 50, 50));
+    parent->addSubview(child);
+    window().addSubview(parent);
+    host->touch(Touch::Phase::Began, {20, 20});
+    host->touch(Touch::Phase::Moved, {22, 20});
+    host->touch(Touch::Phase::Ended, {22, 20});
+    EXPECT_EQ(parent->log, (std::vector<std::string>{"began", "moved", "ended"}));
+}
+
+TEST_F(TouchTest, TapRecognizerTakesTheTapAndCancelsTheTouch) {
+    auto floor = make<TouchLog>(Rect(0, 0, 320, 115));
+    auto drop = make<ImageView>(uitest::solidImage({30, 30}, Color::black()));
+    drop->setFrame({80, 80, 30, 30});
+    drop->setUserInteractionEnabled(true);
+    drop->setTag(7);
+    int tapped = 0;
+    drop->addTapRecognizer([&](View& v) { tapped = v.tag(); });
+    floor->addSubview(drop);
+    window().addSubview(floor);
+
+    host->tap({95, 95});
+    EXPECT_EQ(tapped, 7);
+    EXPECT_EQ(floor->log, (std::vector<std::string>{"began", "cancelled"}));
+
+    tapped = 0;
+    floor->log.clear();
+    host->drag({95, 95}, {95, 60}, 0.1); // a drag is no tap
+    EXPECT_EQ(tapped, 0);
+    EXPECT_EQ(floor->log.back(), "ended");
+}
+
+TEST_F(TouchTest, PointsConvertThroughScrollOffsetsAndTransforms) {
+    auto content = make<View>(Rect(0, 200, 320, 115));
+    scroll->addSubview(content);
+    scroll->setContentOffset({0, 150});
+    Point inWindow = content->convertPoint({10, 10}, nullptr);
+    EXPECT_EQ(inWindow, (Point{10, 60}));
+    EXPECT_EQ(content->convertPointFrom(inWindow, nullptr), (Point{10, 10}));
+    EXPECT_EQ(content->convertPoint({10, 10}, scroll.get()), (Point{10, 210}));
+
+    Transform t;
+    t.sx = 2;
+    t.sy = 2;
+    content->setTransform(t); // doubles about its centre (160, 57.5)
+    Point scaled = content->convertPoint({160, 67.5}, scroll.get());
+    EXPECT_NEAR(scaled.x, 160, 1e-9);
+    EXPECT_NEAR(scaled.y, 200 + 57.5 + 20, 1e-9);
+    Point back = content->convertPointFrom(scaled, scroll.get());
+    EXPECT_NEAR(back.y, 67.5, 1e-9);
+}
