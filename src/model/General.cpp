@@ -80,6 +80,11 @@ CitizenInfo* General::getCitizenInfoMapValue(int citizenId) {
     return info;
 }
 
+bool General::holdsFloor(int floorId, const FloorInfo* info) {
+    auto it = floorInfoMap.find(floorId);
+    return info && it != floorInfoMap.end() && it->second.get() == info;
+}
+
 FriendUnusedLists* General::getFriendUnusedMapByAddType(int addType) {
     auto it = friends().find(addType);
     if (it == friends().end()) {

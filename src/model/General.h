@@ -35,6 +35,10 @@ public:
     // being built); nullptr with an error line when absent.
     static FloorInfo* getFloorInfoMapValue(int floorId);
     static CitizenInfo* getCitizenInfoMapValue(int citizenId);
+    // Whether the player's floor map still holds this very record under that
+    // id (a box keeps its floor while its panel is open; the floor may have
+    // been replaced meanwhile). No error line.
+    static bool holdsFloor(int floorId, const FloorInfo* info);
 
     // Friend containers of add types 1, 2, 3, 4, 5, 7 and 8; nullptr with an
     // error line for any other type.

@@ -17,3 +17,6 @@ void LetterSendTask::onTimerHandle() {}
 
 // Waiting for the visitor rules: the tap is taken and nothing happens yet.
 void LetterSendTask::sendToFloor(int) {}
+
+// Waiting for the elevator rules: there is no task to drop yet.
+void LetterSendTask::validateTask(int) {}

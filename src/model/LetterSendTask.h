@@ -14,6 +14,9 @@ class LetterSendTask : public EventBase {
     void onTimerHandle() override;
     // A floor tapped while pending.
     void sendToFloor(int floorId);
+    // Drops a task whose target floor or resident is gone (after staff moves
+    // and shop rebuilds); force drops it whatever its state.
+    void validateTask(int force);
 
     bool isPending() const { return pending; }
     void setPending(bool value) { pending = value; }

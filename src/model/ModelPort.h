@@ -34,6 +34,11 @@ public:
     virtual void addAnalyticsEvent(const std::string& name, const std::vector<std::pair<std::string, std::string>>& params) {
         (void)name, (void)params;
     }
+    // One of the game's own daily counters (renovation: type 5 with
+    // {"floor_id": template id}); the controller keeps and uploads them.
+    virtual void gameAnalyticsEvent(int type, const std::vector<std::pair<std::string, int>>& params) {
+        (void)type, (void)params;
+    }
     // Progress of a game-network achievement, in percent.
     virtual void reportAchievement(const std::string& id, double percent) { (void)id, (void)percent; }
 

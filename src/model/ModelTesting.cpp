@@ -2,6 +2,8 @@
 
 #include "model/AKeycompleteBox.h"
 #include "model/BoxEventManage.h"
+#include "model/DecorationFloorBox.h"
+#include "model/DecorationTypeBox.h"
 #include "model/FloorEventManage.h"
 #include "model/FloorFastBuildBox.h"
 #include "model/FloorManage.h"
@@ -11,6 +13,7 @@
 #include "model/LetterSendTask.h"
 #include "model/MenuManage.h"
 #include "model/NewFloorBox.h"
+#include "model/OrderBox.h"
 #include "model/OtherEventManage.h"
 #include "model/SoundManage.h"
 #include "model/SysAlertBox.h"
@@ -19,6 +22,7 @@
 #include "model/TodoListManage.h"
 #include "model/UserLoginReward.h"
 #include "model/Utils.h"
+#include "model/WareHouseBox.h"
 #include "model/WareHouseManage.h"
 #include "model/XMLInfo.h"
 
@@ -41,6 +45,10 @@ void resetModelForTests() {
     FloorFastBuildBox::getInstance()->resetForTests();
     NewFloorBox::getInstance()->resetForTests();
     WareHouseManage::getInstance()->resetForTests();
+    OrderBox::getInstance()->resetForTests(); // also the sold-out refresh flag
+    WareHouseBox::getInstance()->resetForTests();
+    DecorationTypeBox::getInstance()->resetForTests();
+    DecorationFloorBox::getInstance()->resetForTests();
     LetterSendTask::getInstance()->resetForTests();
     TodoListManage::clearForTests();
     HouseInfoBox::applicantsSoundPlayed = false;

@@ -2,10 +2,19 @@
 
 #include "model/CitizenInfo.h"
 #include "model/General.h"
+#include "model/IntCast.h"
 #include "model/Utils.h"
 #include "model/XMLInfo.h"
 
 #include <cmath>
+
+namespace {
+// A staff bonus: base / 10000 * value, the base read from the settings at every call.
+double staffBonus(const char* baseKey, int value) {
+    double base = XMLInfo::getConfig(baseKey);
+    return base / 10000 * value;
+}
+} // namespace
 
 OrderInfo::OrderInfo(int id) : sysId(id) {}
 
@@ -34,14 +43,35 @@ void OrderInfo::updateStatus() {
     if (status < 2) status = getStaffCount() > 0 ? 1 : 0;
 }
 
+bool OrderInfo::canBeginSell() const {
+    return getStaffCount() >= 1 && status < 2;
+}
+
+void OrderInfo::beginSell() {
+    if (!canBeginSell()) return;
+    status = 2;
+    totalEarn = getIncome();
+    sellOutTotalTime = getSellTime();
+    sellOutTime = static_cast<int>(Utils::now() + sellOutTotalTime);
+}
+
 void OrderInfo::updateSell() {
     if (status == 2 && Utils::now() >= sellOutTime) status = 3;
+}
+
+void OrderInfo::finishNow() {
+    sellOutTime = static_cast<int>(Utils::now());
 }
 
 double OrderInfo::collect() {
     if (status != 3) return 0;
     status = 1;
     return totalEarn;
+}
+
+int OrderInfo::getLeftHours() const {
+    int64_t left = sellOutTime - Utils::now();
+    return left >= 1 ? static_cast<int>((left + 3599) / 3600) : 0;
 }
 
 int OrderInfo::getStaffValue(int citizenId, int index) const {
@@ -56,11 +86,32 @@ double OrderInfo::getManageAddition() const {
     const SysFloorRow* row = XMLInfo::getFloor(sysId);
     if (!row || row->time <= 0) return 0; // a shop without a sale time gains nothing
     double base = XMLInfo::getConfig("manageAdditionBase");
+    // Left to right, as the game always computed it: the last step divides by the time.
     return base / 10000 * getStaffValue(getStaffId(0), 0) * 100 * 60 / row->time;
+}
+
+double OrderInfo::getPurchaseAddition() const {
+    return staffBonus("purchaseAdditionBase", getStaffValue(getStaffId(1), 1));
+}
+
+double OrderInfo::getSellAddition() const {
+    return staffBonus("sellAdditionBase", getStaffValue(getStaffId(2), 2));
 }
 
 int OrderInfo::getSellTime() const {
     const SysFloorRow* row = XMLInfo::getFloor(sysId);
     if (!row) return 0;
-    return static_cast<int>(std::ceil(row->time * (1 + getManageAddition())));
+    return IntCast::ceilToInt(row->time * (1 + getManageAddition()));
+}
+
+int OrderInfo::getNeedGoods() const {
+    const SysFloorRow* row = XMLInfo::getFloor(sysId);
+    if (!row) return 0;
+    return IntCast::ceilToInt(row->goods * (1 + getManageAddition()) * (1 - getPurchaseAddition()));
+}
+
+int OrderInfo::getIncome() const {
+    const SysFloorRow* row = XMLInfo::getFloor(sysId);
+    if (!row) return 0;
+    return IntCast::ceilToInt(row->income * (1 + getManageAddition()) * (1 + getSellAddition()));
 }

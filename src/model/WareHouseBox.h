@@ -1,11 +1,40 @@
 #pragma once
 
 #include "model/BoxBase.h"
+#include "model/WareHouseBoxInfo.h"
 
 class FloorInfo;
 
 // The storage panel (2007) of one warehouse: levels and upgrade.
+//
+// Buttons (type 1, key -> number): 3 upgrade, 1 rebuild. An upgrade to
+// level 4 or 7 also changes the warehouse's look (templates 4002, 4003).
 class WareHouseBox : public BoxBase<WareHouseBox> {
   public:
     void showBox(FloorInfo* floorInfo);
+    // Type 2: the panel closed; type 1: a button.
+    void onEventHandle(int type, void* key, void* data) override;
+
+    // The panel's numbers for a warehouse floor.
+    static WareHouseBoxInfo makeInfo(const FloorInfo& floor);
+
+    void resetForTests();
+
+  private:
+    // The warehouse shown, while the floor map still holds it.
+    FloorInfo* warehouseFloor() const;
+    void upgrade();
+    void onShortfallPaid(int gems);
+    // Raises the level (with the change of look) and tells the panel, the
+    // floor, the goods and the statistics.
+    void raiseLevel();
+    void announce(int coinPrice, int storageBefore);
+    void rebuild();
+    // Text 1075 when the warehouse is at its top level.
+    bool atTopLevel() const;
+
+    FloorInfo* floorInfo = nullptr;
+    int floorId = 0;
+    int coinsPaid = 0;
+    int gemsPaid = 0;
 };

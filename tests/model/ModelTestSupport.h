@@ -1,16 +1,20 @@
 #pragma once
 
 #include "model/CitizenInfo.h"
+#include "model/DecorationListInfo.h"
 #include "model/FloorInfo.h"
 #include "model/General.h"
 #include "model/ModelClock.h"
 #include "model/ModelPort.h"
 #include "model/ModelTesting.h"
+#include "model/OrderBoxInfo.h"
 #include "model/RichText.h"
+#include "model/WareHouseBoxInfo.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,19 +23,30 @@
 class RecordingPort : public ModelPort {
 public:
     struct ViewEvent {
-        int id;
-        int command;
-        void* key;
-        void* data;
+        int id = 0;
+        int command = 0;
+        void* key = nullptr;
+        void* data = nullptr;
         std::string text;          // a sound name, a dialog or tip text, the name key of 4001
         std::vector<int> keyInts;  // what an int key points to (floor number, gems, tab, kind)
         std::vector<int> ints;     // int data; the floor number of a FloorInfo, the id of a CitizenInfo
         double number = 0;         // the load progress (4003) or the goods ratio (3005)
+        // Copies of the panel records (their pointers are not to be followed afterwards).
+        std::optional<OrderBoxInfo> order;            // 2006
+        std::optional<DecorationListInfo> decoration; // 2005
     };
 
     void addDataErrorLine(const std::string& line) override { errors.push_back(line); }
     void dispatchViewEvent(int id, int command, void* key, void* data) override {
-        ViewEvent event{id, command, key, data, {}, {}, {}, 0};
+        ViewEvent event;
+        event.id = id;
+        event.command = command;
+        event.key = key;
+        event.data = data;
+        if (decodePanels && decodePanel(event)) {
+            views.push_back(event);
+            return;
+        }
         decode(event);
         views.push_back(event);
     }
@@ -40,6 +55,9 @@ public:
     void addAnalyticsEvent(const std::string& name,
                            const std::vector<std::pair<std::string, std::string>>& params) override {
         analytics.push_back({name, params});
+    }
+    void gameAnalyticsEvent(int type, const std::vector<std::pair<std::string, int>>& params) override {
+        gameAnalytics.push_back({type, params});
     }
     void reportAchievement(const std::string& id, double percent) override { achievements.push_back({id, percent}); }
     void saveGameDataIfGuideDone() override { ++saves; }
@@ -69,6 +87,7 @@ public:
         views.clear();
         records.clear();
         analytics.clear();
+        gameAnalytics.clear();
         achievements.clear();
         scores.clear();
         saves = restores = createViews = playerCitizens = 0;
@@ -99,10 +118,14 @@ public:
     std::vector<ViewEvent> views;
     std::vector<std::string> records;
     std::vector<Analytics> analytics;
+    std::vector<std::pair<int, std::vector<std::pair<std::string, int>>>> gameAnalytics;
     std::vector<std::pair<std::string, double>> achievements;
     std::vector<std::pair<std::string, int>> scores;
     int saves = 0, restores = 0, createViews = 0, playerCitizens = 0;
     bool visiting = false;
+    // The shop, storage and renovation panels' records are read as such
+    // (tests that post other data under those ids leave this off).
+    bool decodePanels = false;
     const std::map<int, std::unique_ptr<FloorInfo>>* visitedFloors = nullptr;
 
 private:
@@ -111,6 +134,33 @@ private:
         if (p)
             for (int i = 0; i < n; ++i) out.push_back(static_cast<const int*>(p)[i]);
         return out;
+    }
+    // The panel records; false for the other events.
+    static bool decodePanel(ViewEvent& e) {
+        bool shown = e.command == 3 && e.data;
+        switch (e.id) {
+        case 2005:
+            e.keyInts = intsAt(e.key, 2);
+            if (shown) e.decoration = *static_cast<DecorationListInfo*>(e.data);
+            return true;
+        case 2006:
+            e.keyInts = intsAt(e.key, 1);
+            if (shown) e.order = *static_cast<OrderBoxInfo*>(e.data);
+            return true;
+        case 2007:
+            e.keyInts = intsAt(e.key, 1);
+            if (shown) {
+                const auto& w = *static_cast<WareHouseBoxInfo*>(e.data);
+                e.ints = {w.floorNum,   w.level,     w.currentIncome, w.currentGoods,
+                          w.nextIncome, w.nextGoods, w.coins,         w.gems};
+            }
+            return true;
+        case 2029:
+            if (shown) e.ints = *static_cast<std::vector<int>*>(e.data);
+            return true;
+        default:
+            return false;
+        }
     }
     static void decode(ViewEvent& e) {
         auto text = [](void* p) { return p ? std::string(static_cast<const char*>(p)) : std::string(); };

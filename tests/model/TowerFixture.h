@@ -20,7 +20,8 @@ protected:
             <r type="NEED_TIME_A" value="30"/><r type="NEED_TIME_B" value="10"/>
             <r type="NEED_GEMS_A" value="60000"/><r type="NEED_GEMS_B" value="1000"/><r type="NEED_GEMS_C" value="30000"/>
             <r type="manageAdditionBase" value="20"/><r type="purchaseAdditionBase" value="20"/>
-            <r type="sellAdditionBase" value="20"/>)";
+            <r type="sellAdditionBase" value="20"/>
+            <r type="DECORA_HOME__FREE_POWER" value="100"/><r type="DECORA_HOME_FREE_BASE_VALUE" value="1000"/>)";
 
     void SetUp() override {
         ModelTest::SetUp();

@@ -1,0 +1,19 @@
+#include "model/IntCast.h"
+
+#include <climits>
+#include <cmath>
+
+namespace IntCast {
+
+int truncToInt(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+int ceilToInt(double v) {
+    return truncToInt(std::ceil(v));
+}
+
+} // namespace IntCast

@@ -1,0 +1,13 @@
+#pragma once
+
+// Doubles from the game's formulas turned into ints without overflow: values
+// beyond the int range stop at its ends, and a value that is not a number
+// (bad table data) gives 0.
+namespace IntCast {
+
+// int(ceil(v)).
+int ceilToInt(double v);
+// int(v), the fraction dropped toward zero.
+int truncToInt(double v);
+
+} // namespace IntCast
