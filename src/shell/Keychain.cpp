@@ -1,0 +1,83 @@
+#include "shell/Keychain.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/Log.h"
+#include "platform/Value.h"
+
+#include <system_error>
+
+namespace fs = std::filesystem;
+using platform::Value;
+
+namespace {
+
+// The file holds {"items": [{"service", "account", "data"}, ...]}.
+enum class Read { Missing, Good, Bad };
+
+Read readItems(const fs::path& file, Value& items) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(file, ec))) return Read::Missing;
+    std::optional<std::string> text = platform::AtomicFile::readFile(file);
+    if (!text) return Read::Bad;
+    std::optional<Value> root = Value::fromJson(*text);
+    if (!root || !root->isDictionary() || !(*root)["items"].isArray()) return Read::Bad;
+    items = (*root)["items"];
+    return Read::Good;
+}
+
+bool matches(const Value& item, const std::string& service, const std::string& account) {
+    return item["service"].isString() && item["service"].stringValue() == service &&
+           item["account"].isString() && item["account"].stringValue() == account;
+}
+
+} // namespace
+
+std::optional<std::string> Keychain::find(const std::string& service, const std::string& account) const {
+    Value items;
+    if (readItems(file_, items) != Read::Good) return std::nullopt;
+    for (const Value& item : items.array()) {
+        if (matches(item, service, account) && item["data"].isString()) return item["data"].stringValue();
+    }
+    return std::nullopt;
+}
+
+bool Keychain::update(const std::string& service, const std::string& account, const std::string& data) {
+    Value items = Value::Array();
+    if (readItems(file_, items) == Read::Bad) {
+        std::error_code ec;
+        fs::path aside = file_;
+        aside += ".corrupt";
+        for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n) {
+            aside = file_;
+            aside += ".corrupt-" + std::to_string(n);
+        }
+        fs::rename(file_, aside, ec);
+        if (ec) {
+            platform::Log::error("keychain " + file_.string() +
+                                 " unreadable and not moved aside: " + ec.message());
+            return false;
+        }
+        platform::Log::error("keychain " + file_.string() + " unreadable; kept as " + aside.string());
+        items = Value::Array();
+    }
+    Value kept = Value::Array();
+    for (const Value& item : items.array()) {
+        if (!matches(item, service, account)) kept.append(item);
+    }
+    Value item = Value::Dictionary();
+    item.set("service", service);
+    item.set("account", account);
+    item.set("data", data);
+    kept.append(std::move(item));
+    Value root = Value::Dictionary();
+    root.set("items", std::move(kept));
+
+    std::error_code ec;
+    fs::create_directories(file_.parent_path(), ec);
+    std::string error;
+    if (!platform::AtomicFile::writeFileAtomically(file_, root.toJson(), &error, 0600)) {
+        platform::Log::error("keychain not saved: " + error);
+        return false;
+    }
+    return true;
+}
