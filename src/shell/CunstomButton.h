@@ -1,0 +1,21 @@
+#pragma once
+
+#include "shell/ButtonInfo.h"
+
+#include "ui/Button.h"
+
+#include <memory>
+
+// A push button with exclusive touch that carries one interface event
+// record, made empty with the button. Views fill the record when they build
+// the button and send it to their EventDelegate when it is tapped.
+class CunstomButton : public ui::Button {
+  public:
+    void init(const ui::Rect& frame = {});
+
+    const ButtonInfoPtr& btnInfo() const { return btnInfo_; }
+    void setBtnInfo(ButtonInfoPtr info) { btnInfo_ = std::move(info); }
+
+  private:
+    ButtonInfoPtr btnInfo_ = std::make_shared<ButtonInfo>();
+};

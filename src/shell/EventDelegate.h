@@ -1,0 +1,11 @@
+#pragma once
+
+#include "shell/ButtonInfo.h"
+
+// Told of every interface event a view reports; the scene forwards the
+// events to its own delegate, the controller.
+class EventDelegate {
+  public:
+    virtual ~EventDelegate() = default;
+    virtual void buttonEventDelegate(const ButtonInfoPtr& info) = 0;
+};

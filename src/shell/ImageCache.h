@@ -1,0 +1,67 @@
+#pragma once
+
+#include "ui/Image.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+// Every picture of the game by file name, through two caches: decoded images
+// for views and bitmaps for layer contents. A name is looked for in the
+// bundle, then (on a scale-1 screen) as its "@2x" file, then among the art
+// downloaded into Documents "download_images/". Art found nowhere can be
+// fetched from the art server by the callers that know its folder. The
+// caches may be used from any thread; misses are never remembered.
+class ImageCache {
+  public:
+    // Fetches a whole file; nullopt when nothing usable came back.
+    using Fetch = std::function<std::optional<std::string>(const std::string& url)>;
+
+    // Where the caches look and fetch. Set at start, before other threads use the caches.
+    struct Setup {
+        std::filesystem::path bundleDir;    // the bundle's art; empty: QYGlobal's bundle "art" folder
+        std::filesystem::path documentsDir; // holds "download_images"; empty: QYGlobal's Documents
+        std::string artBase;                // the art server's base (the settings' artBase, ".../res/")
+        std::function<double()> scale;      // none: QYGlobal::scale()
+        Fetch fetch;                        // none: an HTTP GET through libcurl
+    };
+
+    static constexpr const char* kDownloadFolder = "download_images";
+
+    static void setSetup(Setup setup);
+    // The setup with the defaults filled in.
+    static Setup setup();
+    // Empties both caches (and QYImage's) and forgets the setup (tests only).
+    static void resetForTests();
+
+    // The decoded image of a file name with its extension, or none (names of
+    // four characters or fewer give none). Found images are cached.
+    static ui::ImagePtr loadNamed(const std::string& name);
+    // The same lookup for layer contents, in the bitmap cache.
+    static ui::ImagePtr loadCGImageNamed(const std::string& name);
+    // Blocks until the art `name` of the server folder `pre` ("Floors",
+    // "Citizens") is fetched and stored in "download_images"; then the image
+    // from the caches (the bitmap one when `cgImage`). None when the name is
+    // unsafe as a file name, or nothing (or no image) came back. Never call
+    // it on the main thread.
+    static ui::ImagePtr downLoadImageFromNet(const std::string& name, const std::string& pre, bool cgImage);
+    // Whether the art is in the bundle or was downloaded (".png" is added when
+    // missing); true for an empty name.
+    static bool isExist(const std::string& name);
+    // Drops one name from the decoded-image cache.
+    static void removeImageNamed(const std::string& name);
+    // Low memory: drops every decoded image held by nothing but the cache
+    // (except names containing "btn"), every such bitmap, and purges QYImage.
+    static void removeAllImages();
+
+    // The address of art on the server: "<base>/normal/<pre>/<name>", or on a
+    // scale-2 screen "<base>/hd/<pre>/<stem>@2x.png".
+    static std::string artUrl(const std::string& name, const std::string& pre, double scale);
+    // The file a download of `name` is stored in, relative to "download_images".
+    static std::string downloadFileName(const std::string& name, double scale);
+    // A name that can become a file name: not empty, no folder parts, no "..".
+    static bool isSafeFileName(const std::string& name);
+    // An HTTP GET through libcurl: the body of a 2xx answer, else nullopt.
+    static std::optional<std::string> httpGet(const std::string& url);
+};

@@ -1,0 +1,15 @@
+#include "shell/PopViewHost.h"
+
+namespace {
+
+PopViewHost* installed = nullptr;
+
+} // namespace
+
+PopViewHost* PopViewHost::getInstance() {
+    return installed;
+}
+
+void PopViewHost::setInstance(PopViewHost* host) {
+    installed = host;
+}

@@ -1,0 +1,171 @@
+#include "shell/ImageCache.h"
+#include "shell/QYImage.h"
+
+#include "ShellTestSupport.h"
+#include "platform/LogCapture.h"
+#include "testserver/TestServer.h"
+
+#include "ui/ImageView.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testserver::Response;
+
+class ImageCacheTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        configure(1);
+    }
+    void TearDown() override { ImageCache::resetForTests(); }
+
+    void configure(double scale) {
+        ImageCache::setSetup(
+            {dirs.bundle(), dirs.documents(), server.baseUrl() + "/res/", [scale] { return scale; }, {}});
+    }
+    fs::path downloads() const { return dirs.documents() / "download_images"; }
+
+    shelltest::TempDirs dirs;
+    testserver::TestServer server;
+};
+
+TEST_F(ImageCacheTest, LookupOrderAndShortNames) {
+    shelltest::writePng(dirs.bundle() / "a.pn", 4, 4);
+    shelltest::writePng(dirs.bundle() / "a.png", 4, 4);
+    EXPECT_EQ(ImageCache::loadNamed("a.pn"), nullptr); // four characters: never looked up
+    EXPECT_EQ(ImageCache::loadNamed(""), nullptr);
+    EXPECT_NE(ImageCache::loadNamed("a.png"), nullptr);
+
+    // Only the double-resolution file in the bundle: found on a scale-1 screen, at half size in points.
+    shelltest::writePng(dirs.bundle() / "only@2x.png", 20, 30);
+    for (const auto& image : {ImageCache::loadNamed("only.png"), ImageCache::loadCGImageNamed("only.png")}) {
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->size(), (ui::Size{10, 15}));
+    }
+
+    // Bundle art wins over downloaded art of the same name.
+    shelltest::writePng(dirs.bundle() / "both.png", 5, 5);
+    shelltest::writePng(downloads() / "both.png", 7, 7);
+    shelltest::writePng(downloads() / "fetched.png", 7, 7);
+    EXPECT_EQ(ImageCache::loadNamed("both.png")->size(), (ui::Size{5, 5}));
+    EXPECT_EQ(ImageCache::loadNamed("fetched.png")->size(), (ui::Size{7, 7}));
+}
+
+TEST_F(ImageCacheTest, AMissIsNeverRemembered) {
+    EXPECT_EQ(ImageCache::loadNamed("late.png"), nullptr);
+    EXPECT_EQ(ImageCache::loadCGImageNamed("late.png"), nullptr);
+    shelltest::writePng(dirs.bundle() / "late.png", 3, 3);
+    EXPECT_NE(ImageCache::loadNamed("late.png"), nullptr);
+    EXPECT_NE(ImageCache::loadCGImageNamed("late.png"), nullptr);
+    // Found once, the image is shared until purged.
+    EXPECT_EQ(ImageCache::loadNamed("late.png"), ImageCache::loadNamed("late.png"));
+}
+
+TEST_F(ImageCacheTest, PurgeKeepsImagesInUseAndButtonArt) {
+    for (const char* name : {"held.png", "loose.png", "qy_btn_ok.png"})
+        shelltest::writePng(dirs.bundle() / name, 2, 2);
+    auto view = ui::make<ui::ImageView>(ImageCache::loadNamed("held.png"));
+    ImageCache::loadNamed("loose.png");
+    ImageCache::loadNamed("qy_btn_ok.png");
+    ImageCache::loadCGImageNamed("qy_btn_ok.png");
+    auto layerContents = ImageCache::loadCGImageNamed("held.png");
+    QYImage::loadNamed("qy_btn_ok.png");
+    QYImage::loadNamed("loose.png");
+
+    ImageCache::removeAllImages();
+    // With the files gone only what the caches kept can still be found.
+    for (const char* name : {"held.png", "loose.png", "qy_btn_ok.png"})
+        fs::remove(dirs.bundle() / name);
+    EXPECT_EQ(ImageCache::loadNamed("held.png"), view->image());
+    EXPECT_NE(ImageCache::loadNamed("qy_btn_ok.png"), nullptr);
+    EXPECT_EQ(ImageCache::loadNamed("loose.png"), nullptr);
+    EXPECT_EQ(ImageCache::loadCGImageNamed("held.png"), layerContents);
+    EXPECT_EQ(ImageCache::loadCGImageNamed("qy_btn_ok.png"), nullptr); // bitmaps keep no button art
+    EXPECT_NE(QYImage::loadNamed("qy_btn_ok.png"), nullptr);
+    EXPECT_EQ(QYImage::loadNamed("loose.png"), nullptr);
+
+    shelltest::writePng(dirs.bundle() / "one.png", 2, 2);
+    ImageCache::loadNamed("one.png");
+    ImageCache::removeImageNamed("one.png");
+    fs::remove(dirs.bundle() / "one.png");
+    EXPECT_EQ(ImageCache::loadNamed("one.png"), nullptr);
+}
+
+TEST_F(ImageCacheTest, ThreadsShareOneImagePerName) {
+    shelltest::writePng(dirs.bundle() / "shared.png", 8, 8);
+    std::vector<ui::ImagePtr> found(8);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < found.size(); ++i)
+        threads.emplace_back([&found, i] { found[i] = ImageCache::loadNamed("shared.png"); });
+    for (auto& t : threads)
+        t.join();
+    for (const auto& image : found)
+        EXPECT_EQ(image, ImageCache::loadNamed("shared.png"));
+}
+
+TEST_F(ImageCacheTest, DownloadOnScaleOneStoresTheNameAsAsked) {
+    server.serve("/res//normal/Citizens/h_12.png", Response::ok(shelltest::pngBytes(6, 4), "image/png"));
+    EXPECT_FALSE(ImageCache::isExist("h_12"));
+    ui::ImagePtr image = ImageCache::downLoadImageFromNet("h_12.png", "Citizens", false);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->size(), (ui::Size{6, 4}));
+    EXPECT_TRUE(fs::exists(downloads() / "h_12.png"));
+    EXPECT_TRUE(ImageCache::isExist("h_12")); // ".png" is added
+    EXPECT_EQ(ImageCache::loadNamed("h_12.png"), image);
+}
+
+TEST_F(ImageCacheTest, DownloadOnScaleTwoIsStoredAsStemAt2x) {
+    configure(2);
+    server.serve("/res//hd/Floors/12_f@2x.png", Response::ok(shelltest::pngBytes(40, 20), "image/png"));
+    ui::ImagePtr bitmap = ImageCache::downLoadImageFromNet("12_f.png", "Floors", true);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->size(), (ui::Size{20, 10}));
+    EXPECT_TRUE(fs::exists(downloads() / "12_f@2x.png"));
+    EXPECT_FALSE(fs::exists(downloads() / "12_f.png"));
+    EXPECT_EQ(ImageCache::loadCGImageNamed("12_f.png"), bitmap);
+    EXPECT_NE(ImageCache::loadNamed("12_f.png"), nullptr);
+    EXPECT_TRUE(ImageCache::isExist("12_f.png"));
+    ASSERT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(server.requests()[0].method, "GET");
+}
+
+TEST_F(ImageCacheTest, FailedDownloadsStoreNothing) {
+    server.serve("/res//normal/Floors/e500.png", Response::error(500, shelltest::pngBytes(2, 2)));
+    server.serve("/res//normal/Floors/cut.png", Response::dropped());
+    server.serve("/res//normal/Floors/empty.png", Response::ok(""));
+    server.serve("/res//normal/Floors/html.png", Response::ok("<html>moved</html>", "text/html"));
+    LogCapture log;
+    for (const char* name : {"e500.png", "cut.png", "empty.png", "html.png", "missing.png"}) {
+        EXPECT_EQ(ImageCache::downLoadImageFromNet(name, "Floors", false), nullptr) << name;
+        EXPECT_FALSE(ImageCache::isExist(name)) << name;
+    }
+    EXPECT_EQ(server.requestCount(), 5u);
+    EXPECT_TRUE(fs::is_empty(downloads()));
+}
+
+TEST_F(ImageCacheTest, ServerNamesWithFolderPartsAreRefused) {
+    LogCapture log;
+    for (const char* name : {"../evil.png", "a/b.png", "..png", "x\\y.png", ""}) {
+        EXPECT_EQ(ImageCache::downLoadImageFromNet(name, "Floors", false), nullptr) << name;
+    }
+    EXPECT_EQ(server.requestCount(), 0u);
+    EXPECT_EQ(log.errors.size(), 5u);
+    EXPECT_FALSE(fs::exists(dirs.documents() / "evil.png"));
+}
+
+TEST_F(ImageCacheTest, IsExistChecksTheBundleThenTheDownloadsOfTheScale) {
+    EXPECT_TRUE(ImageCache::isExist(""));
+    shelltest::writePng(dirs.bundle() / "b.png", 1, 1);
+    EXPECT_TRUE(ImageCache::isExist("b"));
+    shelltest::writePng(downloads() / "d@2x.png", 2, 2);
+    EXPECT_FALSE(ImageCache::isExist("d.png"));
+    configure(2);
+    EXPECT_TRUE(ImageCache::isExist("d.png"));
+}
+
+} // namespace

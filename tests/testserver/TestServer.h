@@ -1,0 +1,133 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testserver {
+
+// What the server answers to one request.
+struct Response {
+    // How the answer goes wrong, if it does.
+    enum class Failure {
+        None,
+        // The status line and headers go out, then the connection closes
+        // before the body (the client sees a cut-off answer).
+        Drop,
+    };
+
+    int status = 200;
+    std::string body;
+    std::string contentType = "text/plain";
+    std::multimap<std::string, std::string> headers;
+    Failure failure = Failure::None;
+    // Waits this long before answering (at most TestServer::kMaxDelay; cut
+    // short when the server stops). For time-out tests only.
+    std::chrono::milliseconds delay{0};
+
+    static Response ok(std::string body, std::string contentType = "text/plain") {
+        Response r;
+        r.body = std::move(body);
+        r.contentType = std::move(contentType);
+        return r;
+    }
+    static Response error(int status, std::string body = {}) {
+        Response r;
+        r.status = status;
+        r.body = std::move(body);
+        return r;
+    }
+    static Response dropped() {
+        Response r;
+        r.failure = Failure::Drop;
+        return r;
+    }
+};
+
+// One request as the server received it.
+struct Request {
+    std::string method;
+    std::string path; // without the query
+    std::multimap<std::string, std::string> query;
+    std::multimap<std::string, std::string> headers; // names as sent
+    std::string body;
+
+    // The first query value of that name, or "".
+    std::string param(const std::string& name) const;
+    // The first header of that name (any case), or "".
+    std::string header(const std::string& name) const;
+};
+
+using Handler = std::function<Response(const Request&)>;
+
+// An HTTP server on 127.0.0.1 at a free port, run on its own threads inside
+// the test process. Each path answers by its script: a handler, a fixed
+// response, or a queue of responses used up one per request (then the
+// fixed response or handler of the path, if any). Unknown paths answer 404.
+// Every request is recorded. Scripts and records may be changed and read
+// from the test's thread while the server runs.
+class TestServer {
+  public:
+    static constexpr std::chrono::milliseconds kMaxDelay{10000};
+
+    TestServer();
+    ~TestServer();
+    TestServer(const TestServer&) = delete;
+    TestServer& operator=(const TestServer&) = delete;
+
+    // Binds a free port and starts serving; false when no port could be bound.
+    bool start();
+    // Stops serving and waits for the server's threads; pending delays end at once.
+    void stop();
+    bool isRunning() const { return running_; }
+
+    int port() const { return port_; }
+    // "http://127.0.0.1:<port>"
+    std::string baseUrl() const;
+
+    // Scripts (any method). A later call for the same path replaces the earlier one of its kind.
+    void serve(const std::string& path, Response response);
+    void handle(const std::string& path, Handler handler);
+    void enqueue(const std::string& path, std::vector<Response> responses);
+    // Answers for paths without a script (instead of 404).
+    void setFallback(Handler handler);
+    // Forgets every script.
+    void clearScripts();
+
+    std::vector<Request> requests() const;
+    std::vector<Request> requestsFor(const std::string& path) const;
+    size_t requestCount() const;
+    void clearRequests();
+
+  private:
+    struct Script {
+        std::vector<Response> queue;
+        std::optional<Response> fixed;
+        Handler handler;
+    };
+    struct Impl;
+
+    Response answer(const Request& request);
+    void wait(std::chrono::milliseconds delay);
+
+    std::unique_ptr<Impl> impl_;
+    std::thread thread_;
+    int port_ = 0;
+    bool running_ = false;
+
+    mutable std::mutex mutex_;
+    std::condition_variable stopped_;
+    bool stopping_ = false;
+    std::map<std::string, Script> scripts_;
+    Handler fallback_;
+    std::vector<Request> requests_;
+};
+
+} // namespace testserver
