@@ -14,7 +14,7 @@
 // fade, and the view removes itself when the first balloon has risen.
 class FloorOpenView : public ui::View {
   public:
-    static constexpr const char* kSparkleImage = "openingSparkle.png";
+    static constexpr const char* kSparkleImage = "qy_opening_sparkle.png";
 
     void init(const ui::Rect& frame = {});
 
