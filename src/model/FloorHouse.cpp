@@ -51,6 +51,8 @@ void FloorHouse::showResidents() {
 
 void FloorHouse::onTimerHandle() {
     if (floorInfo->bedInfo && floorInfo->bedInfo->isHireFinished()) {
+        // Also when a new advertisement ended before a second saw the old one go.
+        floorInfo->bedInfo->setApplicantsReady();
         if (hireState != ICON_APPLICANTS) {
             hireState = ICON_APPLICANTS;
             setHireState(hireState);

@@ -53,6 +53,46 @@ public:
     // A game-network leaderboard score ("floor_count").
     virtual void reportScore(const std::string& id, int value) { (void)id, (void)value; }
 
+    // --- residents from the social networks and the game server ---------------
+
+    // Proposes sharing a friend who moved in: network 1 Sina Weibo, 2 Tencent
+    // Weibo, 3 Renren.
+    virtual void shareWeiboPlayerFromModel(const std::string& name, int citizenId, int network,
+                                           const std::string& friendId) {
+        (void)name, (void)citizenId, (void)network, (void)friendId;
+    }
+    // Tells the game server that the player it proposed moved into a house
+    // of that template (both as text).
+    virtual void employWeiboPlayer(const std::string& accountId, const std::string& floorSysId) {
+        (void)accountId, (void)floorSysId;
+    }
+    // Offers to follow the account that came with an elevator visitor.
+    virtual void showSinaFollowViewFromModel(const std::string& accountId, const std::string& name,
+                                             const std::string& uid) {
+        (void)accountId, (void)name, (void)uid;
+    }
+    // No friend left to recruit: the view introduces the invitations.
+    virtual void requestInvitationIntroduce() {}
+
+    // A colour of the interface, each channel 0..255.
+    struct NameColor {
+        int r = 160, g = 160, b = 160, a = 255;
+    };
+    // The colour of residents' names of that kind (the resident category, 7
+    // for famous residents). Without a view: grey.
+    virtual NameColor getCitizenNameColor(int kind) {
+        (void)kind;
+        return {};
+    }
+
+    // One game-server action with its data and request options (text values,
+    // in order); the answer does not come back to the model.
+    using Fields = std::vector<std::pair<std::string, std::string>>;
+    virtual void sendServerAction(int action, const Fields& data,
+                                  const std::vector<std::pair<std::string, bool>>& options) {
+        (void)action, (void)data, (void)options;
+    }
+
     // While another player's tower is being built for a visit, the model's
     // lookups read that tower's maps instead of the player's own.
     virtual bool isOtherScenseCreating() { return false; }

@@ -2,19 +2,26 @@
 
 #include "model/AKeycompleteBox.h"
 #include "model/BoxEventManage.h"
+#include "model/CitizenInfoBox.h"
+#include "model/CitizenListBox.h"
 #include "model/DecorationFloorBox.h"
 #include "model/DecorationTypeBox.h"
+#include "model/EmployBox.h"
+#include "model/EmployResultBox.h"
+#include "model/FamousListBox.h"
 #include "model/FloorEventManage.h"
 #include "model/FloorFastBuildBox.h"
 #include "model/FloorManage.h"
 #include "model/GameGuide.h"
 #include "model/General.h"
 #include "model/HouseInfoBox.h"
+#include "model/HouseListBox.h"
 #include "model/LetterSendTask.h"
 #include "model/MenuManage.h"
 #include "model/NewFloorBox.h"
 #include "model/OrderBox.h"
 #include "model/OtherEventManage.h"
+#include "model/ShopListBox.h"
 #include "model/SoundManage.h"
 #include "model/SysAlertBox.h"
 #include "model/SysConfirmBox.h"
@@ -49,9 +56,16 @@ void resetModelForTests() {
     WareHouseBox::getInstance()->resetForTests();
     DecorationTypeBox::getInstance()->resetForTests();
     DecorationFloorBox::getInstance()->resetForTests();
-    LetterSendTask::getInstance()->resetForTests();
+    LetterSendTask::getInstance()->resetForTests(); // also the visitor faces made from the last tables
+    HouseInfoBox::getInstance()->resetForTests();   // also its timer flag and the applicants' sound flag
+    HouseListBox::getInstance()->resetForTests();
+    EmployBox::getInstance()->resetForTests();
+    EmployResultBox::getInstance()->resetForTests();
+    FamousListBox::getInstance()->resetForTests();
+    CitizenInfoBox::getInstance()->resetForTests();
+    CitizenListBox::getInstance()->resetForTests();
+    ShopListBox::getInstance()->resetForTests();
     TodoListManage::clearForTests();
-    HouseInfoBox::applicantsSoundPlayed = false;
     Utils::resetRandomPool();
     Utils::setMacAddressForTests(std::nullopt);
 }

@@ -81,10 +81,6 @@ class EconomyTest : public RunningTowerTest {
             <r type="MAX_SHOP_NUM" value="30"/><r type="MAX_WAREHOUSE_NUM" value="3"/>
             <r type="NEW_FLOOR_A" value="2"/><r type="NEW_FLOOR_B" value="5000"/><r type="MAX_FLOOR_NUM" value="100"/>)"));
     }
-    void reload() {
-        XMLInfo::loadAllXml();
-        port.errors.clear();
-    }
 
     // A hall on floor 1 and rough floors up to floor n.
     void hallAndRough(int n) {
@@ -98,22 +94,6 @@ class EconomyTest : public RunningTowerTest {
         shop->isActive = true;
         return shop;
     }
-    // A resident of the house on homeId working in the shop on shopId.
-    CitizenInfo* hire(int citizenId, int homeId, int bed, int shopId, int position) {
-        CitizenInfo* staff = moveIn(citizenId, homeId, bed);
-        staff->shopId = shopId;
-        staff->citizenPosition = position;
-        OrderInfo& order = *General::floorInfoMap.at(shopId)->orderInfo;
-        order.positionCitizen[position] = citizenId;
-        order.updateStatus();
-        return staff;
-    }
-    // A panel button (type 1, key -> number).
-    int press(int id, int button) { return EventManage::receiverEvent(id, 1, &button, nullptr); }
-    // A panel choice (type 1, data -> value).
-    int choose(int id, int value) { return EventManage::receiverEvent(id, 1, nullptr, &value); }
-    // The panel reports that it closed.
-    int closed(int id) { return EventManage::receiverEvent(id, 2, nullptr, nullptr); }
     // The last confirmation shows the text, and its OK opens the recharge panel on that tab.
     void expectRechargeOffer(const std::string& text, int tab) {
         ASSERT_FALSE(port.of(2001, 3).empty());

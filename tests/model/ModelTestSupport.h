@@ -2,13 +2,17 @@
 
 #include "model/CitizenInfo.h"
 #include "model/DecorationListInfo.h"
+#include "model/ElevatorTaskInfo.h"
+#include "model/EventHouseInfoType.h"
 #include "model/FloorInfo.h"
 #include "model/General.h"
 #include "model/ModelClock.h"
 #include "model/ModelPort.h"
 #include "model/ModelTesting.h"
 #include "model/OrderBoxInfo.h"
+#include "model/RentPrice.h"
 #include "model/RichText.h"
+#include "model/ShopListBoxInfo.h"
 #include "model/WareHouseBoxInfo.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +38,18 @@ public:
         // Copies of the panel records (their pointers are not to be followed afterwards).
         std::optional<OrderBoxInfo> order;            // 2006
         std::optional<DecorationListInfo> decoration; // 2005
+        // A RichText's base style and runs (command 14).
+        struct Run {
+            std::string text;
+            int size = 0;
+            std::vector<int> rgb;
+        };
+        int fontSize = 0;
+        std::vector<int> rgb;
+        std::vector<Run> runs;
+        // The beds of 2004 as {state, resident id or 0, time, applicants}; the
+        // rent list of 2009 as {coins, gems}; the three lists of 2013 as floor ids.
+        std::vector<std::vector<int>> rows;
     };
 
     void addDataErrorLine(const std::string& line) override { errors.push_back(line); }
@@ -65,6 +81,23 @@ public:
     void requestPlayerCreateView() override { ++createViews; }
     void requestAddPlayerCitizen() override { ++playerCitizens; }
     void reportScore(const std::string& id, int value) override { scores.push_back({id, value}); }
+    void shareWeiboPlayerFromModel(const std::string& name, int citizenId, int network,
+                                   const std::string& friendId) override {
+        shares.push_back({name, std::to_string(citizenId), std::to_string(network), friendId});
+    }
+    void employWeiboPlayer(const std::string& accountId, const std::string& floorSysId) override {
+        employedPlayers.push_back({accountId, floorSysId});
+    }
+    void showSinaFollowViewFromModel(const std::string& accountId, const std::string& name,
+                                     const std::string& uid) override {
+        followViews.push_back({accountId, name, uid});
+    }
+    void requestInvitationIntroduce() override { ++invitationIntroductions; }
+    NameColor getCitizenNameColor(int kind) override { return {kind, 10 * kind, 100, 255}; }
+    void sendServerAction(int action, const Fields& data,
+                          const std::vector<std::pair<std::string, bool>>& options) override {
+        serverActions.push_back({action, data, options});
+    }
     bool isOtherScenseCreating() override { return visiting; }
     const std::map<int, std::unique_ptr<FloorInfo>>* otherFloorMap() override { return visitedFloors; }
 
@@ -90,7 +123,11 @@ public:
         gameAnalytics.clear();
         achievements.clear();
         scores.clear();
-        saves = restores = createViews = playerCitizens = 0;
+        saves = restores = createViews = playerCitizens = invitationIntroductions = 0;
+        shares.clear();
+        employedPlayers.clear();
+        followViews.clear();
+        serverActions.clear();
     }
 
     // The achievement reports of one id, in order.
@@ -122,6 +159,17 @@ public:
     std::vector<std::pair<std::string, double>> achievements;
     std::vector<std::pair<std::string, int>> scores;
     int saves = 0, restores = 0, createViews = 0, playerCitizens = 0;
+    // {name, resident id, network, friend id} of each share proposed.
+    std::vector<std::vector<std::string>> shares;
+    std::vector<std::vector<std::string>> employedPlayers;
+    std::vector<std::vector<std::string>> followViews;
+    int invitationIntroductions = 0;
+    struct ServerAction {
+        int action;
+        Fields data;
+        std::vector<std::pair<std::string, bool>> options;
+    };
+    std::vector<ServerAction> serverActions;
     bool visiting = false;
     // The shop, storage and renovation panels' records are read as such
     // (tests that post other data under those ids leave this off).
@@ -162,9 +210,75 @@ private:
             return false;
         }
     }
+    static void decodeRich(ViewEvent& e) {
+        const auto& rich = *static_cast<RichText*>(e.data);
+        e.text = rich.getText();
+        e.fontSize = rich.fontSize;
+        e.rgb = {rich.r, rich.g, rich.b};
+        for (const auto& item : rich.getItems())
+            e.runs.push_back({item->text, item->fontSize, {item->r, item->g, item->b}});
+    }
+    static std::vector<int> floorIds(const std::vector<FloorInfo*>& floors) {
+        std::vector<int> out;
+        for (const FloorInfo* floor : floors)
+            out.push_back(floor->floorId);
+        return out;
+    }
     static void decode(ViewEvent& e) {
         auto text = [](void* p) { return p ? std::string(static_cast<const char*>(p)) : std::string(); };
+        bool shown = e.command == 3 && e.data;
         switch (e.id) {
+        case 2004:
+            e.keyInts = intsAt(e.key, 1);
+            if (shown)
+                for (const auto& bed : *static_cast<std::vector<EventHouseInfoType>*>(e.data))
+                    e.rows.push_back(
+                        {bed.state, bed.citizen ? bed.citizen->citizenId : 0, bed.time, bed.result});
+            break;
+        case 2009:
+            e.keyInts = intsAt(e.key, 1);
+            if (shown)
+                for (const auto& price : *static_cast<std::vector<RentPrice>*>(e.data))
+                    e.rows.push_back({price.coins, price.gems});
+            break;
+        case 2010:
+            if (shown)
+                for (const CitizenInfo* applicant : *static_cast<std::vector<CitizenInfo*>*>(e.data))
+                    e.ints.push_back(applicant->citizenId);
+            break;
+        case 2011:
+            if (shown) e.ints = {static_cast<CitizenInfo*>(e.data)->citizenId};
+            break;
+        case 2012:
+            e.keyInts = intsAt(e.key, 2);
+            if (shown)
+                for (const auto& [id, resident] : *static_cast<CitizenInfoMapType*>(e.data))
+                    e.ints.push_back(id);
+            break;
+        case 2013:
+            if (shown) {
+                const auto& lists = *static_cast<ShopListBoxInfo*>(e.data);
+                e.rows = {floorIds(lists.noManager), floorIds(lists.noSeller), floorIds(lists.noBuyer)};
+            }
+            break;
+        case 2024:
+            if (shown) e.ints = floorIds(*static_cast<std::vector<FloorInfo*>*>(e.data));
+            break;
+        case 2031:
+            if (shown) e.ints = *static_cast<std::vector<int>*>(e.data);
+            break;
+        case 3009:
+            e.keyInts = intsAt(e.key, 1);
+            if (shown) {
+                const auto& task = *static_cast<ElevatorTaskInfo*>(e.data);
+                e.text = task.text;
+                e.ints = {task.visitor ? task.visitor->citizenId : 0};
+            }
+            break;
+        case 3011:
+            e.keyInts = intsAt(e.key, 1);
+            e.ints = intsAt(e.data, 2);
+            break;
         case 1001:
             e.keyInts = intsAt(e.key, 1);
             if (e.command == 4 && e.data) e.ints = {static_cast<FloorInfo*>(e.data)->floorNum};
@@ -177,7 +291,8 @@ private:
         case 2003:
         case 2016:
             e.keyInts = intsAt(e.key, 1);
-            if (e.command == 14 && e.data) e.text = static_cast<RichText*>(e.data)->getText();
+            if (e.command == 14 && e.data)
+                decodeRich(e);
             else e.text = text(e.data);
             break;
         case 2008:

@@ -8,6 +8,7 @@
 #include "model/EventManage.h"
 #include "model/FloorInfo.h"
 #include "model/General.h"
+#include "model/OrderInfo.h"
 
 #include <memory>
 
@@ -58,6 +59,11 @@ protected:
         ModelTest::TearDown();
     }
 
+    // The tables are read again.
+    void reload() {
+        XMLInfo::loadAllXml();
+        port.errors.clear();
+    }
     // The settings with some rows added; the tables are read again.
     void addSettings(const std::string& rows) {
         tables->writeBundle("sys_config", TableFixtures::rows(std::string(kConfig) + rows));
@@ -117,11 +123,29 @@ protected:
     int tap(int floor) { return EventManage::receiverEvent(1001, 1, &floor, nullptr); }
     // A dialog's answer: 1 OK, 2 cancel.
     int answer(int id, int button) { return EventManage::receiverEvent(id, 1, &button, nullptr); }
+    // A panel button (type 1, key -> number).
+    int press(int id, int button) { return EventManage::receiverEvent(id, 1, &button, nullptr); }
+    // A panel choice (type 1, data -> value).
+    int choose(int id, int value) { return EventManage::receiverEvent(id, 1, nullptr, &value); }
+    // A panel choice with both (type 1, key -> key, data -> value).
+    int pick(int id, int key, int value) { return EventManage::receiverEvent(id, 1, &key, &value); }
+    // The panel reports that it closed.
+    int closed(int id) { return EventManage::receiverEvent(id, 2, nullptr, nullptr); }
     FloorInfo* addBuild(int id, int sysId, int secondsLeft) {
         FloorInfo* info = FloorInfo::getBuildFloorInfo(id, sysId);
         info->endTime = static_cast<int>(clock.now()) + secondsLeft;
         General::floorInfoMap[id].reset(info);
         return info;
+    }
+    // A resident of the house on homeId working in the shop on shopId.
+    CitizenInfo* hire(int citizenId, int homeId, int bed, int shopId, int position) {
+        CitizenInfo* staff = moveIn(citizenId, homeId, bed);
+        staff->shopId = shopId;
+        staff->citizenPosition = position;
+        OrderInfo& order = *General::floorInfoMap.at(shopId)->orderInfo;
+        order.positionCitizen[position] = citizenId;
+        order.updateStatus();
+        return staff;
     }
     // A resident of the house on homeId, in its bed.
     CitizenInfo* moveIn(int id, int homeId, int bed) {
