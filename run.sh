@@ -9,4 +9,4 @@ ensure_packages
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)" --target tower
 
-exec ./build/tower --headless "$@"
+exec ./build/tower "$@"

@@ -189,6 +189,22 @@ void RunLoop::advance(double seconds) {
     }
 }
 
+bool RunLoop::runReady() {
+    bool ran = runPosted();
+    return runDue() || ran;
+}
+
+std::optional<double> RunLoop::secondsUntilNextDue() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!posted_.empty()) return 0.0;
+    }
+    auto next = nextEligible(kNever);
+    if (next == items_.end()) return std::nullopt;
+    std::int64_t left = next->first.due - nowMicros();
+    return left > 0 ? static_cast<double>(left) / 1e6 : 0.0;
+}
+
 void RunLoop::runOnce() {
     bool ran = runPosted();
     ran = runDue() || ran;

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -59,6 +60,12 @@ class RunLoop {
     // first waits for the next due time, a post or stop(). On a manual clock
     // time does not pass while waiting, so only a post or stop() wakes it.
     void runOnce();
+    // Runs the posted tasks and the items due now, without waiting; true when anything ran.
+    bool runReady();
+    // Seconds until the next item that may run in the current mode is due: 0 when one is
+    // overdue or a task is posted, nothing when nothing is scheduled. For hosts that wait
+    // on their own event queue between turns.
+    std::optional<double> secondsUntilNextDue();
     // Runs until pred() holds (checked before each turn) or stop() is called.
     bool runUntil(const std::function<bool()>& pred);
     // Runs until stop() is called.

@@ -140,6 +140,23 @@ TEST_F(RunLoopTest, DefaultWorkWaitsWhileTrackingAndCommonWorkDoesNot) {
     EXPECT_EQ(events.size(), 2u);
 }
 
+TEST_F(RunLoopTest, HostsCanAskWhenTheNextItemIsDue) {
+    EXPECT_FALSE(loop.secondsUntilNextDue().has_value());
+    int ran = 0;
+    loop.performAfter(2.5, this, "later", [&] { ++ran; });
+    loop.performAfter(1.0, this, "tracking only", [&] { ++ran; }, RunLoopMode::Tracking);
+    ASSERT_TRUE(loop.secondsUntilNextDue().has_value());
+    EXPECT_DOUBLE_EQ(*loop.secondsUntilNextDue(), 2.5); // the tracking item cannot run now
+    EXPECT_FALSE(loop.runReady());
+    loop.post([&] { ++ran; });
+    EXPECT_DOUBLE_EQ(*loop.secondsUntilNextDue(), 0.0);
+    EXPECT_TRUE(loop.runReady());
+    clock.advance(3);
+    EXPECT_DOUBLE_EQ(*loop.secondsUntilNextDue(), 0.0);
+    EXPECT_TRUE(loop.runReady());
+    EXPECT_EQ(ran, 2);
+}
+
 TEST_F(RunLoopTest, ItemsDueTogetherRunInTheOrderAdded) {
     loop.advance(0.25);
     performAfter(2.0, this, "call-a");

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+// How `tower` was asked to run (its command line).
+struct RunOptions {
+    bool headless = false;                   // no window even when a display is there
+    double seconds = 60;                     // game time to run
+    bool secondsGiven = false;               // --run given: the window closes after `seconds` too
+    std::string homeDir;                     // empty: the default home
+    std::string settings;                    // empty: the bundle's settings.json
+    std::string bundleDir;                   // empty: next to the executable
+    std::string shot = "tower-headless.png"; // the headless run's closing screenshot
+    double screenHeight = 568;               // points: 480 or 568
+    double scale = 2;                        // pixels per point: 1 or 2
+};

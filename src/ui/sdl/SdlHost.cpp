@@ -1,0 +1,360 @@
+#include "ui/sdl/SdlHost.h"
+
+#include "ui/Application.h"
+#include "ui/ScrollView.h"
+
+#include "platform/Log.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+namespace ui {
+
+namespace {
+
+// Share of the desktop the window may take when it first opens.
+constexpr double kDesktopShare = 0.9;
+
+std::string sdlError(const char* what) {
+    return std::string(what) + ": " + SDL_GetError();
+}
+
+} // namespace
+
+SdlHost::SdlHost(const Options& options, platform::Clock& clock) : options_(options), loop_(clock) {
+    if (!(options_.scale > 0)) options_.scale = 1;
+}
+
+std::unique_ptr<SdlHost> SdlHost::open(const Options& options, platform::Clock& clock, std::string* error) {
+    std::unique_ptr<SdlHost> host(new SdlHost(options, clock));
+    std::string reason;
+    if (!host->openWindow(&reason)) {
+        if (error != nullptr) *error = reason;
+        return nullptr;
+    }
+    Application& app = Application::getInstance();
+    app.setRunLoop(&host->loop_);
+    app.setScreen(options.screen, host->options_.scale);
+    host->window_ = make<Window>(Rect({0, 0}, options.screen));
+    app.setWindow(host->window_);
+    host->compositor_ = std::make_unique<Compositor>(host->window_, options.screen, host->options_.scale);
+    return host;
+}
+
+bool SdlHost::openWindow(std::string* error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        *error = sdlError("no display");
+        return false;
+    }
+    videoStarted_ = true;
+    const int width = static_cast<int>(std::lround(options_.screen.width * options_.scale));
+    const int height = static_cast<int>(std::lround(options_.screen.height * options_.scale));
+    // A tall picture on a small desktop opens smaller; the picture is scaled to the window.
+    double fit = 1;
+    SDL_Rect desk;
+    if (SDL_GetDisplayUsableBounds(0, &desk) == 0 && desk.w > 0 && desk.h > 0)
+        fit = std::min({1.0, kDesktopShare * desk.w / width, kDesktopShare * desk.h / height});
+    sdlWindow_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  std::max(1, static_cast<int>(width * fit)),
+                                  std::max(1, static_cast<int>(height * fit)), SDL_WINDOW_RESIZABLE);
+    if (sdlWindow_ == nullptr) {
+        *error = sdlError("cannot open a window");
+        return false;
+    }
+    renderer_ = SDL_CreateRenderer(sdlWindow_, -1, 0);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(sdlWindow_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) {
+        *error = sdlError("cannot draw in the window");
+        return false;
+    }
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (texture_ == nullptr) {
+        *error = sdlError("cannot make the window's picture");
+        return false;
+    }
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    placePicture();
+    return true;
+}
+
+SdlHost::~SdlHost() {
+    Application& app = Application::getInstance();
+    if (window_ && app.window() == window_) app.setWindow(nullptr);
+    compositor_.reset();
+    window_.reset();
+    if (app.currentRunLoop() == &loop_) app.setRunLoop(nullptr);
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (sdlWindow_ != nullptr) SDL_DestroyWindow(sdlWindow_);
+    if (videoStarted_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    }
+}
+
+// ---- The loop
+
+void SdlHost::run() {
+    using Clock = std::chrono::steady_clock;
+    const auto frame =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameInterval));
+    while (!quitting_) {
+        handleEvents();
+        if (quitting_) break;
+        runDueWork();
+        if (quitting_) break;
+        // At most one picture per frame interval, however many events come in.
+        auto now = Clock::now();
+        if (now - lastFrame_ >= frame) {
+            drawIfNeeded();
+            now = Clock::now();
+        }
+        // Wait for an event, the loop's next timer, or the next frame while something
+        // moves; never longer than a short idle step, so that results posted from
+        // background queues are picked up soon.
+        double waitSeconds = kIdleWait;
+        if (auto due = loop_.secondsUntilNextDue()) waitSeconds = std::min(waitSeconds, *due);
+        if (compositor().needsRedraw())
+            waitSeconds = std::min(waitSeconds, std::chrono::duration<double>(lastFrame_ + frame - now).count());
+        auto ms = static_cast<long long>(std::ceil(std::max(0.0, waitSeconds) * 1000));
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max<long long>(1, ms)));
+    }
+}
+
+void SdlHost::runDueWork() {
+    loop_.runReady();
+}
+
+void SdlHost::handleEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0)
+        handleEvent(event);
+}
+
+void SdlHost::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        quitting_ = true;
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+            exposed_ = true;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            placePicture();
+            exposed_ = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // The button may come up elsewhere, unseen: the finger is lifted off.
+            if (fingerDown_) touch(Touch::Phase::Cancelled, pointer_);
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button != SDL_BUTTON_LEFT) break;
+        pointer_ = pointOf(event.button.x, event.button.y);
+        touch(Touch::Phase::Began, pointer_);
+        break;
+    case SDL_MOUSEMOTION:
+        pointer_ = pointOf(event.motion.x, event.motion.y);
+        if (fingerDown_) touch(Touch::Phase::Moved, pointer_);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button != SDL_BUTTON_LEFT || !fingerDown_) break;
+        pointer_ = pointOf(event.button.x, event.button.y);
+        touch(Touch::Phase::Ended, pointer_);
+        break;
+    case SDL_MOUSEWHEEL: {
+        double flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+        wheel(event.wheel.preciseX * flip, event.wheel.preciseY * flip);
+        break;
+    }
+    case SDL_KEYDOWN:
+        if (event.key.repeat == 0) key(event.key.keysym.sym);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Input
+
+Point SdlHost::pointOf(int windowX, int windowY) const {
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(sdlWindow_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    double x = ww > 0 ? windowX * static_cast<double>(ow) / ww : windowX;
+    double y = wh > 0 ? windowY * static_cast<double>(oh) / wh : windowY;
+    if (picture_.w <= 0 || picture_.h <= 0) return {x / options_.scale, y / options_.scale};
+    return {(x - picture_.x) * options_.screen.width / picture_.w,
+            (y - picture_.y) * options_.screen.height / picture_.h};
+}
+
+void SdlHost::touch(Touch::Phase phase, Point point) {
+    if (phase == Touch::Phase::Began) {
+        // A game in the background hears no fingers.
+        if (background_) return;
+        fingerDown_ = true;
+    } else if (!fingerDown_) {
+        return;
+    } else if (phase != Touch::Phase::Moved) {
+        fingerDown_ = false;
+    }
+    window_->sendTouch(phase, point);
+}
+
+// A wheel notch is a quick, short drag of the scroll view under the pointer:
+// it moves the content by the notch and the game hears the drag begin and
+// end, with no deceleration after it.
+void SdlHost::wheel(double dx, double dy) {
+    if (background_ || fingerDown_ || Application::getInstance().isIgnoringInteractionEvents()) return;
+    std::shared_ptr<ScrollView> scroller;
+    for (View* v = window_->hitTest(pointer_); v != nullptr && !scroller; v = v->superview()) {
+        if (auto* s = dynamic_cast<ScrollView*>(v); s != nullptr && s->isScrollEnabled() && s->canScroll())
+            scroller = std::static_pointer_cast<ScrollView>(s->shared_from_this());
+    }
+    if (!scroller) return;
+    // The wheel turned up shows what is above: the finger pulls the content down.
+    Point to = pointer_ + Point{-dx * kWheelStep, dy * kWheelStep};
+    scroller->touchDown(pointer_);
+    scroller->beginDragging(pointer_);
+    scroller->dragTo(to);
+    scroller->endDragging(to);
+    scroller->touchUp();
+}
+
+void SdlHost::key(int keycode) {
+    switch (keycode) {
+    case SDLK_b:
+        enterBackground();
+        break;
+    case SDLK_f:
+        enterForeground();
+        break;
+    case SDLK_s: {
+        std::string path = nextScreenshotName();
+        if (screenshot(path))
+            platform::Log::info("Screenshot written to " + std::filesystem::absolute(path).string());
+        else
+            platform::Log::error("Screenshot: cannot write " + path);
+        break;
+    }
+    case SDLK_ESCAPE:
+        quitting_ = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlHost::enterBackground() {
+    if (background_) return;
+    if (fingerDown_) touch(Touch::Phase::Cancelled, pointer_);
+    background_ = true;
+    updateTitle();
+    Application::getInstance().enterBackground();
+}
+
+void SdlHost::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    updateTitle();
+    Application& app = Application::getInstance();
+    app.enterForeground();
+    app.becomeActive();
+}
+
+void SdlHost::updateTitle() {
+    std::string title = options_.title;
+    if (background_) title += " (in the background: F brings it back)";
+    SDL_SetWindowTitle(sdlWindow_, title.c_str());
+}
+
+// ---- Drawing
+
+void SdlHost::placePicture() {
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    const double width = options_.screen.width * options_.scale;
+    const double height = options_.screen.height * options_.scale;
+    double k = std::min(ow / width, oh / height);
+    int w = std::max(1, static_cast<int>(std::lround(width * k)));
+    int h = std::max(1, static_cast<int>(std::lround(height * k)));
+    picture_ = {(ow - w) / 2, (oh - h) / 2, w, h};
+    // Pixel for pixel at its own size; smoothed when scaled.
+    bool exact = w == std::lround(width) && h == std::lround(height);
+    SDL_SetTextureScaleMode(texture_, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+}
+
+void SdlHost::render() {
+    compositor_->render();
+    cairo_surface_t* surface = compositor_->surface();
+    SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(surface),
+                      cairo_image_surface_get_stride(surface));
+}
+
+void SdlHost::drawPicture() {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_Rect dst{picture_.x, picture_.y, picture_.w, picture_.h};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+}
+
+void SdlHost::present() {
+    SDL_RenderPresent(renderer_);
+    exposed_ = false;
+    lastFrame_ = std::chrono::steady_clock::now();
+}
+
+bool SdlHost::drawIfNeeded() {
+    if (compositor_->needsRedraw()) {
+        render();
+        drawPicture();
+        present();
+        return true;
+    }
+    if (exposed_) {
+        drawPicture();
+        present();
+    }
+    return false;
+}
+
+SdlHost::Frame SdlHost::drawAndReadBack() {
+    render();
+    drawPicture();
+    Frame frame;
+    SDL_GetRendererOutputSize(renderer_, &frame.width, &frame.height);
+    frame.pixels.assign(static_cast<size_t>(frame.width) * frame.height, 0);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, frame.pixels.data(),
+                             frame.width * 4) != 0) {
+        platform::Log::error(sdlError("Cannot read the window back"));
+        frame = {};
+    }
+    present();
+    return frame;
+}
+
+bool SdlHost::screenshot(const std::string& path) {
+    render();
+    exposed_ = true; // the window shows the same picture at its next frame
+    return compositor_->writePng(path);
+}
+
+std::string SdlHost::nextScreenshotName() {
+    for (int n = 1;; ++n) {
+        std::string name = "tower-screenshot-" + std::to_string(n) + ".png";
+        std::error_code ec;
+        // A folder that cannot be looked into: writing will say so.
+        if (!std::filesystem::exists(name, ec) || ec) return name;
+    }
+}
+
+} // namespace ui

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "ui/Compositor.h"
+#include "ui/Geometry.h"
+#include "ui/Window.h"
+
+#include "platform/Clock.h"
+#include "platform/RunLoop.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Window;
+union SDL_Event;
+
+namespace ui {
+
+// The game in a desktop window. A run loop on the given clock carries the
+// game's timers; the window shows the compositor's picture of the view tree,
+// uploaded only when something changed or an animation runs. The mouse is
+// the finger, the wheel scrolls the scroll view under the pointer, B sends
+// the game to the background and F brings it back, S writes a screenshot,
+// Escape or closing the window quits. SDL stays inside this class.
+class SdlHost {
+  public:
+    struct Options {
+        Size screen{320, 568};
+        double scale = 2;
+        std::string title = "tower";
+    };
+
+    // Pixels read back from the window, ARGB (0xAARRGGBB), row after row.
+    struct Frame {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint32_t> pixels;
+        std::uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    };
+
+    // Points the wheel scrolls per notch.
+    static constexpr double kIdleWait = 0.1; // seconds
+    static constexpr double kWheelStep = 40;
+    // Longest sleep between two looks at the run loop, and the pace of animation frames.
+    static constexpr double kFrameInterval = 1.0 / 60;
+
+    // Opens the window, its run loop on `clock` (which must outlive the
+    // host), and installs both in the Application. None, with the reason in
+    // `error`, when there is no display or no window can be made.
+    static std::unique_ptr<SdlHost> open(const Options& options, platform::Clock& clock, std::string* error);
+    ~SdlHost();
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
+
+    platform::RunLoop& runLoop() { return loop_; }
+    Window& window() { return *window_; }
+    Compositor& compositor() { return *compositor_; }
+
+    // Runs the game until quit() or the player quits.
+    void run();
+    // Makes run() return after the current turn.
+    void quit() { quitting_ = true; }
+    bool isQuitting() const { return quitting_; }
+    bool isInBackground() const { return background_; }
+
+    // Handles every window event waiting now, without blocking.
+    void handleEvents();
+    // Draws the picture when it changed or moves, and shows it; true when it drew.
+    bool drawIfNeeded();
+    // Draws the picture now and reads back what the window shows.
+    Frame drawAndReadBack();
+
+    // Draws the picture now and writes it as a PNG; false when it cannot be written.
+    bool screenshot(const std::string& path);
+    // "tower-screenshot-N.png" in the current folder, with the first N not taken.
+    static std::string nextScreenshotName();
+
+  private:
+    SdlHost(const Options& options, platform::Clock& clock);
+    bool openWindow(std::string* error);
+
+    void handleEvent(const SDL_Event& event);
+    // The window point under a mouse position (window coordinates).
+    Point pointOf(int windowX, int windowY) const;
+    void touch(Touch::Phase phase, Point point);
+    void wheel(double dx, double dy);
+    void key(int keycode);
+    void enterBackground();
+    void enterForeground();
+    void updateTitle();
+
+    // Fits the picture into the window, keeping its proportions.
+    void placePicture();
+    // Renders the compositor and puts its surface on the window's texture.
+    void render();
+    void drawPicture();
+    void present();
+    // One non-blocking turn of the run loop: posted tasks and whatever is due.
+    void runDueWork();
+
+    Options options_;
+    platform::RunLoop loop_;
+    std::shared_ptr<Window> window_;
+    std::unique_ptr<Compositor> compositor_;
+
+    bool videoStarted_ = false;
+    SDL_Window* sdlWindow_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+
+    bool quitting_ = false;
+    bool background_ = false;
+    bool fingerDown_ = false;
+    Point pointer_;
+    bool exposed_ = false; // the window must be shown again
+    struct {
+        int x = 0, y = 0, w = 0, h = 0;
+    } picture_; // where the picture sits in the window, in output pixels
+    std::chrono::steady_clock::time_point lastFrame_;
+};
+
+} // namespace ui
