@@ -14,11 +14,6 @@ namespace AchievementManage {
 namespace {
 double progress(double value, double target) { return std::min(100.0, value / target * 100); }
 void report(const char* id, double percent) { ModelPort::get().reportAchievement(id, percent); }
-
-const FloorInfo* floorOf(int floorId) {
-    auto it = General::floorInfoMap.find(floorId);
-    return it == General::floorInfoMap.end() ? nullptr : it->second.get();
-}
 } // namespace
 
 void checkFloorCount() {
@@ -49,7 +44,7 @@ void checkCitizen(int citizenId) {
 }
 
 void checkDreamStaff(int floorId) {
-    const FloorInfo* shop = floorOf(floorId);
+    const FloorInfo* shop = General::findFloor(floorId);
     if (!shop || !shop->orderInfo) return;
     int dreamers = 0;
     for (int position = 0; position < 3; ++position) {
@@ -63,7 +58,7 @@ void checkDreamStaff(int floorId) {
 }
 
 void checkWareHouse(int floorId) {
-    const FloorInfo* warehouse = floorOf(floorId);
+    const FloorInfo* warehouse = General::findFloor(floorId);
     if (!warehouse || warehouse->type != FLOOR_TYPE_WAREHOUSE || !warehouse->goodsInfo) return;
     int level = warehouse->goodsInfo->level;
     if (level > 1) report("ach_12", 100);

@@ -48,11 +48,7 @@ const FriendRecord* findFriend(int addType, int gender, const std::string& frien
 }
 
 // The shop floor a resident works on, without reporting a missing one.
-const FloorInfo* shopFloor(int shopId) {
-    if (shopId < 1) return nullptr;
-    auto it = General::floorInfoMap.find(shopId);
-    return it == General::floorInfoMap.end() ? nullptr : it->second.get();
-}
+const FloorInfo* shopFloor(int shopId) { return shopId < 1 ? nullptr : General::findFloor(shopId); }
 
 // A 32-bit product, wrapping as the game's integers do.
 int product(int a, int b) { return static_cast<int32_t>(static_cast<int64_t>(a) * b); }

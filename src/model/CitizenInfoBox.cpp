@@ -25,9 +25,7 @@
 namespace {
 // The shop floor the resident works on, or nullptr.
 FloorInfo* shopOf(const CitizenInfo& resident) {
-    if (resident.shopId < 1) return nullptr;
-    auto it = General::floorInfoMap.find(resident.shopId);
-    return it == General::floorInfoMap.end() ? nullptr : it->second.get();
+    return resident.shopId < 1 ? nullptr : General::findFloor(resident.shopId);
 }
 } // namespace
 
@@ -121,8 +119,7 @@ void CitizenInfoBox::evict() {
         break;
     case EVENT_ORDER_BOX: {
         OrderBox::getInstance()->close();
-        auto shop = General::floorInfoMap.find(shopFloorId);
-        if (shop != General::floorInfoMap.end()) OrderBox::getInstance()->showBox(shop->second.get());
+        if (FloorInfo* shop = General::findFloor(shopFloorId)) OrderBox::getInstance()->showBox(shop);
         break;
     }
     case EVENT_CITIZEN_LIST_BOX:
@@ -139,8 +136,7 @@ void CitizenInfoBox::fireCitizen() {
     if (!shown) return;
     FloorManage& floors = *FloorManage::getInstance();
     int homeSysId = 0, shopSysId = 0, shopId = 0;
-    if (auto home = General::floorInfoMap.find(shown->homeId); home != General::floorInfoMap.end())
-        homeSysId = home->second->sysId;
+    if (const FloorInfo* home = General::findFloor(shown->homeId)) homeSysId = home->sysId;
     // The record names the shop the resident worked in, read before it leaves.
     if (FloorInfo* shop = shopOf(*shown)) {
         shopSysId = shop->sysId;

@@ -80,9 +80,11 @@ CitizenInfo* General::getCitizenInfoMapValue(int citizenId) {
     return info;
 }
 
-bool General::holdsFloor(int floorId, const FloorInfo* info) {
+bool General::holdsFloor(int floorId, const FloorInfo* info) { return info && findFloor(floorId) == info; }
+
+FloorInfo* General::findFloor(int floorId) {
     auto it = floorInfoMap.find(floorId);
-    return info && it != floorInfoMap.end() && it->second.get() == info;
+    return it == floorInfoMap.end() ? nullptr : it->second.get();
 }
 
 FriendUnusedLists* General::getFriendUnusedMapByAddType(int addType) {

@@ -39,6 +39,8 @@ public:
     // id (a box keeps its floor while its panel is open; the floor may have
     // been replaced meanwhile). No error line.
     static bool holdsFloor(int floorId, const FloorInfo* info);
+    // The player's own floor with that id, or nullptr; reports nothing.
+    static FloorInfo* findFloor(int floorId);
 
     // Friend containers of add types 1, 2, 3, 4, 5, 7 and 8; nullptr with an
     // error line for any other type.

@@ -44,10 +44,6 @@ int rawSetting(const char* key) {
     return it == XMLInfo::configs().end() ? 0 : it->second;
 }
 
-FloorInfo* floorOf(int floorId) {
-    auto it = General::floorInfoMap.find(floorId);
-    return it == General::floorInfoMap.end() ? nullptr : it->second.get();
-}
 
 // The storage and the hourly production of the warehouses that produce.
 void warehouseTotals(double& storage, double& perHour) {
@@ -129,7 +125,7 @@ bool LetterSendTask::createShopTask(int r, ElevatorTaskInfo& shown, int& floorNu
     }
     int staffId = employed[Utils::getRandom(static_cast<int>(employed.size()))];
     const CitizenInfo& staff = *General::CitizenInfoMap.at(staffId);
-    const FloorInfo* target = floorOf(staff.shopId);
+    const FloorInfo* target = General::findFloor(staff.shopId);
     if (!target) {
         MODEL_REPORT("citizen %d works on a missing floor %d", staffId, staff.shopId);
         return false;
@@ -210,7 +206,7 @@ void LetterSendTask::rewardShopVisitor() {
         MODEL_REPORT("task coins a error : %f", static_cast<double>(a));
         a = 1;
     }
-    const FloorInfo* target = floorOf(targetFloorId);
+    const FloorInfo* target = General::findFloor(targetFloorId);
     double n = static_cast<double>(General::floorInfoMap.size());
     double f = target ? target->floorNum : 0;
     rewardValue = IntCast::truncToInt(c * std::pow(std::ceil(n / a), static_cast<double>(b)) * f);
@@ -219,7 +215,7 @@ void LetterSendTask::rewardShopVisitor() {
 void LetterSendTask::rewardDelivery() {
     double storage = 0, perHour = 0;
     warehouseTotals(storage, perHour);
-    const FloorInfo* target = floorOf(targetFloorId);
+    const FloorInfo* target = General::findFloor(targetFloorId);
     double f = target ? target->floorNum : 0;
     rewardKind = 3;
     rewardValue = std::max(5, IntCast::truncToInt(2 * f * std::ceil(perHour / 3600)));
@@ -253,7 +249,7 @@ void LetterSendTask::finishTask() {
         workVipEffect();
         ++user.elevatorVIPUseCount;
     }
-    const FloorInfo* target = floorOf(targetFloorId);
+    const FloorInfo* target = General::findFloor(targetFloorId);
     BehaviourLog::write("%d|%d|%d|%d|%lf|%lf", 1015, target ? target->sysId : 0, targetFloorId, taskType,
                         reward, balance);
 }
@@ -264,7 +260,7 @@ void LetterSendTask::sendFollowLetter() {
 }
 
 void LetterSendTask::workVipEffect() {
-    if (FloorInfo* floor = floorOf(targetFloorId)) {
+    if (FloorInfo* floor = General::findFloor(targetFloorId)) {
         OrderInfo* order = floor->type == FLOOR_TYPE_SHOP ? floor->orderInfo.get() : nullptr;
         if (taskType == 1 && order) {
             order->beginSell();
@@ -292,7 +288,7 @@ void LetterSendTask::validateTask(int force) {
     if (taskType == -1) return;
     if (force != 1) {
         if (isVip(taskType)) return;
-        const FloorInfo* target = floorOf(targetFloorId);
+        const FloorInfo* target = General::findFloor(targetFloorId);
         auto staff = General::CitizenInfoMap.find(visitorCitizenId);
         if (target && target->type == FLOOR_TYPE_SHOP && staff != General::CitizenInfoMap.end() &&
             staff->second->shopId == targetFloorId)

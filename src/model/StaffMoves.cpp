@@ -31,10 +31,8 @@ FloorCommercial* shopObject(const FloorInfo& shop) {
 } // namespace
 
 FloorInfo* shopFloor(int floorId) {
-    auto it = General::floorInfoMap.find(floorId);
-    if (it == General::floorInfoMap.end() || it->second->type != FLOOR_TYPE_SHOP || !it->second->orderInfo)
-        return nullptr;
-    return it->second.get();
+    FloorInfo* floor = General::findFloor(floorId);
+    return floor && floor->type == FLOOR_TYPE_SHOP && floor->orderInfo ? floor : nullptr;
 }
 
 bool isSelling(const CitizenInfo& resident) {
@@ -72,8 +70,7 @@ void hire(FloorInfo& shop, int citizenId, int position) {
 
 void writeRecord(const CitizenInfo& resident, Job oldJob, Job newJob) {
     int homeSysId = 0;
-    if (auto home = General::floorInfoMap.find(resident.homeId); home != General::floorInfoMap.end())
-        homeSysId = home->second->sysId;
+    if (const FloorInfo* home = General::findFloor(resident.homeId)) homeSysId = home->sysId;
     BehaviourLog::write("%d|%d|%d|%d|%d|%d|%d|%d", 1008, resident.citizenId, homeSysId, resident.homeId,
                         oldJob.sysId, oldJob.floorNum, newJob.sysId, newJob.floorNum);
 }
