@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 source scripts/deps.sh
 ensure_packages
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+configure_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$(nproc)" --target tower
 
 exec ./build/tower "$@"
