@@ -246,7 +246,12 @@ JsonData& JsonData::getInstance() {
     return instance;
 }
 
-JsonData::JsonData() : queue_(std::make_unique<platform::SerialQueue>("save")) {}
+JsonData::JsonData() {
+    // The hashing library starts before the queue, so that at exit it cleans
+    // up only after the queue's thread has ended and freed its share.
+    platform::Crypto::md5Hex("");
+    queue_ = std::make_unique<platform::SerialQueue>("save");
+}
 
 JsonData::~JsonData() = default;
 
