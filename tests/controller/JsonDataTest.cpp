@@ -198,6 +198,14 @@ TEST_F(SaveFileTest, AFailedWriteKeepsThePreviousSaveAndCheckValue) {
         data.saveUserData();
         data.flush();
     }
+    {
+        // Not even the backup can be made now: nothing is saved.
+        FileSizeLimit limit(saved.size() / 2);
+        EXPECT_FALSE(data.backupUserData());
+        data.saveUserData();
+        data.flush();
+    }
+    EXPECT_EQ(read(backupFolder() / "2023111506.backup"), saved);
     EXPECT_EQ(read(saveFile()), saved);
     EXPECT_EQ(jv(), checkOf(saved));
     EXPECT_FALSE(defaults->get("jvNext").isString());
@@ -209,7 +217,7 @@ TEST_F(SaveFileTest, AFailedWriteKeepsThePreviousSaveAndCheckValue) {
     EXPECT_EQ(data.getUserData(), saved);
     EXPECT_TRUE(view.calls.empty());
     // Each failure is a line that names the file, never the save's text.
-    ASSERT_EQ(log.errors.size(), 2u);
+    ASSERT_EQ(log.errors.size(), 4u);
     EXPECT_NE(log.errors[0].find("the save failed"), std::string::npos);
     EXPECT_EQ(log.allText().find("\"u\""), std::string::npos);
 }
@@ -297,4 +305,27 @@ TEST_F(SaveFileTest, AResetRemovesEverythingAndOKRestartsTheGame) {
     EXPECT_TRUE(shell.calls.empty());
     view.answerLast(6);
     EXPECT_EQ(shell.calls, (std::vector<std::string>{"openURL http://127.0.0.1:8080/restart.html", "exitProcess 0"}));
+}
+
+TEST_F(SaveFileTest, WithoutADocumentsFolderEveryOperationFailsCleanly) {
+    // The home is a file, so Documents cannot be made.
+    fs::path home = tables->homeDir() / "not-a-folder";
+    write(home, "file");
+    ControllerSetup setup = ControllerSetup::current();
+    setup.paths.setHomeDir(home);
+    ControllerSetup::install(setup);
+
+    EXPECT_FALSE(data.getUserData());
+    EXPECT_FALSE(data.formatUserData());
+    EXPECT_FALSE(data.initAllData());
+    EXPECT_FALSE(data.backupUserData());
+    EXPECT_FALSE(data.AsynSaveUserData("{}"));
+    EXPECT_FALSE(data.restoreUserData());
+    EXPECT_FALSE(data.saveDonwloadData(*Value::fromJson(R"({"u":{},"f":[]})")));
+    EXPECT_TRUE(data.getAllBackupFiles().empty());
+    data.saveUserData();
+    data.flush();
+    EXPECT_FALSE(data.getMDValue());
+    EXPECT_TRUE(view.calls.empty());
+    EXPECT_FALSE(log.errors.empty());
 }
