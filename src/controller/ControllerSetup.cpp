@@ -32,9 +32,13 @@ void ControllerSetup::install(ControllerSetup setup) {
     s.openedDefaults.reset();
 }
 
-const ControllerSetup& ControllerSetup::current() { return state().setup; }
+const ControllerSetup& ControllerSetup::current() {
+    return state().setup;
+}
 
-void ControllerSetup::resetForTests() { install(ControllerSetup{}); }
+void ControllerSetup::resetForTests() {
+    install(ControllerSetup{});
+}
 
 std::shared_ptr<platform::UserDefaults> ControllerSetup::defaults() {
     State& s = state();

@@ -111,9 +111,9 @@ const KeyTable& orderKeys() {
 }
 
 const KeyTable& citizenKeys() {
-    static const KeyTable table{{"citizenId", "bi"},  {"homeId", "hi"},         {"shopId", "si"},
-                                {"citizenPosition", "p"}, {"friendId", "fi"},   {"reward", "r"},
-                                {"addType", "at"},    {"socialType", "st"},     {"friendName", "fn"},
+    static const KeyTable table{{"citizenId", "bi"},        {"homeId", "hi"},     {"shopId", "si"},
+                                {"citizenPosition", "p"},   {"friendId", "fi"},   {"reward", "r"},
+                                {"addType", "at"},          {"socialType", "st"}, {"friendName", "fn"},
                                 {"friendWeiboName", "fwn"}, {"randomTime", "rt"}};
     return table;
 }
@@ -152,8 +152,12 @@ bool boolAt(const Value& object, const std::string& key, bool fallback) {
 }
 
 // The i-th element of a list, as text ("" when the list is shorter or the element is no text).
-std::string textIn(const Value& list, std::size_t i) { return textOf(list.at(i)).value_or(""); }
-int intIn(const Value& list, std::size_t i) { return intOf(list.at(i)).value_or(0); }
+std::string textIn(const Value& list, std::size_t i) {
+    return textOf(list.at(i)).value_or("");
+}
+int intIn(const Value& list, std::size_t i) {
+    return intOf(list.at(i)).value_or(0);
+}
 
 // The integer of a stored money text: its deciphered decimal text.
 std::optional<int> moneyOf(const Value& stored) {
@@ -172,7 +176,9 @@ int moneyValue(JsonConvert& convert, const Value& user, std::string_view name, s
 }
 
 // The resident's gender index in the friend maps: odd template ids are 1, even 0.
-int genderIndex(int citizenId) { return citizenId % 2 != 0 ? 1 : 0; }
+int genderIndex(int citizenId) {
+    return citizenId % 2 != 0 ? 1 : 0;
+}
 
 // Marks the friend behind a resident (1) or an applicant (-1) as living in the tower.
 void markFriend(int citizenId, const std::string& friendId, int mark) {
@@ -187,12 +193,17 @@ void markFriend(int citizenId, const std::string& friendId, int mark) {
 
 // --- writing ------------------------------------------------------------------
 
-Value decimal(int n) { return Value(Utils::intToString(n)); }
-Value flag(bool b) { return Value(b ? 1 : 0); }
+Value decimal(int n) {
+    return Value(Utils::intToString(n));
+}
+Value flag(bool b) {
+    return Value(b ? 1 : 0);
+}
 
 Value intList(const std::vector<int>& values) {
     Value list{Value::Array{}};
-    for (int v : values) list.append(v);
+    for (int v : values)
+        list.append(v);
     return list;
 }
 
@@ -203,13 +214,27 @@ JsonConvert& JsonConvert::getInstance() {
     return instance;
 }
 
-std::string JsonConvert::getUserValue(std::string_view name) { return shortKey(userKeys(), name); }
-std::string JsonConvert::getUserTask(std::string_view name) { return shortKey(taskKeys(), name); }
-std::string JsonConvert::getRandomDrop(std::string_view name) { return shortKey(dropKeys(), name); }
-std::string JsonConvert::getFloorValue(std::string_view name) { return shortKey(floorKeys(), name); }
-std::string JsonConvert::getCitizenValue(std::string_view name) { return shortKey(citizenKeys(), name); }
-std::string JsonConvert::getOrderValue(std::string_view name) { return shortKey(orderKeys(), name); }
-std::string JsonConvert::getBedValue(std::string_view name) { return shortKey(bedKeys(), name); }
+std::string JsonConvert::getUserValue(std::string_view name) {
+    return shortKey(userKeys(), name);
+}
+std::string JsonConvert::getUserTask(std::string_view name) {
+    return shortKey(taskKeys(), name);
+}
+std::string JsonConvert::getRandomDrop(std::string_view name) {
+    return shortKey(dropKeys(), name);
+}
+std::string JsonConvert::getFloorValue(std::string_view name) {
+    return shortKey(floorKeys(), name);
+}
+std::string JsonConvert::getCitizenValue(std::string_view name) {
+    return shortKey(citizenKeys(), name);
+}
+std::string JsonConvert::getOrderValue(std::string_view name) {
+    return shortKey(orderKeys(), name);
+}
+std::string JsonConvert::getBedValue(std::string_view name) {
+    return shortKey(bedKeys(), name);
+}
 
 int JsonConvert::companionOf(int value) {
     // A mix of the bits, with the lowest bit forced to the opposite of the
@@ -223,7 +248,9 @@ int JsonConvert::companionOf(int value) {
     return static_cast<int>(h);
 }
 
-bool JsonConvert::validData(int value, int companion) { return companionOf(value) == companion; }
+bool JsonConvert::validData(int value, int companion) {
+    return companionOf(value) == companion;
+}
 
 std::pair<std::string, std::string> JsonConvert::moneyPair(double value) {
     int whole = IntCast::truncToInt(value);
@@ -231,7 +258,9 @@ std::pair<std::string, std::string> JsonConvert::moneyPair(double value) {
             Utils::encryptValue(Utils::intToString(companionOf(whole)))};
 }
 
-std::optional<Value> JsonConvert::jsonToData(std::string_view text) { return Value::fromJson(text); }
+std::optional<Value> JsonConvert::jsonToData(std::string_view text) {
+    return Value::fromJson(text);
+}
 
 std::string JsonConvert::dataToJson() {
     Value save;
@@ -266,7 +295,8 @@ Value JsonConvert::userToDictionary() {
     u.set(key("isFirstHire_3"), user.isFirstHire_3);
     u.set(key("isFirstHire_4"), user.isFirstHire_4);
     Value triggers{Value::Dictionary{}};
-    for (const auto& [id, value] : user.triggerFlag) triggers.set(Utils::intToString(id), decimal(value));
+    for (const auto& [id, value] : user.triggerFlag)
+        triggers.set(Utils::intToString(id), decimal(value));
     u.set(key("triggerFlag"), triggers);
     u.set(key("unlockFloor"), intList(user.unlockFloor));
     u.set(key("unlockTipFloor"), intList(user.unlockTipFloor));
@@ -277,7 +307,8 @@ Value JsonConvert::userToDictionary() {
         u.set(key("playerCitizenID"), user.playerCitizenID);
     }
     Value bought{Value::Array{}};
-    for (int id : user.purcharseCitizenList) bought.append(decimal(id));
+    for (int id : user.purcharseCitizenList)
+        bought.append(decimal(id));
     u.set(key("purcharseCitizenList"), bought);
     Value tasks{Value::Dictionary{}};
     for (const auto& [id, task] : user.task) {
@@ -296,7 +327,8 @@ Value JsonConvert::userToDictionary() {
     u.set(key("seriesDay"), decimal(user.seriesDay));
     u.set(key("markDate"), user.markDate);
     Value days{Value::Dictionary{}};
-    for (const auto& [day, state] : user.dayMark) days.set(Utils::intToString(day), decimal(state));
+    for (const auto& [day, state] : user.dayMark)
+        days.set(Utils::intToString(day), decimal(state));
     u.set(key("dayMark"), days);
     u.set(key("boxShowCount"), decimal(user.boxShowCount));
     u.set(key("isFirstRecharge"), user.isFirstRecharge);
@@ -343,7 +375,8 @@ Value bedToDictionary(JsonConvert& convert, const BedInfo& beds) {
 Value orderToDictionary(JsonConvert& convert, const OrderInfo& order) {
     Value o;
     Value staff{Value::Array{}};
-    for (int id : order.positionCitizen) staff.append(id);
+    for (int id : order.positionCitizen)
+        staff.append(id);
     o.set(convert.getOrderValue("positionCitizen"), staff);
     o.set(convert.getOrderValue("sellOutTime"), order.sellOutTime);
     o.set(convert.getOrderValue("sellOutTotalTime"), order.sellOutTotalTime);
@@ -373,7 +406,8 @@ Value JsonConvert::floorToDictionary() {
         f.set(key("isActive"), flag(floor->isActive));
         bool warehouse = floor->type == FLOOR_TYPE_WAREHOUSE && floor->goodsInfo;
         f.set(key("level"), warehouse ? floor->goodsInfo->level : floor->level);
-        f.set(key("bedInfo"), floor->bedInfo ? bedToDictionary(*this, *floor->bedInfo) : Value(Value::Dictionary{}));
+        f.set(key("bedInfo"),
+              floor->bedInfo ? bedToDictionary(*this, *floor->bedInfo) : Value(Value::Dictionary{}));
         f.set(key("orderInfo"),
               floor->orderInfo ? orderToDictionary(*this, *floor->orderInfo) : Value(Value::Dictionary{}));
         floors.append(f);
@@ -548,10 +582,10 @@ void JsonConvert::formatFloorInfo(const Value& floors, FloorInfoMap& floorMap) {
         } else if (floor->type == FLOOR_TYPE_SHOP) {
             const Value& o = f[key("orderInfo")];
             const Value& staff = o[getOrderValue("positionCitizen")];
-            floor->setOrderInfo(intIn(staff, 0), intIn(staff, 1), intIn(staff, 2),
-                                intAt(o, getOrderValue("sellOutTime")), intAt(o, getOrderValue("sellOutTotalTime")),
-                                doubleOf(o[getOrderValue("totalEarn")]).value_or(0),
-                                intAt(o, getOrderValue("status")));
+            floor->setOrderInfo(
+                intIn(staff, 0), intIn(staff, 1), intIn(staff, 2), intAt(o, getOrderValue("sellOutTime")),
+                intAt(o, getOrderValue("sellOutTotalTime")),
+                doubleOf(o[getOrderValue("totalEarn")]).value_or(0), intAt(o, getOrderValue("status")));
         } else if (floor->type == FLOOR_TYPE_HOUSE) {
             floor->bedInfo = readBeds(*this, f[key("bedInfo")], *floor);
         }

@@ -51,8 +51,8 @@ std::string hourBackupName(const platform::Clock& clock) {
     std::tm parts{};
     gmtime_r(&local, &parts);
     char name[64];
-    std::snprintf(name, sizeof name, "%4d%02d%02d%02d%s", parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
-                  parts.tm_hour, kBackupSuffix);
+    std::snprintf(name, sizeof name, "%4d%02d%02d%02d%s", parts.tm_year + 1900, parts.tm_mon + 1,
+                  parts.tm_mday, parts.tm_hour, kBackupSuffix);
     return name;
 }
 
@@ -191,7 +191,8 @@ struct Replacement {
 Replacement replacementFor(const Store& store, const std::string& freshText) {
     std::vector<std::string> backups = listBackups(store);
     if (!backups.empty())
-        if (auto text = readWhole(store.backups() / backups.front(), "the newest backup")) return {*text, backups.front()};
+        if (auto text = readWhole(store.backups() / backups.front(), "the newest backup"))
+            return {*text, backups.front()};
     return {freshText, std::nullopt};
 }
 
@@ -263,7 +264,9 @@ template <typename Job> auto JsonData::onQueue(Job job) {
     return result.get();
 }
 
-void JsonData::flush() { queue_->waitIdle(); }
+void JsonData::flush() {
+    queue_->waitIdle();
+}
 
 void JsonData::resetForTests() {
     JsonData& data = getInstance();
@@ -271,7 +274,9 @@ void JsonData::resetForTests() {
     data.tmpDownloadData = Value();
 }
 
-fs::path JsonData::getFile() const { return ControllerSetup::current().paths.documentsDir() / kSaveFile; }
+fs::path JsonData::getFile() const {
+    return ControllerSetup::current().paths.documentsDir() / kSaveFile;
+}
 
 bool JsonData::isExistJsonData() {
     Store store = currentStore();
@@ -342,8 +347,9 @@ std::optional<std::string> JsonData::getUserData() {
     std::string fresh = freshSaveText();
     ReadResult result = onQueue([store, &fresh] { return readAndVerify(store, fresh); });
     if (result.replaced)
-        ControllerSetup::scene().showMessage(XMLInfo::getInfo(kChangedSaveText),
-                                             [](int number) { JsonData::getInstance().md5ChangeAlert(number); });
+        ControllerSetup::scene().showMessage(XMLInfo::getInfo(kChangedSaveText), [](int number) {
+            JsonData::getInstance().md5ChangeAlert(number);
+        });
     return result.text;
 }
 
@@ -363,7 +369,8 @@ bool JsonData::initAllData() {
     Store store = currentStore();
     std::string fresh = freshSaveText();
     return onQueue([store, &fresh] {
-        return !noDocuments(store, "no fresh save written") && writeWhole(store.save(), fresh, "the fresh save");
+        return !noDocuments(store, "no fresh save written") &&
+               writeWhole(store.save(), fresh, "the fresh save");
     });
 }
 
@@ -383,10 +390,12 @@ Value JsonData::initUserData() {
     u.set(key("reward"), 0);
     u.set(key("guideFlag"), 0);
     u.set(key("triggerFlag"), Value(Value::Dictionary{}));
-    for (const char* name : {"sound", "music", "pushMessage", "localMessage", "backupData"}) u.set(key(name), true);
+    for (const char* name : {"sound", "music", "pushMessage", "localMessage", "backupData"})
+        u.set(key(name), true);
     u.set(key("lasttime"), static_cast<std::int64_t>(std::floor(ControllerSetup::clock().now())));
     u.set(key("unlockFloor"), Value(Value::Array{}));
-    for (const char* name : {"isFirstHire_2", "isFirstHire_3", "isFirstHire_4"}) u.set(key(name), true);
+    for (const char* name : {"isFirstHire_2", "isFirstHire_3", "isFirstHire_4"})
+        u.set(key(name), true);
     return u;
 }
 
@@ -426,7 +435,8 @@ std::optional<std::string> JsonData::getErrorData() {
 void JsonData::deleteErrorData() {
     Store store = currentStore();
     onQueue([store] {
-        if (!store.documents.empty() && fileExists(store.errorFile())) removeFile(store.errorFile(), "the kept damaged save");
+        if (!store.documents.empty() && fileExists(store.errorFile()))
+            removeFile(store.errorFile(), "the kept damaged save");
         return true;
     });
 }
@@ -451,17 +461,20 @@ void JsonData::deleteLocalData() {
 }
 
 void JsonData::showPlayerToClose() {
-    ControllerSetup::scene().showMessage(kResetText,
-                                         [](int button) { JsonData::getInstance().alertViewCallBack(button); });
+    ControllerSetup::scene().showMessage(
+        kResetText, [](int button) { JsonData::getInstance().alertViewCallBack(button); });
 }
 
 void JsonData::alertViewCallBack(int buttonIndex) {
     if (buttonIndex != 6) return;
     std::string host = ControllerSetup::current().settings.gameHost();
-    while (!host.empty() && host.back() == '/') host.pop_back();
+    while (!host.empty() && host.back() == '/')
+        host.pop_back();
     flush();
     ControllerSetup::shell().openURL(host + "/restart.html");
     ControllerSetup::shell().exitProcess(0);
 }
 
-void JsonData::md5ChangeAlert(int number) { (void)number; }
+void JsonData::md5ChangeAlert(int number) {
+    (void)number;
+}

@@ -23,7 +23,8 @@ std::uint32_t loadWord(const unsigned char* bytes) {
 }
 
 void storeWord(unsigned char* bytes, std::uint32_t word) {
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(word >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<unsigned char>(word >> (8 * i));
 }
 
 // Enciphers (direction 2) or deciphers (-2) the first 8 bytes of the block.

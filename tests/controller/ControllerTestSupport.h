@@ -56,7 +56,8 @@ class ControllerTest : public TowerTest {
         addSettings(R"(<r type="INIT_COINS" value="20000"/><r type="INIT_GEMS" value="10"/>
                        <r type="INIT_GOODS" value="500"/>)");
         resetControllerForTests();
-        defaults = std::make_shared<platform::UserDefaults>(tables->homeDir() / platform::UserDefaults::kFileName);
+        defaults =
+            std::make_shared<platform::UserDefaults>(tables->homeDir() / platform::UserDefaults::kFileName);
         ControllerSetup setup;
         setup.paths = platform::Paths(tables->bundleDir(), tables->homeDir());
         setup.userDefaults = defaults;

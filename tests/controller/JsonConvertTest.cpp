@@ -192,8 +192,7 @@ TEST_F(SaveFormatTest, ThePlayerReaderFillsGapsWithItsDefaults) {
          [](const UserInfo& r) { EXPECT_EQ(r.lasttime, 1700000000); }},
         {"lt 0: now", [](Value& u) { u.set("lt", 0); },
          [](const UserInfo& r) { EXPECT_EQ(r.lasttime, 1700000000); }},
-        {"no md: day marks untouched",
-         [](Value& u) { u.remove("md"); },
+        {"no md: day marks untouched", [](Value& u) { u.remove("md"); },
          [](const UserInfo& r) {
              EXPECT_EQ(r.seriesDay, 9);
              EXPECT_EQ(r.dayMark, (std::map<int, int>{{5, 5}}));
@@ -205,9 +204,16 @@ TEST_F(SaveFormatTest, ThePlayerReaderFillsGapsWithItsDefaults) {
              EXPECT_EQ(r.dayMark, (std::map<int, int>{{5, 5}, {19676, 1}, {19677, 2}}));
          }},
         {"pbl repeats once",
-         [](Value& u) { u.set("pbl", Value::Array{"20001", "20001", "20003"}); },
-         [](const UserInfo& r) { EXPECT_EQ(r.purcharseCitizenList, (std::vector<int>{20001, 20003})); }},
-        {"tf not an object", [](Value& u) { u.set("tf", Value::Array{"3", "1"}); },
+         [](Value& u) {
+             u.set("pbl", Value::Array{"20001", "20001", "20003"});
+         },
+         [](const UserInfo& r) {
+             EXPECT_EQ(r.purcharseCitizenList, (std::vector<int>{20001, 20003}));
+         }},
+        {"tf not an object",
+         [](Value& u) {
+             u.set("tf", Value::Array{"3", "1"});
+         },
          [](const UserInfo& r) { EXPECT_TRUE(r.triggerFlag.empty()); }},
         {"changed c", withMoney("c", Utils::encryptValue("99999")),
          [](const UserInfo& r) {
@@ -231,7 +237,8 @@ TEST_F(SaveFormatTest, ThePlayerReaderFillsGapsWithItsDefaults) {
          [](const UserInfo& r) { EXPECT_EQ(r.gems, 0); }},
         {"money as a number", [](Value& u) { u.set("g", 5000); },
          [](const UserInfo& r) { EXPECT_EQ(r.goods, 500); }},
-        {"booleans as true/false and numbers", [](Value& u) {
+        {"booleans as true/false and numbers",
+         [](Value& u) {
              u.set("s", false);
              u.set("ifh3", 0);
              u.set("ifr", 1);
@@ -334,7 +341,8 @@ TEST_F(SaveFormatTest, BadFloorsAndResidentsReadSafely) {
     EXPECT_EQ((*General::getFriendInfoMapByAddType(2))[1]["f5"].taken, -1);
     EXPECT_EQ((*General::getFriendInfoMapByAddType(2))[1]["wb1"].taken, 1);
     EXPECT_TRUE((*General::getFriendInfoMapByAddType(4))[0].empty());
-    EXPECT_EQ(port.errorsContaining("without a floor number"), 4) << "one floor without it, three that are no floors";
+    EXPECT_EQ(port.errorsContaining("without a floor number"), 4)
+        << "one floor without it, three that are no floors";
 }
 
 TEST_F(SaveFormatTest, FloorsOutOfNumberOrderAreAllWrittenWithAnErrorLine) {

@@ -33,7 +33,9 @@ class SaveFileTest : public ControllerTest {
     fs::path saveFile() const { return documents() / "info.json"; }
     fs::path backupFolder() const { return documents() / "backup"; }
 
-    static std::string read(const fs::path& path) { return platform::AtomicFile::readFile(path).value_or("<none>"); }
+    static std::string read(const fs::path& path) {
+        return platform::AtomicFile::readFile(path).value_or("<none>");
+    }
     static void write(const fs::path& path, const std::string& text) {
         fs::create_directories(path.parent_path());
         TableFixtures::writeBytes(path, text);
@@ -211,7 +213,8 @@ TEST_F(SaveFileTest, AFailedWriteKeepsThePreviousSaveAndCheckValue) {
     EXPECT_FALSE(defaults->get("jvNext").isString());
     // No half-written file is left beside them.
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(documents())) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(documents()))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"backup", "info.json"}));
     EXPECT_EQ(data.getUserData(), saved);
@@ -299,12 +302,14 @@ TEST_F(SaveFileTest, AResetRemovesEverythingAndOKRestartsTheGame) {
     EXPECT_FALSE(fs::exists(saveFile()));
     EXPECT_FALSE(fs::exists(backupFolder()));
     EXPECT_FALSE(data.getMDValue());
-    EXPECT_EQ(view.calls, std::vector<std::string>{"showMessage 您的游戏数据已经删除，重新启动游戏之后将重头开始。"});
+    EXPECT_EQ(view.calls,
+              std::vector<std::string>{"showMessage 您的游戏数据已经删除，重新启动游戏之后将重头开始。"});
 
     view.answerLast(5);
     EXPECT_TRUE(shell.calls.empty());
     view.answerLast(6);
-    EXPECT_EQ(shell.calls, (std::vector<std::string>{"openURL http://127.0.0.1:8080/restart.html", "exitProcess 0"}));
+    EXPECT_EQ(shell.calls,
+              (std::vector<std::string>{"openURL http://127.0.0.1:8080/restart.html", "exitProcess 0"}));
 }
 
 TEST_F(SaveFileTest, WithoutADocumentsFolderEveryOperationFailsCleanly) {

@@ -53,7 +53,9 @@ TEST_F(MoneyCipherTest, StoredFormsUnderTheDefaultMoneyKey) {
         std::string stored;
     };
     for (const Case& c : {Case{"1234", "BA9C35693651547D" + std::string(496, '0')},
-                          Case{"1234567890", "3415738F8B7E25D0" "3930" + std::string(492, '0')}}) {
+                          Case{"1234567890", "3415738F8B7E25D0"
+                                             "3930" +
+                                                 std::string(492, '0')}}) {
         std::string stored = Utils::encryptValue(c.value);
         EXPECT_EQ(stored, c.stored);
         EXPECT_EQ(Utils::decryptValue(stored), c.value);
