@@ -44,7 +44,7 @@ class RecordingAppShell : public AppShellInterface {
 };
 
 // A controller over the small tower data set of TowerTest, with the starting
-// money and text 2081 added, a home folder of its own, a manual clock at
+// money added and a text table holding only text 2081, a home folder of its own, a manual clock at
 // 1700000000 (+8 hours local) for both the model and the run loop, and the
 // recording scene and shell.
 class ControllerTest : public TowerTest {
