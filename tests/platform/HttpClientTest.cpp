@@ -239,6 +239,7 @@ TEST(HttpRedactTest, SecretFieldsAreMaskedWhereverTheyAppear) {
         {R"(cut {"secret": "s3" , "account":12 )", R"(cut {"secret": "<hidden>" , "account":<hidden> )"},
         {"tokens=1&mytoken=2", "tokens=1&mytoken=2"},
         {"line\nbreak", "line%0Abreak"},
+        {"http://h/res/a%20b.png?x=%25&password", "http://h/res/a%20b.png?x=%&password"},
         {"", ""},
     };
     for (const Case& c : cases)
