@@ -259,13 +259,16 @@ TEST(HttpsTest, TheServerIsTrustedOnlyThroughTheCaFile) {
     HttpClient::Result ok = good.roundTrip(HttpClient::Request::get(tls.baseUrl() + "/hello"));
     EXPECT_TRUE(ok.succeeded()) << ok.errorText;
     EXPECT_EQ(ok.body, "over TLS");
+    // The certificate names 127.0.0.1 only: the same server by another name is refused.
+    std::string otherName = "https://localhost:" + std::to_string(tls.port()) + "/hello";
+    EXPECT_EQ(good.roundTrip(HttpClient::Request::get(otherName)).error, Error::Tls);
 
     LogCapture log;
     HttpFixture systemStore; // the system's certificates do not know ours
     HttpClient::Result refused =
         systemStore.roundTrip(HttpClient::Request::post(tls.baseUrl() + "/hello", {{"a", "b"}}));
     EXPECT_EQ(refused.error, Error::Tls) << refused.errorText;
-    EXPECT_EQ(tls.requestCount(), 1u); // nothing of the refused request reached the server
+    EXPECT_EQ(tls.requestCount(), 1u); // nothing of the refused requests reached the server
 
     // The same server over plain http is no server at all.
     std::string plain = "http://127.0.0.1:" + std::to_string(tls.port()) + "/hello";
