@@ -489,7 +489,7 @@ void MainView::addCostGoodsAnimation(long long /*amount*/) {}
 
 void MainView::showBoxWithInfo(const platform::Value& info, int tag) {
     auto row = popViewClassMap().find(tag);
-    if (row == popViewClassMap().end()) return;
+    if (row == popViewClassMap().end() || tag == kNoPanelTag) return;
     const PanelRegistry::PanelClass* panelClass = PanelRegistry::find(row->second);
     if (panelClass == nullptr || !shouldViewPop(row->second)) return;
     std::shared_ptr<PopView> panel = panelClass->make();

@@ -58,6 +58,8 @@ class MainView : public ui::View,
     static constexpr double kContainerTop = 190;
     static constexpr int kRoofButtonTag = 20012;
     static constexpr int kHintBubbleTag = 20016;
+    // The row of the tag table that never opens a panel.
+    static constexpr int kNoPanelTag = 2018;
 
     // What the scene asks of the controller, given once at start.
     struct Setup {
