@@ -97,10 +97,15 @@ MainView* MainView::instanceIfMade() {
     return instanceSlot().get();
 }
 
+void MainView::installForTests(std::shared_ptr<MainView> scene) {
+    resetForTests();
+    instanceSlot() = std::move(scene);
+    PopViewHost::setInstance(instanceSlot().get());
+}
+
 void MainView::resetForTests() {
     if (instanceSlot()) instanceSlot()->removeFromSuperview();
     instanceSlot().reset();
-    answers() = {};
 }
 
 const std::map<int, std::string>& MainView::popViewClassMap() {

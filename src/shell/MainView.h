@@ -93,6 +93,8 @@ class MainView : public ui::View,
     static MainView* instanceIfMade();
     // Forgets the player's scene (tests only).
     static void resetForTests();
+    // Makes `scene` (already initialised) the player's scene (tests only).
+    static void installForTests(std::shared_ptr<MainView> scene);
 
     // The tag-to-panel table: tag -> class name.
     static const std::map<int, std::string>& popViewClassMap();
