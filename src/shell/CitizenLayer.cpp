@@ -118,7 +118,7 @@ void CitizenLayer::start() {
 }
 
 void CitizenLayer::stop() {
-    if (stop_) return;
+    // A figure that only turned its head stops that too.
     stop_ = true;
     applyFacing();
     if (isMoving_) {

@@ -17,19 +17,22 @@ namespace {
 
 using shelltest::SceneTest;
 
-// The bundle's text table is read for the countdowns' words.
+// The bundle's text table is read once for the countdowns' words.
 struct SceneBarsTest : SceneTest {
-    void SetUp() override {
-        start(480);
-        Utils::setPaths(TOWER_BUNDLE_DIR, dirs.home().string());
+    static void SetUpTestSuite() {
+        tables = new shelltest::TempDirs;
+        Utils::setPaths(TOWER_BUNDLE_DIR, tables->home().string());
         XMLInfo::setKey("");
         XMLInfo::setLanguage("zh-Hans");
         XMLInfo::loadAllXml();
     }
-    void TearDown() override {
+    static void TearDownTestSuite() {
         XMLInfo::clearAllXml();
         Utils::setPaths("", "");
+        delete tables;
     }
+    void SetUp() override { start(480); }
+    static inline shelltest::TempDirs* tables = nullptr;
     std::shared_ptr<FloorBarView> bar(int type, int isActive = 1) {
         auto view = ui::make<FloorBarView>(type, ui::Rect(0, 0, 320, 115));
         view->setFloorInfo(floorInfo(6, type == 3 ? 6002 : 6001, type, "", isActive));
