@@ -152,6 +152,24 @@ TEST_F(SceneTest, TheTowerOnScreen) {
     EXPECT_EQ(skyY, (0 - 5 * 115) / -115.0 * 5 - 124);
     auto sky = artPixel("qy_bkg1.png", 5, static_cast<int>(5 - skyY));
     EXPECT_RGB(pixel(5, 5, false), sky[0], sky[1], sky[2], 2);
+
+    // A busy tower at the bottom: residents, a visitor, a drop and the bars' states.
+    if (!dir) return;
+    scene->scrollView()->setContentOffset({0, 350});
+    for (int n = 1; n <= 4; ++n)
+        for (int i = 0; i < 2; ++i) scene->addCitizenToFloor(resident(10000 + 10 * n + i), n);
+    scene->floorView(1)->addVisitor(resident(10099), 1, 1234);
+    scene->addRandomReward(2, 10098, 3);
+    scene->setFloorCitizenCount(1, 3, 3);
+    scene->setFloorDreamCount(3, 4);
+    scene->setFloorIcon(0, 2, 4);
+    scene->updateFloorTime(100, 60, 4);
+    scene->setFloorIcon(0, 4, 3);
+    scene->updateCitizenSAnimation();
+    advance(1.5);
+    drainQueues();
+    host->render();
+    host->compositor().writePng(std::string(dir) + "/scene-busy.png");
 }
 
 } // namespace
