@@ -1,6 +1,7 @@
 #include "SceneSupport.h"
 
 #include "shell/ElevatorView.h"
+#include "shell/GuideSeam.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -170,6 +171,31 @@ TEST_F(SceneTest, TheTowerOnScreen) {
     drainQueues();
     host->render();
     host->compositor().writePng(std::string(dir) + "/scene-busy.png");
+}
+
+} // namespace
+
+namespace {
+
+// While the guide runs, each new floor moves it on by its step.
+TEST_F(SceneTest, NewFloorsMoveTheGuideOn) {
+    start(480);
+    int step = 0;
+    std::vector<int> shown;
+    GuideSeam::setGuide({[] { return true; }, [&] { return step; }, [&](int s, int) { shown.push_back(s); }, {}});
+    const std::vector<std::pair<int, int>> cases{{0, 3},   {2, 3},   {3, 6},   {5, 6},   {6, 7},  {7, 15},
+                                                 {14, 15}, {15, 17}, {16, 17}, {17, 19}, {18, 19}, {19, 0}};
+    int number = 1;
+    for (auto [current, next] : cases) {
+        step = current;
+        shown.clear();
+        scene->addFloor(floorInfo(number++, 2001, 2));
+        EXPECT_EQ(shown, next ? std::vector<int>{next} : std::vector<int>{}) << "at step " << current;
+    }
+    GuideSeam::setGuide({});
+    shown.clear();
+    scene->addFloor(floorInfo(number, 2001, 2));
+    EXPECT_TRUE(shown.empty());
 }
 
 } // namespace
