@@ -255,6 +255,10 @@ TEST_F(SceneBarsTest, BurstsFlyToTheMenuBar) {
         EXPECT_EQ(sound->effects(), std::vector<std::string>{c.sound});
         EXPECT_EQ(recording->gains, (std::vector<std::pair<int, long long>>{{c.type, c.amount}}));
     }
+    // Goods spent leave the goods bar as a loss.
+    recording->gains.clear();
+    bar.addGoodsAnimation(30);
+    EXPECT_EQ(recording->gains, (std::vector<std::pair<int, long long>>{{3, -30}}));
 }
 
 TEST_F(SceneBarsTest, TheBuiltPopupContinuesOrCloses) {

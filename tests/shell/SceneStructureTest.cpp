@@ -2,6 +2,7 @@
 
 #include "shell/ElevatorView.h"
 #include "shell/GuideSeam.h"
+#include "shell/SystemInfo.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -196,6 +197,45 @@ TEST_F(SceneTest, NewFloorsMoveTheGuideOn) {
     shown.clear();
     scene->addFloor(floorInfo(number, 2001, 2));
     EXPECT_TRUE(shown.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SceneTest, TheRoofPriceAndScrollingToAFloor) {
+    start(480);
+    addFiveFloors();
+    scene->updateNextFloorPrice(12000);
+    EXPECT_EQ(scene->nextFloorPriceLabel()->text(), SystemInfo::formatNumber(12000));
+    EXPECT_FALSE(scene->coinIcon()->isHidden());
+    scene->updateNextFloorPrice(0); // the tower is complete
+    EXPECT_TRUE(scene->coinIcon()->isHidden());
+    EXPECT_EQ(scene->nextFloorPriceLabel()->text(), "");
+    EXPECT_EQ(scene->newTxt()->text(), SystemInfo::getInfo(1079));
+
+    // Floor 4 (y 115 in the container) brought into view: its point (0, 203 - 480).
+    scene->scrollToFloorNum(4, false);
+    EXPECT_EQ(scene->scrollView()->contentOffset().y, 190 + 115 + 203 - 480);
+    EXPECT_EQ(scene->getFloorViewPointToMainViewByFloorNum(4), (ui::Point{0, 480 - 203}));
+    scene->scrollToFloorNum(9, false);
+    EXPECT_EQ(scene->scrollView()->contentOffset().y, 190 + 115 + 203 - 480);
+}
+
+// A tap on a floor whose bar holds the guide's hint bubble takes the bubble away.
+TEST_F(SceneTest, ATapOnAFloorRemovesItsHint) {
+    start(480);
+    addFiveFloors();
+    scene->buildingInitCompletion();
+    auto hint = ui::make<ui::View>(ui::Rect(85, 20, 100, 40));
+    hint->setTag(MainView::kHintBubbleTag);
+    scene->floorView(2)->floorBar()->addSubview(hint);
+    scene->setGuideAlert(hint);
+    host->runLoop().performAfter(10, scene.get(), "removeAlertMessage", [] {});
+    host->tap(scene->floorView(2)->convertPoint({200, 100}, nullptr));
+    EXPECT_FALSE(scene->guideAlert());
+    EXPECT_EQ(hint->superview(), nullptr);
+    EXPECT_EQ(delegate.codes(), (std::vector<int>{37, 3}));
 }
 
 } // namespace
