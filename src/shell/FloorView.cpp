@@ -230,7 +230,8 @@ void FloorView::startAllCitizenAnimations() {
 }
 
 void FloorView::stopAllCitizenAnimations() {
-    for (auto& [id, figure] : citizenMap_) figure->stop();
+    for (auto& [id, figure] : citizenMap_)
+        figure->stop();
     if (floorInfo_->type() == 4 && !isStop_) {
         isStop_ = true;
         stopCarAnimation();
@@ -283,8 +284,8 @@ void FloorView::addCarAnimation() {
         runLoop().cancel(this, "addCarAnimation");
         if (sceneIsScrolling()) return;
         if (!isChaMove_) {
-            auto lift = AnimationsHelper::animationWithKeyPath("transform.translation.y", std::nullopt, std::nullopt,
-                                                               0, "cha", -kForkLift, 1.0);
+            auto lift = AnimationsHelper::animationWithKeyPath("transform.translation.y", std::nullopt,
+                                                               std::nullopt, 0, "cha", -kForkLift, 1.0);
             lift->setValue("name", platform::Value("cha"));
             lift->setOnStop([weak](ui::Animation&, bool) {
                 auto self = std::static_pointer_cast<FloorView>(weak.lock());
@@ -366,7 +367,10 @@ void FloorView::addVisitor(const OCCitizenInfoPtr& info, int type, int count) {
     if (visitorIcon_) visitorIcon_->removeFromSuperlayer();
     if (visitorText_) visitorText_->removeFromSuperlayer();
 
-    const char* iconName = type == 1 ? "btn_coin.png" : type == 2 ? "qy_gems1.png" : type == 3 ? "qy_show_good.png" : "";
+    const char* iconName = type == 1   ? "btn_coin.png"
+                           : type == 2 ? "qy_gems1.png"
+                           : type == 3 ? "qy_show_good.png"
+                                       : "";
     ui::Transform mirrored;
     mirrored.sx = -1;
     visitorIcon_ = std::make_shared<ui::Layer>();
