@@ -1,14 +1,13 @@
+#include "FileSizeLimit.h"
 #include "TempDir.h"
 
 #include "platform/AtomicFile.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fstream>
 #include <string>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using platform::AtomicFile;
@@ -24,26 +23,6 @@ unsigned modeOf(const std::filesystem::path& path) {
     ::stat(path.c_str(), &st);
     return st.st_mode & 0777;
 }
-
-// Lowers the process's file-size limit so that writes past it fail (EFBIG).
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit lowered = previous_;
-        lowered.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-  private:
-    rlimit previous_{};
-    void (*previousHandler_)(int);
-};
 
 } // namespace
 

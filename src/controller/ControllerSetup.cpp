@@ -1,0 +1,70 @@
+#include "controller/ControllerSetup.h"
+
+#include "controller/AppShellInterface.h"
+#include "controller/MainViewInterface.h"
+
+#include "platform/RunLoop.h"
+#include "platform/SystemClock.h"
+#include "platform/UserDefaults.h"
+
+#include <mutex>
+#include <utility>
+
+namespace {
+
+struct State {
+    std::mutex mutex;
+    ControllerSetup setup;
+    std::shared_ptr<platform::UserDefaults> openedDefaults; // when the setup gives none
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+} // namespace
+
+void ControllerSetup::install(ControllerSetup setup) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.setup = std::move(setup);
+    s.openedDefaults.reset();
+}
+
+const ControllerSetup& ControllerSetup::current() {
+    return state().setup;
+}
+
+void ControllerSetup::resetForTests() {
+    install(ControllerSetup{});
+}
+
+std::shared_ptr<platform::UserDefaults> ControllerSetup::defaults() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    if (s.setup.userDefaults) return s.setup.userDefaults;
+    if (!s.openedDefaults)
+        s.openedDefaults = std::make_shared<platform::UserDefaults>(s.setup.paths.homeDir() /
+                                                                    platform::UserDefaults::kFileName);
+    return s.openedDefaults;
+}
+
+const platform::Clock& ControllerSetup::clock() {
+    static const platform::SystemClock systemClock;
+    const ControllerSetup& setup = current();
+    if (setup.runLoop != nullptr) return setup.runLoop->clock();
+    return systemClock;
+}
+
+MainViewInterface& ControllerSetup::scene() {
+    static MainViewInterface ignoring;
+    MainViewInterface* view = current().mainView;
+    return view != nullptr ? *view : ignoring;
+}
+
+AppShellInterface& ControllerSetup::shell() {
+    static AppShellInterface ignoring;
+    AppShellInterface* shell = current().appShell;
+    return shell != nullptr ? *shell : ignoring;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/Paths.h"
+#include "platform/Settings.h"
+
+#include <memory>
+
+namespace platform {
+class Clock;
+class RunLoop;
+class UserDefaults;
+} // namespace platform
+
+class AppShellInterface;
+class MainViewInterface;
+
+// What the controller's singletons are given once at start. Every field
+// says what "none" means.
+struct ControllerSetup {
+    // Bundle and home folders (default: next to the executable and ~/.local/share/tower).
+    platform::Paths paths;
+    // Hosts and keys (default: the built-in values of settings.json).
+    platform::Settings settings;
+    // The player's defaults, the very instance the shell uses; none: the file
+    // in the home folder, opened on first use.
+    std::shared_ptr<platform::UserDefaults> userDefaults;
+    // The main run loop, not owned; none: time from the system clock, and
+    // nothing that needs the loop runs.
+    platform::RunLoop* runLoop = nullptr;
+    // The tower scene, not owned; none: messages are not shown.
+    MainViewInterface* mainView = nullptr;
+    // The application shell, not owned; none: addresses are not opened and
+    // the process does not end.
+    AppShellInterface* appShell = nullptr;
+
+    // Hands the setup to the controller (main thread, before the first use
+    // of a controller singleton).
+    static void install(ControllerSetup setup);
+    // The installed setup (the defaults until one is installed).
+    static const ControllerSetup& current();
+    // Forgets the installed setup. For tests only.
+    static void resetForTests();
+
+    // The services of the installed setup, with their "none" stand-ins.
+    static std::shared_ptr<platform::UserDefaults> defaults();
+    static const platform::Clock& clock();
+    static MainViewInterface& scene();
+    static AppShellInterface& shell();
+};

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "platform/Value.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+class SerialQueue;
+}
+
+// The player's saved game on the device, in Documents:
+// - "info.json": the save text (JsonConvert makes and reads it);
+// - "backup/YYYYMMDDHH.backup": the save as it was before the last save of
+//   that local hour; the 10 newest are kept;
+// - "error.json": a save that a restore replaced, kept until it is reported.
+// The user default "jv" holds the check value of the save last written by the
+// game, md5hex(md5hex(text) + salt) with the salt of settings.json; a save that
+// does not match it was changed outside the game and gives way to the newest
+// backup (or a fresh save) with message 2081.
+//
+// Every file is written whole or not at all, and every operation on these
+// files runs on one serial queue in call order: a save returns at once, and
+// the other operations (called on the main thread) wait for the queue, so two
+// saves never interleave and a read sees every save asked before it. The check
+// value is stored on the queue as soon as the file is in place; a second key,
+// "jvNext", holds it while the file is being replaced, so that a crash in
+// between does not make a good save look changed.
+class JsonData {
+  public:
+    static constexpr const char* kSaveFile = "info.json";
+    static constexpr const char* kBackupFolder = "backup";
+    static constexpr const char* kErrorFile = "error.json";
+    static constexpr const char* kCheckKey = "jv";
+    static constexpr const char* kPendingCheckKey = "jvNext";
+    static constexpr std::size_t kBackupsKept = 10;
+    // The message shown when a changed save was replaced.
+    static constexpr int kChangedSaveText = 2081;
+
+    static JsonData& getInstance();
+    ~JsonData();
+
+    // Documents/info.json.
+    std::filesystem::path getFile() const;
+    bool isExistJsonData();
+    // This local hour's backup path; the backup folder is made first.
+    std::filesystem::path getBackupFile();
+    // The backup names (ending ".backup"), newest first.
+    std::vector<std::string> getAllBackupFiles();
+    // Removes every backup after the 10 newest.
+    void deleteOldBackupFiles();
+    // Copies the save to this hour's backup (replacing it) and drops the
+    // oldest backups. False, with nothing changed, when there is no save or
+    // the copy fails.
+    bool backupUserData();
+    // Backs up, builds the save text now, and writes it with its check value
+    // on the queue; returns at once. Nothing is saved when the backup fails.
+    void saveUserData();
+    // Writes the text as the save, then stores its check value. False (the
+    // previous save and check value kept) when the write fails.
+    bool AsynSaveUserData(const std::string& text);
+    // Stores the check value of a save text as "jv" and returns it.
+    std::string saveMDValue(const std::string& text);
+    // The stored "jv", if any.
+    std::optional<std::string> getMDValue();
+
+    // The save text, verified: with no save the fresh save is written first;
+    // a save changed outside the game (or one that is no save at all) is
+    // replaced by the newest backup, else by the fresh save, which is then
+    // answered with its check value stored, and message 2081 is shown.
+    // Nothing when the file cannot be read.
+    std::optional<std::string> getUserData();
+    // Reads the save into the model's records; false when there is none to read.
+    bool formatUserData();
+    // Writes the fresh save (no check value). False when it cannot be written.
+    bool initAllData();
+    // The fresh player record and the two starting floors.
+    platform::Value initUserData();
+    platform::Value initFloorData();
+
+    // After the model found the loaded save broken: the save is kept as
+    // "error.json" and the newest backup (which leaves the folder) becomes the
+    // save, or the fresh save when there is no backup; its check value is
+    // stored. False, with the save left as it was, when that cannot be done.
+    bool restoreUserData();
+    // The contents of "error.json", if any.
+    std::optional<std::string> getErrorData();
+    void deleteErrorData();
+
+    // A save downloaded from the game server becomes the save (after a
+    // backup), with its check value. False when nothing was written: no save
+    // to back up, a failed write, or a copy that is not a save.
+    bool saveDonwloadData(const platform::Value& save);
+    // Removes the save, the backups and the check value, then tells the player.
+    void deleteLocalData();
+    // The message after a reset; OK opens the restart page and ends the process.
+    void showPlayerToClose();
+    void alertViewCallBack(int buttonIndex);
+    // The answer to message 2081: nothing to do.
+    void md5ChangeAlert(int number);
+
+    // Waits until every queued operation is done. Called before the process ends.
+    void flush();
+
+    // A save downloaded from the game server that waits for the player's decision (null: none).
+    platform::Value tmpDownloadData;
+
+    // Waits for the queue and forgets the waiting download. For tests only.
+    static void resetForTests();
+
+  private:
+    JsonData();
+    template <typename Job> auto onQueue(Job job);
+    std::string freshSaveText();
+
+    std::unique_ptr<platform::SerialQueue> queue_;
+};
