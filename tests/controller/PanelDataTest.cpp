@@ -9,7 +9,10 @@
 #include "controller/ShopStruct.h"
 #include "controller/WarehouseStruct.h"
 
+#include "model/BedInfo.h"
+#include "model/EventManage.h"
 #include "model/FloorHouse.h"
+#include "model/OrderInfo.h"
 #include "model/StatManage.h"
 #include "model/TaskItem.h"
 
@@ -343,4 +346,50 @@ TEST_F(PanelDataTest, StatisticsSettingsUnlocksAndKindsBecomeTheirTexts) {
     for (const auto& event : bridge.analytics)
         names.push_back(event.name);
     EXPECT_EQ(names, (std::vector<std::string>{"打开统计信息界面次数", "打开设置界面次数"}));
+}
+
+TEST_F(PanelDataTest, RealBoxesOpenTheirPanelsThroughTheBridge) {
+    UserInfo& user = General::userInfo[0];
+    user.uId = "ME";
+    user.guideFlag = 100;
+    user.isCreatePlayer = true;
+    user.goods = 50;
+    user.lasttime = static_cast<int>(clock.now());
+    FloorInfo* house = General::findFloor(2);
+    addResident(20001, 2);
+    house->bedInfo->citizenIds[0] = 20001;
+    house->bedInfo->bedStates[0] = BED_OCCUPIED;
+    CitizenInfo& seller = *General::CitizenInfoMap.at(20001);
+    seller.shopId = 3;
+    seller.citizenPosition = 2;
+    General::findFloor(3)->orderInfo->positionCitizen[2] = 20001;
+    General::findFloor(3)->orderInfo->updateStatus();
+    General::findFloor(3)->isActive = true;
+    General::findFloor(4)->isActive = true;
+    General::initScene();
+    view.clear();
+
+    auto tap = [](int floor) { EventManage::receiverEvent(1001, 1, &floor, nullptr); };
+    tap(3);
+    auto shop = as<ShopBoxStruct>(view.box(2006)["shopBoxInfo"]);
+    ASSERT_TRUE(shop) << ::testing::PrintToString(view.calls);
+    EXPECT_EQ(shop->name, "便利店");
+    EXPECT_EQ(shop->shopStatus, 1);
+    EXPECT_TRUE(shop->decorationArray.at(0).isNull());
+    EXPECT_EQ(as<OCCitizenInfo>(shop->decorationArray.at(2))->hat(), 101);
+    EXPECT_EQ(shop->citizenArray.at(2), Value(60)); // seller skill 30, doubled in the dream shop
+    EventManage::receiverEvent(2006, 2, nullptr, nullptr);
+
+    tap(2);
+    Value beds = view.box(2004)["houseInfo"];
+    ASSERT_EQ(beds.count(), 3u) << ::testing::PrintToString(view.calls);
+    EXPECT_EQ(as<HouseBoxStruct>(beds.at(0))->citizen->citizenId(), 20001);
+    EXPECT_EQ(as<HouseBoxStruct>(beds.at(1))->state, 2);
+
+    static char menu[] = "Menu";
+    bridge.analytics.clear();
+    EventManage::receiverEvent(3004, 24, menu, nullptr);
+    EXPECT_EQ(view.box(2032)["statList"].count(), 9u) << ::testing::PrintToString(view.calls);
+    ASSERT_FALSE(bridge.analytics.empty());
+    EXPECT_EQ(bridge.analytics.back().name, "打开统计信息界面次数");
 }
