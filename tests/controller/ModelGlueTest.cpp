@@ -2,6 +2,7 @@
 
 #include "controller/ControllerModelPort.h"
 #include "controller/GameConvert.h"
+#include "controller/JsonConvert.h"
 #include "controller/JsonData.h"
 #include "controller/ModelGlue.h"
 
@@ -206,4 +207,22 @@ TEST_F(ModelGlueTest, NameColoursScoresAndAchievementsGoToTheirServices) {
     showMissionComplete("完成");
     showTaskList();
     EXPECT_EQ(progress.calls, (std::vector<std::string>{"showMissionComplete 完成", "showTaskList"}));
+}
+
+TEST_F(ModelGlueTest, TheServerCopyRestartsTheGameOnlyOnceItIsTheSave) {
+    JsonData& data = JsonData::getInstance();
+    ASSERT_TRUE(data.initAllData());
+    data.tmpDownloadData = Value("no save");
+    EXPECT_FALSE(applyDownloadedSaveAndRestart());
+    EXPECT_TRUE(shell.calls.empty());
+
+    addFloor(1, 1001);
+    addFloor(2, 2001);
+    addFloor(3, 2001);
+    data.tmpDownloadData = *JsonConvert::getInstance().jsonToData(JsonConvert::getInstance().dataToJson());
+    EXPECT_TRUE(applyDownloadedSaveAndRestart());
+    EXPECT_EQ(shell.calls, (std::vector<std::string>{
+                               "openURL " + ControllerSetup::current().settings.gameHost() + "/restart.html",
+                               "exitProcess 0"}));
+    EXPECT_EQ((*Value::fromJson(saveText()))["f"].count(), 3u);
 }
