@@ -118,7 +118,9 @@ void CitizenLayer::start() {
 }
 
 void CitizenLayer::stop() {
-    if (stop_) return;
+    // A figure that only turned its head stops that too.
+    bool animating = (headLayer_ && headLayer_->isAnimation()) || (bodyLayer_ && bodyLayer_->isAnimation());
+    if (stop_ && !isMoving_ && !movePending_ && !animating) return;
     stop_ = true;
     applyFacing();
     if (isMoving_) {
@@ -127,7 +129,10 @@ void CitizenLayer::stop() {
         isMoving_ = false;
         removeAnimation("translation");
     }
-    if (platform::RunLoop* loop = ui::Application::getInstance().currentRunLoop()) loop->cancel(this, "move");
+    if (movePending_) {
+        movePending_ = false;
+        if (platform::RunLoop* loop = ui::Application::getInstance().currentRunLoop()) loop->cancel(this, "move");
+    }
     if (headLayer_) headLayer_->stopAnimations();
     if (bodyLayer_) bodyLayer_->stopAnimations();
 }
@@ -150,8 +155,12 @@ void CitizenLayer::move() {
         applyFacing();
         if (bodyLayer_) bodyLayer_->stopAnimations();
         if (sceneIsScrolling()) return; // idle until the floor is started again
+        movePending_ = true;
         ui::Application::getInstance().runLoop().performAfter(kPause, this, "move", [weak] {
-            if (auto self = std::static_pointer_cast<CitizenLayer>(weak.lock())) self->move();
+            auto self = std::static_pointer_cast<CitizenLayer>(weak.lock());
+            if (!self) return;
+            self->movePending_ = false;
+            self->move();
         });
         return;
     }

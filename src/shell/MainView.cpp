@@ -97,10 +97,15 @@ MainView* MainView::instanceIfMade() {
     return instanceSlot().get();
 }
 
+void MainView::installForTests(std::shared_ptr<MainView> scene) {
+    resetForTests();
+    instanceSlot() = std::move(scene);
+    PopViewHost::setInstance(instanceSlot().get());
+}
+
 void MainView::resetForTests() {
     if (instanceSlot()) instanceSlot()->removeFromSuperview();
     instanceSlot().reset();
-    answers() = {};
 }
 
 const std::map<int, std::string>& MainView::popViewClassMap() {
@@ -481,7 +486,7 @@ void MainView::scrollToFloorNum(int floorNum, bool animated) {
 
 void MainView::showBoxWithInfo(const platform::Value& info, int tag) {
     auto row = popViewClassMap().find(tag);
-    if (row == popViewClassMap().end()) return;
+    if (row == popViewClassMap().end() || tag == kNoPanelTag) return;
     const PanelRegistry::PanelClass* panelClass = PanelRegistry::find(row->second);
     if (panelClass == nullptr || !shouldViewPop(row->second)) return;
     std::shared_ptr<PopView> panel = panelClass->make();

@@ -61,6 +61,8 @@ class MainView : public ui::View,
     static constexpr double kContainerTop = 190;
     static constexpr int kRoofButtonTag = 20012;
     static constexpr int kHintBubbleTag = 20016;
+    // The row of the tag table that never opens a panel.
+    static constexpr int kNoPanelTag = 2018;
 
     // What the scene asks of the controller, given once at start.
     struct Setup {
@@ -98,6 +100,8 @@ class MainView : public ui::View,
     static MainView* instanceIfMade();
     // Forgets the player's scene (tests only).
     static void resetForTests();
+    // Makes `scene` (already initialised) the player's scene (tests only).
+    static void installForTests(std::shared_ptr<MainView> scene);
 
     // The tag-to-panel table: tag -> class name.
     static const std::map<int, std::string>& popViewClassMap();

@@ -128,7 +128,7 @@ TEST_F(SceneChromeTest, BarTapsSendTheirCodesAndDropTheHint) {
 
 TEST_F(SceneChromeTest, FanMenuOpensOnAHalfCircleAndSendsItsItems) {
     start();
-    OCCitizenInfoPtr player = visitorRecord();
+    OCCitizenInfoPtr player = resident(1);
     MainView::Setup setup;
     setup.getPlayerCitizenInfo = [player] { return player; };
     MainView::setSetup(setup);

@@ -61,7 +61,7 @@ struct ElevatorTaskTest : SceneChromeTest {
 TEST_F(ElevatorTaskTest, AVisitorWaitsWithAPulsingNotice) {
     build();
     ElevatorView& elevator = *scene->elevator();
-    scene->addTaskWith(visitorRecord(1), "有客人来访", 4, 2);
+    scene->addTaskWith(resident(1), "有客人来访", 4, 2);
     auto visitor = elevator.visitor();
     ASSERT_TRUE(visitor);
     EXPECT_EQ(visitor->superview(), &elevator);
@@ -85,7 +85,7 @@ TEST_F(ElevatorTaskTest, AVisitorWaitsWithAPulsingNotice) {
     EXPECT_TRUE(pulse->autoreverses());
 
     // A second task replaces the visitor at once; one notice stays.
-    scene->addTaskWith(visitorRecord(2), "送货", 3, 5);
+    scene->addTaskWith(resident(2), "送货", 3, 5);
     EXPECT_EQ(visitor->superview(), nullptr);
     EXPECT_EQ(elevator.visitor()->figure()->citizenInfo()->citizenId(), 2);
     EXPECT_EQ(noticeCount(), 1);
@@ -94,10 +94,10 @@ TEST_F(ElevatorTaskTest, AVisitorWaitsWithAPulsingNotice) {
     scene->removeTask();
     EXPECT_FALSE(elevator.visitor());
     EXPECT_FALSE(notice());
-    scene->addTaskWith(visitorRecord(3), "送货", 3, 5);
+    scene->addTaskWith(resident(3), "送货", 3, 5);
     EXPECT_FALSE(icon());
     scene->removeTask();
-    scene->addTaskWith(visitorRecord(3), "进货", 3, 3);
+    scene->addTaskWith(resident(3), "进货", 3, 3);
     EXPECT_EQ(elevator.visitor()->subviews().size(), 1u);
     EXPECT_TRUE(icon());
     scene->removeTask();
@@ -106,7 +106,7 @@ TEST_F(ElevatorTaskTest, AVisitorWaitsWithAPulsingNotice) {
     PanelRegistry::registerPanel<PopView>("ShopView");
     scene->showBoxWithInfo({}, 2006);
     auto panel = scene->getViewWithTag(2006);
-    scene->addTaskWith(visitorRecord(4), "有客人来访", 4, 4);
+    scene->addTaskWith(resident(4), "有客人来访", 4, 4);
     ASSERT_TRUE(notice());
     auto siblings = panel->superview()->subviews();
     auto at = [&](const ui::View* v) { return std::find_if(siblings.begin(), siblings.end(), [&](auto& s) { return s.get() == v; }); };
@@ -115,7 +115,7 @@ TEST_F(ElevatorTaskTest, AVisitorWaitsWithAPulsingNotice) {
 
     // While the guide runs the visitor shows its step instead.
     runGuide(1);
-    scene->addTaskWith(visitorRecord(5), "有客人来访", 4, 2);
+    scene->addTaskWith(resident(5), "有客人来访", 4, 2);
     EXPECT_EQ(guideSteps, (std::vector<int>{2}));
     EXPECT_FALSE(notice());
 }
@@ -125,7 +125,7 @@ TEST_F(ElevatorTaskTest, TheRideToTheFloorAndBack) {
     scene->showMissonNotifyButton(2);
     scene->showTaskButton();
     scene->scrollView()->setContentOffset({0, 0}, false);
-    scene->addTaskWith(visitorRecord(1), "有客人来访，请送他上楼。", 4, 2);
+    scene->addTaskWith(resident(1), "有客人来访，请送他上楼。", 4, 2);
     tapCenterOf(*notice());
     ASSERT_EQ(codes(), (std::vector<int>{1}));
     EXPECT_EQ(delegate.events[0]->value(), 26);
@@ -178,7 +178,7 @@ TEST_F(ElevatorTaskTest, ClosingTheBoxOrAFloorWithoutAViewEndsTheTask) {
     build(568);
     scene->showMissonNotifyButton(1);
     scene->showTaskButton();
-    scene->addTaskWith(visitorRecord(1), std::string(400, 'x'), 2, 1);
+    scene->addTaskWith(resident(1), std::string(400, 'x'), 2, 1);
     scene->startTask();
     // A long message is cut at 70 points.
     EXPECT_LE(scene->showTaskMessageView()->frame().size.height, 70 + 12);
@@ -189,7 +189,7 @@ TEST_F(ElevatorTaskTest, ClosingTheBoxOrAFloorWithoutAViewEndsTheTask) {
     EXPECT_FALSE(scene->elevator()->visitor());
     EXPECT_EQ(controls(), (std::vector<bool>{true, true, true, true, true}));
 
-    scene->addTaskWith(visitorRecord(2), "有客人来访", 9, 2);
+    scene->addTaskWith(resident(2), "有客人来访", 9, 2);
     scene->startTask();
     scene->addElevatorToFloor(9, 2, 10);
     EXPECT_EQ(codes(), (std::vector<int>{54, 55, 53}));
@@ -202,7 +202,7 @@ TEST_F(ElevatorTaskTest, AVisitorFadesOutOfTheCar) {
     build();
     ElevatorView& elevator = *scene->elevator();
     elevator.removeCitizen(true); // none: nothing
-    scene->addTaskWith(visitorRecord(1), "有客人来访", 4, 2);
+    scene->addTaskWith(resident(1), "有客人来访", 4, 2);
     auto visitor = elevator.visitor();
     elevator.removeCitizen(true);
     advance(ElevatorView::kFade / 2);

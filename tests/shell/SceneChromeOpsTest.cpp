@@ -359,7 +359,7 @@ TEST_F(SceneChromeTest, OtherLibrariesViewsComeFromTheRegistry) {
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(scene->playerCreateView()->tag(), 2023);
     EXPECT_EQ(scene->playerCreateView()->superview(), root.get());
-    scene->changeCitizen(visitorRecord(7));
+    scene->changeCitizen(resident(7));
     EXPECT_EQ(made[0]->citizen->citizenId(), 7);
     scene->closePlayerCreateView();
     EXPECT_FALSE(scene->playerCreateView());

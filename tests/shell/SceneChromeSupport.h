@@ -1,46 +1,24 @@
 #pragma once
 
-#include "ShellTestSupport.h"
+#include "SceneSupport.h"
 
 #include "shell/GuideSeam.h"
 #include "shell/ImageCache.h"
 #include "shell/MainView.h"
-#include "shell/MusicEngine.h"
-#include "shell/QYGlobal.h"
-#include "shell/ShellTesting.h"
-
-#include "controller/EventDelegate.h"
-#include "controller/OCCitizenInfo.h"
-#include "controller/OCFloorInfo.h"
 
 #include "model/Utils.h"
 #include "model/XMLInfo.h"
 
-#include "ui/RecordingSoundEngine.h"
-#include "ui/Window.h"
-
-#include <algorithm>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace shelltest {
 
-// The controller as the scene sees it: every record it is sent, in order.
-struct RecordingDelegate : EventDelegate {
-    void buttonEventDelegate(const ButtonInfoPtr& info) override { events.push_back(info); }
-    std::vector<int> codes() const {
-        std::vector<int> out;
-        for (const auto& e : events)
-            out.push_back(e->buttonIndex());
-        return out;
-    }
-    std::vector<ButtonInfoPtr> events;
-};
-
-// The player's scene on a headless window with the generated art and the
-// real text table, its delegate recording, sounds recorded, no guide and no
-// art server.
-struct SceneChromeTest : HeadlessTest {
+// The tower scene with its chrome: the scene of SceneTest, the real text
+// table, no art server, the offer checks counted and the guide scriptable.
+struct SceneChromeTest : SceneTest {
     static void SetUpTestSuite() {
         static TempDirs home;
         Utils::setPaths(TOWER_BUNDLE_DIR, home.home().string());
@@ -49,45 +27,21 @@ struct SceneChromeTest : HeadlessTest {
         XMLInfo::loadAllXml();
     }
 
-    void start(double screenHeight = 480) {
-        startHost({{320, screenHeight}, 1});
-        QYGlobal::Setup global;
-        global.paths = platform::Paths(TOWER_BUNDLE_DIR, dirs.home());
-        QYGlobal::setSetup(global);
+    void start(double height = 480) {
+        SceneTest::start(height);
         ImageCache::Setup images;
         images.fetch = [](const std::string&) { return std::optional<std::string>(); };
         ImageCache::setSetup(images);
-        MusicEngine::setSetup({sound, {}, {}, [] { return true; }});
-        MainView::Setup setup;
+        MainView::Setup setup = MainView::setup().setup;
         setup.checkIAPReward = [this] { ++iapChecks; };
         MainView::setSetup(setup);
-        scene = MainView::getInstance();
-        scene->setDelegate(&delegate);
-        window().addSubview(scene);
     }
-    ~SceneChromeTest() override {
-        scene.reset();
-        resetShellForTests();
-    }
+    ~SceneChromeTest() override { scene.reset(); }
 
-    static OCFloorInfoPtr floorRecord(int number, int type = 5) {
-        auto info = std::make_shared<OCFloorInfo>();
-        info->setFloorId(number);
-        info->setFloorNum(number);
-        info->setType(type);
-        info->setIsActive(1);
-        info->setName("F" + std::to_string(number));
-        return info;
-    }
+    // The hall on 1 and houses above it.
     void addFloors(int count) {
         for (int i = 1; i <= count; ++i)
-            scene->addFloor(floorRecord(i, i == 1 ? 1 : 5));
-    }
-    static OCCitizenInfoPtr visitorRecord(int id = 10001) {
-        auto info = std::make_shared<OCCitizenInfo>();
-        info->setCitizenId(id);
-        info->setName("访客");
-        return info;
+            scene->addFloor(i == 1 ? floorInfo(1, 1001, 1, "大堂") : floorInfo(i, 5001, 5, "公寓"));
     }
     // The guide runs at `step` until the test ends; the steps it is asked to show are kept.
     void runGuide(int step) {
@@ -101,10 +55,6 @@ struct SceneChromeTest : HeadlessTest {
     void tapCenterOf(const ui::View& view) { host->tap(frameInWindow(view).center()); }
     std::vector<int> codes() const { return delegate.codes(); }
 
-    TempDirs dirs;
-    std::shared_ptr<ui::RecordingSoundEngine> sound = std::make_shared<ui::RecordingSoundEngine>();
-    RecordingDelegate delegate;
-    std::shared_ptr<MainView> scene;
     int iapChecks = 0;
     std::vector<int> guideSteps;
     int guideRemovals = 0;
