@@ -3,6 +3,7 @@
 
 #include "shell/AlertGuideView.h"
 #include "shell/CunstomButton.h"
+#include "shell/DrawText.h"
 #include "shell/MenuBar.h"
 #include "shell/MenuView.h"
 #include "shell/NotifyView.h"
@@ -208,6 +209,16 @@ TEST_F(SceneChromeTest, BannerSlidesDownStaysAndGoesAndANewOneCutsItShort) {
     EXPECT_LE(NotifyView::current()->size().height, 45);
     advance(0.1);
     EXPECT_TRUE(NotifyView::current());
+
+    // Styled runs are drawn, centred.
+    ui::AttributedString styled;
+    styled.append("获得 ");
+    styled.append("100", {});
+    auto styledBanner = ui::make<NotifyView>(styled);
+    auto drawn = std::dynamic_pointer_cast<DrawText>(styledBanner->subviews().back());
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->frame(), ui::Rect(35, 3, 220, 50));
+    EXPECT_EQ(drawn->drawString().alignment(), ui::TextAlignment::Center);
 }
 
 TEST_F(SceneChromeTest, HintBubbleGrowsWithItsText) {
