@@ -309,10 +309,9 @@ bool MainView::alertMessage(int type, int value) {
         if (anchor != nullptr) anchor->addSubview(bubble);
         guideAlert_ = bubble;
     }
-    if (type != 14) {
-        loop().cancel(this, kHintRemoval);
-        loop().performAfter(kHintDuration, this, kHintRemoval, [this] { removeAlertMessage(); });
-    }
+    // A removal still pending from an earlier hint must not take this one.
+    loop().cancel(this, kHintRemoval);
+    if (type != 14) loop().performAfter(kHintDuration, this, kHintRemoval, [this] { removeAlertMessage(); });
     return true;
 }
 

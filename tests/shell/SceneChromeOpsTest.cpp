@@ -125,6 +125,16 @@ TEST_F(SceneChromeTest, HintsAreAnchoredCountedAndTimed) {
     EXPECT_FALSE(scene->guideAlert());
     EXPECT_EQ(bubble->superview(), nullptr);
 
+    // A hint removed directly leaves no timed removal behind for the next one.
+    EXPECT_TRUE(scene->alertMessage(4, 0));
+    advance(5);
+    scene->removeAlertMessage();
+    EXPECT_TRUE(scene->alertMessage(4, 0));
+    advance(9);
+    EXPECT_TRUE(scene->guideAlert());
+    advance(1);
+    EXPECT_FALSE(scene->guideAlert());
+
     // No anchor (no shop panel open) and an unknown type show nothing but count until removed.
     for (int type : {6, 12}) {
         EXPECT_TRUE(scene->alertMessage(type, 0));
@@ -216,7 +226,8 @@ TEST_F(SceneChromeTest, SideButtonsStackAndCloseUpByKey) {
     EXPECT_TRUE(swing->isForever());
     advance(1.0);
     scene->restartAllButtonAnimation();
-    EXPECT_NE(arrow->layer().animationForKey("ani"), nullptr);
+    ASSERT_TRUE(arrow->layer().animationForKey("ani"));
+    EXPECT_NE(arrow->layer().animationForKey("ani"), swing);
 
     scene->removeButtonWithIndex("1");
     EXPECT_EQ(scene->buttonMap().count("1"), 0u);
