@@ -31,7 +31,8 @@ struct TowerScene {
 
     TowerScene() {
         std::string pattern = (std::filesystem::temp_directory_path() / "tower-bench-XXXXXX").string();
-        home = mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::temp_directory_path();
+        home =
+            mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::temp_directory_path();
         QYGlobal::Setup global;
         global.paths = platform::Paths(TOWER_BUNDLE_DIR, home);
         QYGlobal::setSetup(global);

@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr double kWalkSpeed = 30;      // points a second
-constexpr double kLeftEdge = 60;       // a step never ends left of this
-constexpr double kRightEdge = 220;     // nor right of this
-constexpr double kVisitorWalk = 130;   // the walk-off to the right
+constexpr double kWalkSpeed = 30;    // points a second
+constexpr double kLeftEdge = 60;     // a step never ends left of this
+constexpr double kRightEdge = 220;   // nor right of this
+constexpr double kVisitorWalk = 130; // the walk-off to the right
 constexpr double kVisitorRise = 20;
 
 // A move along one axis by `by`, kept at its end.
@@ -35,7 +35,8 @@ CitizenLayer::~CitizenLayer() {
     if (bodyLayer_) bodyLayer_->setParent(nullptr);
 }
 
-std::shared_ptr<CitizenLayer> CitizenLayer::make(const OCCitizenInfoPtr& info, CitizenImageDowloadDelegate* delegate) {
+std::shared_ptr<CitizenLayer> CitizenLayer::make(const OCCitizenInfoPtr& info,
+                                                 CitizenImageDowloadDelegate* delegate) {
     auto figure = std::make_shared<CitizenLayer>();
     figure->initWithCitizenInfo(info, delegate);
     return figure;
@@ -131,7 +132,8 @@ void CitizenLayer::stop() {
     }
     if (movePending_) {
         movePending_ = false;
-        if (platform::RunLoop* loop = ui::Application::getInstance().currentRunLoop()) loop->cancel(this, "move");
+        if (platform::RunLoop* loop = ui::Application::getInstance().currentRunLoop())
+            loop->cancel(this, "move");
     }
     if (headLayer_) headLayer_->stopAnimations();
     if (bodyLayer_) bodyLayer_->stopAnimations();
@@ -262,7 +264,8 @@ void CitizenLayer::shouldDownloadCallback(CitizenPartsLayer& layer, bool missing
         bodyMissing_ = missing;
     if (!headMissing_ || !bodyMissing_ || shouldDownloadTold_) return;
     shouldDownloadTold_ = true;
-    if (dowloadDelegate_ != nullptr) dowloadDelegate_->citizenImageShouldDownload(shouldDownLoadFlag() != 20, *this);
+    if (dowloadDelegate_ != nullptr)
+        dowloadDelegate_->citizenImageShouldDownload(shouldDownLoadFlag() != 20, *this);
 }
 
 int CitizenLayer::shouldDownLoadFlag() const {

@@ -89,7 +89,9 @@ class MainView : public ui::View,
         bool isFloorImageLoadFromDefaultImage() const {
             return !setup.isFloorImageLoadFromDefaultImage || setup.isFloorImageLoadFromDefaultImage();
         }
-        bool isOtherScenseCreating() const { return setup.isOtherScenseCreating && setup.isOtherScenseCreating(); }
+        bool isOtherScenseCreating() const {
+            return setup.isOtherScenseCreating && setup.isOtherScenseCreating();
+        }
     };
     static void setSetup(Setup setup);
     static const Answers& setup();

@@ -34,10 +34,10 @@ struct CitizenFiguresTest : SceneTest {
         ASSERT_TRUE(server.start());
         fs::path art = fs::path(TOWER_BUNDLE_DIR) / "art";
         fs::create_directories(bundle());
-        for (const char* name : {"101.png", "201.png", "202.png", "301_o.png", "302_o.png", "401_o.png", "402_o.png",
-                                 "501.png", "502.png", "601_l.png", "602_l.png", "602_r.png", "701_l.png",
-                                 "701_r.png", "702_l.png", "702_r.png", "803.png", "804.png",
-                                 "qy_citizen_shadow.png"})
+        for (const char* name :
+             {"101.png", "201.png", "202.png", "301_o.png", "302_o.png", "401_o.png", "402_o.png", "501.png",
+              "502.png", "601_l.png", "602_l.png", "602_r.png", "701_l.png", "701_r.png", "702_l.png",
+              "702_r.png", "803.png", "804.png", "qy_citizen_shadow.png"})
             fs::copy_file(art / name, bundle() / name);
         ImageCache::setSetup({bundle(), dirs.documents(), server.baseUrl() + "/res", [] { return 1.0; }, {}});
     }
@@ -117,9 +117,11 @@ TEST_F(CitizenFiguresTest, ANewRecordSwapsEveryPartInPlace) {
     auto figure = CitizenLayer::make(first);
     figure->addDownBody();
     std::vector<ui::LayerPtr> layers = figure->headLayer()->sublayers();
-    for (const auto& l : figure->bodyLayer()->sublayers()) layers.push_back(l);
+    for (const auto& l : figure->bodyLayer()->sublayers())
+        layers.push_back(l);
     std::vector<ui::ImagePtr> before;
-    for (const auto& l : layers) before.push_back(l->contents());
+    for (const auto& l : layers)
+        before.push_back(l->contents());
 
     auto second = std::make_shared<OCCitizenInfo>();
     second->setCitizenId(10002);
@@ -133,11 +135,13 @@ TEST_F(CitizenFiguresTest, ANewRecordSwapsEveryPartInPlace) {
     second->setDecorate(804);
     figure->setCitizenInfo(second);
     std::vector<ui::LayerPtr> after = figure->headLayer()->sublayers();
-    for (const auto& l : figure->bodyLayer()->sublayers()) after.push_back(l);
+    for (const auto& l : figure->bodyLayer()->sublayers())
+        after.push_back(l);
     ASSERT_EQ(after, layers);
     ASSERT_EQ(layers.size(), 10u);
     int changed = 0;
-    for (size_t i = 0; i < layers.size(); ++i) changed += layers[i]->contents() != before[i];
+    for (size_t i = 0; i < layers.size(); ++i)
+        changed += layers[i]->contents() != before[i];
     EXPECT_EQ(changed, 7); // all but the hat and the two arms, which are the same art
     EXPECT_EQ(figure->bodyLayer()->legRightLayer()->contents(), ImageCache::loadCGImageNamed("702_r.png"));
 }

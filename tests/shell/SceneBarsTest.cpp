@@ -95,8 +95,10 @@ TEST_F(SceneBarsTest, StateIconsAndTheSpeedUpRing) {
     struct Case {
         int state;
         ui::ImagePtr image;
-    } cases[] = {{1, QYGlobal::floorCloseImage()}, {2, QYGlobal::getMoneyImage()},
-                 {3, QYGlobal::buildStateImage()}, {4, QYGlobal::getResultImage()}};
+    } cases[] = {{1, QYGlobal::floorCloseImage()},
+                 {2, QYGlobal::getMoneyImage()},
+                 {3, QYGlobal::buildStateImage()},
+                 {4, QYGlobal::getResultImage()}};
     for (const Case& c : cases) {
         shop->setIconImage(0, c.state);
         ASSERT_TRUE(shop->icon()) << c.state;
@@ -105,7 +107,9 @@ TEST_F(SceneBarsTest, StateIconsAndTheSpeedUpRing) {
         EXPECT_EQ(shop->iconBkg()->image(), ImageCache::loadNamed("waiting_1.png"));
         // The building sign stands beside the background, the others inside it.
         if (c.state == 3) EXPECT_EQ(shop->icon()->frame(), ui::Rect(242, 50, 28, 26));
-        EXPECT_EQ(shop->icon()->superview(), c.state == 3 ? static_cast<ui::View*>(shop.get()) : shop->iconBkg().get()) << c.state;
+        EXPECT_EQ(shop->icon()->superview(),
+                  c.state == 3 ? static_cast<ui::View*>(shop.get()) : shop->iconBkg().get())
+            << c.state;
     }
     shop->setIconImage(0, 0);
     EXPECT_FALSE(shop->icon());
@@ -122,7 +126,8 @@ TEST_F(SceneBarsTest, StateIconsAndTheSpeedUpRing) {
     shop->setIconImage(0, 1);
     EXPECT_EQ(shop->icon()->image(), QYGlobal::getMoneyImage());
     int ticks = 0;
-    for (double sum = 0; sum < 1; sum += 0.05) ++ticks;
+    for (double sum = 0; sum < 1; sum += 0.05)
+        ++ticks;
     advance(ticks * 0.02 - 0.01);
     ASSERT_TRUE(shop->ring());
     advance(0.02);
@@ -140,8 +145,9 @@ TEST_F(SceneBarsTest, BedsStarsAndStorage) {
     auto free = ImageCache::loadNamed("houseState2.png");
     auto taken = ImageCache::loadNamed("houseState1.png");
     double w = taken->size().width;
-    std::vector<std::pair<double, ui::ImagePtr>> expected{
-        {58, free}, {static_cast<int>(60 - (w + 1) - 2), free}, {static_cast<int>(60 - 2 * (w + 1) - 2), taken}};
+    std::vector<std::pair<double, ui::ImagePtr>> expected{{58, free},
+                                                          {static_cast<int>(60 - (w + 1) - 2), free},
+                                                          {static_cast<int>(60 - 2 * (w + 1) - 2), taken}};
     for (size_t i = 0; i < beds.size(); ++i) {
         auto bed = std::static_pointer_cast<ui::ImageView>(beds[i]);
         EXPECT_EQ(bed->frame().origin.x, expected[i].first) << i;
@@ -190,7 +196,8 @@ TEST_F(SceneBarsTest, AnUnopenedFloorOpensWithTheGuidesStep) {
 
     std::vector<std::pair<int, int>> shown;
     int step = 19;
-    GuideSeam::setGuide({[] { return true; }, [&] { return step; }, [&](int a, int b) { shown.emplace_back(a, b); }, {}});
+    GuideSeam::setGuide(
+        {[] { return true; }, [&] { return step; }, [&](int a, int b) { shown.emplace_back(a, b); }, {}});
     shop->openFloor();
     EXPECT_FALSE(shop->floorOpenView());
     EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{20, 0}}));
@@ -230,8 +237,8 @@ TEST_F(SceneBarsTest, BurstsFlyToTheMenuBar) {
         int count, width, spread;
         const char* sound;
     } cases[] = {
-        {999, 1, 7, 20, 5, "coinsChange.wav"},      {1000, 2, 9, 40, 10, "boxOpen.wav"},
-        {20000, 3, 13, 80, 40, "boxOpen.wav"},      {10000000, 1, 23, 180, 40, "coinsChange.wav"},
+        {999, 1, 7, 20, 5, "coinsChange.wav"}, {1000, 2, 9, 40, 10, "boxOpen.wav"},
+        {20000, 3, 13, 80, 40, "boxOpen.wav"}, {10000000, 1, 23, 180, 40, "coinsChange.wav"},
         {-50, 1, 7, 20, 5, "coinsChange.wav"},
     };
     for (const Case& c : cases) {
@@ -255,6 +262,10 @@ TEST_F(SceneBarsTest, BurstsFlyToTheMenuBar) {
         EXPECT_EQ(sound->effects(), std::vector<std::string>{c.sound});
         EXPECT_EQ(recording->gains, (std::vector<std::pair<int, long long>>{{c.type, c.amount}}));
     }
+    // Goods spent leave the goods bar as a loss.
+    recording->gains.clear();
+    bar.addGoodsAnimation(30);
+    EXPECT_EQ(recording->gains, (std::vector<std::pair<int, long long>>{{3, -30}}));
 }
 
 TEST_F(SceneBarsTest, TheBuiltPopupContinuesOrCloses) {

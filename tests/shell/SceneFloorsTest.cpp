@@ -16,7 +16,7 @@ struct SceneFloorsTest : SceneTest {
     void SetUp() override {
         start(480);
         addFiveFloors();
-        scene->buildingInitCompletion(); // offset 350: floors 1 to 4 in view
+        scene->buildingInitCompletion();   // offset 350: floors 1 to 4 in view
         scene->stopAllCitizensAnimation(); // the forklift would take the scripted draws
         delegate.events.clear();
     }
@@ -211,7 +211,8 @@ TEST_F(SceneFloorsTest, ADropIsCutOnceAndTappedAway) {
     auto drop = floor.randomItems().at("10001");
     ASSERT_EQ(drop->animationImages().size(), 20u);
     // One cutting of the sheet for the whole process.
-    EXPECT_EQ(drop->animationImages()[3], scene->floorView(4)->randomItems().at("20002")->animationImages()[3]);
+    EXPECT_EQ(drop->animationImages()[3],
+              scene->floorView(4)->randomItems().at("20002")->animationImages()[3]);
     EXPECT_EQ(drop->frame().origin.y, 80);
     EXPECT_GE(drop->frame().origin.x, 80);
     EXPECT_LT(drop->frame().origin.x, 230);

@@ -25,7 +25,8 @@ struct ScenePanelsTest : SceneTest {
     }
     std::vector<int> stackTags() {
         std::vector<int> tags;
-        for (const auto& panel : scene->viewList()) tags.push_back(panel->tag());
+        for (const auto& panel : scene->viewList())
+            tags.push_back(panel->tag());
         return tags;
     }
     void open(int tag) {
@@ -34,7 +35,8 @@ struct ScenePanelsTest : SceneTest {
     }
     std::vector<std::pair<int, int>> closes() {
         std::vector<std::pair<int, int>> list;
-        for (const auto& e : delegate.events) list.emplace_back(e->buttonIndex(), e->value());
+        for (const auto& e : delegate.events)
+            list.emplace_back(e->buttonIndex(), e->value());
         return list;
     }
 };
@@ -45,16 +47,17 @@ TEST_F(ScenePanelsTest, PanelsOpenByTagOncePerClass) {
     ASSERT_EQ(stackTags(), std::vector<int>{2006});
     EXPECT_TRUE(std::dynamic_pointer_cast<FakeShop>(scene->viewList()[0]));
     EXPECT_EQ(scene->viewList()[0]->frame().origin.y, 0); // slid in
-    open(2006);    // a second shop
-    open(2018);    // a row with no panel behind it
-    open(1234);    // no row
-    open(2005);    // a row whose panel is not registered
+    open(2006);                                           // a second shop
+    open(2018);                                           // a row with no panel behind it
+    open(1234);                                           // no row
+    open(2005);                                           // a row whose panel is not registered
     EXPECT_EQ(stackTags(), std::vector<int>{2006});
     EXPECT_EQ(scene->getViewWithTag(2006), scene->viewList()[0]);
 
     // The shop's close button reports the closing.
     auto close = scene->viewList()[0]->closeButton();
-    host->tap(close->convertPoint({close->bounds().size.width / 2, close->bounds().size.height / 2}, nullptr));
+    host->tap(
+        close->convertPoint({close->bounds().size.width / 2, close->bounds().size.height / 2}, nullptr));
     EXPECT_TRUE(scene->viewList().empty());
     EXPECT_EQ(closes(), (std::vector<std::pair<int, int>>{{42, 2006}}));
 

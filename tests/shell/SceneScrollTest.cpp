@@ -11,7 +11,8 @@ using shelltest::SceneTest;
 
 struct SceneScrollTest : SceneTest {
     void build(int floors) {
-        for (int n = 1; n <= floors; ++n) scene->addFloor(floorInfo(n, n == 1 ? 1001 : 5001, n == 1 ? 1 : 5));
+        for (int n = 1; n <= floors; ++n)
+            scene->addFloor(floorInfo(n, n == 1 ? 1001 : 5001, n == 1 ? 1 : 5));
     }
     bool isDefault(int floor) {
         return scene->floorView(floor)->floorImage() == ImageCache::loadCGImageNamed(FloorView::kDefaultArt);
@@ -50,7 +51,8 @@ TEST_F(SceneScrollTest, ResidentsWalkNearTheViewOnceScrollingSettles) {
     start(480);
     const int floors = 12;
     build(floors);
-    for (int n = 1; n <= floors; ++n) scene->addCitizenToFloor(resident(10000 + n), n);
+    for (int n = 1; n <= floors; ++n)
+        scene->addCitizenToFloor(resident(10000 + n), n);
     scene->buildingInitCompletion();
     auto atBottom = walking(floors);
     ASSERT_EQ(atBottom, expectedWalking(floors));
@@ -81,7 +83,8 @@ TEST_F(SceneScrollTest, ATallTowerLoadsTheArtOfAWindowOfFloors) {
     defaultArt = true;
     const int floors = 61;
     build(floors);
-    for (int n = 1; n <= floors; ++n) ASSERT_TRUE(isDefault(n)) << n;
+    for (int n = 1; n <= floors; ++n)
+        ASSERT_TRUE(isDefault(n)) << n;
     scene->scrollView()->setContentOffset({0, 0});
     scene->loadAndUpdateFloorBkg();
     drainQueues();
@@ -104,7 +107,8 @@ TEST_F(SceneScrollTest, ASmallTowerLoadsItsArtOnce) {
     advance(0.02);
     drainQueues();
     EXPECT_FALSE(scene->shouldLoadBkg());
-    for (int n = 1; n <= 5; ++n) EXPECT_FALSE(isDefault(n)) << n;
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_FALSE(isDefault(n)) << n;
     scene->floorView(3)->updateBkgIfNeeded(false);
     scene->loadAndUpdateFloorBkg();
     drainQueues();

@@ -3,6 +3,7 @@
 #include "shell/ElevatorView.h"
 #include "shell/GuideSeam.h"
 #include "shell/MenuBar.h"
+#include "shell/SystemInfo.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,15 +16,20 @@ using shelltest::SceneTest;
 std::vector<std::string> containerOrder(MainView& scene) {
     std::vector<std::string> names;
     for (const auto& view : scene.floorsBackgroudView()->subviews()) {
-        if (view == scene.root()) names.push_back("root");
-        else if (view == scene.root3()) names.push_back("root3");
-        else if (view == scene.roof()) names.push_back("roof");
-        else if (view == scene.elevator()) names.push_back("elevator");
+        if (view == scene.root())
+            names.push_back("root");
+        else if (view == scene.root3())
+            names.push_back("root3");
+        else if (view == scene.roof())
+            names.push_back("roof");
+        else if (view == scene.elevator())
+            names.push_back("elevator");
         else if (auto floor = std::dynamic_pointer_cast<FloorView>(view))
             names.push_back("floor " + std::to_string(floor->floorInfo()->floorNum()));
         else if (auto bar = std::dynamic_pointer_cast<FloorBarView>(view))
             names.push_back("bar " + std::to_string(bar->floorInfo()->floorNum()));
-        else names.push_back("?");
+        else
+            names.push_back("?");
     }
     return names;
 }
@@ -40,9 +46,10 @@ TEST_F(SceneTest, FloorsStackWithRoofBaseAndElevator) {
     scene->buildingInitCompletion();
     EXPECT_EQ(delegate.codes(), std::vector<int>{37});
     EXPECT_EQ(scene->scrollView()->contentOffset().y, 830 - 480);
-    EXPECT_EQ(containerOrder(*scene),
-              (std::vector<std::string>{"root", "floor 1", "floor 2", "floor 3", "floor 4", "floor 5", "elevator",
-                                        "roof", "bar 5", "bar 4", "bar 3", "bar 2", "bar 1", "root3"}));
+    EXPECT_EQ(
+        containerOrder(*scene),
+        (std::vector<std::string>{"root", "floor 1", "floor 2", "floor 3", "floor 4", "floor 5", "elevator",
+                                  "roof", "bar 5", "bar 4", "bar 3", "bar 2", "bar 1", "root3"}));
     // Top floor at 0, each lower one 115 further down; base, front and elevator with the ground floor.
     EXPECT_EQ(scene->floorView(5)->frame().origin.y, 0);
     EXPECT_EQ(scene->floorView(1)->frame().origin.y, 460);
@@ -136,7 +143,8 @@ TEST_F(SceneTest, TheTowerOnScreen) {
         ui::Point p = view.convertPoint(at, nullptr);
         ASSERT_TRUE(p.y >= 0 && p.y < 480) << name << " is off screen";
         auto expected = artPixel(name, x, y);
-        EXPECT_RGB(pixel(static_cast<int>(p.x), static_cast<int>(p.y), false), expected[0], expected[1], expected[2], 2);
+        EXPECT_RGB(pixel(static_cast<int>(p.x), static_cast<int>(p.y), false), expected[0], expected[1],
+                   expected[2], 2);
     };
     std::vector<std::pair<int, int>> floors{{1, 1001}, {2, 4001}, {3, 5001}, {4, 6001}, {5, 2001}};
     for (auto [number, sysId] : floors) {
@@ -162,7 +170,8 @@ TEST_F(SceneTest, TheTowerOnScreen) {
     if (!dir) return;
     scene->scrollView()->setContentOffset({0, 350});
     for (int n = 1; n <= 4; ++n)
-        for (int i = 0; i < 2; ++i) scene->addCitizenToFloor(resident(10000 + 10 * n + i), n);
+        for (int i = 0; i < 2; ++i)
+            scene->addCitizenToFloor(resident(10000 + 10 * n + i), n);
     scene->floorView(1)->addVisitor(resident(10099), 1, 1234);
     scene->addRandomReward(2, 10098, 3);
     scene->setFloorCitizenCount(1, 3, 3);
@@ -186,8 +195,9 @@ TEST_F(SceneTest, NewFloorsMoveTheGuideOn) {
     start(480);
     int step = 0;
     std::vector<int> shown;
-    GuideSeam::setGuide({[] { return true; }, [&] { return step; }, [&](int s, int) { shown.push_back(s); }, {}});
-    const std::vector<std::pair<int, int>> cases{{0, 3},   {2, 3},   {3, 6},   {5, 6},   {6, 7},  {7, 15},
+    GuideSeam::setGuide(
+        {[] { return true; }, [&] { return step; }, [&](int s, int) { shown.push_back(s); }, {}});
+    const std::vector<std::pair<int, int>> cases{{0, 3},   {2, 3},   {3, 6},   {5, 6},   {6, 7},   {7, 15},
                                                  {14, 15}, {15, 17}, {16, 17}, {17, 19}, {18, 19}, {19, 0}};
     int number = 1;
     for (auto [current, next] : cases) {
@@ -200,6 +210,45 @@ TEST_F(SceneTest, NewFloorsMoveTheGuideOn) {
     shown.clear();
     scene->addFloor(floorInfo(number, 2001, 2));
     EXPECT_TRUE(shown.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SceneTest, TheRoofPriceAndScrollingToAFloor) {
+    start(480);
+    addFiveFloors();
+    scene->updateNextFloorPrice(12000);
+    EXPECT_EQ(scene->nextFloorPriceLabel()->text(), SystemInfo::formatNumber(12000));
+    EXPECT_FALSE(scene->coinIcon()->isHidden());
+    scene->updateNextFloorPrice(0); // the tower is complete
+    EXPECT_TRUE(scene->coinIcon()->isHidden());
+    EXPECT_EQ(scene->nextFloorPriceLabel()->text(), "");
+    EXPECT_EQ(scene->newTxt()->text(), SystemInfo::getInfo(1079));
+
+    // Floor 4 (y 115 in the container) brought into view: its point (0, 203 - 480).
+    scene->scrollToFloorNum(4, false);
+    EXPECT_EQ(scene->scrollView()->contentOffset().y, 190 + 115 + 203 - 480);
+    EXPECT_EQ(scene->getFloorViewPointToMainViewByFloorNum(4), (ui::Point{0, 480 - 203}));
+    scene->scrollToFloorNum(9, false);
+    EXPECT_EQ(scene->scrollView()->contentOffset().y, 190 + 115 + 203 - 480);
+}
+
+// A tap on a floor whose bar holds the guide's hint bubble takes the bubble away.
+TEST_F(SceneTest, ATapOnAFloorRemovesItsHint) {
+    start(480);
+    addFiveFloors();
+    scene->buildingInitCompletion();
+    auto hint = ui::make<ui::View>(ui::Rect(85, 20, 100, 40));
+    hint->setTag(MainView::kHintBubbleTag);
+    scene->floorView(2)->floorBar()->addSubview(hint);
+    scene->setGuideAlert(hint);
+    host->runLoop().performAfter(10, scene.get(), "removeAlertMessage", [] {});
+    host->tap(scene->floorView(2)->convertPoint({200, 100}, nullptr));
+    EXPECT_FALSE(scene->guideAlert());
+    EXPECT_EQ(hint->superview(), nullptr);
+    EXPECT_EQ(delegate.codes(), (std::vector<int>{37, 3}));
 }
 
 } // namespace

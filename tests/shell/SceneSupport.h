@@ -35,7 +35,8 @@ inline std::array<int, 3> imagePixel(const ui::Image& image, int x, int y) {
     const unsigned char* data = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
     auto argb = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
-    return {static_cast<int>((argb >> 16) & 0xff), static_cast<int>((argb >> 8) & 0xff), static_cast<int>(argb & 0xff)};
+    return {static_cast<int>((argb >> 16) & 0xff), static_cast<int>((argb >> 8) & 0xff),
+            static_cast<int>(argb & 0xff)};
 }
 
 // Stands in for the controller: keeps every event the scene hands on.
@@ -43,7 +44,8 @@ struct RecordingDelegate : EventDelegate {
     void buttonEventDelegate(const ButtonInfoPtr& info) override { events.push_back(info); }
     std::vector<int> codes() const {
         std::vector<int> list;
-        for (const auto& e : events) list.push_back(e->buttonIndex());
+        for (const auto& e : events)
+            list.push_back(e->buttonIndex());
         return list;
     }
     std::vector<ButtonInfoPtr> events;
@@ -61,8 +63,11 @@ struct SceneTest : HeadlessTest {
         MusicEngine::setSetup({sound, {}, {}, [] { return true; }});
         root = ui::make<ui::View>(host->window().bounds());
         host->window().addSubview(root);
-        MainView::setSetup({[this] { return root; }, [this] { return inited; }, [this] { return defaultArt; },
-                            [this] { return visiting; }, {}});
+        MainView::setSetup({[this] { return root; },
+                            [this] { return inited; },
+                            [this] { return defaultArt; },
+                            [this] { return visiting; },
+                            {}});
         scene = MainView::getInstance();
         root->addSubview(scene);
         scene->setDelegate(&delegate);
