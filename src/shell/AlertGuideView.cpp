@@ -38,7 +38,8 @@ void AlertGuideView::init(ui::Point point, ui::Point point2, int orientation, co
     text_ = text;
 
     double measured =
-        ui::TextLayout::sizeWithFont(text, kFont, {kTextWidth, 300}, ui::LineBreakMode::TailTruncation).height;
+        ui::TextLayout::sizeWithFont(text, kFont, {kTextWidth, 300}, ui::LineBreakMode::TailTruncation)
+            .height;
     double textHeight = std::max(measured, kMinTextHeight);
     double excess = textHeight - kMinTextHeight;
     if (excess > 0) setFrame(ui::Rect(point, {kWidth, kHeight + excess}));
@@ -50,8 +51,8 @@ void AlertGuideView::init(ui::Point point, ui::Point point2, int orientation, co
 
     ui::ImagePtr arrowArt = orientedImage(ImageCache::loadNamed("qy_alert_arrow.png"), orientation);
     arrow_ = ui::make<ui::ImageView>(arrowArt);
-    ui::Size arrowSize = arrowArt ? ui::Size{arrowArt->size().width * 0.8, arrowArt->size().height * 0.8}
-                                  : ui::Size{0, 0};
+    ui::Size arrowSize =
+        arrowArt ? ui::Size{arrowArt->size().width * 0.8, arrowArt->size().height * 0.8} : ui::Size{0, 0};
     ui::Point arrowOrigin = point2;
     if (orientation == 3 && excess > 0) arrowOrigin.y += excess;
     arrow_->setFrame(ui::Rect(arrowOrigin, arrowSize));

@@ -118,7 +118,8 @@ void ElevatorView::addNotifyButton() {
     ui::ImagePtr art = ImageCache::loadNamed(icon->name);
     if (!art) return;
     auto flag = ui::make<ui::ImageView>(art);
-    flag->setFrame(ui::Rect(icon->origin, {art->size().width * icon->scale, art->size().height * icon->scale}));
+    flag->setFrame(
+        ui::Rect(icon->origin, {art->size().width * icon->scale, art->size().height * icon->scale}));
     ui::AnimationPtr pulse =
         AnimationsHelper::animationWithKeyPath("transform.scale", 0.8, 1.2, FLT_MAX, "", std::nullopt, 0.4);
     pulse->setRemovedOnCompletion(true);

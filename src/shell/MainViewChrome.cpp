@@ -110,19 +110,32 @@ struct Hint {
 std::optional<Hint> hintOfType(int type) {
     using A = Hint::Anchor;
     switch (type) {
-    case 2: return Hint{5001, A::FloorBar, 0, {85, 20}, {140, 0}, 2};
-    case 3: return Hint{5002, A::Panel, 2010, {20, 280}, {50, 69}, 3};
-    case 4: return Hint{5003, A::Scene, 0, {10, 42}, {35, 0}, 2};
-    case 5: return Hint{5004, A::FloorBar, 0, {45, 20}, {172, 26}, 0};
-    case 6: return Hint{5005, A::Panel, 2006, {30, 0}, {25, 69}, 3};
-    case 7: return Hint{5006, A::Panel, 2006, {65, 0}, {75, 69}, 3};
-    case 8: return Hint{5007, A::Panel, 2006, {105, 0}, {125, 69}, 3};
-    case 9: return Hint{5008, A::Panel, 2005, {65, 85}, {75, 0}, 2};
-    case 10: return Hint{13005, A::MenuBar, 0, {15, -80}, {50, 69}, 3};
-    case 11: return Hint{13006, A::MenuBar, 0, {125, -80}, {90, 69}, 3};
-    case 13: return Hint{5011, A::Panel, 2013, {65, 0}, {75, 69}, 3};
-    case 14: return Hint{5012, A::Panel, 2029, {65, 120}, {75, 69}, 3};
-    default: return std::nullopt;
+    case 2:
+        return Hint{5001, A::FloorBar, 0, {85, 20}, {140, 0}, 2};
+    case 3:
+        return Hint{5002, A::Panel, 2010, {20, 280}, {50, 69}, 3};
+    case 4:
+        return Hint{5003, A::Scene, 0, {10, 42}, {35, 0}, 2};
+    case 5:
+        return Hint{5004, A::FloorBar, 0, {45, 20}, {172, 26}, 0};
+    case 6:
+        return Hint{5005, A::Panel, 2006, {30, 0}, {25, 69}, 3};
+    case 7:
+        return Hint{5006, A::Panel, 2006, {65, 0}, {75, 69}, 3};
+    case 8:
+        return Hint{5007, A::Panel, 2006, {105, 0}, {125, 69}, 3};
+    case 9:
+        return Hint{5008, A::Panel, 2005, {65, 85}, {75, 0}, 2};
+    case 10:
+        return Hint{13005, A::MenuBar, 0, {15, -80}, {50, 69}, 3};
+    case 11:
+        return Hint{13006, A::MenuBar, 0, {125, -80}, {90, 69}, 3};
+    case 13:
+        return Hint{5011, A::Panel, 2013, {65, 0}, {75, 69}, 3};
+    case 14:
+        return Hint{5012, A::Panel, 2029, {65, 120}, {75, 69}, 3};
+    default:
+        return std::nullopt;
     }
 }
 
@@ -183,7 +196,8 @@ void MainView::setGoods(int goods, float progress) {
     } else if (p < 0.9f) {
         goodProgressView_->setHidden(false);
         setWidth(width, 0.4);
-        if (goodProgressView_->tag() != kGoodsFillGreenTag) setFill(kGoodsFillGreenTag, "qy_goods_progress_green.png");
+        if (goodProgressView_->tag() != kGoodsFillGreenTag)
+            setFill(kGoodsFillGreenTag, "qy_goods_progress_green.png");
     } else if (p < 1) {
         goodProgressView_->setHidden(false);
         setWidth(width, 0.6);
@@ -225,7 +239,8 @@ void MainView::addCostGoodsAnimation(long long amount) {
 
 // ---- Alerts and banners
 
-std::shared_ptr<AlertView> MainView::showAlertWithMessage(const std::string& message, const std::string& applyButton,
+std::shared_ptr<AlertView> MainView::showAlertWithMessage(const std::string& message,
+                                                          const std::string& applyButton,
                                                           const std::optional<std::string>& cancelButton,
                                                           int needGems) {
     auto alert = ui::make<AlertView>(message, this, applyButton, cancelButton);
@@ -241,7 +256,8 @@ std::shared_ptr<AlertView> MainView::showMessage(const std::string& message) {
 
 std::shared_ptr<AlertView> MainView::showMessage(const std::string& message, std::shared_ptr<void> target,
                                                  std::function<void(AlertView&, int)> selector) {
-    auto alert = ui::make<AlertView>(message, nullptr, upperCased(SystemInfo::getInfo(kTextOk)), std::nullopt);
+    auto alert =
+        ui::make<AlertView>(message, nullptr, upperCased(SystemInfo::getInfo(kTextOk)), std::nullopt);
     alert->setTarget(std::move(target));
     alert->setSeletor(std::move(selector));
     alert->show();
@@ -250,7 +266,8 @@ std::shared_ptr<AlertView> MainView::showMessage(const std::string& message, std
 
 std::shared_ptr<AlertView> MainView::showMessage(const std::string& message,
                                                  std::function<void(AlertView&, int)> block) {
-    auto alert = ui::make<AlertView>(message, nullptr, upperCased(SystemInfo::getInfo(kTextOk)), std::nullopt);
+    auto alert =
+        ui::make<AlertView>(message, nullptr, upperCased(SystemInfo::getInfo(kTextOk)), std::nullopt);
     alert->setClickBlock(std::move(block));
     alert->show();
     return alert;
@@ -260,7 +277,8 @@ std::shared_ptr<AlertView> MainView::showMessageWithCancel(const std::string& me
     return showMessageWithCancel(message, -1);
 }
 
-std::shared_ptr<AlertView> MainView::showMessageWithCancel(const std::string& message, std::shared_ptr<void> target,
+std::shared_ptr<AlertView> MainView::showMessageWithCancel(const std::string& message,
+                                                           std::shared_ptr<void> target,
                                                            std::function<void(AlertView&, int)> selector) {
     auto alert = ui::make<AlertView>(message, nullptr, upperCased(SystemInfo::getInfo(kTextOk)),
                                      upperCased(SystemInfo::getInfo(kTextCancel)));
@@ -293,18 +311,24 @@ bool MainView::alertMessage(int type, int value) {
         guideAlert_ = ui::make<AlertGuideView>(ui::Point{0, 0}, ui::Point{0, 0}, 0, "");
     } else {
         if (type == 14) addTouchFrame(kShopHintFilter);
-        auto bubble =
-            ui::make<AlertGuideView>(hint->point, hint->point2, hint->orientation, SystemInfo::getInfo(hint->text));
+        auto bubble = ui::make<AlertGuideView>(hint->point, hint->point2, hint->orientation,
+                                               SystemInfo::getInfo(hint->text));
         ui::View* anchor = nullptr;
         ui::ViewPtr panel;
         switch (hint->anchor) {
-        case Hint::Anchor::FloorBar: anchor = floorBar(value); break;
+        case Hint::Anchor::FloorBar:
+            anchor = floorBar(value);
+            break;
         case Hint::Anchor::Panel:
             panel = getViewWithTag(hint->panelTag);
             anchor = panel.get();
             break;
-        case Hint::Anchor::Scene: anchor = this; break;
-        case Hint::Anchor::MenuBar: anchor = menuBar_.get(); break;
+        case Hint::Anchor::Scene:
+            anchor = this;
+            break;
+        case Hint::Anchor::MenuBar:
+            anchor = menuBar_.get();
+            break;
         }
         if (anchor != nullptr) anchor->addSubview(bubble);
         guideAlert_ = bubble;
@@ -343,7 +367,8 @@ void MainView::showMissonNotifyButton(int count) {
     if (count < 1) return;
     ui::ImagePtr art = ImageCache::loadNamed("todoButton1.png");
     ui::Size size = sizeOf(art);
-    auto button = imageButton("todoButton1.png", "todoButton2.png", {kWidth - size.width + 8, QYGlobal::height() - 160});
+    auto button = imageButton("todoButton1.png", "todoButton2.png",
+                              {kWidth - size.width + 8, QYGlobal::height() - 160});
     button->setTag(kMissionButtonTag);
     button->btnInfo()->setButtonIndex(1);
     button->btnInfo()->setValue(27);
@@ -485,7 +510,8 @@ void MainView::addElevatorToFloor(int floorNum, int type, int value) {
             ui::View::animate(
                 duration, kRidePause, [&] { setY(*self->elevator_, startY); },
                 [weak](bool) {
-                    if (auto back = std::static_pointer_cast<MainView>(weak.lock())) back->btnInfo(record(53, 0));
+                    if (auto back = std::static_pointer_cast<MainView>(weak.lock()))
+                        back->btnInfo(record(53, 0));
                 });
         });
 }
@@ -623,7 +649,8 @@ void MainView::removeButtonWithIndex(const std::string& key) {
     std::vector<std::pair<int, ui::View*>> boards;
     for (auto& [k, b] : buttonMap_)
         boards.emplace_back(std::atoi(k.c_str()), b->superview());
-    std::stable_sort(boards.begin(), boards.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(boards.begin(), boards.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     ui::View::animate(kRestackDuration, [&] {
         for (size_t i = 0; i < boards.size(); ++i)
             if (boards[i].second != nullptr) setY(*boards[i].second, 45 + 37 * static_cast<double>(i));
@@ -637,7 +664,10 @@ void MainView::showRewardAnimation(int amount, int type) {
     rewardIcon_.reset();
     const auto& window = ui::Application::getInstance().window();
     if (!window) return;
-    const char* name = type == 1 ? "qy_show_coin.png" : type == 2 ? "qy_show_good.png" : type == 3 ? "qy_show_gems.png" : "";
+    const char* name = type == 1   ? "qy_show_coin.png"
+                       : type == 2 ? "qy_show_good.png"
+                       : type == 3 ? "qy_show_gems.png"
+                                   : "";
     ui::ImagePtr art = *name ? ImageCache::loadNamed(name) : nullptr;
     rewardIcon_ = ui::make<ui::ImageView>(art);
     rewardIcon_->setFrame(ui::Rect({130, 240}, sizeOf(art)));
@@ -662,9 +692,15 @@ void MainView::runRewardAnimation() {
     ui::Path path;
     path.moveTo({0, 0});
     switch (rewardIcon_->tag()) {
-    case 3: path.quadTo({100, -60}, {96, gap + 230}); break;   // to the gems
-    case 2: path.quadTo({-100, 60}, {-115, -210}); break;      // up to the goods bar
-    default: path.quadTo({-100, -60}, {-115, gap + 230}); break; // to the coins
+    case 3:
+        path.quadTo({100, -60}, {96, gap + 230});
+        break; // to the gems
+    case 2:
+        path.quadTo({-100, 60}, {-115, -210});
+        break; // up to the goods bar
+    default:
+        path.quadTo({-100, -60}, {-115, gap + 230});
+        break; // to the coins
     }
     path.close();
     ui::AnimationPtr flight = ui::Animation::path("transform.translation", path);
@@ -761,7 +797,8 @@ void MainView::closePlayerCreateView() {
 }
 
 void MainView::changeCitizen(const OCCitizenInfoPtr& info) {
-    if (auto* creation = dynamic_cast<ChangesCitizen*>(playerCreateView_.get())) creation->changeCitizen(info);
+    if (auto* creation = dynamic_cast<ChangesCitizen*>(playerCreateView_.get()))
+        creation->changeCitizen(info);
 }
 
 // Data: {"text", "type"}, with the picture to share.

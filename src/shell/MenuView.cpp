@@ -41,7 +41,8 @@ void MenuView::init(MainView* scene) {
     ui::Rect closeFrame({(kWidth - closeSize.width) / 2, height - closeSize.height - 1}, closeSize);
     closeButton_ = ui::make<CunstomButton>(closeFrame);
     closeButton_->setBackgroundImage(closeArt, ui::Button::State::Normal);
-    closeButton_->setBackgroundImage(ImageCache::loadNamed("qy_btn_close2.png"), ui::Button::State::Highlighted);
+    closeButton_->setBackgroundImage(ImageCache::loadNamed("qy_btn_close2.png"),
+                                     ui::Button::State::Highlighted);
     std::weak_ptr<View> weak = weak_from_this();
     closeButton_->setOnTouchUpInside([weak](ui::Button& button) {
         if (auto self = std::static_pointer_cast<MenuView>(weak.lock()))
@@ -51,7 +52,8 @@ void MenuView::init(MainView* scene) {
     for (size_t i = 0; i < buttonNames_.size(); ++i) {
         const std::string& name = buttonNames_[i];
         auto item = ui::make<CunstomButton>(closeFrame);
-        item->setBackgroundImage(ImageCache::loadNamed("qy_btn_menu_" + name + "1.png"), ui::Button::State::Normal);
+        item->setBackgroundImage(ImageCache::loadNamed("qy_btn_menu_" + name + "1.png"),
+                                 ui::Button::State::Normal);
         item->setBackgroundImage(ImageCache::loadNamed("qy_btn_menu_" + name + "2.png"),
                                  ui::Button::State::Highlighted);
         item->setHidden(true);

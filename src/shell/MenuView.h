@@ -22,7 +22,8 @@ class MenuView : public ui::View {
     static constexpr double kDuration = 0.2;
     static constexpr double kRadius = 100;
     static constexpr double kLift = 40;
-    static constexpr std::array<const char*, 6> kNames = {"self", "gems", "citizens", "friends", "stat", "setting"};
+    static constexpr std::array<const char*, 6> kNames = {"self",    "gems", "citizens",
+                                                          "friends", "stat", "setting"};
 
     ~MenuView() override;
 

@@ -30,7 +30,8 @@ std::vector<std::shared_ptr<ui::ImageView>> playingImageViews(ui::View& in) {
 std::vector<std::shared_ptr<ui::Label>> labelsWithText(ui::View& in, const std::string& text) {
     std::vector<std::shared_ptr<ui::Label>> out;
     for (const auto& v : in.subviews())
-        if (auto label = std::dynamic_pointer_cast<ui::Label>(v); label && label->text() == text) out.push_back(label);
+        if (auto label = std::dynamic_pointer_cast<ui::Label>(v); label && label->text() == text)
+            out.push_back(label);
     return out;
 }
 
@@ -80,7 +81,8 @@ TEST_F(SceneChromeTest, GainLabelsRiseAndGoodsChangesSink) {
     EXPECT_EQ(gains[0]->frame().origin, (ui::Point{34, 10}));
     EXPECT_EQ(gains[0]->font().name, "MarkerFelt-Wide");
     advance(0.4);
-    EXPECT_NEAR(gains[0]->layer().presentationValueForKeyPath("transform.translation.y").toDouble(), -30, 0.5);
+    EXPECT_NEAR(gains[0]->layer().presentationValueForKeyPath("transform.translation.y").toDouble(), -30,
+                0.5);
     EXPECT_TRUE(gains[0]->layer().animationForKey("scale"));
     advance(0.41);
     EXPECT_EQ(gains[0]->superview(), nullptr);
@@ -104,7 +106,10 @@ TEST_F(SceneChromeTest, GainLabelsRiseAndGoodsChangesSink) {
         EXPECT_EQ(frameInWindow(*label[0]).origin.y, 4);
     }
     advance(0.4);
-    EXPECT_NEAR(labelsWithText(bar, "0")[0]->layer().presentationValueForKeyPath("transform.translation.y").toDouble(),
+    EXPECT_NEAR(labelsWithText(bar, "0")[0]
+                    ->layer()
+                    .presentationValueForKeyPath("transform.translation.y")
+                    .toDouble(),
                 30, 0.5);
 }
 

@@ -109,7 +109,9 @@ TEST_F(ElevatorTaskTest, AVisitorWaitsWithAPulsingNotice) {
     scene->addTaskWith(resident(4), "有客人来访", 4, 4);
     ASSERT_TRUE(notice());
     auto siblings = panel->superview()->subviews();
-    auto at = [&](const ui::View* v) { return std::find_if(siblings.begin(), siblings.end(), [&](auto& s) { return s.get() == v; }); };
+    auto at = [&](const ui::View* v) {
+        return std::find_if(siblings.begin(), siblings.end(), [&](auto& s) { return s.get() == v; });
+    };
     EXPECT_LT(at(scene.get()), at(panel.get()));
     scene->removeTask();
 

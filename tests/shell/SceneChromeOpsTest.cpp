@@ -42,8 +42,8 @@ TEST_F(SceneChromeTest, AlertsReportToTheSceneOrToTheirCallback) {
     alert->onClick(*alert->cancelButton());
     alert = scene->showMessage("好的");
     EXPECT_EQ(alert->viewWithTag(AlertView::kSingleTag)->frame().size.width > 0, true);
-    EXPECT_EQ(std::static_pointer_cast<ui::Button>(alert->viewWithTag(AlertView::kSingleTag))->title(
-                  ui::Button::State::Normal),
+    EXPECT_EQ(std::static_pointer_cast<ui::Button>(alert->viewWithTag(AlertView::kSingleTag))
+                  ->title(ui::Button::State::Normal),
               "确定");
     alert->onClick(*std::static_pointer_cast<ui::Button>(alert->viewWithTag(AlertView::kSingleTag)));
     ASSERT_EQ(codes(), (std::vector<int>{4, 5, 6}));
@@ -192,7 +192,9 @@ TEST_F(SceneChromeTest, MissionButtonShowsTheCount) {
 
 TEST_F(SceneChromeTest, SideButtonsStackAndCloseUpByKey) {
     start();
-    auto boardY = [&](const std::string& key) { return scene->buttonMap().at(key)->superview()->frame().origin.y; };
+    auto boardY = [&](const std::string& key) {
+        return scene->buttonMap().at(key)->superview()->frame().origin.y;
+    };
     scene->showIAPRewardButton();
     scene->showLocalDayMarkButton();
     scene->showTaskButton();
@@ -347,8 +349,9 @@ TEST_F(SceneChromeTest, OtherLibrariesViewsComeFromTheRegistry) {
     EXPECT_FALSE(scene->markView());
 
     std::vector<std::shared_ptr<FakeView>> made;
-    for (const char* name : {"CharacterCreationView", "ShareView", "DailyAttendanceView", "LocalMarkView",
-                             "FollowView", "FloorNotifyView", "DiscountView", "RewardDetailView", "FollowAlertView"}) {
+    for (const char* name :
+         {"CharacterCreationView", "ShareView", "DailyAttendanceView", "LocalMarkView", "FollowView",
+          "FloorNotifyView", "DiscountView", "RewardDetailView", "FollowAlertView"}) {
         PanelRegistry::registerView(name, [&made](const PanelRegistry::ViewArgs& args) {
             auto view = ui::make<FakeView>();
             view->args = args;
