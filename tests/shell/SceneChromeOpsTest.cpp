@@ -292,14 +292,24 @@ TEST_F(SceneChromeTest, RewardIconFliesAndEffectsReachBarsAndFloors) {
     scene->addAnimationByType(3, 0, 0);
     EXPECT_EQ(playing(), 2);
     FloorBarView& bar2 = *scene->floorView(2)->floorBar();
+    EXPECT_FALSE(bar2.ring());
     scene->addAnimationByType(1, 2, 0);
     EXPECT_TRUE(bar2.ring());
     ui::Layer& container = scene->floorsBackgroudView()->layer();
     size_t before = container.sublayers().size();
     scene->addAnimationByType(6, 2, 999);
     EXPECT_GT(container.sublayers().size(), before);
-    scene->addAnimationByType(7, 9, 50); // no such floor: nothing
-    scene->addAnimationByType(5, 2, 50); // no such effect
+    auto labelled = [&](const std::string& text) {
+        int n = 0;
+        for (const auto& v : bar.subviews())
+            if (auto l = std::dynamic_pointer_cast<ui::Label>(v)) n += l->text() == text;
+        return n;
+    };
+    scene->addAnimationByType(7, 2, 50); // goods leave the warehouse
+    EXPECT_EQ(labelled("-50"), 1);
+    scene->addAnimationByType(7, 9, 60); // no such floor: nothing
+    scene->addAnimationByType(5, 2, 70); // no such effect
+    EXPECT_EQ(labelled("-60") + labelled("-70") + labelled("+70"), 0);
     // The burst's last sprite ends in the bar's gain label.
     bool gain = false;
     for (int i = 0; i < 40 && !gain; ++i) {
