@@ -135,7 +135,7 @@ TEST_F(SceneChromeTest, BarTapsSendTheirCodesAndDropTheHint) {
 TEST_F(SceneChromeTest, FanMenuOpensOnAHalfCircleAndSendsItsItems) {
     start();
     OCCitizenInfoPtr player = resident(1);
-    MainView::Setup setup;
+    MainView::Setup setup = MainView::setup().setup;
     setup.getPlayerCitizenInfo = [player] { return player; };
     MainView::setSetup(setup);
     auto& app = ui::Application::getInstance();
