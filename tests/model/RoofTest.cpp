@@ -129,6 +129,23 @@ TEST_F(RoofTest, CoinsSpentWhileAskedAreAskedForAgain) {
     EXPECT_EQ(port.records, std::vector<std::string>{"1001|2001|10|410000|310000|0.000000|1034|966"});
 }
 
+// The roof's question and the warehouse's rebuild question share the
+// confirmation dialog: the answer goes to the question on screen.
+TEST_F(RoofTest, AnAnswerReachesTheQuestionOnScreen) {
+    addFloor(2, 4001);
+    user.coins = 500000;
+    start();
+    tapRoof();
+    tap(2);
+    press(2007, 1); // rebuild the warehouse?
+    ASSERT_EQ(port.count(2001, 3), 2);
+    EXPECT_EQ(answer(2001, 1), 1);
+    EXPECT_EQ(General::floorInfoMap.size(), 9u); // no floor bought
+    EXPECT_EQ(user.coins, 500000);
+    EXPECT_EQ(General::floorInfoMap.at(2)->type, FLOOR_TYPE_ROUGH);
+    EXPECT_EQ(answer(2001, 1), 0); // both questions are gone
+}
+
 TEST_F(RoofTest, TooFewGemsLeadToTheRecharge) {
     user.gems = 10;
     start();
