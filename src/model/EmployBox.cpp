@@ -128,7 +128,7 @@ void EmployBox::advertise() {
     MenuManage& menu = *MenuManage::getInstance();
     if (!price || !house || !house->bedInfo->hire(selectedIndex + 1, bedIndex)) {
         // Nothing was drawn: the gems paid for missing coins come back.
-        if (paidFlag) menu.setUserGems(user.gems + needGems);
+        if (paidFlag) menu.addUserGems(needGems);
         return;
     }
     if (paidFlag) {

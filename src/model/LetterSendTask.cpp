@@ -238,7 +238,7 @@ void LetterSendTask::finishTask() {
             menu.setUserCoins(user.coins + rewardValue);
             balance = user.coins;
         } else {
-            menu.setUserGems(user.gems + rewardValue);
+            menu.addUserGems(rewardValue);
             StatManage::addStat(109, "电梯送人奖励", 1);
             balance = user.gems;
         }

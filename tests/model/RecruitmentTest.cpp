@@ -9,6 +9,7 @@
 #include "model/Utils.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -288,6 +289,30 @@ TEST_F(RecruitmentTest, BedsOpenWhatTheirStateOffers) {
     press(2004, 0); // not a bed
     press(2004, 4);
     EXPECT_TRUE(port.views.empty());
+}
+
+// Numbers beyond the beds or the applicants open nothing, the extremes included.
+TEST_F(RecruitmentTest, ExtremePanelNumbersOpenNothing) {
+    const int low = std::numeric_limits<int>::min(), high = std::numeric_limits<int>::max();
+    buildTower();
+    start();
+    openEmployBox(3);
+    Utils::preloadRandomPool({2, 0, 0, 0, 0, 0, 0}); // three applicants
+    press(2009, 1);
+    answer(2001, 1);
+    waitForApplicants();
+    port.clear();
+    for (int bed : {low, -1, 4, high})
+        press(2004, bed);
+    EXPECT_TRUE(port.views.empty());
+    press(2004, 3);
+    ASSERT_EQ(port.count(2010, 3), 1);
+    port.clear();
+    for (int applicant : {low, 0, 4, high})
+        pick(2010, 1, applicant);
+    EXPECT_TRUE(port.views.empty());
+    pick(2010, 1, 3);
+    EXPECT_EQ(port.count(2001, 3), 1);
 }
 
 TEST_F(RecruitmentTest, OnlyTheButtonsOfTheListShownArePricedAndPaid) {
