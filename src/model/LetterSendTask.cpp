@@ -50,7 +50,7 @@ void warehouseTotals(double& storage, double& perHour) {
     storage = perHour = 0;
     for (const GoodsInfo* goods : WareHouseManage::getInstance()->getWareHouses()) {
         storage += goods->storage;
-        perHour += goods->income * 60;
+        perHour += 60.0 * goods->income;
     }
 }
 } // namespace

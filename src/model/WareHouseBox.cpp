@@ -55,7 +55,7 @@ WareHouseBoxInfo WareHouseBox::makeInfo(const FloorInfo& floor) {
     info.currentGoods = goods.storage;
     auto next = XMLInfo::warehouses().find(goods.level + 1);
     if (next != XMLInfo::warehouses().end()) {
-        info.nextIncome = next->second.income * 60;
+        info.nextIncome = GoodsInfo::perHour(next->second.income);
         info.nextGoods = next->second.storage;
         if (!UserLoginReward::getInstance()->hasReward(kFreeUpgrade))
             goods.getUpgradeCost(info.coins, info.gems);

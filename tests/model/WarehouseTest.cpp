@@ -9,6 +9,7 @@
 #include "model/WareHouseManage.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -58,6 +59,23 @@ TEST_F(WarehouseTest, LevelsComeFromTheTable) {
     goods.setLevel(4);
     EXPECT_EQ(goods.upgrade(), 1);
     EXPECT_EQ(goods.storage, 1000);
+}
+
+// Incomes at the ends of the int range are multiplied in 64 bits.
+TEST_F(WarehouseTest, ExtremeIncomesDoNotOverflow) {
+    const int low = std::numeric_limits<int>::min(), high = std::numeric_limits<int>::max();
+    goodsOf(2).income = low;
+    addFloor(3, 4001)->goodsInfo->income = high;
+    double storage = 0, rate = 0;
+    GoodsManage::getGoodsRate(storage, rate);
+    EXPECT_NEAR(rate, -1.0 / 60, 0.001); // (low + high) goods a minute
+    EXPECT_EQ(goodsOf(2).getIncome(), low);
+    EXPECT_EQ(goodsOf(3).getIncome(), high);
+    goodsOf(2).income = high;
+    user.goods = 0;
+    start();
+    tick(); // both warehouses fill at once
+    EXPECT_DOUBLE_EQ(user.goods, 200);
 }
 
 TEST_F(WarehouseTest, GoodsGrowEverySecondByTheRoundedRate) {
