@@ -4,6 +4,7 @@
 #include "model/EmployBox.h"
 #include "model/FloorHouse.h"
 #include "model/HouseInfoBox.h"
+#include "model/MenuManage.h"
 #include "model/TimerEventManage.h"
 #include "model/TodoListManage.h"
 #include "model/Utils.h"
@@ -357,6 +358,33 @@ TEST_F(RecruitmentTest, RentFollowsTheFloorCount) {
         EXPECT_EQ(list[0].coins, c.coins) << c.floors;
         EXPECT_EQ(list[0].gems, 0);
     }
+}
+
+// Coins spent while the gems offer for the missing coins is open are asked
+// for again; coins earned meanwhile stay with the player.
+TEST_F(RecruitmentTest, AGemsOfferForTheRentCountsTheCoinsHeldWhenPaid) {
+    buildTower();
+    user.coins = 500;
+    user.gems = 100;
+    start();
+    openEmployBox(1);
+    press(2009, 1); // 3000 coins
+    answer(2001, 1);
+    ASSERT_EQ(port.count(2016, 3), 1);
+    MenuManage::getInstance()->setUserCoins(200);
+    answer(2016, 1);
+    EXPECT_FALSE(beds().isHiring());
+    EXPECT_EQ(user.gems, 100);
+    ASSERT_EQ(port.count(2016, 3), 2);
+    EXPECT_NE(port.of(2016, 3).back().text.find("2800"), std::string::npos) << port.of(2016, 3).back().text;
+    int gems = port.of(2016, 3).back().keyInts[0];
+
+    MenuManage::getInstance()->setUserCoins(1000);
+    answer(2016, 1);
+    EXPECT_TRUE(beds().isHiring());
+    EXPECT_EQ(user.gems, 100 - gems);
+    EXPECT_DOUBLE_EQ(user.coins, 800);
+    EXPECT_EQ(port.errorsContaining("coins < 0"), 0);
 }
 
 TEST_F(RecruitmentTest, TooFewGemsOrResidentsLeftStartNothing) {
