@@ -80,18 +80,10 @@ class PlayerView : public ModelPort {
 class PlayThroughTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        resetModelForTests();
-        ModelPort::install(&view);
-        ModelClock::install(&clock);
-        ASSERT_TRUE(data.open());
+        ASSERT_TRUE(data.start(view, clock));
         ASSERT_TRUE(view.errors.empty()) << view.errors[0];
     }
-    void TearDown() override {
-        resetModelForTests();
-        data.close();
-        ModelPort::install(nullptr);
-        ModelClock::install(nullptr);
-    }
+    void TearDown() override { data.stop(); }
 
     // --- the player's hands ---------------------------------------------------
 

@@ -350,18 +350,8 @@ std::string brokenRecord(const RandomView& view) {
 
 class RandomInputTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        resetModelForTests();
-        ModelPort::install(&view);
-        ModelClock::install(&clock);
-        ASSERT_TRUE(data.open());
-    }
-    void TearDown() override {
-        resetModelForTests();
-        data.close();
-        ModelPort::install(nullptr);
-        ModelClock::install(nullptr);
-    }
+    void SetUp() override { ASSERT_TRUE(data.start(view, clock)); }
+    void TearDown() override { data.stop(); }
 
     // A fresh tower played with this seed; the first break, or "".
     std::string play(int seed, int steps, int trace) {

@@ -25,6 +25,21 @@ class RealDataSet {
     RealDataSet& operator=(const RealDataSet&) = delete;
     ~RealDataSet() { close(); }
 
+    // A clean model with this port and clock, then the tables.
+    ::testing::AssertionResult start(ModelPort& port, ModelClock& clock) {
+        resetModelForTests();
+        ModelPort::install(&port);
+        ModelClock::install(&clock);
+        return open();
+    }
+    // The model cleared and left with its default port and clock.
+    void stop() {
+        resetModelForTests();
+        close();
+        ModelPort::install(nullptr);
+        ModelClock::install(nullptr);
+    }
+
     // Reads the tables (the model's port and clock are installed already).
     ::testing::AssertionResult open() {
         std::filesystem::path bundle = TOWER_BUNDLE_DIR;
