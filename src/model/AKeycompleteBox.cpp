@@ -7,9 +7,10 @@
 #include "model/Utils.h"
 
 void AKeycompleteBox::showBox(const std::string& text, std::function<void(int)> paid,
-                              std::function<void()> cancel, int gems) {
+                              std::function<void()> cancel, int gems, std::function<bool()> valid) {
     onPaid = std::move(paid);
     onCancel = std::move(cancel);
+    stillValid = std::move(valid);
     needGems = gems;
     EventManage::addEvent(EVENT_AKEY_COMPLETE_BOX, 1, nullptr, this);
     std::string shown = text;
@@ -22,9 +23,11 @@ void AKeycompleteBox::onEventHandle(int, void* key, void*) {
     // The callbacks may start another payment: run copies.
     auto paid = onPaid;
     auto cancel = onCancel;
+    auto valid = stillValid;
     int gems = needGems;
     if (!paid && !cancel) return;
     if (key && *static_cast<int*>(key) == 1) {
+        if (valid && !valid()) return;
         UserInfo& user = General::userInfo[0];
         if (user.gems < gems) {
             SysConfirmBox::showRechargeOffer();
@@ -40,5 +43,6 @@ void AKeycompleteBox::onEventHandle(int, void* key, void*) {
 void AKeycompleteBox::resetForTests() {
     onPaid = nullptr;
     onCancel = nullptr;
+    stillValid = nullptr;
     needGems = 0;
 }

@@ -1,5 +1,7 @@
 #include "model/BoxEventManage.h"
 
+#include "model/Utils.h"
+
 namespace {
 std::map<int, BoxEventManage::Entry>& table() {
     static std::map<int, BoxEventManage::Entry> listeners;
@@ -8,7 +10,16 @@ std::map<int, BoxEventManage::Entry>& table() {
 } // namespace
 
 int BoxEventManage::addEvent(int id, int type, void*, EventBase* target) {
-    return table().try_emplace(id, Entry{type, target}).second ? 1 : 0;
+    auto held = table().find(id);
+    if (held != table().end() && held->second.target != target) {
+        EventBase* replaced = held->second.target;
+        table().erase(held);
+        replaced->onEventHandle(2, nullptr, nullptr);
+    }
+    if (table().try_emplace(id, Entry{type, target}).second) return 1;
+    if (table().at(id).target != target) // the closed box opened its dialog again
+        MODEL_REPORT("box event %d is held by another box", id);
+    return 0;
 }
 
 int BoxEventManage::removeEvent(int id, int, void*, EventBase*) { return table().erase(id) ? 1 : 0; }

@@ -140,13 +140,12 @@ void offerRecharge(const std::string& text, int tab) {
 }
 } // namespace
 
-FloorInfo* DecorationFloorBox::roughFloor() const {
-    return General::holdsFloor(floorId, floorInfo) && floorInfo->type == FLOOR_TYPE_ROUGH ? floorInfo
-                                                                                          : nullptr;
+FloorInfo* DecorationFloorBox::roughFloor(const Purchase& purchase) {
+    FloorInfo* floor = purchase.floor;
+    return General::holdsFloor(purchase.floorId, floor) && floor->type == FLOOR_TYPE_ROUGH ? floor : nullptr;
 }
 
 void DecorationFloorBox::showBox(FloorInfo* info, int tab, int caller) {
-    coinPrice = coinsPaid = gemsPaid = 0;
     floorInfo = info;
     floorId = info ? info->floorId : 0;
     callerId = caller;
@@ -206,84 +205,107 @@ void DecorationFloorBox::onEventHandle(int type, void*, void* data) {
         EventManage::removeEvent(EVENT_DECORATION_FLOOR_BOX, 1, nullptr, this);
         return;
     }
-    payCoins = payGems = 0;
-    chosenSysId = data ? *static_cast<int*>(data) : 0;
+    // The choice is checked before anything is kept: a bad one changes nothing.
+    int sysId = data ? *static_cast<int*>(data) : 0;
     // Only kinds of the floor table that a rough floor can become.
-    auto row = XMLInfo::floors().find(chosenSysId);
-    if (chosenSysId < 4001 || chosenSysId > 6999 || row == XMLInfo::floors().end()) {
-        MODEL_REPORT("sysId error  : sysId = %d", chosenSysId);
+    auto row = XMLInfo::floors().find(sysId);
+    if (sysId < 4001 || sysId > 6999 || row == XMLInfo::floors().end()) {
+        MODEL_REPORT("sysId error  : sysId = %d", sysId);
         return;
     }
-    if (!roughFloor()) {
-        MODEL_REPORT("rough floor not found  floorId: %d", floorId);
+    Purchase purchase;
+    purchase.floor = floorInfo;
+    purchase.floorId = floorId;
+    purchase.callerId = callerId;
+    purchase.sysId = sysId;
+    choose(purchase, row->second);
+}
+
+bool DecorationFloorBox::kindAllowed(int sysId) {
+    int shops = 0, houses = 0, warehouses = 0;
+    BuildingStatusBox::countFloors(shops, houses, warehouses);
+    if (isWarehouseKind(sysId)) return warehouses < XMLInfo::getConfig("MAX_WAREHOUSE_NUM");
+    if (isHouseKind(sysId)) return true;
+    const SysFloorRow* row = XMLInfo::getFloor(sysId);
+    if (!isShopKind(sysId) || !row || shops >= XMLInfo::getConfig("MAX_SHOP_NUM")) return false;
+    TowerCounts counts = TowerCounts::now();
+    return counts.ownedOf(sysId) == 0 && makeShopItem(sysId, *row, counts).lockType >= 4;
+}
+
+void DecorationFloorBox::choose(Purchase purchase, const SysFloorRow& row) {
+    if (!roughFloor(purchase)) {
+        MODEL_REPORT("rough floor not found  floorId: %d", purchase.floorId);
         return;
     }
     int shops = 0, houses = 0, warehouses = 0;
     BuildingStatusBox::countFloors(shops, houses, warehouses);
-    if (chosenSysId <= 4999) {
+    int sysId = purchase.sysId;
+    if (isWarehouseKind(sysId)) {
         if (warehouses < XMLInfo::getConfig("MAX_WAREHOUSE_NUM"))
-            buyWarehouse(row->second);
+            buyWarehouse(purchase, row);
         else
             SysAlertBox::getInstance()->showBox(nullptr, Utils::getInfoText(2025));
-    } else if (chosenSysId >= 6000) {
-        if (shops < XMLInfo::getConfig("MAX_SHOP_NUM"))
-            buyShop(row->second);
+    } else if (isShopKind(sysId)) {
+        if (TowerCounts::now().ownedOf(sysId) > 0) // each shop kind stands once
+            MODEL_REPORT("shop kind stands already  : sysId = %d", sysId);
+        else if (shops < XMLInfo::getConfig("MAX_SHOP_NUM"))
+            buyShop(purchase, row);
         else
             SysAlertBox::getInstance()->showBox(nullptr, Utils::getInfoText(2026));
     } else {
-        buyHouse(row->second);
+        buyHouse(purchase, row);
     }
 }
 
-void DecorationFloorBox::buyWarehouse(const SysFloorRow& row) {
+void DecorationFloorBox::buyWarehouse(Purchase purchase, const SysFloorRow& row) {
     int price = row.coins;
     if (General::userInfo[0].coins >= price || UserLoginReward::getInstance()->hasReward(kFreeRenovation)) {
-        payCoins = price;
-        renovate();
+        purchase.payCoins = price;
+        renovate(purchase);
     } else {
         offerRecharge(Utils::getInfoText(2005), 3); // no gems offer for a warehouse
     }
 }
 
-void DecorationFloorBox::buyHouse(const SysFloorRow& row) {
+void DecorationFloorBox::buyHouse(Purchase purchase, const SysFloorRow& row) {
     if (UserLoginReward::getInstance()->hasReward(kFreeRenovation)) {
-        renovate();
+        renovate(purchase);
         return;
     }
-    DecorationHouseItem item = makeHouseItem(chosenSysId, row, TowerCounts::now());
+    DecorationHouseItem item = makeHouseItem(purchase.sysId, row, TowerCounts::now());
     if (item.gems >= 1)
-        buyForGems(item.gems);
+        buyForGems(purchase, item.gems);
     else if (item.coins < 1)
-        renovate();
+        renovate(purchase);
     else
-        buyForCoins(item.coins);
+        buyForCoins(purchase, item.coins);
 }
 
-void DecorationFloorBox::buyForGems(int price) {
+void DecorationFloorBox::buyForGems(Purchase purchase, int price) {
     if (General::userInfo[0].gems < price) {
         SysConfirmBox::showRechargeOffer();
         return;
     }
-    payGems = gemsPaid = price;
-    renovate();
+    purchase.payGems = purchase.gemsPaid = price;
+    renovate(purchase);
 }
 
-void DecorationFloorBox::buyForCoins(int price) {
-    coinPrice = price;
+void DecorationFloorBox::buyForCoins(Purchase purchase, int price) {
+    purchase.coinPrice = price;
     double coins = General::userInfo[0].coins;
     if (coins < price) {
-        payCoins = static_cast<int>(price - coins);
-        offerCoinShortfall();
+        purchase.payCoins = static_cast<int>(price - coins);
+        offerCoinShortfall(purchase);
     } else {
-        payCoins = coinsPaid = price;
-        renovate();
+        purchase.payCoins = purchase.coinsPaid = price;
+        renovate(purchase);
     }
 }
 
-void DecorationFloorBox::buyShop(const SysFloorRow& row) {
+void DecorationFloorBox::buyShop(Purchase purchase, const SysFloorRow& row) {
     // Built afresh and without the free-renovation reward: a kind shown free
     // under the reward but still locked answers with its lock.
-    DecorationShopItem item = makeShopItem(chosenSysId, row, TowerCounts::now());
+    DecorationShopItem item = makeShopItem(purchase.sysId, row, TowerCounts::now());
     const UserInfo& user = General::userInfo[0];
     if (item.isActive && item.isFree && !user.isFirstRecharge) {
         offerRecharge("完成首次兑换就能免费获得此楼层，现在就去兑换？", 1);
@@ -300,92 +322,108 @@ void DecorationFloorBox::buyShop(const SysFloorRow& row) {
             SysConfirmBox::showRechargeOffer();
             return;
         }
-        payGems = item.money;
-        SysConfirmBox::getInstance()->showBox([this](int) { unlock(); }, nullptr,
+        purchase.payGems = item.money;
+        SysConfirmBox::getInstance()->showBox([this, purchase](int) { unlock(purchase); }, nullptr,
                                               Utils::getInfoText(3018, Utils::intToString(item.money)));
         break;
     case 4:
-        renovate();
+        renovate(purchase);
         break;
     case 5:
     case 6:
         if (free)
-            renovate();
+            renovate(purchase);
         else if (item.lockType == 6)
-            buyForGems(item.money);
+            buyForGems(purchase, item.money);
         else
-            buyForCoins(item.money);
+            buyForCoins(purchase, item.money);
         break;
     default:
         break;
     }
 }
 
-void DecorationFloorBox::offerCoinShortfall() {
-    heldCoins = static_cast<int>(General::userInfo[0].coins);
-    gemsPaid = IntCast::truncToInt(General::getGemsByTime(payCoins));
-    std::string text =
-        Utils::getInfoText(3026, Utils::intToString(gemsPaid), Utils::addThousandsSeparator(payCoins));
+void DecorationFloorBox::offerCoinShortfall(Purchase purchase) {
+    purchase.coinsPaid = static_cast<int>(General::userInfo[0].coins); // the coins held go into it
+    purchase.gemsPaid = IntCast::truncToInt(General::getGemsByTime(purchase.payCoins));
+    std::string text = Utils::getInfoText(3026, Utils::intToString(purchase.gemsPaid),
+                                          Utils::addThousandsSeparator(purchase.payCoins));
     AKeycompleteBox::getInstance()->showBox(
-        text, [this](int) { onShortfallPaid(); }, nullptr, gemsPaid);
+        text, [this, purchase](int) { onShortfallPaid(purchase); }, nullptr, purchase.gemsPaid,
+        [this, purchase] { return shortfallStillFits(purchase); });
 }
 
-void DecorationFloorBox::onShortfallPaid() {
-    MenuManage::getInstance()->setUserCoins(General::userInfo[0].coins - heldCoins);
-    coinsPaid = heldCoins;
-    payCoins = payGems = 0;
+bool DecorationFloorBox::shortfallStillFits(const Purchase& offer) {
+    if (!roughFloor(offer)) return false; // renovated or gone meanwhile: nothing is charged
+    double coins = General::userInfo[0].coins;
+    if (kindAllowed(offer.sysId) && coins >= offer.coinsPaid) return true;
+    // Locked, at a limit, or coins spent meanwhile: the kind is chosen again.
+    if (auto row = XMLInfo::floors().find(offer.sysId); row != XMLInfo::floors().end()) {
+        Purchase again = offer;
+        again.payCoins = again.payGems = again.coinPrice = again.coinsPaid = again.gemsPaid = 0;
+        choose(again, row->second);
+    }
+    return false;
+}
+
+void DecorationFloorBox::onShortfallPaid(Purchase offer) {
+    // The gems bought the shortfall; the coins pay the rest of the price offered.
+    offer.payCoins = offer.coinsPaid;
+    offer.payGems = 0;
     StatManage::addStat(17, "数量", 1);
     StatManage::addStat(109, "gems提示弹窗装修", 1);
-    renovate();
+    renovate(offer, false);
 }
 
-void DecorationFloorBox::unlock() {
+void DecorationFloorBox::unlock(const Purchase& question) {
     UserInfo& user = General::userInfo[0];
-    if (user.gems < payGems) { // gems are never taken without being there
+    std::vector<int>& unlocked = user.unlockFloor;
+    if (std::find(unlocked.begin(), unlocked.end(), question.sysId) != unlocked.end())
+        return; // unlocked meanwhile: not paid twice
+    if (user.gems < question.payGems) { // gems are never taken without being there
         SysConfirmBox::showRechargeOffer();
         return;
     }
-    user.unlockFloor.push_back(chosenSysId);
-    MenuManage::getInstance()->setUserGems(user.gems - payGems);
+    unlocked.push_back(question.sysId);
+    MenuManage::getInstance()->setUserGems(user.gems - question.payGems);
     StatManage::addStat(109, "解锁装修楼层", 1);
-    StatManage::addStat(6, "解锁装修楼层", payGems);
+    StatManage::addStat(6, "解锁装修楼层", question.payGems);
     // The open panel is refreshed on the shop tab; the floor is not renovated yet.
     DecorationListInfo lists = makeLists();
-    int key[2] = {chosenSysId, 1};
+    int key[2] = {question.sysId, 1};
     EventManage::notifyView(EVENT_DECORATION_FLOOR_BOX, VIEW_SHOW, key, &lists);
 }
 
-void DecorationFloorBox::renovate() {
-    FloorInfo* rough = roughFloor();
+void DecorationFloorBox::renovate(const Purchase& purchase, bool mayUseReward) {
+    FloorInfo* rough = roughFloor(purchase);
     if (!rough) {
-        MODEL_REPORT("rough floor not found  floorId: %d", floorId);
+        MODEL_REPORT("rough floor not found  floorId: %d", purchase.floorId);
         return;
     }
     UserInfo& user = General::userInfo[0];
     UserLoginReward& reward = *UserLoginReward::getInstance();
-    if (reward.hasReward(kFreeRenovation)) {
+    if (mayUseReward && reward.hasReward(kFreeRenovation)) {
         reward.useRewardOnce(kFreeRenovation);
     } else {
-        if (payCoins > 0) MenuManage::getInstance()->setUserCoins(user.coins - payCoins);
-        if (payGems > 0) {
-            MenuManage::getInstance()->setUserGems(user.gems - payGems);
-            StatManage::addStat(7, "装修楼层", payGems);
+        if (purchase.payCoins > 0) MenuManage::getInstance()->setUserCoins(user.coins - purchase.payCoins);
+        if (purchase.payGems > 0) {
+            MenuManage::getInstance()->setUserGems(user.gems - purchase.payGems);
+            StatManage::addStat(7, "装修楼层", purchase.payGems);
             StatManage::addStat(109, "装修楼层", 1);
         }
     }
-    FloorInfo* build = FloorInfo::getBuildFloorInfo(rough->floorId, chosenSysId);
+    FloorInfo* build = FloorInfo::getBuildFloorInfo(rough->floorId, purchase.sysId);
     FloorManage::getInstance()->replaceFloor(rough, build); // the rough floor is gone from here on
-    floorInfo = nullptr;
+    if (floorInfo == rough) floorInfo = nullptr;
     EventManage::notifyView(EVENT_DECORATION_FLOOR_BOX, VIEW_CLOSE, nullptr, nullptr);
-    if (callerId == EVENT_DECORATION_TYPE_BOX) DecorationTypeBox::getInstance()->close();
+    if (purchase.callerId == EVENT_DECORATION_TYPE_BOX) DecorationTypeBox::getInstance()->close();
     ModelPort::get().saveGameDataIfGuideDone();
-    BehaviourLog::write("%d|%d|%d|%d|%d|%f|%d|%d", 1002, build->sysId, build->floorId, coinPrice, coinsPaid,
-                        user.coins, gemsPaid, user.gems);
+    BehaviourLog::write("%d|%d|%d|%d|%d|%f|%d|%d", 1002, build->sysId, build->floorId, purchase.coinPrice,
+                        purchase.coinsPaid, user.coins, purchase.gemsPaid, user.gems);
     ModelPort::get().gameAnalyticsEvent(5, {{"floor_id", build->sysId}});
 }
 
 void DecorationFloorBox::resetForTests() {
-    callerId = chosenSysId = floorId = 0;
+    callerId = floorId = 0;
     floorInfo = nullptr;
-    payCoins = payGems = heldCoins = coinPrice = coinsPaid = gemsPaid = 0;
 }

@@ -26,27 +26,46 @@ class DecorationFloorBox : public BoxBase<DecorationFloorBox> {
     void resetForTests();
 
   private:
-    void buyWarehouse(const SysFloorRow& row);
-    void buyHouse(const SysFloorRow& row);
-    void buyShop(const SysFloorRow& row);
-    // A price in gems (too few: the recharge offer) or in coins (too few: the gems offer).
-    void buyForGems(int price);
-    void buyForCoins(int price);
-    void offerCoinShortfall();
-    void onShortfallPaid();
-    void unlock();
-    void renovate();
-    // The rough floor, while the floor map still holds it.
-    FloorInfo* roughFloor() const;
+    // One choice of a kind for a rough floor and what it takes. A question
+    // or a gems offer keeps its own copy, so later choices do not change it.
+    struct Purchase {
+        FloorInfo* floor = nullptr;
+        int floorId = 0;
+        int callerId = 0;
+        int sysId = 0;
+        int payCoins = 0;  // coins taken; the shortfall while it is offered for gems
+        int payGems = 0;   // gems taken by the renovation or by an unlock
+        int coinPrice = 0; // the coin price of the kind (for the record)
+        int coinsPaid = 0; // the coins held when a shortfall is offered
+        int gemsPaid = 0;
+    };
 
-    int callerId = 0;
-    int chosenSysId = 0;
+    // The limits, then the purchase by the kind's range.
+    void choose(Purchase purchase, const SysFloorRow& row);
+    void buyWarehouse(Purchase purchase, const SysFloorRow& row);
+    void buyHouse(Purchase purchase, const SysFloorRow& row);
+    void buyShop(Purchase purchase, const SysFloorRow& row);
+    // A price in gems (too few: the recharge offer) or in coins (too few: the gems offer).
+    void buyForGems(Purchase purchase, int price);
+    void buyForCoins(Purchase purchase, int price);
+    void offerCoinShortfall(Purchase purchase);
+    // On the offer's OK, before the gems go: the floor is still rough, the
+    // kind still allowed and the coins still cover what the gems do not.
+    // Otherwise nothing is taken: the kind is chosen again at today's numbers.
+    bool shortfallStillFits(const Purchase& offer);
+    void onShortfallPaid(Purchase offer);
+    void unlock(const Purchase& question);
+    // Takes the price (or the free-renovation reward when allowed) and turns
+    // the rough floor into a construction of the kind.
+    void renovate(const Purchase& purchase, bool mayUseReward = true);
+    // Whether a rough floor may become this kind now: the limits, a shop
+    // kind not standing yet and not locked.
+    static bool kindAllowed(int sysId);
+    // The purchase's floor, while the floor map still holds it as a rough floor.
+    static FloorInfo* roughFloor(const Purchase& purchase);
+
+    // The floor and caller of the open list.
     FloorInfo* floorInfo = nullptr;
     int floorId = 0;
-    int payCoins = 0;
-    int payGems = 0;
-    int heldCoins = 0;
-    int coinPrice = 0;
-    int coinsPaid = 0;
-    int gemsPaid = 0;
+    int callerId = 0;
 };

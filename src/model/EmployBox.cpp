@@ -86,7 +86,6 @@ void EmployBox::onEventHandle(int type, void* key, void*) {
     // Only the buttons of the list shown have a price.
     if (std::find(rentButtons.begin(), rentButtons.end(), button) == rentButtons.end()) return;
     selectedIndex = button - 1;
-    paidFlag = needGems = 0;
     if (button == kFamousButton) {
         FamousListBox::getInstance()->showBox(floorInfo.id(), bedIndex, EVENT_EMPLOY_BOX);
         return;
@@ -104,55 +103,66 @@ void EmployBox::checkPayment() {
         SysConfirmBox::showRechargeOffer();
         return;
     }
-    if (user.coins < price->coins) {
-        int missing = static_cast<int>(price->coins - user.coins);
-        needGems = IntCast::truncToInt(General::getGemsByTime(price->coins - user.coins));
-        std::string text =
-            Utils::getInfoText(3026, Utils::intToString(needGems), Utils::intToString(missing));
-        AKeycompleteBox::getInstance()->showBox(
-            text, [this](int) { onShortfallPaid(); }, nullptr, needGems);
-        return;
-    }
-    advertise();
+    Advert advert{floorInfo, bedIndex, selectedIndex, *price, 0, 0};
+    if (user.coins < price->coins)
+        offerShortfall(advert);
+    else
+        advertise(advert);
 }
 
-void EmployBox::onShortfallPaid() {
-    paidFlag = 1;
-    advertise();
+void EmployBox::offerShortfall(Advert advert) {
+    double coins = General::userInfo[0].coins;
+    advert.heldCoins = static_cast<int>(coins);
+    advert.gems = IntCast::truncToInt(General::getGemsByTime(advert.price.coins - coins));
+    int missing = static_cast<int>(advert.price.coins - coins);
+    std::string text =
+        Utils::getInfoText(3026, Utils::intToString(advert.gems), Utils::intToString(missing));
+    AKeycompleteBox::getInstance()->showBox(
+        text, [this, advert](int) { advertise(advert); }, nullptr, advert.gems,
+        [this, advert] { return shortfallStillFits(advert); });
 }
 
-void EmployBox::advertise() {
-    const RentPrice* price = selectedPrice();
-    FloorInfo* house = floorInfo.get();
+bool EmployBox::shortfallStillFits(const Advert& advert) {
+    if (!advert.house.get()) return false;
+    if (General::userInfo[0].coins >= advert.heldCoins) return true;
+    Advert again = advert;
+    offerShortfall(again);
+    return false;
+}
+
+void EmployBox::advertise(const Advert& advert) {
+    FloorInfo* house = advert.house.get();
     UserInfo& user = General::userInfo[0];
     MenuManage& menu = *MenuManage::getInstance();
-    if (!price || !house || !house->bedInfo->hire(selectedIndex + 1, bedIndex)) {
+    bool paidWithGems = advert.gems > 0;
+    if (!house || !house->bedInfo->hire(advert.selectedIndex + 1, advert.bedIndex)) {
         // Nothing was drawn: the gems paid for missing coins come back.
-        if (paidFlag) menu.setUserGems(user.gems + needGems);
+        if (paidWithGems) menu.addUserGems(advert.gems);
         return;
     }
-    if (paidFlag) {
-        menu.setUserCoins(0);
+    if (paidWithGems) {
+        menu.setUserCoins(user.coins - advert.heldCoins); // the gems paid the rest
     } else {
-        if (price->coins > 0) menu.setUserCoins(user.coins - price->coins);
-        if (price->gems > 0) {
-            menu.setUserGems(user.gems - price->gems);
+        if (advert.price.coins > 0) menu.setUserCoins(user.coins - advert.price.coins);
+        if (advert.price.gems > 0) {
+            menu.setUserGems(user.gems - advert.price.gems);
             StatManage::addStat(109, "招租", 1);
         }
     }
     std::string applicants;
     for (const auto& applicant : house->bedInfo->candidates)
         applicants += std::to_string(applicant->citizenId) + ",";
-    int coinsPaid = needGems > 0 ? 0 : price->coins;
-    BehaviourLog::write("%d|%d|%d|%d|%s|%d|%d|%lf|%d|%d", 1006, house->sysId, house->floorNum, selectedIndex,
-                        applicants.c_str(), coinsPaid, coinsPaid, user.coins, needGems, user.gems);
-    StatManage::addStat(10, "招租类型", selectedIndex);
+    int coinsPaid = paidWithGems ? 0 : advert.price.coins;
+    BehaviourLog::write("%d|%d|%d|%d|%s|%d|%d|%lf|%d|%d", 1006, house->sysId, house->floorNum,
+                        advert.selectedIndex, applicants.c_str(), coinsPaid, coinsPaid, user.coins, advert.gems,
+                        user.gems);
+    StatManage::addStat(10, "招租类型", advert.selectedIndex);
     HouseInfoBox::getInstance()->refresh();
     close();
 }
 
 void EmployBox::resetForTests() {
-    bedIndex = selectedIndex = paidFlag = needGems = 0;
+    bedIndex = selectedIndex = 0;
     floorInfo.reset();
     rentList.clear();
     rentButtons.clear();

@@ -31,11 +31,15 @@ void EmployResultBox::onEventHandle(int type, void* key, void* data) {
     }
     if (type != 1 || !key) return;
     switch (*static_cast<int*>(key)) {
-    case 1:
-        if (!data) return;
-        selectedIndex = *static_cast<int*>(data) - 1;
+    case 1: {
+        // The applicants are numbers 1 .. applicants; any other number is nothing.
+        FloorInfo* house = floorInfo.get();
+        int chosen = data ? *static_cast<int*>(data) : 0;
+        if (!house || chosen < 1 || chosen > static_cast<int>(house->bedInfo->candidates.size())) return;
+        selectedIndex = chosen - 1;
         SysConfirmBox::getInstance()->showBox([this](int) { take(); }, nullptr, Utils::getInfoText(2022));
         break;
+    }
     case 2:
         SysConfirmBox::getInstance()->showBox([this](int) { clear(); }, nullptr, Utils::getInfoText(2023));
         break;

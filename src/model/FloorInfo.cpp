@@ -71,9 +71,32 @@ void FloorInfo::setGoodsInfo(int newLevel) { goodsInfo = std::make_unique<GoodsI
 
 void FloorInfo::setBedInfo(int bedSysId, int bedFloorId) { bedInfo = std::make_unique<BedInfo>(bedSysId, bedFloorId); }
 
+bool FloorInfo::typeFitsKind() const {
+    int kind = sysId / 1000; // 1 hall, 2 rough, 4 warehouses, 5 houses, 6 shops
+    switch (type) {
+    case FLOOR_TYPE_HALL:
+    case FLOOR_TYPE_ROUGH:
+        return kind == type;
+    case FLOOR_TYPE_BUILD: // builds keep the kind they become
+        return kind >= FLOOR_TYPE_WAREHOUSE && kind <= FLOOR_TYPE_SHOP;
+    case FLOOR_TYPE_WAREHOUSE:
+        return kind == type && goodsInfo;
+    case FLOOR_TYPE_HOUSE:
+        return kind == type && bedInfo;
+    case FLOOR_TYPE_SHOP:
+        return kind == type && orderInfo;
+    default:
+        return false;
+    }
+}
+
 int FloorInfo::check() const {
     if (General::floorInfoMap.size() < static_cast<unsigned>(floorNum)) {
         MODEL_REPORT("FloorInfo floorNum error!  floorNum = %d", floorNum);
+        return 1;
+    }
+    if (!typeFitsKind()) {
+        MODEL_REPORT("FloorInfo type error!  floorId = %d type = %d sysId = %d", floorId, type, sysId);
         return 1;
     }
     if (orderInfo) return orderInfo->check();

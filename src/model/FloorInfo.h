@@ -42,6 +42,11 @@ public:
 
     // 1 (with an error line) on the first inconsistency, else 0.
     int check() const;
+    // The type is one of the six kinds and fits the template id: the hall
+    // and the rough floor their own, a build what it becomes (a warehouse,
+    // house or shop), a finished floor its template's thousand and the
+    // sub-record of its kind.
+    bool typeFitsKind() const;
     // Gems hours of a fast build: whole hours left, rounded up; 0 when not building.
     int getLeftBuildHours(int64_t now) const;
     // Seconds left of a build, 0 when none is left.

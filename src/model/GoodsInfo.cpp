@@ -3,6 +3,10 @@
 #include "model/Utils.h"
 #include "model/XMLInfo.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 namespace {
 unsigned levelCount() { return static_cast<unsigned>(XMLInfo::warehouses().size()); }
 } // namespace
@@ -12,6 +16,10 @@ GoodsInfo::GoodsInfo(int id, int lvl) : sysId(id), level(lvl) {
         income = row->income;
         storage = row->storage;
     }
+}
+
+int GoodsInfo::perHour(int perMinute) {
+    return static_cast<int>(std::clamp<int64_t>(int64_t{perMinute} * 60, INT_MIN, INT_MAX));
 }
 
 int GoodsInfo::check() const {

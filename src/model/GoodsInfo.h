@@ -14,7 +14,9 @@ public:
     // The price of going from this level to the next.
     void getUpgradeCost(int& coins, int& gems) const;
     // Goods per hour.
-    int getIncome() const { return income * 60; }
+    int getIncome() const { return perHour(income); }
+    // Goods a minute as goods an hour, within the int range.
+    static int perHour(int perMinute);
     int getStorage() const { return storage; }
     int getLevel() const { return level; }
     // One level up; 0 (with an error line) at the top.

@@ -16,7 +16,7 @@ void getGoodsRate(double& storage, double& ratePerSecond) {
     for (const auto& [id, floor] : General::floorInfoMap) {
         if (floor->type != FLOOR_TYPE_WAREHOUSE || !floor->goodsInfo) continue;
         storage += floor->goodsInfo->storage;
-        perHour += floor->goodsInfo->income * 60;
+        perHour += 60.0 * floor->goodsInfo->income;
     }
     ratePerSecond = std::trunc(perHour / 3600 * 1000 + 0.5) / 1000;
 }

@@ -108,7 +108,8 @@ void HouseInfoBox::onEventHandle(int type, void* key, void*) {
     if (!floor) return; // the house is gone; its panel is closing
     int button = *static_cast<int*>(key);
     if (button != kRebuildButton) {
-        onBed(button - 1);
+        // Beds are buttons 1 .. beds; any other number is nothing.
+        if (button >= 1 && button <= static_cast<int>(floor->bedInfo->bedStates.size())) onBed(button - 1);
         return;
     }
     if (floor->bedInfo->countOccupiedBeds() < 1)

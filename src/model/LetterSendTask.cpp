@@ -50,7 +50,7 @@ void warehouseTotals(double& storage, double& perHour) {
     storage = perHour = 0;
     for (const GoodsInfo* goods : WareHouseManage::getInstance()->getWareHouses()) {
         storage += goods->storage;
-        perHour += goods->income * 60;
+        perHour += 60.0 * goods->income;
     }
 }
 } // namespace
@@ -238,7 +238,7 @@ void LetterSendTask::finishTask() {
             menu.setUserCoins(user.coins + rewardValue);
             balance = user.coins;
         } else {
-            menu.setUserGems(user.gems + rewardValue);
+            menu.addUserGems(rewardValue);
             StatManage::addStat(109, "电梯送人奖励", 1);
             balance = user.gems;
         }

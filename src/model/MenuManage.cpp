@@ -92,8 +92,12 @@ void MenuManage::onRecharge(const int* gems) {
         MODEL_REPORT("add gems error.  gems:%d", gems ? *gems : 0);
         return;
     }
-    long long total = static_cast<long long>(General::userInfo[0].gems) + *gems;
-    setUserGems(static_cast<int>(std::min<long long>(total, INT_MAX)));
+    addUserGems(*gems);
+}
+
+void MenuManage::addUserGems(long long amount) {
+    long long total = static_cast<long long>(General::userInfo[0].gems) + amount;
+    setUserGems(static_cast<int>(std::clamp<long long>(total, INT_MIN, INT_MAX)));
 }
 
 void MenuManage::onEventHandle(int type, void*, void* data) {

@@ -15,6 +15,9 @@ public:
     void setUserCoins(double coins);
     // Returns 1.
     int setUserGems(int gems);
+    // Adds to the gems, summed in 64 bits: a sum beyond the int range stops
+    // at its top (a negative amount below 0 is reported and stored as 0).
+    void addUserGems(long long amount);
     // The second argument is ignored (callers that pass one keep working).
     void setUserGoods(double goods, int unused = 0);
     // Gems credited by the server; a negative amount is reported and ignored.

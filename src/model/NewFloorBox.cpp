@@ -12,6 +12,7 @@
 #include "model/Roof.h"
 #include "model/SoundManage.h"
 #include "model/StatManage.h"
+#include "model/SysAlertBox.h"
 #include "model/Utils.h"
 
 void NewFloorBox::showBox() {
@@ -31,8 +32,10 @@ void NewFloorBox::showBox() {
     gemsPaid = gems;
     std::string text =
         Utils::getInfoText(3025, Utils::intToString(gems), Utils::addThousandsSeparator(price - heldCoins));
+    Offer offer{price, heldCoins, gems};
     AKeycompleteBox::getInstance()->showBox(
-        text, [this](int paid) { onShortfallPaid(paid); }, nullptr, gems);
+        text, [this, offer](int) { onShortfallPaid(offer); }, nullptr, gems,
+        [this, offer] { return shortfallStillFits(offer); });
 }
 
 void NewFloorBox::onEventHandle(int type, void* key, void*) {
@@ -40,13 +43,45 @@ void NewFloorBox::onEventHandle(int type, void* key, void*) {
         EventManage::removeEvent(EVENT_SYS_CONFIRM_BOX, 1, nullptr, this);
         return;
     }
-    if (key && *static_cast<int*>(key) == 1) build();
+    if (key && *static_cast<int*>(key) == 1) buyForCoins();
     EventManage::removeEvent(EVENT_SYS_CONFIRM_BOX, 1, nullptr, this);
     EventManage::notifyView(EVENT_CLOSE_PANEL, VIEW_CLOSE, nullptr, nullptr);
 }
 
-void NewFloorBox::onShortfallPaid(int) {
+bool NewFloorBox::atFloorLimit() const {
+    if (!Roof::isFloorLimitReached()) return false;
+    SysAlertBox::getInstance()->showBox(nullptr, Utils::getInfoText(2003));
+    return true;
+}
+
+void NewFloorBox::buyForCoins() {
+    if (atFloorLimit()) return;
+    UserInfo& user = General::userInfo[0];
+    int p = Roof::getNewFloorPrice();
+    if (user.coins < p) { // spent meanwhile: the missing coins are offered for gems
+        showBox();
+        return;
+    }
+    paidWithGems = false;
+    MenuManage::getInstance()->setUserCoins(user.coins - p);
+    coinsPaid = p;
+    gemsPaid = 0;
+    build();
+}
+
+bool NewFloorBox::shortfallStillFits(const Offer& offer) {
+    if (atFloorLimit()) return false;
+    if (Roof::getNewFloorPrice() == offer.price && General::userInfo[0].coins >= offer.heldCoins) return true;
+    showBox();
+    return false;
+}
+
+void NewFloorBox::onShortfallPaid(const Offer& offer) {
     paidWithGems = true;
+    price = offer.price;
+    heldCoins = offer.heldCoins;
+    coinsPaid = offer.price - offer.heldCoins;
+    gemsPaid = offer.gems;
     MenuManage::getInstance()->setUserCoins(General::userInfo[0].coins - heldCoins);
     build();
     StatManage::addStat(16, "数量", 1);
@@ -54,12 +89,7 @@ void NewFloorBox::onShortfallPaid(int) {
 }
 
 void NewFloorBox::build() {
-    UserInfo& user = General::userInfo[0];
-    if (!paidWithGems) {
-        int p = Roof::getNewFloorPrice();
-        MenuManage::getInstance()->setUserCoins(user.coins - p);
-        coinsPaid = p;
-    }
+    const UserInfo& user = General::userInfo[0];
     int n = static_cast<int>(General::floorInfoMap.size()) + 1;
     FloorInfo* info = FloorInfo::getNewFloorInfo(n, n);
     General::floorInfoMap[n].reset(info);

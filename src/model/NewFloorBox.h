@@ -13,7 +13,21 @@ class NewFloorBox : public BoxBase<NewFloorBox> {
     void resetForTests();
 
   private:
-    void onShortfallPaid(int gems);
+    // What a gems offer for the missing coins was made for.
+    struct Offer {
+        int price = 0;
+        int heldCoins = 0;
+        int gems = 0;
+    };
+    // The confirmation's OK: the price of this moment, if the coins still cover it.
+    void buyForCoins();
+    // On the gems offer's OK, before the gems go: the price is the one
+    // offered and the coins held then are still there; otherwise nothing is
+    // taken and the player is asked again at today's numbers.
+    bool shortfallStillFits(const Offer& offer);
+    void onShortfallPaid(const Offer& offer);
+    // Refused with the limit alert at the floor limit.
+    bool atFloorLimit() const;
     void build();
 
     bool paidWithGems = false;

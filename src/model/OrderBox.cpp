@@ -128,7 +128,7 @@ void OrderBox::onButton(int button) {
         else if (order.status == 2)
             offerFastSale();
         else
-            restock();
+            restock(floor);
         break;
     default: // 5 does nothing
         break;
@@ -206,8 +206,7 @@ void OrderBox::fastSale() {
     BehaviourLog::write("%d|%d|%d|%d|%d", 1012, floor->sysId, floor->floorId, fastSellGems, user.gems);
 }
 
-void OrderBox::restock() {
-    FloorInfo* floor = shopFloor();
+void OrderBox::restock(FloorInfo* floor) {
     OrderInfo& order = *floor->orderInfo;
     if (order.getStaffCount() < 1) {
         FloorFastBuildBox::showTip(Utils::getInfoText(2021));
@@ -220,7 +219,7 @@ void OrderBox::restock() {
         MenuManage::getInstance()->setUserGoods(user.goods - needGoods);
         usedGoods = needGoods;
         shortfallGems = 0;
-        startSale();
+        startSale(floor);
         int kind = 7; // the goods-spent animation
         int spent[2] = {floor->floorNum, needGoods};
         EventManage::notifyView(EVENT_INCOME_COLLECTED, VIEW_SHOW, &kind, spent);
@@ -245,22 +244,35 @@ void OrderBox::restock() {
     shortfallGems = IntCast::ceilToInt(floorGems * missing / allShopGoods);
     std::string text =
         Utils::getInfoText(3027, Utils::intToString(shortfallGems), Utils::intToString(missing));
+    GoodsOffer offer{floor, floor->floorId, needGoods, heldGoods, shortfallGems};
     AKeycompleteBox::getInstance()->showBox(
-        text, [this](int gems) { onGoodsBought(gems); }, nullptr, shortfallGems);
+        text, [this, offer](int) { onGoodsBought(offer); }, nullptr, shortfallGems,
+        [this, offer] { return goodsOfferStillFits(offer); });
 }
 
-void OrderBox::onGoodsBought(int) {
-    if (!shopFloor()) return;
+bool OrderBox::goodsOfferStillFits(const GoodsOffer& offer) {
+    // A shop rebuilt, or already selling, takes nothing.
+    if (!General::holdsFloor(offer.floorId, offer.floor) || !offer.floor->orderInfo) return false;
+    OrderInfo& order = *offer.floor->orderInfo;
+    if (!order.canBeginSell()) return false;
+    if (order.getNeedGoods() == offer.needGoods && General::userInfo[0].goods >= offer.heldGoods) return true;
+    restock(offer.floor);
+    return false;
+}
+
+void OrderBox::onGoodsBought(const GoodsOffer& offer) {
     StatManage::addStat(18, "数量", 1);
     StatManage::addStat(109, "gems提示弹窗供货", 1);
     // Goods made while the offer was open are kept.
-    MenuManage::getInstance()->setUserGoods(General::userInfo[0].goods - heldGoods);
+    MenuManage::getInstance()->setUserGoods(General::userInfo[0].goods - offer.heldGoods);
+    needGoods = offer.needGoods;
+    heldGoods = offer.heldGoods;
+    shortfallGems = offer.gems;
     usedGoods = 0;
-    startSale();
+    startSale(offer.floor);
 }
 
-void OrderBox::startSale() {
-    FloorInfo* floor = shopFloor();
+void OrderBox::startSale(FloorInfo* floor) {
     floor->orderInfo->beginSell();
     close();
     SoundManage::playEffect("makeOrder.wav");

@@ -39,9 +39,21 @@ class OrderBox : public BoxBase<OrderBox> {
     void refresh();
     void offerFastSale();
     void fastSale();
-    void restock();
-    void onGoodsBought(int gems);
-    void startSale();
+    // What a gems offer for missing goods was made for.
+    struct GoodsOffer {
+        FloorInfo* floor = nullptr;
+        int floorId = 0;
+        int needGoods = 0;
+        int heldGoods = 0;
+        int gems = 0;
+    };
+    void restock(FloorInfo* floor);
+    // On the offer's OK, before the gems go: the shop can still start this
+    // sale and the goods held then are still there. Otherwise nothing is
+    // taken; the player is asked again at today's numbers.
+    bool goodsOfferStillFits(const GoodsOffer& offer);
+    void onGoodsBought(const GoodsOffer& offer);
+    void startSale(FloorInfo* floor);
 
     FloorInfo* floorInfo = nullptr;
     int floorId = 0;

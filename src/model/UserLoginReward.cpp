@@ -27,7 +27,7 @@ void UserLoginReward::setReward(int type, int count) {
     if (type == 5) {
         MenuManage::getInstance()->setUserCoins(user.coins + count);
     } else if (type == 4) {
-        MenuManage::getInstance()->setUserGems(user.gems + count);
+        MenuManage::getInstance()->addUserGems(count);
     } else {
         counts[type] = count;
     }

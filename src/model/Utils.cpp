@@ -95,11 +95,11 @@ std::vector<std::string> splitString(std::string_view text, std::string_view sep
         pieces.emplace_back(text);
         return pieces;
     }
-    std::string whole(text);
-    whole += separator;
+    // Every piece before a separator, then the rest after the last one.
     size_t from = 0;
-    for (size_t at; (at = whole.find(separator, from)) != std::string::npos; from = at + separator.size())
-        pieces.push_back(whole.substr(from, at - from));
+    for (size_t at; (at = text.find(separator, from)) != std::string_view::npos; from = at + separator.size())
+        pieces.emplace_back(text.substr(from, at - from));
+    pieces.emplace_back(text.substr(from));
     return pieces;
 }
 

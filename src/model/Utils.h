@@ -47,8 +47,9 @@ std::string getInfoText(int id, std::initializer_list<std::string_view> args);
 template <typename... Args> std::string getInfoText(int id, const Args&... args) {
     return getInfoText(id, {std::string_view(args)...});
 }
-// "" and "0" give an empty list; otherwise every piece before each separator,
-// empty pieces included ("a,,b" -> a, "", b).
+// "" and "0" give an empty list; otherwise every piece before each separator
+// and the rest after the last, empty pieces included ("a,,b" -> a, "", b).
+// A separator of any length matches only inside the text.
 std::vector<std::string> splitString(std::string_view text, std::string_view separator = ",");
 
 // --- random pool ------------------------------------------------------------

@@ -55,7 +55,7 @@ WareHouseBoxInfo WareHouseBox::makeInfo(const FloorInfo& floor) {
     info.currentGoods = goods.storage;
     auto next = XMLInfo::warehouses().find(goods.level + 1);
     if (next != XMLInfo::warehouses().end()) {
-        info.nextIncome = next->second.income * 60;
+        info.nextIncome = GoodsInfo::perHour(next->second.income);
         info.nextGoods = next->second.storage;
         if (!UserLoginReward::getInstance()->hasReward(kFreeUpgrade))
             goods.getUpgradeCost(info.coins, info.gems);
@@ -96,15 +96,7 @@ void WareHouseBox::upgrade() {
     int gemsPrice = gemsPaid;
     UserInfo& user = General::userInfo[0];
     if (coinPrice > user.coins) {
-        // The missing coins are offered for gems; the level's own gems price
-        // is part of that payment.
-        coinsPaid = static_cast<int>(user.coins);
-        int needGems = IntCast::ceilToInt(General::getGemsByTime(coinPrice - user.coins) + gemsPrice);
-        gemsPaid = needGems;
-        std::string text = Utils::getInfoText(3025, Utils::intToString(needGems),
-                                              Utils::addThousandsSeparator(coinPrice - coinsPaid));
-        AKeycompleteBox::getInstance()->showBox(
-            text, [this](int gems) { onShortfallPaid(gems); }, nullptr, needGems);
+        offerShortfall({floorInfo, floorId, floorInfo->goodsInfo->level, coinPrice, 0, 0}, gemsPrice);
         return;
     }
     if (gemsPrice > user.gems) {
@@ -121,16 +113,41 @@ void WareHouseBox::upgrade() {
     announce(coinPrice, storageBefore);
 }
 
-void WareHouseBox::onShortfallPaid(int) {
-    MenuManage::getInstance()->setUserCoins(0); // every coin went into the upgrade
-    if (!warehouseFloor() || atTopLevel()) return;
+void WareHouseBox::offerShortfall(UpgradeOffer offer, int gemsPrice) {
+    // The missing coins are offered for gems; the level's own gems price is
+    // part of that payment.
+    offer.heldCoins = General::userInfo[0].coins;
+    offer.gems = IntCast::ceilToInt(General::getGemsByTime(offer.coinPrice - offer.heldCoins) + gemsPrice);
+    coinsPaid = static_cast<int>(offer.heldCoins);
+    gemsPaid = offer.gems;
+    std::string text = Utils::getInfoText(3025, Utils::intToString(offer.gems),
+                                          Utils::addThousandsSeparator(offer.coinPrice - coinsPaid));
+    AKeycompleteBox::getInstance()->showBox(
+        text, [this, offer](int) { onShortfallPaid(offer); }, nullptr, offer.gems,
+        [this, offer] { return shortfallStillFits(offer); });
+}
+
+bool WareHouseBox::shortfallStillFits(const UpgradeOffer& offer) {
+    FloorInfo* floor = offer.floor;
+    if (!General::holdsFloor(offer.floorId, floor) || !floor->goodsInfo || floor->goodsInfo->level != offer.level)
+        return false; // rebuilt or upgraded meanwhile
+    if (General::userInfo[0].coins >= offer.heldCoins) return true;
     int coinPrice = 0, gemsPrice = 0;
-    floorInfo->goodsInfo->getUpgradeCost(coinPrice, gemsPrice);
-    double gems = General::getGemsByTime(coinPrice - General::userInfo[0].coins);
+    floor->goodsInfo->getUpgradeCost(coinPrice, gemsPrice);
+    offerShortfall(offer, gemsPrice);
+    return false;
+}
+
+void WareHouseBox::onShortfallPaid(const UpgradeOffer& offer) {
+    floorInfo = offer.floor;
+    floorId = offer.floorId;
+    coinsPaid = static_cast<int>(offer.heldCoins);
+    gemsPaid = offer.gems;
+    MenuManage::getInstance()->setUserCoins(General::userInfo[0].coins - offer.heldCoins); // the gems paid the rest
     int storageBefore = floorInfo->goodsInfo->storage;
     raiseLevel();
-    if (gems > 0) StatManage::addStat(109, "升级仓库", 1);
-    announce(coinPrice, storageBefore);
+    if (offer.gems > 0) StatManage::addStat(109, "升级仓库", 1);
+    announce(offer.coinPrice, storageBefore);
 }
 
 void WareHouseBox::raiseLevel() {

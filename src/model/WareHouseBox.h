@@ -24,7 +24,21 @@ class WareHouseBox : public BoxBase<WareHouseBox> {
     // The warehouse shown, while the floor map still holds it.
     FloorInfo* warehouseFloor() const;
     void upgrade();
-    void onShortfallPaid(int gems);
+    // What a gems offer for an upgrade's missing coins was made for.
+    struct UpgradeOffer {
+        FloorInfo* floor = nullptr;
+        int floorId = 0;
+        int level = 0;
+        int coinPrice = 0;
+        double heldCoins = 0; // every coin held goes into the upgrade
+        int gems = 0;
+    };
+    // On the offer's OK, before the gems go: the same warehouse at the same
+    // level, and the coins held then still there. Otherwise nothing is
+    // taken; coins spent meanwhile are offered for gems again.
+    bool shortfallStillFits(const UpgradeOffer& offer);
+    void offerShortfall(UpgradeOffer offer, int gemsPrice);
+    void onShortfallPaid(const UpgradeOffer& offer);
     // Raises the level (with the change of look) and tells the panel, the
     // floor, the goods and the statistics.
     void raiseLevel();

@@ -36,7 +36,7 @@ void WareHouseManage::onTimerHandle() {
     incomePerHour = storage = 0;
     for (const GoodsInfo* goods : warehouses) {
         storage += goods->storage;
-        incomePerHour += goods->income * 60;
+        incomePerHour += 60.0 * goods->income;
     }
     ratePerSecond = std::trunc(incomePerHour / 3600 * 1000 + 0.5) / 1000;
     MenuManage& menu = *MenuManage::getInstance();

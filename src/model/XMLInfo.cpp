@@ -137,6 +137,14 @@ int toInt(const char* value) {
     return Utils::stringToInt(value);
 }
 
+// A count of a row kept within 0 .. most; one error line when it was not.
+void limitCount(int& count, int most, const char* table, int key, const char* name) {
+    if (count >= 0 && count <= most) return;
+    int kept = count < 0 ? 0 : most;
+    MODEL_REPORT("%s row %d: %s %d is not within 0..%d, %d is used", table, key, name, count, most, kept);
+    count = kept;
+}
+
 bool readWholeFile(const std::string& path, std::string& bytes) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return false;
@@ -238,6 +246,9 @@ void XMLInfo::loadAllXml() {
                     row.hurryGems = toInt(value);
             });
 
+    for (auto& [sysId, row] : tables.floors)
+        limitCount(row.citizen, kMostBeds, "sys_floor", sysId, "citizen");
+
     readMap(std::string("sys_warehouse"), "level", tables.warehouses,
             [](SysWarehouseRow& row, std::string_view name, const char* value) {
                 if (name == "income")
@@ -318,6 +329,9 @@ void XMLInfo::loadAllXml() {
                 else if (name == "price")
                     row.price = Utils::splitString(value, ",");
             });
+
+    for (auto& [buttonId, row] : tables.recruits)
+        limitCount(row.citizenNum, kMostApplicants, "sys_recruit", buttonId, "citizenNum");
 
     auto readText = [](std::string& row, std::string_view name, const char* value) {
         if (name == "info") row = value;

@@ -17,6 +17,12 @@ struct SysCitizenRow {
     std::string decoration; // appearance part ids, ","-separated
 };
 
+// The most beds a house has and the most applicants an advertisement
+// draws: what the house and recruitment panels can show. Table rows beyond
+// them are cut down when read, with one error line per row.
+constexpr int kMostBeds = 9;
+constexpr int kMostApplicants = 9;
+
 // One floor kind of "sys_floor_<lang>", keyed by sysId.
 struct SysFloorRow {
     std::string name;

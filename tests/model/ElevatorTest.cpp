@@ -6,6 +6,7 @@
 #include "model/Utils.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -87,6 +88,20 @@ TEST_F(ElevatorTest, AShopVisitorIsTakenToTheRightFloorAndPaysOnce) {
     EXPECT_EQ(port.count(3009, 2), 1);
     EXPECT_EQ(task().getTaskType(), -1);
     EXPECT_TRUE(port.errors.empty()) << port.errors[0];
+}
+
+TEST_F(ElevatorTest, AGemRewardAtTheTopOfTheGemsStaysThere) {
+    hire(10001, 2, 0, 4, 2);
+    user.gems = std::numeric_limits<int>::max();
+    start();
+    tickToOffer({10, 50, 0});
+    startVisitor();
+    Utils::preloadRandomPool({0}); // the gem
+    tap(4);
+    ASSERT_EQ(port.of(3011).back().ints, (std::vector<int>{2, 1}));
+    task().finishTask();
+    EXPECT_EQ(user.gems, std::numeric_limits<int>::max());
+    EXPECT_EQ(port.errorsContaining("gems < 0"), 0);
 }
 
 TEST_F(ElevatorTest, AStoredVipVisitorComesFirstAndSpeedsUpABuild) {

@@ -73,17 +73,32 @@ TEST_F(EventRouterTest, FloorKeepsTheFirstTargetAndReportsMisses) {
 }
 
 TEST_F(EventRouterTest, BoxRefusalsAreSilent) {
-    Listener a, b;
+    Listener a;
     EXPECT_EQ(EventManage::addEvent(2006, 1, nullptr, &a), 1);
-    EXPECT_EQ(EventManage::addEvent(2006, 1, nullptr, &b), 0);
+    EXPECT_EQ(EventManage::addEvent(2006, 1, nullptr, &a), 0); // already registered
     int button = 6;
     EXPECT_EQ(EventManage::receiverEvent(2006, 1, &button, nullptr), 1);
     EXPECT_EQ(a.events, 1);
     EXPECT_EQ(a.lastKey, &button);
-    EXPECT_EQ(b.events, 0);
-    EXPECT_EQ(EventManage::removeEvent(2006, 2, nullptr, &b), 1);
+    EXPECT_EQ(EventManage::removeEvent(2006, 2, nullptr, &a), 1);
     EXPECT_EQ(EventManage::removeEvent(2006, 2, nullptr, &a), 0);
     EXPECT_EQ(EventManage::receiverEvent(2006, 1, &button, nullptr), 0);
+    EXPECT_TRUE(port.errors.empty());
+}
+
+// The view shows one dialog per id: a second box's dialog replaces the first,
+// whose box hears the close, and the answers reach the second.
+TEST_F(EventRouterTest, ASecondBoxTakesTheIdOver) {
+    Listener a, b;
+    EXPECT_EQ(EventManage::addEvent(2001, 1, nullptr, &a), 1);
+    EXPECT_EQ(EventManage::addEvent(2001, 1, nullptr, &b), 1);
+    EXPECT_EQ(a.events, 1);
+    EXPECT_EQ(a.lastType, 2);
+    int button = 1;
+    EXPECT_EQ(EventManage::receiverEvent(2001, 1, &button, nullptr), 1);
+    EXPECT_EQ(a.events, 1);
+    EXPECT_EQ(b.events, 1);
+    EXPECT_EQ(b.lastKey, &button);
     EXPECT_TRUE(port.errors.empty());
 }
 

@@ -6,6 +6,9 @@
 #include "model/SysAlertBox.h"
 #include "model/SysConfirmBox.h"
 #include "model/TodoListManage.h"
+#include "model/UserLoginReward.h"
+
+#include <limits>
 
 namespace {
 
@@ -57,6 +60,20 @@ TEST_F(MoneyTest, MoneyIsClamped) {
     menu.setUserGoods(-2);
     EXPECT_EQ(user.goods, 0);
     EXPECT_EQ(port.errorsContaining("INFO: goods < 0"), 1);
+}
+
+// Gems added at the top of the int range stay there.
+TEST_F(MoneyTest, GemsAddedAtTheTopStayThere) {
+    const int top = std::numeric_limits<int>::max();
+    for (int amount : {1, top}) {
+        user.gems = top;
+        int credited = amount;
+        menu.onRecharge(&credited);
+        EXPECT_EQ(user.gems, top) << amount;
+        UserLoginReward::getInstance()->setReward(4, amount); // gems for the day
+        EXPECT_EQ(user.gems, top) << amount;
+    }
+    EXPECT_TRUE(port.errors.empty()) << port.errors[0];
 }
 
 TEST_F(MoneyTest, OnlyGemsChangesAfterTheFirstAskForASave) {

@@ -3,6 +3,7 @@
 // until it has 30 floors. It prints how many game hours each milestone took.
 
 #include "ModelTestSupport.h"
+#include "RealDataSet.h"
 
 #include "model/BedInfo.h"
 #include "model/BuildingSceneManage.h"
@@ -21,14 +22,9 @@
 #include "model/Utils.h"
 #include "model/XMLInfo.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -81,40 +77,13 @@ class PlayerView : public ModelPort {
     bool arrived = false;
 };
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class PlayThroughTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::filesystem::path bundle = TOWER_BUNDLE_DIR;
-        std::string settings = readFile(bundle / "settings.json");
-        if (settings.empty())
-            settings = readFile(std::filesystem::path(TOWER_SOURCE_DIR) / "resources" / "settings.json");
-        ASSERT_FALSE(settings.empty());
-        home = (std::filesystem::temp_directory_path() / "tower-play-XXXXXX").string();
-        ASSERT_NE(mkdtemp(home.data()), nullptr);
-        resetModelForTests();
-        ModelPort::install(&view);
-        ModelClock::install(&clock);
-        XMLInfo::setKey(nlohmann::json::parse(settings).at("tableKey").get<std::string>());
-        Utils::setPaths(bundle.string(), home);
-        XMLInfo::loadAllXml();
-        ASSERT_FALSE(XMLInfo::floors().empty())
-            << "no data tables in " << bundle << "; build the bundle target";
+        ASSERT_TRUE(data.start(view, clock));
         ASSERT_TRUE(view.errors.empty()) << view.errors[0];
     }
-    void TearDown() override {
-        resetModelForTests();
-        XMLInfo::setKey("");
-        Utils::setPaths("", "");
-        ModelPort::install(nullptr);
-        ModelClock::install(nullptr);
-        std::error_code error;
-        std::filesystem::remove_all(home, error);
-    }
+    void TearDown() override { data.stop(); }
 
     // --- the player's hands ---------------------------------------------------
 
@@ -512,25 +481,15 @@ class PlayThroughTest : public ::testing::Test {
 
     PlayerView view;
     ManualModelClock clock{kStart, 8 * 3600};
-    std::string home;
+    RealDataSet data;
     bool goodsShort = false;
     long ticks = 0, jumps = 0;
     int visitors = 0, residentsTaken = 0, upgrades = 0, renovations = 0;
 };
 
 TEST_F(PlayThroughTest, AFreshTowerGrowsToThirtyFloors) {
-    auto& floors = General::floorInfoMap;
-    floors[1].reset(FloorInfo::getFinishFloorInfo(1, 1001, 1));
-    floors[2].reset(FloorInfo::getFinishFloorInfo(2, 4001, 2));
+    RealDataSet::plantFreshTower(clock.now());
     UserInfo& player = user();
-    player.uId = "player";
-    player.coins = XMLInfo::getConfig("INIT_COINS");
-    player.gems = XMLInfo::getConfig("INIT_GEMS");
-    player.goods = XMLInfo::getConfig("INIT_GOODS");
-    player.guideFlag = 100;
-    player.isCreatePlayer = true;
-    player.playerCitizenID = XMLInfo::getConfig("INIT_CITIZEN");
-    player.lasttime = static_cast<int>(clock.now());
     General::initScene();
     ASSERT_TRUE(view.errors.empty()) << view.errors[0];
     ASSERT_EQ(BuildingSceneManage::checkInfo(), 0);

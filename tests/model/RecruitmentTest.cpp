@@ -4,11 +4,13 @@
 #include "model/EmployBox.h"
 #include "model/FloorHouse.h"
 #include "model/HouseInfoBox.h"
+#include "model/MenuManage.h"
 #include "model/TimerEventManage.h"
 #include "model/TodoListManage.h"
 #include "model/Utils.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -290,6 +292,30 @@ TEST_F(RecruitmentTest, BedsOpenWhatTheirStateOffers) {
     EXPECT_TRUE(port.views.empty());
 }
 
+// Numbers beyond the beds or the applicants open nothing, the extremes included.
+TEST_F(RecruitmentTest, ExtremePanelNumbersOpenNothing) {
+    const int low = std::numeric_limits<int>::min(), high = std::numeric_limits<int>::max();
+    buildTower();
+    start();
+    openEmployBox(3);
+    Utils::preloadRandomPool({2, 0, 0, 0, 0, 0, 0}); // three applicants
+    press(2009, 1);
+    answer(2001, 1);
+    waitForApplicants();
+    port.clear();
+    for (int bed : {low, -1, 4, high})
+        press(2004, bed);
+    EXPECT_TRUE(port.views.empty());
+    press(2004, 3);
+    ASSERT_EQ(port.count(2010, 3), 1);
+    port.clear();
+    for (int applicant : {low, 0, 4, high})
+        pick(2010, 1, applicant);
+    EXPECT_TRUE(port.views.empty());
+    pick(2010, 1, 3);
+    EXPECT_EQ(port.count(2001, 3), 1);
+}
+
 TEST_F(RecruitmentTest, OnlyTheButtonsOfTheListShownArePricedAndPaid) {
     // Buttons 1, 2, 3 and 5: button 5 is the fourth entry of the list.
     tables->writeBundle("sys_recruit", TableFixtures::rows(R"(
@@ -332,6 +358,33 @@ TEST_F(RecruitmentTest, RentFollowsTheFloorCount) {
         EXPECT_EQ(list[0].coins, c.coins) << c.floors;
         EXPECT_EQ(list[0].gems, 0);
     }
+}
+
+// Coins spent while the gems offer for the missing coins is open are asked
+// for again; coins earned meanwhile stay with the player.
+TEST_F(RecruitmentTest, AGemsOfferForTheRentCountsTheCoinsHeldWhenPaid) {
+    buildTower();
+    user.coins = 500;
+    user.gems = 100;
+    start();
+    openEmployBox(1);
+    press(2009, 1); // 3000 coins
+    answer(2001, 1);
+    ASSERT_EQ(port.count(2016, 3), 1);
+    MenuManage::getInstance()->setUserCoins(200);
+    answer(2016, 1);
+    EXPECT_FALSE(beds().isHiring());
+    EXPECT_EQ(user.gems, 100);
+    ASSERT_EQ(port.count(2016, 3), 2);
+    EXPECT_NE(port.of(2016, 3).back().text.find("2800"), std::string::npos) << port.of(2016, 3).back().text;
+    int gems = port.of(2016, 3).back().keyInts[0];
+
+    MenuManage::getInstance()->setUserCoins(1000);
+    answer(2016, 1);
+    EXPECT_TRUE(beds().isHiring());
+    EXPECT_EQ(user.gems, 100 - gems);
+    EXPECT_DOUBLE_EQ(user.coins, 800);
+    EXPECT_EQ(port.errorsContaining("coins < 0"), 0);
 }
 
 TEST_F(RecruitmentTest, TooFewGemsOrResidentsLeftStartNothing) {

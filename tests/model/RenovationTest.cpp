@@ -3,6 +3,7 @@
 #include "model/DecorationFloorBox.h"
 #include "model/FloorManage.h"
 #include "model/GoodsInfo.h"
+#include "model/MenuManage.h"
 #include "model/UserLoginReward.h"
 
 #include <functional>
@@ -220,6 +221,52 @@ TEST_F(RenovationTest, TooFewGemsOrCoins) {
     EXPECT_DOUBLE_EQ(user.coins, 0.5);
     EXPECT_EQ(port.records.back(), "1002|6001|3|1000|700|0.500000|2|8");
     EXPECT_EQ(port.analytics.back().params[0].first, "gems提示弹窗装修");
+}
+
+// The gems offer for a house's missing coins builds the house it offered, at
+// the price it offered, whatever happens while it is open; or, when the
+// floor or the coins are no longer there, takes nothing.
+TEST_F(RenovationTest, AGemsOfferBuildsWhatItOfferedOrNothing) {
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+        int sysId;     // floor 3's kind afterwards, 2001 while rough
+        double coins;  // afterwards
+        int gems;      // afterwards
+        int offers;    // gems offers shown
+    };
+    const Case cases[] = {
+        {"a kind no floor can become is chosen", [this] { choose(2005, 18); }, 5001, 0, 61, 1},
+        {"a locked shop is chosen", [this] { choose(2005, 6003); }, 5001, 0, 61, 1},
+        {"the floor is renovated", [this] { choose(2005, 6006); }, 6006, 5000, 100, 1},
+        {"coins are earned", [this] { MenuManage::getInstance()->setUserCoins(6000); }, 5001, 1000, 61, 1},
+        {"coins are spent", [this] { MenuManage::getInstance()->setUserCoins(4000); }, 2001, 4000, 100, 2},
+    };
+    for (const Case& c : cases) {
+        freshModel();
+        hallAndRough(5);
+        user.coins = 5000;
+        user.gems = 100;
+        start();
+        openList(2);
+        // 12,000 coins: 7,000 missing, at 180 coins a gem 39 gems.
+        choose(2005, 5001);
+        ASSERT_EQ(port.count(2016, 3), 1) << c.what;
+        EXPECT_EQ(port.of(2016, 3)[0].keyInts, std::vector<int>{39}) << c.what;
+        c.meanwhile();
+        answer(2016, 1);
+        EXPECT_EQ(floor(3).sysId, c.sysId) << c.what;
+        EXPECT_DOUBLE_EQ(user.coins, c.coins) << c.what;
+        EXPECT_EQ(user.gems, c.gems) << c.what;
+        EXPECT_EQ(port.count(2016, 3), c.offers) << c.what;
+        EXPECT_EQ(port.errorsContaining("coins < 0"), 0) << c.what;
+    }
+    // Asked again, the offer counts the coins held now.
+    EXPECT_EQ(port.of(2016, 3).back().text, "装修：花费45楼币补足8,000金币？");
+    answer(2016, 1);
+    EXPECT_EQ(floor(3).sysId, 5001);
+    EXPECT_DOUBLE_EQ(user.coins, 0);
+    EXPECT_EQ(user.gems, 55);
 }
 
 TEST_F(RenovationTest, AWarehouseIsPaidInCoinsOnly) {

@@ -3,6 +3,7 @@
 #include "model/BuildingStatusBox.h"
 #include "model/FloorManage.h"
 #include "model/GoodsInfo.h"
+#include "model/MenuManage.h"
 #include "model/Roof.h"
 
 namespace {
@@ -96,6 +97,53 @@ TEST_F(RoofTest, MissingCoinsArePaidInGems) {
     EXPECT_EQ(port.records, std::vector<std::string>{"1001|2001|10|410000|410000|0.000000|1367|633"});
     ASSERT_EQ(port.analytics.size(), 2u);
     EXPECT_EQ(port.analytics[0].name, "gems提示弹窗新建");
+}
+
+// Coins spent while a question is open: the floor is not sold for less; the
+// player is offered the coins missing now.
+TEST_F(RoofTest, CoinsSpentWhileAskedAreAskedForAgain) {
+    user.coins = 500000;
+    user.gems = 2000;
+    start();
+    tapRoof();
+    ASSERT_EQ(port.count(2001, 3), 1);
+    MenuManage::getInstance()->setUserCoins(200000);
+    answer(2001, 1);
+    EXPECT_EQ(General::floorInfoMap.size(), 9u);
+    EXPECT_EQ(user.coins, 200000);
+    ASSERT_EQ(port.count(2016, 3), 1);
+    EXPECT_EQ(port.of(2016, 3).back().text, "要花费700楼币补足缺少的210,000金币吗？");
+
+    MenuManage::getInstance()->setUserCoins(100000);
+    answer(2016, 1);
+    EXPECT_EQ(General::floorInfoMap.size(), 9u);
+    EXPECT_EQ(user.gems, 2000);
+    ASSERT_EQ(port.count(2016, 3), 2);
+    EXPECT_EQ(port.of(2016, 3).back().text, "要花费1034楼币补足缺少的310,000金币吗？");
+
+    answer(2016, 1);
+    EXPECT_EQ(General::floorInfoMap.size(), 10u);
+    EXPECT_EQ(user.coins, 0);
+    EXPECT_EQ(user.gems, 966);
+    EXPECT_EQ(port.errorsContaining("coins < 0"), 0);
+    EXPECT_EQ(port.records, std::vector<std::string>{"1001|2001|10|410000|310000|0.000000|1034|966"});
+}
+
+// The roof's question and the warehouse's rebuild question share the
+// confirmation dialog: the answer goes to the question on screen.
+TEST_F(RoofTest, AnAnswerReachesTheQuestionOnScreen) {
+    addFloor(2, 4001);
+    user.coins = 500000;
+    start();
+    tapRoof();
+    tap(2);
+    press(2007, 1); // rebuild the warehouse?
+    ASSERT_EQ(port.count(2001, 3), 2);
+    EXPECT_EQ(answer(2001, 1), 1);
+    EXPECT_EQ(General::floorInfoMap.size(), 9u); // no floor bought
+    EXPECT_EQ(user.coins, 500000);
+    EXPECT_EQ(General::floorInfoMap.at(2)->type, FLOOR_TYPE_ROUGH);
+    EXPECT_EQ(answer(2001, 1), 0); // both questions are gone
 }
 
 TEST_F(RoofTest, TooFewGemsLeadToTheRecharge) {

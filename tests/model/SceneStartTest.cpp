@@ -5,6 +5,7 @@
 #include "model/EventManage.h"
 #include "model/FloorBase.h"
 #include "model/FloorManage.h"
+#include "model/GoodsInfo.h"
 #include "model/OrderInfo.h"
 #include "model/TimerEventManage.h"
 #include "model/WareHouseManage.h"
@@ -101,6 +102,31 @@ TEST_F(SceneStartTest, ABadSaveShowsTheDataErrorAndBuildsNothing) {
              addResident(20001, 2);
          },
          "not found citizenInfo->citizenId(house):20001"},
+        // A floor whose type is not one of the six kinds or does not fit its template.
+        {"a build of an unknown kind",
+         [this] {
+             addFloor(1, 1001);
+             General::floorInfoMap[2].reset(FloorInfo::getBuildFloorInfo(2, 18));
+         },
+         "FloorInfo type error!  floorId = 2 type = 3 sysId = 18"},
+        {"a floor of type 0",
+         [this] {
+             addFloor(1, 1001);
+             addFloor(2, 18);
+         },
+         "FloorInfo type error!  floorId = 2 type = 0 sysId = 18"},
+        {"a shop template typed as a house",
+         [this] {
+             addFloor(1, 1001);
+             addFloor(2, 6001)->type = FLOOR_TYPE_HOUSE;
+         },
+         "FloorInfo type error!  floorId = 2 type = 5 sysId = 6001"},
+        {"a warehouse without its goods record",
+         [this] {
+             addFloor(1, 1001);
+             addFloor(2, 4001)->goodsInfo.reset();
+         },
+         "FloorInfo type error!  floorId = 2 type = 4 sysId = 4001"},
     };
     for (const auto& c : cases) {
         resetModelForTests();

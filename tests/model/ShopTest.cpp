@@ -2,6 +2,7 @@
 
 #include "model/AKeycompleteBox.h"
 #include "model/FloorManage.h"
+#include "model/MenuManage.h"
 #include "model/OrderBox.h"
 #include "model/TimerEventManage.h"
 #include "model/TodoListManage.h"
@@ -318,6 +319,42 @@ TEST_F(ShopTest, MissingGoodsAreBoughtWithGems) {
     EXPECT_EQ(port.count(3012), 0); // no goods-spent animation on this path
     EXPECT_EQ(port.records.back(), "1011|6001|4|10|0|0.750000|" + std::to_string(gems) + "|1000.000000");
     EXPECT_TRUE(port.errors.empty());
+}
+
+// Goods used elsewhere while the offer is open: the sale does not start for
+// less; the player is offered the goods missing now.
+TEST_F(ShopTest, GoodsUsedWhileOfferedAreAskedForAgain) {
+    user.gems = 2000;
+    restockShortInABigTower(6002, 3.5);
+    ASSERT_EQ(port.count(2016, 3), 1);
+    MenuManage::getInstance()->setUserGoods(1);
+    answer(2016, 1);
+    EXPECT_EQ(order().status, 1);
+    EXPECT_EQ(user.gems, 2000);
+    EXPECT_DOUBLE_EQ(user.goods, 1);
+    ASSERT_EQ(port.count(2016, 3), 2);
+    int gems = static_cast<int>(std::ceil(3175.0 * 9 / 20));
+    EXPECT_EQ(port.of(2016, 3).back().text, "要花费" + std::to_string(gems) + "楼币补足缺少的9件货物吗？");
+
+    answer(2016, 1);
+    EXPECT_EQ(order().status, 2);
+    EXPECT_EQ(user.gems, 2000 - gems);
+    EXPECT_DOUBLE_EQ(user.goods, 0);
+    EXPECT_EQ(port.errorsContaining("goods < 0"), 0);
+
+    // A sale that started meanwhile takes no gems.
+    port.clear();
+    order().status = 1;
+    order().sellOutTime = 0;
+    user.goods = 3;
+    tap(4);
+    press(2006, 6);
+    ASSERT_EQ(port.count(2016, 3), 1);
+    order().beginSell();
+    int before = user.gems;
+    answer(2016, 1);
+    EXPECT_EQ(user.gems, before);
+    EXPECT_DOUBLE_EQ(user.goods, 3);
 }
 
 TEST_F(ShopTest, MissingGoodsArePricedEvenWhenTheShopsGoodsAddUpToNothing) {

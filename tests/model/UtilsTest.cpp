@@ -58,6 +58,27 @@ TEST_F(UtilsTest, SplitStringKeepsEmptyPieces) {
     EXPECT_EQ(Utils::splitString("1,3|2,4", "|"), (V{"1,3", "2,4"}));
 }
 
+// A separator of several characters never matches across the end of the text.
+TEST_F(UtilsTest, SplitStringOnLongerSeparators) {
+    using V = std::vector<std::string>;
+    const struct {
+        const char* text;
+        const char* separator;
+        V pieces;
+    } cases[] = {
+        {"a", "aa", {"a"}},
+        {"aaa", "aa", {"", "a"}},
+        {"aa", "aa", {"", ""}},
+        {"ab", "ba", {"ab"}},
+        {"x||y||", "||", {"x", "y", ""}},
+        {"1, 2, 3", ", ", {"1", "2", "3"}},
+        {"abcab", "abc", {"", "ab"}},
+        {"a", "", {"a"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utils::splitString(c.text, c.separator), c.pieces) << c.text << " by " << c.separator;
+}
+
 TEST_F(UtilsTest, RandomPoolRefillsEveryHundredDrawsAndRepeatsUnderAFixedSeed) {
     std::vector<int> first;
     for (int i = 0; i < 101; ++i) first.push_back(Utils::getRandom(1000));

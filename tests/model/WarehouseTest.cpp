@@ -3,12 +3,14 @@
 #include "model/FloorManage.h"
 #include "model/GoodsInfo.h"
 #include "model/GoodsManage.h"
+#include "model/MenuManage.h"
 #include "model/TimerEventManage.h"
 #include "model/UserLoginReward.h"
 #include "model/WareHouseBox.h"
 #include "model/WareHouseManage.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -58,6 +60,23 @@ TEST_F(WarehouseTest, LevelsComeFromTheTable) {
     goods.setLevel(4);
     EXPECT_EQ(goods.upgrade(), 1);
     EXPECT_EQ(goods.storage, 1000);
+}
+
+// Incomes at the ends of the int range are multiplied in 64 bits.
+TEST_F(WarehouseTest, ExtremeIncomesDoNotOverflow) {
+    const int low = std::numeric_limits<int>::min(), high = std::numeric_limits<int>::max();
+    goodsOf(2).income = low;
+    addFloor(3, 4001)->goodsInfo->income = high;
+    double storage = 0, rate = 0;
+    GoodsManage::getGoodsRate(storage, rate);
+    EXPECT_NEAR(rate, -1.0 / 60, 0.001); // (low + high) goods a minute
+    EXPECT_EQ(goodsOf(2).getIncome(), low);
+    EXPECT_EQ(goodsOf(3).getIncome(), high);
+    goodsOf(2).income = high;
+    user.goods = 0;
+    start();
+    tick(); // both warehouses fill at once
+    EXPECT_DOUBLE_EQ(user.goods, 200);
 }
 
 TEST_F(WarehouseTest, GoodsGrowEverySecondByTheRoundedRate) {
@@ -258,6 +277,32 @@ TEST_F(WarehouseTest, MissingCoinsAreOfferedForGemsWithTheLevelsOwnGemsPrice) {
     expectRechargeOffer(kTooFewGems, 1);
     EXPECT_EQ(goodsOf(2).level, 6);
     EXPECT_EQ(user.gems, 1);
+}
+
+// The gems offer upgrades the warehouse and level it was made for, with the
+// coins held then: a warehouse rebuilt meanwhile costs nothing, and coins
+// spent meanwhile are asked for again.
+TEST_F(WarehouseTest, AGemsOfferForAnUpgradeIsCheckedWhenPaid) {
+    goodsOf(2).setLevel(5);
+    user.coins = 200;
+    user.gems = 20;
+    start();
+    upgrade();
+    ASSERT_EQ(port.count(2016, 3), 1);
+    MenuManage::getInstance()->setUserCoins(100);
+    answer(2016, 1);
+    EXPECT_EQ(goodsOf(2).level, 5);
+    EXPECT_EQ(user.gems, 20);
+    ASSERT_EQ(port.count(2016, 3), 2);
+    EXPECT_EQ(port.of(2016, 3).back().text, "要花费8楼币补足缺少的400金币吗？");
+
+    press(2007, 1); // rebuild
+    answer(2001, 1);
+    ASSERT_EQ(General::floorInfoMap.at(2)->type, FLOOR_TYPE_ROUGH);
+    answer(2016, 1);
+    EXPECT_EQ(user.gems, 20);
+    EXPECT_DOUBLE_EQ(user.coins, 100);
+    EXPECT_EQ(port.errorsContaining("coins < 0"), 0);
 }
 
 TEST_F(WarehouseTest, AGemsPriceIsCheckedBeforeItIsTaken) {

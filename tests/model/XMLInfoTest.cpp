@@ -1,6 +1,7 @@
 #include "ModelTestSupport.h"
 #include "TableFixtures.h"
 
+#include "model/BedInfo.h"
 #include "model/Des.h"
 #include "model/Utils.h"
 #include "model/XMLInfo.h"
@@ -67,6 +68,27 @@ TEST_F(XMLInfoTest, FloorRowsAreReadByAttributeName) {
     EXPECT_EQ(house->coins, 0);
     EXPECT_EQ(XMLInfo::getFloor(6002)->time, 120); // ints read their leading digits only
     EXPECT_EQ(port.errorsContaining("sys_floor"), 0);
+}
+
+// Counts the game allocates by are kept to what its panels show: a house of
+// two billion beds has nine, and so on; each such row is reported once a load.
+TEST_F(XMLInfoTest, CountsBeyondWhatThePanelsShowAreCutDown) {
+    fx.writeBundle("sys_floor_zh-Hans", TableFixtures::rows(R"(
+        <r sysId="5001" citizen="2000000000"/><r sysId="5002" citizen="-3"/><r sysId="5003" citizen="9"/>)"));
+    fx.writeBundle("sys_recruit", TableFixtures::rows(R"(
+        <r buttonId="1" citizenNum="2147483647"/><r buttonId="2" citizenNum="3"/>)"));
+    XMLInfo::loadAllXml();
+    EXPECT_EQ(XMLInfo::getFloor(5001)->citizen, 9);
+    EXPECT_EQ(XMLInfo::getFloor(5002)->citizen, 0);
+    EXPECT_EQ(XMLInfo::getFloor(5003)->citizen, 9);
+    EXPECT_EQ(XMLInfo::getRecruit(1)->citizenNum, 9);
+    EXPECT_EQ(XMLInfo::getRecruit(2)->citizenNum, 3);
+    EXPECT_EQ(port.errorsContaining("sys_floor row 5001: citizen 2000000000 is not within 0..9, 9 is used"), 1);
+    EXPECT_EQ(port.errorsContaining("sys_floor row 5002: citizen -3"), 1);
+    EXPECT_EQ(port.errorsContaining("sys_recruit row 1: citizenNum 2147483647"), 1);
+    EXPECT_EQ(port.errorsContaining("is not within"), 3);
+    BedInfo beds(5001, 2);
+    EXPECT_EQ(beds.bedStates.size(), 9u);
 }
 
 TEST_F(XMLInfoTest, EveryTableReadsItsAttributes) {
