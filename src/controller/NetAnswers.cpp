@@ -15,6 +15,7 @@
 
 #include "model/General.h"
 #include "model/MenuManage.h"
+#include "model/ModelPort.h"
 #include "model/Utils.h"
 #include "model/XMLInfo.h"
 
@@ -74,6 +75,11 @@ std::string format(const char* pattern, auto... args) {
 std::int64_t localNow() {
     const platform::Clock& clock = ControllerSetup::clock();
     return static_cast<std::int64_t>(clock.now()) + clock.utcOffset();
+}
+
+// A record of the behaviour log, through the model's own writer.
+void writeBehaviour(const std::string& record) {
+    ModelPort::get().writeBehaviourLog(record);
 }
 
 // A tip with its one item highlighted.
@@ -460,7 +466,7 @@ void NetManager::handleOrder(int action, const Value& data) {
     if (action == ActionCheckGemsOrder) sendRequest(Value(), ActionGetIAPRewardPrice);
     ++user.rechargeCount;
     saveGameDataIfGuideDone();
-    writeDailyNote(record);
+    writeBehaviour(record);
 }
 
 void NetManager::handleBalancePurchase(const Value& data) {
@@ -469,17 +475,17 @@ void NetManager::handleBalancePurchase(const Value& data) {
     const Value& count = data["count"];
     if (type == "flower") {
         scene().showNotification("成功购买了" + count.stringValue() + "请柬!");
-        writeDailyNote(format("%d|%d|%d", 1016, 2, count.intValue()));
+        writeBehaviour(format("%d|%d|%d", 1016, 2, count.intValue()));
     } else if (type == "cash") {
         MenuManage::getInstance()->setUserGems(user.gems + count.intValue());
         scene().showNotification(format("成功购买了%d个楼币", count.intValue()));
-        writeDailyNote(format("%d|%d|%d", 1016, 1, count.intValue()));
+        writeBehaviour(format("%d|%d|%d", 1016, 1, count.intValue()));
     } else if (type == "coin") {
         std::int64_t coins = coinsFor(count);
         MenuManage::getInstance()->setUserCoins(user.coins + static_cast<double>(coins));
         scene().showNotification("成功购买了" + ControllerSetup::shell().formatNumber(coins) + "个金币");
         saveGameDataIfGuideDone();
-        writeDailyNote(format("%d|%d|%lld", 1016, 3, static_cast<long long>(coins)));
+        writeBehaviour(format("%d|%d|%lld", 1016, 3, static_cast<long long>(coins)));
     }
     sendRequest(Value(), ActionGetBalance);
     sendRequest(object({{"isJailbroken", "1"}}), ActionGetFirstChargeFlag);
@@ -536,7 +542,7 @@ void NetManager::rewardAlertView(int buttonIndex) {
     if (type == 3) menu.setUserGems(user.gems + count);
     if (type == 4) menu.setUserCoins(user.coins + count);
     if (type == 5) menu.setUserGoods(user.goods + count);
-    writeDailyNote(format("%d|%d|%d|%d|%.0f|%.0f", 1023, type, count, user.gems, user.coins, user.goods));
+    writeBehaviour(format("%d|%d|%d|%d|%.0f|%.0f", 1023, type, count, user.gems, user.coins, user.goods));
     // A reward without id cannot be told apart from the next one: it is not remembered.
     if (std::string id = reward["id"].stringValue(); !id.empty()) {
         addRewardId(id);

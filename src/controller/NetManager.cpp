@@ -316,6 +316,7 @@ void NetManager::requestFinished(Pending& pending, const std::string& body) {
         if (pending.block) {
             if (action == ActionLogin && pending.isLogin()) handleLogin(data);
             std::exchange(pending.block, nullptr)(data);
+            callItem(pending, data);
             return;
         }
         handleAnswer(action, data, pending);
@@ -457,4 +458,11 @@ void NetManager::downloadXMLs() {
     Value data = Value::Dictionary{};
     data.set("file_name", getDownloadXMLsInfo());
     sendRequest(data, ActionCheckDataFiles, withoutTips());
+}
+
+void NetManager::answerForTests(std::vector<int> actions, const std::string& body, Block block) {
+    Pending pending;
+    pending.actions = std::move(actions);
+    pending.block = std::move(block);
+    requestFinished(pending, body);
 }

@@ -152,6 +152,8 @@ class NetManager {
     std::size_t outstandingCount() const { return pending_.size(); }
     // GETs waiting for a login.
     std::size_t parkedCount() const { return parked_.size(); }
+    // Handles a body as the answer to a GET of those actions. For tests only.
+    void answerForTests(std::vector<int> actions, const std::string& body, Block block = nullptr);
     // Forgets everything (requests on their way end unanswered). For tests only.
     static void resetForTests();
 
