@@ -31,7 +31,8 @@ void ControllerModelPort::addAnalyticsEvent(const std::string& name,
     // event with its parameters.
 }
 
-void ControllerModelPort::gameAnalyticsEvent(int type, const std::vector<std::pair<std::string, int>>& params) {
+void ControllerModelPort::gameAnalyticsEvent(int type,
+                                             const std::vector<std::pair<std::string, int>>& params) {
     (void)type, (void)params;
     // TODO(Data files, reports, behaviour log and save upload): the game's
     // own daily counters.
