@@ -409,6 +409,13 @@ void NetManager::logout() {
     loginFailed();
 }
 
+void NetManager::shutdown() {
+    pending_.clear();
+    parked_.clear();
+    loginLoading_ = false;
+    client_.reset();
+}
+
 void NetManager::loginFailed() {
     loginLoading_ = false;
     std::vector<Parked> parked = std::exchange(parked_, {});

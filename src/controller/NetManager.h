@@ -93,6 +93,10 @@ class NetManager {
     const std::string& uid() const { return uid_; }
     bool isLoginLoading() const { return loginLoading_; }
 
+    // Lets go of the HTTP client: requests on their way end unanswered.
+    // Called before the run loop ends.
+    void shutdown();
+
     // --- data files ------------------------------------------------------------------
     // {name: version} of the twelve data files the server is asked about:
     // each the given version, else the stored one, else "0".

@@ -186,6 +186,8 @@ class NetTest : public ControllerTest {
         sentBefore = net().sentRequests().size();
         netView.clear();
         netShell.calls.clear();
+        netMoney.calls.clear();
+        netSocial.calls.clear();
         port.clear();
     }
 

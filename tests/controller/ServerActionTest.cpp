@@ -381,3 +381,100 @@ TEST_F(ServerActionIdentityTest, FeedbackCarriesTheDeviceAndClosesThePanelOnlyWh
 }
 
 } // namespace
+
+namespace {
+
+using platform::Value;
+
+Value json(const std::string& text) {
+    return Value::fromJson(text).value_or(Value());
+}
+
+// --- the smaller handlers and the errors of single actions ---------------------------------------------------
+
+using ServerActionHandlerTest = NetTest;
+
+TEST_F(ServerActionHandlerTest, SmallerHandlersReachTheirPanelsServicesAndRecords) {
+    loginNow();
+    UserInfo& user = General::userInfo[0];
+    int gems = user.gems;
+    answer(1003, json(R"({"name": "玩家"})"));
+    answer(1028, json(R"({"apps": []})"));
+    answer(1009, json(R"({"add_gems": 4})"));
+    answer(1046, json(R"({"price": "12.5"})"));
+    answer(1045, Value(Value::Array{}));
+    answer(1045, json(R"({"id": "r1"})"));
+    answer(1048, json(R"({"show": 1, "v": "2"})"));
+    answer(1051, json(R"({"flag": "1"})"));
+    EXPECT_EQ(netView.named("showBoxWithInfo"),
+              (std::vector<std::string>{"showBoxWithInfo 2020", "showBoxWithInfo 2038"}));
+    EXPECT_EQ(netView.box(2020), json(R"({"name": "玩家"})"));
+    EXPECT_EQ(user.gems, gems + 4);
+    EXPECT_EQ(netMoney.calls, (std::vector<std::string>{"setTotalPrice 12.500000", R"(addIAPRewardItem {"id":"r1"})"}));
+    EXPECT_EQ(net().info1048(), json(R"({"show": 1, "v": "2"})"));
+    EXPECT_FALSE(netView.named("showAnnouncementButton").empty());
+    EXPECT_EQ(netView.named("setFirstChargeFlag"), std::vector<std::string>{"setFirstChargeFlag 1"});
+    EXPECT_TRUE(user.isFirstRecharge);
+    EXPECT_EQ(net().info1051(), json(R"({"flag": "1"})"));
+
+    // The transfer code is kept and handed to the waiting item, once.
+    server.setData("1035", json(R"({"generated_code": "G1", "secret": "S1"})"));
+    auto item = std::make_shared<NetCallBackItem>();
+    std::vector<Value> got;
+    item->addFinishedBlock([&](const Value& v) { got.push_back(v); });
+    net().sendRequest(Value(), ActionGetTransferCode, item);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(got, std::vector<Value>{json(R"({"generated_code": "G1", "secret": "S1"})")});
+    EXPECT_EQ(defaults->get("generated_code"), json(R"({"generated_code": "G1", "secret": "S1"})"));
+
+    // Nothing to download: the data-file check's item hears so at once.
+    server.setData("1043", json(R"({"list": {"sys_task": {"isDownload": "0"}}})"));
+    got.clear();
+    net().sendRequest(json(R"({"file_name": {}})"), ActionCheckDataFiles, item);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(got, std::vector<Value>{Value()});
+}
+
+TEST_F(ServerActionHandlerTest, LooksOnSaleAreKeptAsJsonAndShownWithoutThoseOwned) {
+    loginNow();
+    General::userInfo[0].purcharseCitizenList = {60001};
+    Value data = json(R"({"list": [{"citizenId": "60001"}, {"citizenId": 60003}]})");
+    answer(1013, data);
+    EXPECT_EQ(netView.box(2021), json(R"({"list": [{"citizenId": 60003}], "list2": ["60001"]})"));
+    auto kept = platform::AtomicFile::readFile(ControllerSetup::current().paths.documentsDir() /
+                                               "purcharse_citizens.json");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(Value::fromJson(*kept), data);
+}
+
+TEST_F(ServerActionHandlerTest, AVisitStartsOnlyWithASave) {
+    loginNow();
+    answer(1024, json(R"({"u_id": "7", "game_data": "{\"u\": \"x\"}"})"));
+    answer(1024, json(R"({"u_id": "7", "game_data": ""})"));
+    EXPECT_TRUE(netSocial.calls.empty());
+    Value data = json(R"({"u_id": "7"})");
+    data.set("game_data", JsonConvert::getInstance().dataToJson());
+    answer(1024, data);
+    ASSERT_EQ(netSocial.calls.size(), 2u);
+    EXPECT_EQ(netSocial.calls[0], "setVisitData 7");
+    EXPECT_EQ(netSocial.calls[1].rfind("visit", 0), 0u);
+}
+
+TEST_F(ServerActionHandlerTest, FailedActionsWithoutCallerGetTheirOwnHandling) {
+    auto failed = [](int action, const std::string& data) {
+        return R"([{"action": ")" + std::to_string(action) + R"(", "status": "false", "msg": "", "error_code": "3", "data": )" +
+               data + "}]";
+    };
+    net().answerForTests({1029}, failed(1029, R"({"order_id": "o9"})"));
+    EXPECT_EQ(netMoney.calls, std::vector<std::string>{"removeorderID o9"});
+
+    net().answerForTests({1031}, failed(1031, R"({"type": "2"})"));
+    net().answerForTests({1031}, failed(1031, R"({"type": "7"})"));
+    net().answerForTests({1001}, failed(1001, "{}"));
+    EXPECT_EQ(netSocial.calls, (std::vector<std::string>{"logOut 2", "logOut 1"}));
+    EXPECT_EQ(netView.named("showMessage"),
+              std::vector<std::string>{"showMessage 登录失败,此设备已经绑定过其他微博，请登录最初绑定的微博!"});
+    EXPECT_TRUE(netView.named("showNotification").empty());
+}
+
+} // namespace
