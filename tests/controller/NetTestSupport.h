@@ -52,6 +52,13 @@ class NetRecordingView : public RecordingMainView {
 class NetRecordingShell : public RecordingAppShell {
   public:
     void registerForRemoteNotifications() override { calls.push_back("registerForRemoteNotifications"); }
+    void exitProcess(int status) override {
+        RecordingAppShell::exitProcess(status);
+        if (onExit) onExit();
+    }
+
+    // Looks at the files as the process ends.
+    std::function<void()> onExit;
 };
 
 // The player's social accounts as the test sets them; a profile load answers at once.

@@ -240,10 +240,18 @@ TEST_F(ServerActionKeptTest, NoticesAndFollowResults) {
 
 TEST_F(ServerActionKeptTest, UpdatePromptOpensOnlyWebAndStoreAddressesAndAForcedOneEndsTheGame) {
     loginNow();
+    General::userInfo[0].guideFlag = 100;
+    // The save on disk is an old one until the game saves.
+    std::filesystem::path save = JsonData::getInstance().getFile();
+    ASSERT_TRUE(platform::AtomicFile::writeFileAtomically(save, "old"));
+    bool savedBeforeExit = false;
+    netShell.onExit = [&] { savedBeforeExit = platform::AtomicFile::readFile(save) != std::optional<std::string>("old"); };
     answer(1049, parse(R"({"need_update": 2, "url": "itms-apps://store/tower", "update_msg": "有新版本"})"));
     EXPECT_EQ(netView.named("showAlert"), std::vector<std::string>{"showAlert 1 更新提示 有新版本 [立即去更新]"});
     netView.answerAlert(0);
     EXPECT_EQ(netShell.calls, (std::vector<std::string>{"openURL itms-apps://store/tower", "exitProcess 0"}));
+    EXPECT_TRUE(savedBeforeExit);
+    netShell.onExit = nullptr;
 
     netShell.calls.clear();
     answer(1049, parse(R"({"need_update": "1", "url": "https://example.com/tower", "update_msg": "可选"})"));
