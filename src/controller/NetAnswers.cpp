@@ -614,8 +614,9 @@ void NetManager::handleFollowResult(const Value& data) {
     if (General::userInfo[0].guideFlag < kGuideDone) return;
     info1026_ = data;
     std::int64_t now = localNow();
-    std::int64_t last = Utils::stringToInt(GameConvert::getUserStatusData("flower_follow_alert_time").stringValue());
-    if (now - last < 86400) return;
+    std::int64_t last = GameConvert::getUserStatusData("flower_follow_alert_time").longLongValue();
+    // A new local day since the last popup.
+    if (now / 86400 - last / 86400 < 1) return;
     GameConvert::setUserStatusData("flower_follow_alert_time", std::to_string(now));
     if (data["follow_count"].intValue() >= 1) scene().showFollowAlertView(data);
 }

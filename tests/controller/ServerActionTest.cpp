@@ -2,6 +2,7 @@
 
 #include "platform/LogCapture.h"
 
+#include "controller/ControllerModelPort.h"
 #include "controller/JsonConvert.h"
 #include "controller/JsonData.h"
 
@@ -343,6 +344,8 @@ TEST_F(ServerActionIdentityTest, DeviceKeyAndOpenIdStayTheSame) {
     EXPECT_TRUE(std::regex_match(first, std::regex("[0-9a-f]{40}-brask"))) << first;
     GameConvert::resetForTests(); // the next run, on the same home folder
     EXPECT_EQ(GameConvert::getInstance().getUUID(), first);
+    // The model's device id is the same open id.
+    EXPECT_EQ(ControllerModelPort().sharedDeviceId() + "-brask", first);
     EXPECT_FALSE(controller.getModel().empty());
     EXPECT_EQ(GameConvert::getDefaultLanguage(), "zh-Hans");
 }
