@@ -251,6 +251,8 @@ TEST_F(NetManagerLoginTest, GetsWaitingForALoginAllGoOutInOrderAfterIt) {
     net().sendRequest(Value(), ActionGetNotices, [&](const Value&) { order.push_back("1060"); });
     EXPECT_EQ(net().parkedCount(), 2u);
     ASSERT_TRUE(settle());
+    // Both answered once (answers come in no promised order); sent in the order asked.
+    std::sort(order.begin(), order.end());
     EXPECT_EQ(order, (std::vector<std::string>{"1019", "1060"}));
     const auto& sent = net().sentRequests();
     ASSERT_GE(sent.size(), 3u);
