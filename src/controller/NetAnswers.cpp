@@ -132,10 +132,9 @@ bool writeDocument(const std::filesystem::path& file, const std::string& text) {
 // The data files the game server may send: the tables of the data set.
 bool isDataTableName(const std::string& name) {
     const std::string language = GameConvert::getDefaultLanguage();
-    static const std::set<std::string> plain = {"sys_config",       "sys_newFloor", "sys_recruit",
-                                                "sys_registration", "sys_shop",     "sys_task",
-                                                "sys_warehouse",    "sys_weibo",    "sys_activefloor",
-                                                "sys_randomDrop"};
+    static const std::set<std::string> plain = {
+        "sys_config", "sys_newFloor",  "sys_recruit", "sys_registration", "sys_shop",
+        "sys_task",   "sys_warehouse", "sys_weibo",   "sys_activefloor",  "sys_randomDrop"};
     return plain.count(name) != 0 || name == "sys_citizen_" + language || name == "sys_floor_" + language ||
            name == "sys_info_" + language;
 }
@@ -163,7 +162,8 @@ void NetManager::handleAnswer(int action, const Value& data, Pending& pending) {
         checkFollowCandidate(data);
         break;
     case ActionAddGems:
-        if (int gems = data["add_gems"].intValue(); gems > 0) MenuManage::getInstance()->setUserGems(user.gems + gems);
+        if (int gems = data["add_gems"].intValue(); gems > 0)
+            MenuManage::getInstance()->setUserGems(user.gems + gems);
         break;
     case ActionGetDataFiles:
         handleDataFiles(data);
@@ -237,7 +237,8 @@ void NetManager::handleAnswer(int action, const Value& data, Pending& pending) {
         break;
     }
     case ActionFollowPlayer:
-        tipWith("成功在游戏里面关注了" + data["name"].stringValue(), data["name"].stringValue(), kFollowColour);
+        tipWith("成功在游戏里面关注了" + data["name"].stringValue(), data["name"].stringValue(),
+                kFollowColour);
         controller.insertOneRankData(data);
         controller.showWaiting();
         sendRequest(Value(), ActionFindFriends);
@@ -383,8 +384,9 @@ void NetManager::handleLogin(const Value& data) {
                    {ActionGetOfferWallConfig, object({{"version", version}})},
                    {ActionGetSpecialCitizens, {}}};
     if (ControllerSetup::socialServices().isLogIn(kSina)) batch.push_back({ActionGetFollowResult, {}});
-    batch.push_back({ActionGetAnnouncement,
-                     object({{"version", announcement.isNull() ? std::string("0") : announcement.stringValue()}})});
+    batch.push_back(
+        {ActionGetAnnouncement,
+         object({{"version", announcement.isNull() ? std::string("0") : announcement.stringValue()}})});
     batch.push_back({ActionGetNotices, {}});
     if (user.isCreatePlayer) {
         batch.push_back({ActionSavePlayer, object({{"name", user.playerName},
@@ -498,9 +500,8 @@ void NetManager::handleGifts(const Value& data) {
         std::string key = std::string("add_") + kind;
         int count = data[key].intValue();
         if (count <= 0) continue;
-        serverReward_.append(object({{"count", std::to_string(count)},
-                                     {"type", kind},
-                                     {"message", data["message"][key]}}));
+        serverReward_.append(
+            object({{"count", std::to_string(count)}, {"type", kind}, {"message", data["message"][key]}}));
     }
     showReward();
 }
@@ -549,7 +550,8 @@ void NetManager::rewardAlertView(int buttonIndex) {
         sendRequest(object({{"id", id}}), ActionAckServerReward);
     }
     if (platform::RunLoop* loop = ControllerSetup::current().runLoop)
-        loop->performAfter(kRewardReshowSeconds, this, "showReward", [] { NetManager::getInstance().showReward(); });
+        loop->performAfter(kRewardReshowSeconds, this, "showReward",
+                           [] { NetManager::getInstance().showReward(); });
 }
 
 Value NetManager::rewardIds() {
@@ -598,7 +600,8 @@ void NetManager::updateAnswer(int buttonIndex, bool force) {
 
 void NetManager::openUpdateUrl() {
     std::string scheme = updateUrl_.substr(0, updateUrl_.find(':'));
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     bool allowed = updateUrl_.find(':') != std::string::npos &&
                    (scheme == "http" || scheme == "https" || scheme == "itms-apps");
     if (!allowed) {
@@ -677,8 +680,9 @@ void NetManager::handleDataFiles(const Value& data) {
 
 void NetManager::saveDataWithCheck(const Value& answer, bool check) {
     const Value& text = answer["game_data"];
-    std::optional<Value> save =
-        text.isDictionary() ? std::optional<Value>(text) : JsonConvert::getInstance().jsonToData(text.stringValue());
+    std::optional<Value> save = text.isDictionary()
+                                    ? std::optional<Value>(text)
+                                    : JsonConvert::getInstance().jsonToData(text.stringValue());
     if (!save || !JsonData::isSaveData(*save)) {
         Log::error("game server: the server's copy of the save is no save; it is not kept");
         return;
@@ -712,7 +716,8 @@ void NetManager::loadCaches() {
         std::optional<std::string> json = text ? platform::Crypto::base64Decode(*text) : std::nullopt;
         std::optional<Value> value = json ? Value::fromJson(*json) : std::nullopt;
         if (!value) {
-            Log::error("game server: the kept answer " + file.filename().string() + " is damaged; it is ignored");
+            Log::error("game server: the kept answer " + file.filename().string() +
+                       " is damaged; it is ignored");
             continue;
         }
         (action == ActionGetInfo1058 ? info1058_ : info1059_) = *value;
@@ -729,7 +734,8 @@ const Value& NetManager::info1059() {
     return info1059_;
 }
 
-// --- the report engine's parts ------------------------------------------------------------------------------
+// --- the report engine's parts
+// ------------------------------------------------------------------------------
 
 void NetManager::downloadDataFiles(const Value& files, NetCallBackItemPtr item) {
     (void)files;

@@ -92,8 +92,8 @@ HttpClient* NetManager::client() {
     if (!client_) {
         platform::RunLoop* loop = ControllerSetup::current().runLoop;
         if (loop == nullptr) return nullptr;
-        client_ = std::make_unique<HttpClient>(*loop,
-                                               HttpClient::Config::fromSettings(ControllerSetup::current().settings));
+        client_ = std::make_unique<HttpClient>(
+            *loop, HttpClient::Config::fromSettings(ControllerSetup::current().settings));
     }
     return client_.get();
 }
@@ -198,7 +198,8 @@ void NetManager::sendRequest(Batch batch, Block block, NetCallBackItemPtr item, 
     for (const BatchEntry& entry : batch)
         data.set(std::to_string(entry.action), entry.data.isNull() ? Value(Value::Dictionary{}) : entry.data);
     std::string url = endpoint() + "?action=" + platform::Url::escape(actionText(pending.actions)) +
-                      "&data=" + platform::Url::escape(data.toJson()) + "&token=" + platform::Url::escape(token_) +
+                      "&data=" + platform::Url::escape(data.toJson()) +
+                      "&token=" + platform::Url::escape(token_) +
                       "&PHPSESSID=" + platform::Url::escape(phpsessid_) +
                       "&version=" + platform::Url::escape(GameConvert::getGameVersion());
     HttpClient::Request request = HttpClient::Request::get(std::move(url));
@@ -430,7 +431,8 @@ void NetManager::loginFailed() {
 void NetManager::sendParked() {
     std::vector<Parked> parked = std::exchange(parked_, {});
     for (Parked& waiting : parked)
-        sendRequest(std::move(waiting.batch), std::move(waiting.block), std::move(waiting.item), withoutTips());
+        sendRequest(std::move(waiting.batch), std::move(waiting.block), std::move(waiting.item),
+                    withoutTips());
 }
 
 // --- data files ----------------------------------------------------------------------------------

@@ -65,7 +65,8 @@ class NetManager {
     void sendRequest(const platform::Value& data, int action, Block block);
     void sendRequest(const platform::Value& data, int action, Block block, const Options& options);
     void sendRequest(const platform::Value& data, int action, NetCallBackItemPtr item);
-    void sendRequest(const platform::Value& data, int action, NetCallBackItemPtr item, const Options& options);
+    void sendRequest(const platform::Value& data, int action, NetCallBackItemPtr item,
+                     const Options& options);
     void sendRequest(Batch batch);
     void sendRequest(Batch batch, const Options& options);
     void sendRequest(Batch batch, Block block);

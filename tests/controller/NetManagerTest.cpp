@@ -129,7 +129,8 @@ TEST_F(NetManagerWireTest, LoginPairIsEscapedInTheAddressAndNeverLogged) {
 TEST_F(NetManagerWireTest, ModelActionsReachTheServer) {
     loginNow();
     // What FamousListBox sends for a bought star.
-    ControllerModelPort().sendServerAction(ActionBuyFamousCitizen, {{"citizenId", "70001"}}, {{"failedShowTips", false}});
+    ControllerModelPort().sendServerAction(ActionBuyFamousCitizen, {{"citizenId", "70001"}},
+                                           {{"failedShowTips", false}});
     ASSERT_TRUE(settle());
     auto got = requestsFor(server, "1042");
     ASSERT_EQ(got.size(), 1u);
@@ -169,9 +170,10 @@ TEST_F(NetManagerLoginTest, ParkedBatchThenDataFilesUpdateCheckAndFollowUpBatchI
     EXPECT_EQ(files["sys_randomDrop"], Value("0"));
     EXPECT_FALSE(files.contains("sys_info_zh-Hans"));
     EXPECT_EQ(sent[3].actions, std::vector<int>{1049});
-    EXPECT_EQ(sent[3].data["1049"], parse(R"({"version": ")" + GameConvert::getGameVersion() + R"(", "channel": "brask"})"));
-    EXPECT_EQ(sent[4].actions, (std::vector<int>{1012, 1053, 1035, 1040, 1033, 1048, 1060, 1046, 1019, 1051, 1052,
-                                                 1045, 1058, 1059}));
+    EXPECT_EQ(sent[3].data["1049"],
+              parse(R"({"version": ")" + GameConvert::getGameVersion() + R"(", "channel": "brask"})"));
+    EXPECT_EQ(sent[4].actions, (std::vector<int>{1012, 1053, 1035, 1040, 1033, 1048, 1060, 1046, 1019, 1051,
+                                                 1052, 1045, 1058, 1059}));
     EXPECT_EQ(sent[4].options, NetManager::Options(kNoTips));
     Value batch = sent[4].data;
     EXPECT_EQ(batch["1040"], parse(R"({"version": ")" + GameConvert::getGameVersion() + R"("})"));
@@ -218,8 +220,8 @@ TEST_F(NetManagerLoginTest, SinaAndACharacterAddTheirActionsAndEveryLoggedInNetw
         if (sent.actions == std::vector<int>{1031}) binds.push_back(sent);
     }
     ASSERT_EQ(follow.size(), 1u);
-    EXPECT_EQ(follow[0].actions, (std::vector<int>{1012, 1053, 1035, 1040, 1033, 1026, 1048, 1060, 1002, 1046, 1019,
-                                                   1051, 1052, 1045, 1058, 1059}));
+    EXPECT_EQ(follow[0].actions, (std::vector<int>{1012, 1053, 1035, 1040, 1033, 1026, 1048, 1060, 1002, 1046,
+                                                   1019, 1051, 1052, 1045, 1058, 1059}));
     EXPECT_EQ(follow[0].data["1002"], parse(R"({"name": "小明", "gender": "m", "citizen_id": "60001"})"));
     EXPECT_EQ(follow[0].data["1048"], parse(R"({"version": "7"})"));
 
@@ -346,8 +348,9 @@ TEST_P(NetManagerFailureTest, GetWithBlockAndItemEndsOnce) {
     auto item = std::make_shared<NetCallBackItem>();
     item->addFinishedBlock([&](const Value& v) { itemGot.push_back(v); });
     GameConvert::getInstance().showWaiting();
-    net().sendRequest(NetManager::Batch{{ActionGetBalance, {}}}, [&](const Value& v) { blockGot.push_back(v); }, item,
-                      options);
+    net().sendRequest(
+        NetManager::Batch{{ActionGetBalance, {}}}, [&](const Value& v) { blockGot.push_back(v); }, item,
+        options);
     ASSERT_TRUE(settle());
 
     ASSERT_EQ(blockGot.size(), 1u);
@@ -358,7 +361,8 @@ TEST_P(NetManagerFailureTest, GetWithBlockAndItemEndsOnce) {
     EXPECT_EQ(error->domain, c.itemDomain);
     EXPECT_EQ(error->code, -1);
     EXPECT_FALSE(GameConvert::getInstance().isWaiting());
-    EXPECT_EQ(netView.named("showNotification " + std::string(NetManager::kNetworkTip)).size(), c.tip ? 1u : 0u);
+    EXPECT_EQ(netView.named("showNotification " + std::string(NetManager::kNetworkTip)).size(),
+              c.tip ? 1u : 0u);
 }
 
 const char* kTipsYes = R"({"failedShowTips": true})";
@@ -367,27 +371,28 @@ const char* kNoKey = "{}";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NetManagerFailureTest,
-    ::testing::Values(
-        FailureCase{"offline", true, {}, nullptr, "net_error", "没有网络", true},
-        FailureCase{"offlineTipsYes", true, {}, kTipsYes, "net_error", "没有网络", true},
-        FailureCase{"offlineNoKey", true, {}, kNoKey, "net_error", "没有网络", false},
-        FailureCase{"timeout", false, GameFault::delayed(std::chrono::milliseconds(2000)), nullptr, "net_error",
-                    "net_error", true},
-        FailureCase{"timeoutTipsYes", false, GameFault::delayed(std::chrono::milliseconds(2000)), kTipsYes,
-                    "net_error", "net_error", true},
-        FailureCase{"timeoutNoKey", false, GameFault::delayed(std::chrono::milliseconds(2000)), kNoKey, "net_error",
-                    "net_error", false},
-        FailureCase{"timeoutTipsNo", false, GameFault::delayed(std::chrono::milliseconds(2000)), kTipsNo,
-                    "net_error", "net_error", false},
-        FailureCase{"dropped", false, GameFault::of(GameFault::Kind::Drop), nullptr, "net_error", "net_error", false},
-        FailureCase{"http500", false, GameFault::of(GameFault::Kind::HttpError), nullptr, "net_error", "net_error",
-                    false},
-        FailureCase{"notJson", false, GameFault::of(GameFault::Kind::NotJson), nullptr, "server_error",
-                    "server_error", false},
-        FailureCase{"emptyObject", false, GameFault::of(GameFault::Kind::EmptyObject), nullptr, "server_error",
-                    "server_error", false},
-        FailureCase{"emptyArray", false, GameFault::of(GameFault::Kind::EmptyArray), nullptr, "server_error",
-                    "server_error", false}),
+    ::testing::Values(FailureCase{"offline", true, {}, nullptr, "net_error", "没有网络", true},
+                      FailureCase{"offlineTipsYes", true, {}, kTipsYes, "net_error", "没有网络", true},
+                      FailureCase{"offlineNoKey", true, {}, kNoKey, "net_error", "没有网络", false},
+                      FailureCase{"timeout", false, GameFault::delayed(std::chrono::milliseconds(2000)),
+                                  nullptr, "net_error", "net_error", true},
+                      FailureCase{"timeoutTipsYes", false,
+                                  GameFault::delayed(std::chrono::milliseconds(2000)), kTipsYes, "net_error",
+                                  "net_error", true},
+                      FailureCase{"timeoutNoKey", false, GameFault::delayed(std::chrono::milliseconds(2000)),
+                                  kNoKey, "net_error", "net_error", false},
+                      FailureCase{"timeoutTipsNo", false, GameFault::delayed(std::chrono::milliseconds(2000)),
+                                  kTipsNo, "net_error", "net_error", false},
+                      FailureCase{"dropped", false, GameFault::of(GameFault::Kind::Drop), nullptr,
+                                  "net_error", "net_error", false},
+                      FailureCase{"http500", false, GameFault::of(GameFault::Kind::HttpError), nullptr,
+                                  "net_error", "net_error", false},
+                      FailureCase{"notJson", false, GameFault::of(GameFault::Kind::NotJson), nullptr,
+                                  "server_error", "server_error", false},
+                      FailureCase{"emptyObject", false, GameFault::of(GameFault::Kind::EmptyObject), nullptr,
+                                  "server_error", "server_error", false},
+                      FailureCase{"emptyArray", false, GameFault::of(GameFault::Kind::EmptyArray), nullptr,
+                                  "server_error", "server_error", false}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 using NetManagerErrorTest = NetTest;
@@ -486,7 +491,8 @@ TEST_F(NetManagerErrorTest, NoAnswerBodyCrashesTheClient) {
     };
     for (int i = 0; i < 300; ++i) {
         int calls = 0;
-        net().answerForTests({1053, 1019}, body(i), i % 2 ? NetManager::Block([&](const Value&) { ++calls; }) : nullptr);
+        net().answerForTests({1053, 1019}, body(i),
+                             i % 2 ? NetManager::Block([&](const Value&) { ++calls; }) : nullptr);
         if (i % 2) EXPECT_EQ(calls, 1) << i;
         // Rewards shown are taken, so the queue does not grow without end.
         while (!netView.answers.empty()) {
@@ -497,7 +503,8 @@ TEST_F(NetManagerErrorTest, NoAnswerBodyCrashesTheClient) {
     ASSERT_TRUE(settle());
 }
 
-// --- TLS ------------------------------------------------------------------------------------------------------
+// --- TLS
+// ------------------------------------------------------------------------------------------------------
 
 class NetManagerTlsTest : public NetTest {
   protected:

@@ -21,8 +21,8 @@ class NetRecordingView : public RecordingMainView {
   public:
     bool hasViewWithTag(int tag) override { return open.count(tag) != 0; }
     void showStoreIndex(int index) override { calls.push_back("showStoreIndex " + std::to_string(index)); }
-    void showAlert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
-                   int tag, MessageAnswer answer) override {
+    void showAlert(const std::string& title, const std::string& message,
+                   const std::vector<std::string>& buttons, int tag, MessageAnswer answer) override {
         std::string line = "showAlert " + std::to_string(tag) + " " + title + " " + message;
         for (const auto& button : buttons)
             line += " [" + button + "]";
@@ -32,12 +32,20 @@ class NetRecordingView : public RecordingMainView {
     void showFollowAlertView(const platform::Value& data) override {
         calls.push_back("showFollowAlertView " + data.toJson());
     }
-    void startButtonAnimation(const std::string& button) override { calls.push_back("startButtonAnimation " + button); }
+    void startButtonAnimation(const std::string& button) override {
+        calls.push_back("startButtonAnimation " + button);
+    }
     void showAnnouncementButton() override { calls.push_back("showAnnouncementButton"); }
-    void setFirstChargeFlag(bool flag) override { calls.push_back(std::string("setFirstChargeFlag ") + (flag ? "1" : "0")); }
+    void setFirstChargeFlag(bool flag) override {
+        calls.push_back(std::string("setFirstChargeFlag ") + (flag ? "1" : "0"));
+    }
     void setMoney(const std::string& money) override { calls.push_back("setMoney " + money); }
-    void insertOneRankData(const platform::Value& row) override { calls.push_back("insertOneRankData " + row.toJson()); }
-    void deleteOneRankData(const platform::Value& row) override { calls.push_back("deleteOneRankData " + row.toJson()); }
+    void insertOneRankData(const platform::Value& row) override {
+        calls.push_back("insertOneRankData " + row.toJson());
+    }
+    void deleteOneRankData(const platform::Value& row) override {
+        calls.push_back("deleteOneRankData " + row.toJson());
+    }
 
     // The player presses that button of the last system alert.
     void answerAlert(int button) {
@@ -65,15 +73,21 @@ class NetRecordingShell : public RecordingAppShell {
 class NetRecordingSocial : public RecordingSocial {
   public:
     bool isLogIn(int network) override { return loggedIn.count(network) != 0; }
-    platform::Value userInfo(int network) override { return profiles.count(network) ? profiles[network] : platform::Value(); }
+    platform::Value userInfo(int network) override {
+        return profiles.count(network) ? profiles[network] : platform::Value();
+    }
     void loadUserInfo(int network, LoadAnswer loaded) override {
         calls.push_back("loadUserInfo " + std::to_string(network));
         profiles[network] = loadedProfile;
         loaded(true);
     }
     void logOut(int network) override { calls.push_back("logOut " + std::to_string(network)); }
-    void setVisitData(const platform::Value& answer) override { calls.push_back("setVisitData " + answer["u_id"].stringValue()); }
-    void visit(const platform::Value& save) override { calls.push_back("visit " + save["u"]["n"].stringValue()); }
+    void setVisitData(const platform::Value& answer) override {
+        calls.push_back("setVisitData " + answer["u_id"].stringValue());
+    }
+    void visit(const platform::Value& save) override {
+        calls.push_back("visit " + save["u"]["n"].stringValue());
+    }
 
     std::set<int> loggedIn;
     std::map<int, platform::Value> profiles;
@@ -89,7 +103,9 @@ class NetRecordingMoney : public RecordingMoney {
         calls.push_back("removeorderID " + orderId);
     }
     void checkAllOrders() override { calls.push_back("checkAllOrders"); }
-    void addIAPRewardItem(const platform::Value& data) override { calls.push_back("addIAPRewardItem " + data.toJson()); }
+    void addIAPRewardItem(const platform::Value& data) override {
+        calls.push_back("addIAPRewardItem " + data.toJson());
+    }
     void setTotalPrice(double price) override { calls.push_back("setTotalPrice " + std::to_string(price)); }
 
     std::set<std::string> orders;

@@ -155,12 +155,15 @@ TEST_F(ServerActionOrderTest, BalancePurchaseCreditsByTypeAndAlwaysAsksBalanceAn
         data.set("count", c.count);
         answer(1017, data);
         EXPECT_EQ(netView.named("showNotification"),
-                  c.tip.empty() ? std::vector<std::string>{} : std::vector<std::string>{"showNotification " + c.tip});
-        EXPECT_EQ(port.records, c.record.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.record});
+                  c.tip.empty() ? std::vector<std::string>{}
+                                : std::vector<std::string>{"showNotification " + c.tip});
+        EXPECT_EQ(port.records,
+                  c.record.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.record});
         EXPECT_EQ(user.gems - gems, std::string(c.type) == "cash" ? 80 : 0);
         // Coins stop at the model's ceiling.
-        EXPECT_EQ(user.coins, std::string(c.type) == "coin" ? std::min(coins + static_cast<double>(coinsForThree), 2.1e9)
-                                                            : coins);
+        EXPECT_EQ(user.coins, std::string(c.type) == "coin"
+                                  ? std::min(coins + static_cast<double>(coinsForThree), 2.1e9)
+                                  : coins);
         auto after = sentActions();
         ASSERT_EQ(after.size(), sent + 3);
         EXPECT_EQ(after[sent + 1], "1019");
@@ -206,7 +209,8 @@ TEST_F(ServerActionKeptTest, CachedAnswersSurviveARestartAndDamagedOnesAreIgnore
     EXPECT_TRUE(net().info1058().isNull());
     EXPECT_EQ(net().info1059(), parse(R"({"b": "二"})"));
 
-    for (const std::string& damaged : {std::string("not base64 !"), platform::Crypto::base64Encode("{not json")}) {
+    for (const std::string& damaged :
+         {std::string("not base64 !"), platform::Crypto::base64Encode("{not json")}) {
         ASSERT_TRUE(platform::AtomicFile::writeFileAtomically(folder / "1059.data", damaged));
         LogCapture log;
         NetManager::resetForTests();
@@ -246,9 +250,12 @@ TEST_F(ServerActionKeptTest, UpdatePromptOpensOnlyWebAndStoreAddressesAndAForced
     std::filesystem::path save = JsonData::getInstance().getFile();
     ASSERT_TRUE(platform::AtomicFile::writeFileAtomically(save, "old"));
     bool savedBeforeExit = false;
-    netShell.onExit = [&] { savedBeforeExit = platform::AtomicFile::readFile(save) != std::optional<std::string>("old"); };
+    netShell.onExit = [&] {
+        savedBeforeExit = platform::AtomicFile::readFile(save) != std::optional<std::string>("old");
+    };
     answer(1049, parse(R"({"need_update": 2, "url": "itms-apps://store/tower", "update_msg": "有新版本"})"));
-    EXPECT_EQ(netView.named("showAlert"), std::vector<std::string>{"showAlert 1 更新提示 有新版本 [立即去更新]"});
+    EXPECT_EQ(netView.named("showAlert"),
+              std::vector<std::string>{"showAlert 1 更新提示 有新版本 [立即去更新]"});
     netView.answerAlert(0);
     EXPECT_EQ(netShell.calls, (std::vector<std::string>{"openURL itms-apps://store/tower", "exitProcess 0"}));
     EXPECT_TRUE(savedBeforeExit);
@@ -321,7 +328,8 @@ TEST_F(ServerActionKeptTest, FriendsFoundLessThoseKnownAndFollowsTold) {
     netSocial.sinaBilateral = parse(R"([{"id": "p1"}])");
     netSocial.tencent = parse(R"([{"openid": "p2"}])");
     netSocial.renren = parse(R"([{"id": "p3"}])");
-    answer(1037, parse(R"({"list": {"a": {"party_id": "p1"}, "b": {"party_id": "p4"}, "c": {"party_id": "p3"}}})"));
+    answer(1037,
+           parse(R"({"list": {"a": {"party_id": "p1"}, "b": {"party_id": "p4"}, "c": {"party_id": "p3"}}})"));
     EXPECT_EQ(netView.box(2025), parse(R"({"list": [{"party_id": "p4"}]})"));
     EXPECT_EQ(netView.named("showBoxWithInfo"), std::vector<std::string>{"showBoxWithInfo 2025"});
 
@@ -333,7 +341,8 @@ TEST_F(ServerActionKeptTest, FriendsFoundLessThoseKnownAndFollowsTold) {
     EXPECT_EQ(netView.named("updateBoxWithInfo"), std::vector<std::string>{"updateBoxWithInfo 2025"});
 }
 
-// --- identity and feedback ----------------------------------------------------------------------------------
+// --- identity and feedback
+// ----------------------------------------------------------------------------------
 
 using ServerActionIdentityTest = NetTest;
 
@@ -369,7 +378,8 @@ TEST_F(ServerActionIdentityTest, FeedbackCarriesTheDeviceAndClosesThePanelOnlyWh
     EXPECT_EQ(user["game_version"], Value(GameConvert::getGameVersion()));
     EXPECT_FALSE(user.contains("sina_name"));
     EXPECT_FALSE(user.contains("tc_name"));
-    EXPECT_EQ(netView.named("showMessage"), std::vector<std::string>{"showMessage 问题已经提交，请耐心等待！"});
+    EXPECT_EQ(netView.named("showMessage"),
+              std::vector<std::string>{"showMessage 问题已经提交，请耐心等待！"});
     netView.answerLast(6);
     EXPECT_EQ(netView.named("closeViewByTag"), std::vector<std::string>{"closeViewByTag 2042"});
 
@@ -401,7 +411,8 @@ Value json(const std::string& text) {
     return Value::fromJson(text).value_or(Value());
 }
 
-// --- the smaller handlers and the errors of single actions ---------------------------------------------------
+// --- the smaller handlers and the errors of single actions
+// ---------------------------------------------------
 
 using ServerActionHandlerTest = NetTest;
 
@@ -421,7 +432,8 @@ TEST_F(ServerActionHandlerTest, SmallerHandlersReachTheirPanelsServicesAndRecord
               (std::vector<std::string>{"showBoxWithInfo 2020", "showBoxWithInfo 2038"}));
     EXPECT_EQ(netView.box(2020), json(R"({"name": "玩家"})"));
     EXPECT_EQ(user.gems, gems + 4);
-    EXPECT_EQ(netMoney.calls, (std::vector<std::string>{"setTotalPrice 12.500000", R"(addIAPRewardItem {"id":"r1"})"}));
+    EXPECT_EQ(netMoney.calls,
+              (std::vector<std::string>{"setTotalPrice 12.500000", R"(addIAPRewardItem {"id":"r1"})"}));
     EXPECT_EQ(net().info1048(), json(R"({"show": 1, "v": "2"})"));
     EXPECT_FALSE(netView.named("showAnnouncementButton").empty());
     EXPECT_EQ(netView.named("setFirstChargeFlag"), std::vector<std::string>{"setFirstChargeFlag 1"});
@@ -473,8 +485,8 @@ TEST_F(ServerActionHandlerTest, AVisitStartsOnlyWithASave) {
 
 TEST_F(ServerActionHandlerTest, FailedActionsWithoutCallerGetTheirOwnHandling) {
     auto failed = [](int action, const std::string& data) {
-        return R"([{"action": ")" + std::to_string(action) + R"(", "status": "false", "msg": "", "error_code": "3", "data": )" +
-               data + "}]";
+        return R"([{"action": ")" + std::to_string(action) +
+               R"(", "status": "false", "msg": "", "error_code": "3", "data": )" + data + "}]";
     };
     net().answerForTests({1029}, failed(1029, R"({"order_id": "o9"})"));
     EXPECT_EQ(netMoney.calls, std::vector<std::string>{"removeorderID o9"});
@@ -483,8 +495,9 @@ TEST_F(ServerActionHandlerTest, FailedActionsWithoutCallerGetTheirOwnHandling) {
     net().answerForTests({1031}, failed(1031, R"({"type": "7"})"));
     net().answerForTests({1001}, failed(1001, "{}"));
     EXPECT_EQ(netSocial.calls, (std::vector<std::string>{"logOut 2", "logOut 1"}));
-    EXPECT_EQ(netView.named("showMessage"),
-              std::vector<std::string>{"showMessage 登录失败,此设备已经绑定过其他微博，请登录最初绑定的微博!"});
+    EXPECT_EQ(
+        netView.named("showMessage"),
+        std::vector<std::string>{"showMessage 登录失败,此设备已经绑定过其他微博，请登录最初绑定的微博!"});
     EXPECT_TRUE(netView.named("showNotification").empty());
 }
 
