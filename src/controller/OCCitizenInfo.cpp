@@ -51,11 +51,19 @@ void OCCitizenInfo::setValue(const CitizenInfo& info) {
     addition1_ = info.getAddition(1);
     addition2_ = info.getAddition(2);
 
-    // The appearance list runs hat, head, eyes, mouth, body, arm, leg,
-    // decoration; parts it does not give keep the defaults.
+    setParts(info.decoration);
+
+    friendId_ = unlessEmpty(info.friendId);
+    homeName_ = info.homeId != 0 ? floorName(info.homeId) : std::string();
+    weiboName_ = unlessEmpty(info.friendName);
+    fromType_ = info.getSocialType();
+}
+
+void OCCitizenInfo::setParts(const std::vector<int>& list) {
+    // The list runs hat, head, eyes, mouth, body, arm, leg, decoration.
     int parts[8];
     for (std::size_t i = 0; i < 8; ++i)
-        parts[i] = i < info.decoration.size() ? info.decoration[i] : kDefaultParts[i];
+        parts[i] = i < list.size() ? list[i] : kDefaultParts[i];
     hat_ = parts[0];
     head_ = parts[1];
     eyes_ = parts[2];
@@ -64,9 +72,4 @@ void OCCitizenInfo::setValue(const CitizenInfo& info) {
     arm_ = parts[5];
     leg_ = parts[6];
     decorate_ = parts[7];
-
-    friendId_ = unlessEmpty(info.friendId);
-    homeName_ = info.homeId != 0 ? floorName(info.homeId) : std::string();
-    weiboName_ = unlessEmpty(info.friendName);
-    fromType_ = info.getSocialType();
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class CitizenInfo;
 
@@ -15,6 +16,9 @@ class OCCitizenInfo {
     static constexpr int kDefaultParts[8] = {101, 201, 301, 401, 501, 601, 701, 803};
 
     void setValue(const CitizenInfo& info);
+    // The appearance from a model list (hat, head, eyes, mouth, body, arm,
+    // leg, decoration); parts the list does not give take the defaults.
+    void setParts(const std::vector<int>& parts);
 
     // Orderings, as -1 (in order) or 1: by shop floor id ascending (equal ids
     // in order); by one skill descending (equal values out of order).
@@ -22,6 +26,12 @@ class OCCitizenInfo {
     int sortByValue0(const OCCitizenInfo& other) const { return value0_ > other.value0_ ? -1 : 1; }
     int sortByValue1(const OCCitizenInfo& other) const { return value1_ > other.value1_ ? -1 : 1; }
     int sortByValue2(const OCCitizenInfo& other) const { return value2_ > other.value2_ ? -1 : 1; }
+    // The same orderings as strict "goes before" tests, for sorting (use a
+    // stable sort to keep equal residents in their order).
+    static bool jobBefore(const OCCitizenInfo& a, const OCCitizenInfo& b) { return a.shopId_ < b.shopId_; }
+    static bool value0Before(const OCCitizenInfo& a, const OCCitizenInfo& b) { return a.value0_ > b.value0_; }
+    static bool value1Before(const OCCitizenInfo& a, const OCCitizenInfo& b) { return a.value1_ > b.value1_; }
+    static bool value2Before(const OCCitizenInfo& a, const OCCitizenInfo& b) { return a.value2_ > b.value2_; }
 
     int citizenId() const { return citizenId_; }
     void setCitizenId(int v) { citizenId_ = v; }

@@ -17,6 +17,8 @@ class OCFloorInfo {
     void setValue(const FloorInfo& info);
     // Ordering by floor kind: -1 when this kind is lower than the other's, else 1.
     int sortByType(const OCFloorInfo& other) const { return type_ < other.type_ ? -1 : 1; }
+    // The same ordering as a strict "goes before" test, for a stable sort.
+    static bool typeBefore(const OCFloorInfo& a, const OCFloorInfo& b) { return a.type_ < b.type_; }
 
     int floorId() const { return floorId_; }
     void setFloorId(int v) { floorId_ = v; }
