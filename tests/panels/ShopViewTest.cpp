@@ -1,3 +1,4 @@
+#include "GameBridge.h"
 #include "PanelTestSupport.h"
 
 #include "panels/ShopView.h"
@@ -7,6 +8,9 @@
 
 #include "controller/OCCitizenInfo.h"
 #include "controller/ShopBoxStruct.h"
+
+#include "model/BoxEventManage.h"
+#include "model/OrderBox.h"
 
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -203,6 +207,44 @@ TEST_F(ShopViewTest, GuideSteps) {
         GuideSeam::setGuide(guide.seam());
         scene->closeViewByTag(2006);
     }
+}
+
+// The whole way: the shop box opens the panel through the controller, the
+// main button restocks in the model, and the box closes the panel and stops
+// listening. A ready shop on 4 with three staff and the shelves long ready;
+// a shop on 5 without a seller.
+TEST_F(ShopViewTest, RestockEndToEnd) {
+    paneltest::GameBridge game(*scene, host->runLoop(), dirs.home());
+    FloorInfo* shop = game.addShop(4, {{0, 20001}, {1, 20002}, {2, 20003}}, 1, now() - 10);
+    OrderBox::getInstance()->showBox(shop);
+    auto panel = std::dynamic_pointer_cast<ShopView>(scene->getViewWithTag(2006));
+    ASSERT_TRUE(panel);
+    host->advance(PopView::kSlideDuration + 0.01);
+    EXPECT_EQ(panel->viewTitle()->text(), shop->name);
+    EXPECT_EQ(panel->stockButton()->title(ui::Button::State::Normal), "补货");
+    EXPECT_EQ(panel->stockButton()->backgroundImage(ui::Button::State::Normal),
+              ImageCache::loadNamed("qy_btn_green1.png"));
+    EXPECT_EQ(panel->timerLabel()->text(), "货架空了，快补货开张吧！");
+    EXPECT_EQ(panel->timerLabel()->frame().origin.y, 315);
+
+    tap(*panel->stockButton());
+    EXPECT_EQ(game.events, (std::vector<std::pair<int, int>>{{44, 6}, {42, 2006}}));
+    EXPECT_EQ(shop->orderInfo->status, 2);
+    auto effects = sound->effects();
+    EXPECT_NE(std::find(effects.begin(), effects.end(), "makeOrder.wav"), effects.end());
+    EXPECT_FALSE(scene->getViewWithTag(2006));
+    EXPECT_EQ(BoxEventManage::entries().count(2006), 0u);
+
+    FloorInfo* other = game.addShop(5, {{0, 20004}, {1, 20005}}, 1, now() - 10);
+    game.events.clear();
+    OrderBox::getInstance()->showBox(other);
+    panel = std::dynamic_pointer_cast<ShopView>(scene->getViewWithTag(2006));
+    ASSERT_TRUE(panel);
+    host->advance(PopView::kSlideDuration + 0.01);
+    tap(*panel->staffButtons()[2]);
+    EXPECT_EQ(game.events.front(), (std::pair<int, int>{44, 3}));
+    ASSERT_FALSE(game.boxes.empty());
+    EXPECT_EQ(game.boxes.back().first, 2012) << "the resident list opens to choose a seller";
 }
 
 } // namespace
