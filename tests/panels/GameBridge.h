@@ -2,6 +2,7 @@
 
 #include "shell/MainView.h"
 #include "shell/MusicEngine.h"
+#include "shell/SystemInfo.h"
 
 #include "controller/AppShellInterface.h"
 #include "controller/ButtonInfo.h"
@@ -88,7 +89,10 @@ class GameBridge : public MainViewInterface, public AppShellInterface, public Ev
         boxes.emplace_back(tag, info);
         scene_.showBoxWithInfo(info, tag);
     }
-    void updateBoxWithInfo(const platform::Value& info, int tag) override { scene_.updateBoxWithInfo(info, tag); }
+    void updateBoxWithInfo(const platform::Value& info, int tag) override {
+        updates.push_back(tag);
+        scene_.updateBoxWithInfo(info, tag);
+    }
     void closeViewByTag(int tag) override { scene_.closeViewByTag(tag); }
     void showNotification(const std::string& text) override { notifications.push_back(text); }
     void showMessage(const std::string& text, MessageAnswer answer) override { alert(text, std::move(answer)); }
@@ -96,6 +100,7 @@ class GameBridge : public MainViewInterface, public AppShellInterface, public Ev
         alert(text, std::move(answer));
     }
     void playAudioClip(const std::string& name) override { MusicEngine::getInstance()->playAudioClip(name); }
+    std::string formatNumber(std::int64_t value) override { return SystemInfo::formatNumber(value); }
 
     // The controller's button switch, as far as these panels need it.
     void buttonEventDelegate(const ButtonInfoPtr& info) override {
@@ -121,6 +126,7 @@ class GameBridge : public MainViewInterface, public AppShellInterface, public Ev
 
     std::vector<std::pair<int, int>> events;
     std::vector<std::pair<int, platform::Value>> boxes;
+    std::vector<int> updates; // tags of the keyed refreshes
     std::vector<std::string> notifications;
     std::vector<std::string> alerts;
     std::vector<MessageAnswer> answers;

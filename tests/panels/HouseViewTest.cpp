@@ -1,3 +1,4 @@
+#include "GameBridge.h"
 #include "PanelTestSupport.h"
 
 #include "panels/HouseView.h"
@@ -5,6 +6,10 @@
 #include "shell/QYNumberView.h"
 
 #include "controller/HouseBoxStruct.h"
+
+#include "model/BedInfo.h"
+#include "model/BoxEventManage.h"
+#include "model/HouseInfoBox.h"
 
 #include "ui/ImageView.h"
 #include "ui/TextLayer.h"
@@ -182,6 +187,45 @@ TEST_F(HouseViewTest, GuideSteps) {
     auto panel = open<HouseView>(2004, fourBeds());
     EXPECT_TRUE(panel->tableView()->isScrollEnabled());
     EXPECT_TRUE(guide.shown.empty());
+}
+
+// The house box opens the panel through the controller. A house of four
+// beds on 3: a resident, an empty bed, the advertised bed (3 s left) and two
+// applicants waiting.
+TEST_F(HouseViewTest, TheHouseBoxEndToEnd) {
+    paneltest::GameBridge game(*scene, host->runLoop(), dirs.home());
+    auto* house = FloorInfo::getFinishFloorInfo(3, 5003, 3);
+    General::floorInfoMap[3].reset(house);
+    auto* tenant = new CitizenInfo(20006);
+    tenant->homeId = 3;
+    General::CitizenInfoMap[20006].reset(tenant);
+    BedInfo& beds = *house->bedInfo;
+    ASSERT_EQ(beds.bedStates.size(), 4u);
+    beds.bedStates = {BED_OCCUPIED, BED_EMPTY, BED_ADVERTISED, BED_APPLICANTS_READY};
+    beds.citizenIds = {20006, 0, 0, 0};
+    beds.hireEndTime = static_cast<int>(clock.now()) + 3;
+    beds.candidates.emplace_back(new CitizenInfo(20007));
+    beds.candidates.emplace_back(new CitizenInfo(20008));
+
+    HouseInfoBox::getInstance()->showBox(3);
+    auto panel = std::dynamic_pointer_cast<HouseView>(scene->getViewWithTag(2004));
+    ASSERT_TRUE(panel);
+    host->advance(PopView::kSlideDuration + 0.01);
+    ASSERT_EQ(panel->tableView()->numberOfRows(), 4);
+    EXPECT_EQ(cell(*panel, 2)->numberView()->count(), 3);
+
+    tap(*cell(*panel, 2));
+    EXPECT_EQ(game.events, (std::vector<std::pair<int, int>>{{47, 3}}));
+    EXPECT_TRUE(game.boxes.size() == 1) << "the advertised bed opens nothing";
+    tap(*cell(*panel, 3));
+    EXPECT_EQ(game.events.back(), (std::pair<int, int>{47, 4}));
+    EXPECT_EQ(BoxEventManage::entries().count(2010), 1u);
+    EXPECT_EQ(game.boxes.back().first, 2010);
+
+    tap(*panel->rebuildButton());
+    EXPECT_EQ(game.events.back(), (std::pair<int, int>{47, 10}));
+    EXPECT_EQ(game.notifications, std::vector<std::string>{"住宅里还住着居民，不能重建。"});
+    EXPECT_TRUE(scene->getViewWithTag(2004));
 }
 
 } // namespace

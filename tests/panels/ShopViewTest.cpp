@@ -11,6 +11,7 @@
 
 #include "model/BoxEventManage.h"
 #include "model/OrderBox.h"
+#include "model/Utils.h"
 
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -245,6 +246,34 @@ TEST_F(ShopViewTest, RestockEndToEnd) {
     EXPECT_EQ(game.events.front(), (std::pair<int, int>{44, 3}));
     ASSERT_FALSE(game.boxes.empty());
     EXPECT_EQ(game.boxes.back().first, 2012) << "the resident list opens to choose a seller";
+}
+
+// A selling shop whose sale ends while the panel is open: the box
+// refreshes the main-action area once, and only once.
+TEST_F(ShopViewTest, TheBoxRefreshesOnceWhenTheSaleEnds) {
+    paneltest::GameBridge game(*scene, host->runLoop(), dirs.home());
+    FloorInfo* shop = game.addShop(4, {{2, 20003}}, 2, now() + 2);
+    OrderBox::getInstance()->showBox(shop);
+    auto panel = std::dynamic_pointer_cast<ShopView>(scene->getViewWithTag(2006));
+    ASSERT_TRUE(panel);
+    host->advance(PopView::kSlideDuration + 0.01);
+    auto staff = panel->staffButtons();
+    auto tick = [&] {
+        second();
+        Utils::secondTick();
+    };
+    tick();
+    EXPECT_TRUE(game.updates.empty());
+    shop->orderInfo->status = 3; // the floor's own second ends the sale
+    tick();
+    EXPECT_EQ(game.updates, std::vector<int>{2006});
+    EXPECT_EQ(panel->stockButton()->title(ui::Button::State::Normal), "收钱");
+    EXPECT_EQ(panel->timerLabel()->text(), "货物卖完了，快来收钱吧！");
+    EXPECT_DOUBLE_EQ(panel->progressView()->progress(), 1.0);
+    EXPECT_EQ(panel->staffButtons(), staff);
+    tick();
+    tick();
+    EXPECT_EQ(game.updates.size(), 1u);
 }
 
 } // namespace

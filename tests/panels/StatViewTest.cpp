@@ -1,9 +1,13 @@
+#include "GameBridge.h"
 #include "PanelTestSupport.h"
 
 #include "panels/StatView.h"
 
 #include "shell/QYGlobal.h"
 #include "shell/SystemInfo.h"
+
+#include "model/BoxEventManage.h"
+#include "model/BuildingStatusBox.h"
 
 #include "ui/TextLayer.h"
 
@@ -54,6 +58,22 @@ TEST_F(StatViewTest, ClosingReportsTheTag) {
     EXPECT_EQ(values(*panel)[4], " / "); // no data: empty texts, nothing refused
     tap(*panel->closeButton());
     EXPECT_EQ(sent(), (std::vector<std::pair<int, int>>{{42, 2032}}));
+}
+
+// The statistics box counts a tower of one shop and no warehouse, opens the
+// panel through the controller and stops listening when it closes.
+TEST_F(StatViewTest, TheStatisticsBoxEndToEnd) {
+    paneltest::GameBridge game(*scene, host->runLoop(), dirs.home());
+    game.addShop(2, {}, 0, 0);
+    BuildingStatusBox::getInstance()->showBox();
+    auto panel = std::dynamic_pointer_cast<StatView>(scene->getViewWithTag(2032));
+    ASSERT_TRUE(panel);
+    host->advance(PopView::kSlideDuration + 0.01);
+    EXPECT_EQ(values(*panel), (std::vector<std::string>{"0 /小时", "0", "1", "0", "0 / 10", "0", "0", "0"}));
+    EXPECT_EQ(BoxEventManage::entries().count(2032), 1u);
+    tap(*panel->closeButton());
+    EXPECT_EQ(game.events, (std::vector<std::pair<int, int>>{{42, 2032}}));
+    EXPECT_EQ(BoxEventManage::entries().count(2032), 0u);
 }
 
 } // namespace

@@ -1,9 +1,13 @@
+#include "GameBridge.h"
 #include "PanelTestSupport.h"
 
 #include "panels/StorageView.h"
 
 #include "shell/CunstomButton.h"
 #include "shell/LevelView.h"
+
+#include "model/GoodsInfo.h"
+#include "model/WareHouseBox.h"
 
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -122,6 +126,30 @@ TEST_F(StorageViewTest, APanelOpenedAtTheTopLevel) {
     panel->updateAfterInited(platform::Value());
     host->advance(1.4);
     EXPECT_TRUE(panel->upgradeButton()->isHidden());
+}
+
+// The warehouse box opens the panel; its upgrade button raises the level in
+// the model, and the box's keyed refresh animates the new level in.
+TEST_F(StorageViewTest, AnUpgradeEndToEnd) {
+    paneltest::GameBridge game(*scene, host->runLoop(), dirs.home());
+    auto* warehouse = FloorInfo::getFinishFloorInfo(2, 4001, 2);
+    General::floorInfoMap[2].reset(warehouse);
+    warehouse->setGoodsInfo(1);
+    WareHouseBox::getInstance()->showBox(warehouse);
+    auto panel = std::dynamic_pointer_cast<StorageView>(scene->getViewWithTag(2007));
+    ASSERT_TRUE(panel);
+    host->advance(PopView::kSlideDuration + 0.01);
+    EXPECT_EQ(panel->levelLabel()->level(), 1);
+
+    tap(*panel->upgradeButton());
+    EXPECT_EQ(game.events, (std::vector<std::pair<int, int>>{{45, 3}}));
+    EXPECT_EQ(General::findFloor(2)->goodsInfo->getLevel(), 2);
+    EXPECT_EQ(game.updates, std::vector<int>{2007});
+    EXPECT_FALSE(panel->upgradeButton()->isEnabled());
+    host->advance(1.4);
+    EXPECT_EQ(vipPlays(), 1);
+    EXPECT_EQ(panel->levelLabel()->level(), 2);
+    EXPECT_TRUE(panel->upgradeButton()->isEnabled());
 }
 
 } // namespace
