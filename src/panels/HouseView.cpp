@@ -50,9 +50,9 @@ void HouseCell::init(int type, const std::string& reuseIdentifier) {
 }
 
 std::shared_ptr<ui::TextLayer> HouseCell::makeLabel(const ui::Rect& frame, double large, double small) {
-    auto label = CATextLayerCreate::textLayerFrame(frame, "ArialRoundedMTBold",
-                                                   PanelText::captionSize(large, small),
-                                                   ui::TextAlignment::Left, ui::Color::black());
+    auto label =
+        CATextLayerCreate::textLayerFrame(frame, "ArialRoundedMTBold", PanelText::captionSize(large, small),
+                                          ui::TextAlignment::Left, ui::Color::black());
     shadow_->addSublayer(label);
     return label;
 }
@@ -132,7 +132,8 @@ void HouseCell::update(const std::shared_ptr<HouseBoxStruct>& info) {
         break;
     case 3:
         if (!numberView_ || timer_.isRunning() || info_->time < 0) break;
-        timer_.start(shared_from_this(), [this] { onTimer(); }, platform::RunLoopMode::Common);
+        timer_.start(
+            shared_from_this(), [this] { onTimer(); }, platform::RunLoopMode::Common);
         label1_->setString(SystemInfo::getInfo(1055));
         showCountdown();
         break;
@@ -187,8 +188,7 @@ void HouseCell::addAnimation() {
 }
 
 void HouseView::update(const platform::Value& info) {
-    infoList_ = info["houseInfo"].isArray() ? info["houseInfo"]
-                                                                          : platform::Value(platform::Value::Array{});
+    infoList_ = info["houseInfo"].isArray() ? info["houseInfo"] : platform::Value(platform::Value::Array{});
     setViewTitle(PanelText::upper(SystemInfo::getInfo(1015)));
 
     tableView_ = PanelList::makeTable(ui::Rect(18, 72, 284, 280));
@@ -212,8 +212,7 @@ void HouseView::update(const platform::Value& info) {
 }
 
 void HouseView::updateAfterInited(const platform::Value& info) {
-    infoList_ = info["houseInfo"].isArray() ? info["houseInfo"]
-                                                                          : platform::Value(platform::Value::Array{});
+    infoList_ = info["houseInfo"].isArray() ? info["houseInfo"] : platform::Value(platform::Value::Array{});
     if (tableView_) tableView_->reloadData();
     if (!GuideSeam::needGuide()) return;
     int step = GuideSeam::guideStep();

@@ -166,7 +166,7 @@ void FloorPanelButtons::styleTitle(CunstomButton& button, const std::string& tit
 }
 
 std::shared_ptr<CunstomButton> FloorPanelButtons::rebuildButton(int buttonIndex, int value, bool alone,
-                                                                 ui::Point iconOrigin) {
+                                                                ui::Point iconOrigin) {
     ui::ImagePtr normal = ImageCache::loadNamed("qy_btn_orange1.png");
     ui::Size size = normal ? normal->size() : ui::Size{};
     double x = 160 - size.width / 2 - (alone ? 0 : 70);
@@ -188,8 +188,8 @@ std::shared_ptr<CunstomButton> FloorPanelButtons::rebuildButton(int buttonIndex,
 }
 
 std::shared_ptr<CunstomButton> FloorPanelButtons::actionButton(const std::string& normalName,
-                                                                const std::string& highlightedName,
-                                                                int buttonIndex, int value) {
+                                                               const std::string& highlightedName,
+                                                               int buttonIndex, int value) {
     ui::ImagePtr normal = ImageCache::loadNamed(normalName);
     ui::Size size = normal ? normal->size() : ui::Size{};
     auto button = ui::make<CunstomButton>(ui::Rect((320 - size.width) / 2 + 70, kY, size.width, size.height));

@@ -44,11 +44,11 @@ class PanelText {
 class PanelBackground {
   public:
     struct Board {
-        ui::Rect board;                 // "qy_box_show_board.png", caps 20
-        bool shadow = true;             // "qy_box_shadow_floor.png" at (3, shadowY)
+        ui::Rect board;     // "qy_box_show_board.png", caps 20
+        bool shadow = true; // "qy_box_shadow_floor.png" at (3, shadowY)
         double shadowY = 353;
-        double titleY = 20;             // the title strip "qy_box_coment_title.png"
-        double bottomY = 394;           // the bottom strip "qy_box_coment_bottom1.png"
+        double titleY = 20;   // the title strip "qy_box_coment_title.png"
+        double bottomY = 394; // the bottom strip "qy_box_coment_bottom1.png"
     };
     // A board over the brown fill between the title and the bottom strip.
     static void drawBoard(ui::View& panel, const Board& board);
@@ -118,8 +118,8 @@ class FloorPanelButtons {
     static std::shared_ptr<CunstomButton> rebuildButton(int buttonIndex, int value, bool alone,
                                                         ui::Point iconOrigin = {6, 5});
     // A button of the image's size at (320 - width) / 2 + 70.
-    static std::shared_ptr<CunstomButton> actionButton(const std::string& normal, const std::string& highlighted,
-                                                       int buttonIndex, int value);
+    static std::shared_ptr<CunstomButton>
+    actionButton(const std::string& normal, const std::string& highlighted, int buttonIndex, int value);
     // Title font of the floor panels' buttons: 14 pt, 16 for English players.
     static void styleTitle(CunstomButton& button, const std::string& title);
 };

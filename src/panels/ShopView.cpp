@@ -170,8 +170,9 @@ void ShopView::initNewShopView() {
 
         const platform::Value& addition = shop.additionArray.at(index);
         if (!addition.isNull() && addition.intValue() > 0) {
-            auto label = UILabelCreate::labelWithFrame(ui::Rect(180, y + 18, 120, 16), {"ArialRoundedMTBold", 14},
-                                                       UIColorCreate::lightGreen(), ui::TextAlignment::Left);
+            auto label =
+                UILabelCreate::labelWithFrame(ui::Rect(180, y + 18, 120, 16), {"ArialRoundedMTBold", 14},
+                                              UIColorCreate::lightGreen(), ui::TextAlignment::Left);
             label->setText(additionText(i, addition.intValue()));
             addSubview(label);
             additionLabels_[index] = label;
@@ -245,16 +246,17 @@ void ShopView::addStockButton() {
         setStatusLine(SystemInfo::getInfo(1081), 315);
     }
 
-    ui::ImagePtr normalImage = shop.shopStatus == 2 ? QYGlobal::capImageNamed(normal, 58, 19)
-                                                    : ImageCache::loadNamed(normal);
+    ui::ImagePtr normalImage =
+        shop.shopStatus == 2 ? QYGlobal::capImageNamed(normal, 58, 19) : ImageCache::loadNamed(normal);
     ui::Size size = normalImage ? normalImage->size() : ui::Size{};
-    stockButton_ = makeButton(ui::Rect((320 - size.width) / 2 + 70, FloorPanelButtons::kY, size.width, size.height),
-                              kMainValue);
+    stockButton_ = makeButton(
+        ui::Rect((320 - size.width) / 2 + 70, FloorPanelButtons::kY, size.width, size.height), kMainValue);
     stockButton_->setBackgroundImage(normalImage);
     stockButton_->setBackgroundImage(shop.shopStatus == 2 ? QYGlobal::capImageNamed(highlighted, 58, 19)
                                                           : ImageCache::loadNamed(highlighted),
                                      ui::Button::State::Highlighted);
-    stockButton_->setBackgroundImage(ImageCache::loadNamed("qy_btn_disabled1.png"), ui::Button::State::Disabled);
+    stockButton_->setBackgroundImage(ImageCache::loadNamed("qy_btn_disabled1.png"),
+                                     ui::Button::State::Disabled);
     FloorPanelButtons::styleTitle(*stockButton_, PanelText::upper(SystemInfo::getInfo(title)));
     addSubview(stockButton_);
 
@@ -283,7 +285,8 @@ void ShopView::addStockButton() {
         ui::EdgeInsets insets = stockButton_->titleEdgeInsets();
         insets.left += 53;
         stockButton_->setTitleEdgeInsets(insets);
-        timerLabel_->setText(PanelText::replacePercent(SystemInfo::getInfo(1080), PanelText::timeText(shop.sellTime)));
+        timerLabel_->setText(
+            PanelText::replacePercent(SystemInfo::getInfo(1080), PanelText::timeText(shop.sellTime)));
     } else if (shop.shopStatus == 0 || shop.shopStatus == 1) {
         ui::EdgeInsets insets = stockButton_->titleEdgeInsets();
         insets.left += 33;
@@ -307,7 +310,8 @@ void ShopView::onTimer() {
         moneyFlag_->setFrame(frame);
     }
     if (gemsLabel_) gemsLabel_->setText(gemsPriceText(shop.sellTime));
-    timerLabel_->setText(PanelText::replacePercent(SystemInfo::getInfo(1080), PanelText::timeText(shop.sellTime)));
+    timerLabel_->setText(
+        PanelText::replacePercent(SystemInfo::getInfo(1080), PanelText::timeText(shop.sellTime)));
 }
 
 void ShopView::onTimer2() {

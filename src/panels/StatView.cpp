@@ -29,13 +29,14 @@ std::string StatView::entry(std::size_t index) const {
 }
 
 void StatView::header(const ui::Rect& frame, const ui::Color& color, int text) {
-    auto label = UILabelCreate::labelWithFrame(frame, {PanelText::titleFont(), 15}, color, ui::TextAlignment::Left);
+    auto label =
+        UILabelCreate::labelWithFrame(frame, {PanelText::titleFont(), 15}, color, ui::TextAlignment::Left);
     label->setText(PanelText::upper(SystemInfo::getInfo(text)));
     addSubview(label);
 }
 
-void StatView::row(const ui::Rect& nameFrame, double nameSize, const std::string& name, const ui::Rect& valueFrame,
-                   const ui::Color& valueColor, const std::string& value) {
+void StatView::row(const ui::Rect& nameFrame, double nameSize, const std::string& name,
+                   const ui::Rect& valueFrame, const ui::Color& valueColor, const std::string& value) {
     auto nameLayer = CATextLayerCreate::textLayerFrame(nameFrame, "ArialRoundedMTBold", nameSize,
                                                        ui::TextAlignment::Left, UIColorCreate::darkBrown());
     nameLayer->setString(name);

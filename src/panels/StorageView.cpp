@@ -19,8 +19,9 @@
 namespace {
 
 std::shared_ptr<ui::TextLayer> caption(const ui::Rect& frame, const std::string& text) {
-    auto layer = CATextLayerCreate::textLayerFrame(frame, "ArialRoundedMTBold", PanelText::captionSize(14, 11),
-                                                   ui::TextAlignment::Left, UIColorCreate::darkBlue());
+    auto layer =
+        CATextLayerCreate::textLayerFrame(frame, "ArialRoundedMTBold", PanelText::captionSize(14, 11),
+                                          ui::TextAlignment::Left, UIColorCreate::darkBlue());
     layer->setString(text);
     return layer;
 }
@@ -63,15 +64,17 @@ void StorageView::update(const platform::Value& info) {
 }
 
 ui::ViewPtr StorageView::levelBox(const std::string& image, double y, int heading, double headingWidth,
-                                  std::shared_ptr<ui::TextLayer>& income, std::shared_ptr<ui::TextLayer>& capacity) {
+                                  std::shared_ptr<ui::TextLayer>& income,
+                                  std::shared_ptr<ui::TextLayer>& capacity) {
     auto box = ui::make<ui::ImageView>(QYGlobal::capImageNamed(image, 11, 11));
     box->setFrame(ui::Rect(35, y, 250, 92));
-    auto title = UILabelCreate::labelWithFrame(ui::Rect(18, 6, headingWidth, 20),
-                                               {PanelText::titleFont(), 13}, UIColorCreate::lightBrown(),
-                                               ui::TextAlignment::Left);
+    auto title =
+        UILabelCreate::labelWithFrame(ui::Rect(18, 6, headingWidth, 20), {PanelText::titleFont(), 13},
+                                      UIColorCreate::lightBrown(), ui::TextAlignment::Left);
     title->setText(PanelText::upper(SystemInfo::getInfo(heading)));
     box->addSubview(title);
-    box->layer().addSublayer(caption(ui::Rect(18, 35, 130, 20), SystemInfo::getInfo(1035) + SystemInfo::getInfo(1039)));
+    box->layer().addSublayer(
+        caption(ui::Rect(18, 35, 130, 20), SystemInfo::getInfo(1035) + SystemInfo::getInfo(1039)));
     income = valueText(ui::Rect(175, 35, 100, 20));
     box->layer().addSublayer(income);
     labelArray_.push_back(income);
@@ -101,7 +104,8 @@ void StorageView::showMiddle(const platform::Value& info) {
     addSubview(arrows_);
     nextArray_.push_back(arrows_);
     if (next) {
-        ui::ImagePtr icon = ImageCache::loadNamed(info["coins"].intValue() < 1 ? "qy_show_gems.png" : "qy_show_coin.png");
+        ui::ImagePtr icon =
+            ImageCache::loadNamed(info["coins"].intValue() < 1 ? "qy_show_gems.png" : "qy_show_coin.png");
         ui::Size size = icon ? icon->size() : ui::Size{};
         gemsIcon_ = ui::make<ui::ImageView>(icon);
         gemsIcon_->setFrame(ui::Rect(120, 180, size.width * 0.9, size.height * 0.9));
@@ -127,7 +131,8 @@ void StorageView::showButtons(int) {
                 self->onClick(static_cast<CunstomButton&>(tapped));
         });
     };
-    upgradeButton_ = FloorPanelButtons::actionButton("qy_btn_blue1.png", "qy_btn_blue2.png", kButtonIndex, kUpgradeValue);
+    upgradeButton_ =
+        FloorPanelButtons::actionButton("qy_btn_blue1.png", "qy_btn_blue2.png", kButtonIndex, kUpgradeValue);
     FloorPanelButtons::styleTitle(*upgradeButton_, PanelText::upper(SystemInfo::getInfo(1030)));
     wire(*upgradeButton_);
     addSubview(upgradeButton_);
@@ -152,7 +157,8 @@ void StorageView::showPrice(const platform::Value& info) {
     int gems = info["gems"].intValue();
     bool inGems = coins < 1 && gems > 0;
     priceLabel_->setText(inGems ? std::to_string(gems) : Utils::addThousandsSeparator(coins));
-    if (gemsIcon_) gemsIcon_->setImage(ImageCache::loadNamed(inGems ? "qy_show_gems.png" : "qy_show_coin.png"));
+    if (gemsIcon_)
+        gemsIcon_->setImage(ImageCache::loadNamed(inGems ? "qy_show_gems.png" : "qy_show_coin.png"));
 }
 
 void StorageView::showTopLevel() {

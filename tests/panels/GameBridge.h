@@ -95,7 +95,9 @@ class GameBridge : public MainViewInterface, public AppShellInterface, public Ev
     }
     void closeViewByTag(int tag) override { scene_.closeViewByTag(tag); }
     void showNotification(const std::string& text) override { notifications.push_back(text); }
-    void showMessage(const std::string& text, MessageAnswer answer) override { alert(text, std::move(answer)); }
+    void showMessage(const std::string& text, MessageAnswer answer) override {
+        alert(text, std::move(answer));
+    }
     void showMessageWithCancel(const std::string& text, MessageAnswer answer) override {
         alert(text, std::move(answer));
     }

@@ -121,8 +121,12 @@ TEST_F(HouseViewTest, SocialMarksFollowTheResidentOfAReusedCell) {
         int fromType;
         const char* mark; // "" none
     } cases[] = {
-        {"s-1", 1, "sina_icon.png"}, {"t-1", 2, "qy_tc_icon.png"}, {"r-1", 3, "qy_renren_icon.png"},
-        {std::nullopt, 1, ""},       {"x-1", 0, ""},               {"x-2", 9, ""},
+        {"s-1", 1, "sina_icon.png"},
+        {"t-1", 2, "qy_tc_icon.png"},
+        {"r-1", 3, "qy_renren_icon.png"},
+        {std::nullopt, 1, ""},
+        {"x-1", 0, ""},
+        {"x-2", 9, ""},
     };
     auto panel = open<HouseView>(2004, houseInfo({bed(1, 0, 0, friendResident("s-0", 1))}));
     ASSERT_TRUE(panel);
@@ -173,7 +177,8 @@ TEST_F(HouseViewTest, GuideSteps) {
         EXPECT_EQ(guide.shown, c.shown) << "refresh at " << c.step;
         scene->closeViewByTag(2004);
     }
-    for (const auto& [step, shown] : {std::pair{13, std::vector<int>{14}}, std::pair{12, std::vector<int>{}}}) {
+    for (const auto& [step, shown] :
+         {std::pair{13, std::vector<int>{14}}, std::pair{12, std::vector<int>{}}}) {
         guide = {true, 20, {}, 0};
         auto panel = open<HouseView>(2004, fourBeds());
         guide.step = step;

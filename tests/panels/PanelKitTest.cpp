@@ -46,9 +46,7 @@ struct TrailingList : ui::TableViewDataSource, ui::TableViewDelegate {
 using PanelKitTest = PanelTest;
 
 TEST_F(PanelKitTest, TheWhiteListBackgroundOnBothScreens) {
-    const struct {
-        double height, gap;
-    } screens[] = {{480, 0}, {568, 88}};
+    const struct { double height, gap; } screens[] = {{480, 0}, {568, 88}};
     for (const auto& screen : screens) {
         startPanels(screen.height, 1);
         auto panel = scene ? ui::make<WhiteListPanel>(platform::Value()) : nullptr;
@@ -103,7 +101,8 @@ TEST_F(PanelKitTest, TrailingRowsSendNothingAndCellsComeBackFromThePool) {
     tap(*table->cellForRowAtIndexPath({0, 3}));
     EXPECT_EQ(list.selected, std::vector<int>{1});
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 3})->reuseIdentifier(), "none");
-    EXPECT_EQ(table->cellForRowAtIndexPath({0, 3})->selectionStyle(), ui::TableViewCell::SelectionStyle::None);
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 3})->selectionStyle(),
+              ui::TableViewCell::SelectionStyle::None);
 
     // Twenty rows: the first scrolls out, and its cell comes back for a row below.
     list.rows = 20;
@@ -156,9 +155,9 @@ TEST_F(PanelKitTest, APanelTimerStopsWithItsOwner) {
 TEST_F(PanelKitTest, TextsAndMarks) {
     EXPECT_EQ(PanelText::replacePercent("a%b%", "12"), "a12b12");
     EXPECT_EQ(PanelText::upper("Shop 便利店 abc"), "SHOP 便利店 ABC");
-    for (const auto& [language, font, size] : {std::tuple{"en", "--unknown-1--", 14.0},
-                                              std::tuple{"zh-Hans", "ArialRoundedMTBold", 14.0},
-                                              std::tuple{"de", "ArialRoundedMTBold", 11.0}}) {
+    for (const auto& [language, font, size] :
+         {std::tuple{"en", "--unknown-1--", 14.0}, std::tuple{"zh-Hans", "ArialRoundedMTBold", 14.0},
+          std::tuple{"de", "ArialRoundedMTBold", 11.0}}) {
         QYGlobal::setUserDefaultsObject(platform::Value::Array{language}, "AppleLanguages");
         EXPECT_EQ(PanelText::titleFont(), font) << language;
         EXPECT_EQ(PanelText::captionSize(14, 11), size) << language;
@@ -174,7 +173,9 @@ TEST_F(PanelKitTest, TheRegisteredPanelsOpenByTagAndReportTheirClose) {
     const struct {
         int tag;
         const std::type_info& type;
-    } panels[] = {{2004, typeid(HouseView)}, {2006, typeid(ShopView)}, {2007, typeid(StorageView)},
+    } panels[] = {{2004, typeid(HouseView)},
+                  {2006, typeid(ShopView)},
+                  {2007, typeid(StorageView)},
                   {2032, typeid(StatView)}};
     for (const auto& p : panels) {
         scene->showBoxWithInfo(platform::Value(), p.tag); // no data at all: empty forms

@@ -35,8 +35,9 @@ struct PanelPicturesTest : PanelTest {
         info->shopStatus = status;
         info->sellTime = sellTime;
         info->sellOutTime = sellOutTime;
-        info->decorationArray = platform::Value::Array{platform::Value::object(resident(20001)), platform::Value(),
-                                                       platform::Value::object(resident(20002))};
+        info->decorationArray =
+            platform::Value::Array{platform::Value::object(resident(20001)), platform::Value(),
+                                   platform::Value::object(resident(20002))};
         info->citizenArray = platform::Value::Array{12, platform::Value(), 8};
         info->totalArray = platform::Value::Array{1000, 500, 12000};
         info->additionArray = platform::Value::Array{3, platform::Value(), 150};
@@ -52,8 +53,9 @@ struct PanelPicturesTest : PanelTest {
 
 TEST_F(PanelPicturesTest, ShopSelling) {
     int now = static_cast<int>(clock.now());
-    auto panel = open<ShopView>(2006, {platform::Value::Dictionary{
-                                          {"shopBoxInfo", platform::Value::object(shop(2, 600, now + 600))}}});
+    auto panel = open<ShopView>(
+        2006,
+        {platform::Value::Dictionary{{"shopBoxInfo", platform::Value::object(shop(2, 600, now + 600))}}});
     ASSERT_TRUE(panel);
     shoot("panel-shop-selling");
     expectBoard(56);
@@ -65,8 +67,8 @@ TEST_F(PanelPicturesTest, ShopSelling) {
 
 TEST_F(PanelPicturesTest, ShopWaitingDrawsTheDisabledButton) {
     int now = static_cast<int>(clock.now());
-    auto panel =
-        open<ShopView>(2006, {platform::Value::Dictionary{{"shopBoxInfo", platform::Value::object(shop(1, 0, now + 30))}}});
+    auto panel = open<ShopView>(
+        2006, {platform::Value::Dictionary{{"shopBoxInfo", platform::Value::object(shop(1, 0, now + 30))}}});
     ASSERT_TRUE(panel);
     shoot("panel-shop-waiting");
     ui::Rect button = panel->stockButton()->frame();
@@ -113,8 +115,8 @@ TEST_F(PanelPicturesTest, Warehouse) {
 
 TEST_F(PanelPicturesTest, Statistics) {
     auto panel = open<StatView>(
-        2032, {platform::Value::Dictionary{
-                  {"statList", platform::Value::Array{"1200", "3.5万", "3", "2", "1", "7", "1", "4", "10"}}}});
+        2032, {platform::Value::Dictionary{{"statList", platform::Value::Array{"1200", "3.5万", "3", "2", "1",
+                                                                               "7", "1", "4", "10"}}}});
     ASSERT_TRUE(panel);
     shoot("panel-statistics");
     expectBoard(66);

@@ -46,8 +46,8 @@ struct ShopViewTest : PanelTest {
 
 TEST_F(ShopViewTest, TimesAndValues) {
     const std::pair<int, const char*> times[] = {
-        {59, "00:59"},          {60, "01:00"},           {3599, "59:59"},          {3600, "01:00:00"},
-        {86400, "24:00:00"},    {86401, "01天 01小时"}, {90000, "01天 02小时"},
+        {59, "00:59"},       {60, "01:00"},          {3599, "59:59"},        {3600, "01:00:00"},
+        {86400, "24:00:00"}, {86401, "01天 01小时"}, {90000, "01天 02小时"},
     };
     for (const auto& [seconds, text] : times)
         EXPECT_EQ(PanelText::timeText(seconds), text) << seconds;
@@ -204,7 +204,8 @@ TEST_F(ShopViewTest, GuideSteps) {
         GuideSeam::setGuide(seam);
         tap(*panel->stockButton());
         EXPECT_EQ(guide.shown, c.pressed) << c.step;
-        if (!c.pressed.empty()) EXPECT_TRUE(sentFirst) << "the button's event goes out before the guide moves";
+        if (!c.pressed.empty())
+            EXPECT_TRUE(sentFirst) << "the button's event goes out before the guide moves";
         GuideSeam::setGuide(guide.seam());
         scene->closeViewByTag(2006);
     }

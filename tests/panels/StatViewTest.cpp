@@ -31,7 +31,8 @@ struct StatViewTest : PanelTest {
 };
 
 TEST_F(StatViewTest, ATowerWithoutWarehouses) {
-    auto panel = open<StatView>(2032, stats({"0", SystemInfo::formatNumber(150000000), "3", "2", "0", "7", "1", "4", "10"}));
+    auto panel = open<StatView>(
+        2032, stats({"0", SystemInfo::formatNumber(150000000), "3", "2", "0", "7", "1", "4", "10"}));
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->viewTitle()->text(), "大楼统计");
     EXPECT_EQ(values(*panel),
@@ -41,7 +42,8 @@ TEST_F(StatViewTest, ATowerWithoutWarehouses) {
 }
 
 TEST_F(StatViewTest, GoodsRowNamesFollowTheLanguage) {
-    for (const auto& [language, size] : {std::pair{"fr", 11.0}, std::pair{"en", 14.0}, std::pair{"zh-Hant", 14.0}}) {
+    for (const auto& [language, size] :
+         {std::pair{"fr", 11.0}, std::pair{"en", 14.0}, std::pair{"zh-Hant", 14.0}}) {
         QYGlobal::setUserDefaultsObject(platform::Value::Array{language}, "AppleLanguages");
         auto panel = open<StatView>(2032, stats({}));
         ASSERT_TRUE(panel);

@@ -21,14 +21,15 @@ using paneltest::PanelTest;
 
 struct StorageViewTest : PanelTest {
     static platform::Value record(int level, const std::string& nextGoods, int coins = 12500, int gems = 0) {
-        return platform::Value::Dictionary{{"floorNum", 2},
-                                           {"level", level},
-                                           {"currentIncome", std::to_string(level * 100)},
-                                           {"currentGoods", std::to_string(level) + "万"},
-                                           {"nextIncom", nextGoods == "0" ? "0" : std::to_string(level * 100 + 100)},
-                                           {"nextGoods", nextGoods},
-                                           {"coins", coins},
-                                           {"gems", gems}};
+        return platform::Value::Dictionary{
+            {"floorNum", 2},
+            {"level", level},
+            {"currentIncome", std::to_string(level * 100)},
+            {"currentGoods", std::to_string(level) + "万"},
+            {"nextIncom", nextGoods == "0" ? "0" : std::to_string(level * 100 + 100)},
+            {"nextGoods", nextGoods},
+            {"coins", coins},
+            {"gems", gems}};
     }
     double boxY(const StorageView& panel) {
         return panel.currentLevelView()->layer().presentation().frame().origin.y;

@@ -43,9 +43,8 @@ void PanelArt::buttons() {
         {"qy_btn_title_click4.png", 70, 30, Colour::rgb(170, 120, 70)},
     };
     for (const auto& face : faces)
-        writer_.write(face.name, face.w, face.h, [&face](Painter& p, double w, double h) {
-            flatButton(p, w, h, face.colour, 8);
-        });
+        writer_.write(face.name, face.w, face.h,
+                      [&face](Painter& p, double w, double h) { flatButton(p, w, h, face.colour, 8); });
     // List rows: the plain and the touched background of a 284 x 50 row.
     writer_.write("qy_btn_selected1.png", 284, 50, [](Painter& p, double w, double h) {
         p.roundRect(2, 2, w - 4, h - 4, 8, Colour::rgb(245, 225, 185));
