@@ -253,10 +253,6 @@ void MainView::createRoot() {
     floorsBackgroudView_->insertSubview(root_, 0);
 }
 
-void MainView::createMenuBar() {
-    // The menu bar and the goods bar join the scene here.
-}
-
 void MainView::updateNextFloorPrice(int price) {
     if (price < 1) {
         coinIcon_->setHidden(true);
@@ -482,10 +478,6 @@ void MainView::scrollToFloorNum(int floorNum, bool animated) {
     ui::Point p = floor->convertPoint({0, 203 - QYGlobal::height()}, scrollView_.get());
     scrollView_->setContentOffset({0, p.y}, animated);
 }
-
-void MainView::addCollectionCoinsAni(long long /*amount*/) {}
-void MainView::addGemsAnimation(long long /*amount*/) {}
-void MainView::addCostGoodsAnimation(long long /*amount*/) {}
 
 void MainView::showBoxWithInfo(const platform::Value& info, int tag) {
     auto row = popViewClassMap().find(tag);

@@ -22,11 +22,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+class AlertView;
 class CunstomButton;
 class ElevatorView;
+class MenuBar;
 class FloorBarView;
 class FloorView;
 class PopView;
@@ -74,6 +77,10 @@ class MainView : public ui::View,
         std::function<bool()> isOtherScenseCreating;
         // Hides the waiting overlay; none: nothing to hide.
         std::function<void()> hideWaiting;
+        // The player's own resident, shown on the fan menu; none: no figure.
+        std::function<OCCitizenInfoPtr()> getPlayerCitizenInfo;
+        // Checks the discount offers again after a gems change; none: nothing.
+        std::function<void()> checkIAPReward;
     };
     // The setup with its defaults answered.
     struct Answers {
@@ -115,7 +122,8 @@ class MainView : public ui::View,
     void onClick(CunstomButton& button);
     void btnInfo(const ButtonInfoPtr& info);
     void buttonEventDelegate(const ButtonInfoPtr& info) override;
-    void alertViewDismissAlertView(AlertView&, int) override {}
+    // A click of an alert reported to the scene: ButtonInfo (the button's tag, the alert's gems).
+    void alertViewDismissAlertView(AlertView& alertView, int buttonIndex) override;
 
     // Floors.
     void addFloor(const OCFloorInfoPtr& floorInfo);
@@ -197,6 +205,118 @@ class MainView : public ui::View,
     bool shouldLoadBkg() const { return shouldLoadBkg_; }
     bool isVisitScene() const { return isVisitScene_; }
 
+    // ---- Chrome: money and goods bars, alerts, hints, the elevator's task,
+    // side buttons, the reward icon and the views of other libraries
+    // (MainViewChrome.cpp).
+    static constexpr int kElevatorNoticeTag = 20009;
+    static constexpr int kMissionButtonTag = 20011;
+    static constexpr int kGoodsFillGreenTag = 20017;
+    static constexpr int kGoodsFillBrownTag = 20018;
+    static constexpr int kGoodsFillRedTag = 20019;
+    static constexpr double kHintDuration = 10;
+    static constexpr double kRideSpeed = 320;  // points a second, both ways
+    static constexpr double kRidePause = 1.0;  // at the floor before the ride back
+    static constexpr double kRewardFlight = 0.7;
+    static constexpr double kRestackDuration = 0.2;
+
+    // Goods and their fill (0 to 1); the fill turns brown from 0.9 and red when full.
+    void setGoods(int goods, float progress);
+    void goodsTap();
+    // The fan menu opens over the scene.
+    void showMenuView();
+    void setGems(int gems);
+    void setCoins(int coins);
+
+    // Alerts. OK is text 1025 and cancel text 1026, upper-cased; a click not
+    // given to a callback comes back as ButtonInfo 4, 5 or 6.
+    std::shared_ptr<AlertView> showAlertWithMessage(const std::string& message, const std::string& applyButton,
+                                                    const std::optional<std::string>& cancelButton, int needGems);
+    std::shared_ptr<AlertView> showMessage(const std::string& message);
+    std::shared_ptr<AlertView> showMessage(const std::string& message, std::shared_ptr<void> target,
+                                           std::function<void(AlertView&, int)> selector);
+    std::shared_ptr<AlertView> showMessage(const std::string& message, std::function<void(AlertView&, int)> block);
+    std::shared_ptr<AlertView> showMessageWithCancel(const std::string& message);
+    std::shared_ptr<AlertView> showMessageWithCancel(const std::string& message, std::shared_ptr<void> target,
+                                                     std::function<void(AlertView&, int)> selector);
+    std::shared_ptr<AlertView> showMessageWithCancel(const std::string& message, int needGems);
+    // The sliding banner.
+    void showNotification(const std::string& text);
+
+    // Hints: true when the bubble of that hint type was placed (or counted),
+    // false while another is shown. Every hint but type 14 goes after 10 s.
+    bool alertMessage(int type, int value);
+    // Cancels the hint's timed removal and removes it now.
+    void removeAlertMessageAtOnce();
+    // The guide's touch filter over the screen, open inside `frame`.
+    void addTouchFrame(const ui::Rect& frame);
+
+    // The to-do button at the right: the count of missions, none at 0.
+    void showMissonNotifyButton(int count);
+
+    // The elevator's visitor task: announced, started by the player, closed
+    // or done by a ride to the floor and back.
+    void addTaskWith(const OCCitizenInfoPtr& info, const std::string& message, int floorNum, int type);
+    void startTask();
+    void addMessageShowView();
+    void taskClose(CunstomButton& button);
+    void endTask();
+    void removeMessageView();
+    void addElevatorToFloor(int floorNum, int type, int value);
+    void removeTask();
+
+    // Side buttons down the left edge ("1" sign-in days, "2" tasks, "3"
+    // notices) and the sale button at the right ("4").
+    void showLocalDayMarkButton();
+    void showTaskButton();
+    void showAnnouncementButton();
+    void showIAPRewardButton();
+    void showDailyAttendanceButton();
+    void startButtonAnimation(const std::string& key);
+    void stopButtonAnimation(const std::string& key);
+    void restartAllButtonAnimation();
+    void removeButtonWithIndex(const std::string& key);
+
+    // The reward icon on the window (1 coins, 2 goods, 3 gems) and its flight to the bars.
+    void showRewardAnimation(int amount, int type);
+    void runRewardAnimation();
+    // Floor and bar effects: 1 speed-up ring, 2 coin spin, 3 gems sparkle, 6 burst, 7 goods loss.
+    void addAnimationByType(int type, int floorNum, long long amount);
+
+    // Views of other libraries, made through the registry by class name.
+    void showBuildCompleteViewByFloorNum(int floorNum, int gemsCount);
+    void showFloorNotifyWith(const platform::Value& data);
+    void showDailyAttendanceViewWithDay(int day, int type);
+    void showPlayerCreateView();
+    void closePlayerCreateView();
+    void changeCitizen(const OCCitizenInfoPtr& info);
+    void showShareViewWithUploadImage(const ui::ImagePtr& image, const std::string& text, int type);
+    void closeShareView();
+    void showFollowView(const std::string& followId, const std::string& name, int type, const std::string& uid);
+    void showFollowAlertView(const platform::Value& info);
+    void showRewardDetailsView();
+    void showLocalMarkView(const platform::Value& data);
+    void updateLocalMarkView(const platform::Value& data);
+    void setMarkView(ui::ViewPtr view) { markView_ = std::move(view); }
+    void showDiscountView(const platform::Value& item);
+    void setMoney(const std::string& money);
+    void setFirstChargeFlag(bool flag);
+
+    const std::shared_ptr<MenuBar>& menuBar() const { return menuBar_; }
+    const std::shared_ptr<ui::ImageView>& goodsbar() const { return goodsbar_; }
+    const std::shared_ptr<ui::ImageView>& goodProgressView() const { return goodProgressView_; }
+    const std::shared_ptr<ui::Label>& goodsLable() const { return goodsLable_; }
+    float goodsProgress() const { return goodsProgress_; }
+    const std::string& showMessageText() const { return showMessage_; }
+    const ui::ViewPtr& showTaskMessageView() const { return showTaskMessageView_; }
+    const std::shared_ptr<CunstomButton>& closeTaskButton() const { return closeTaskButton_; }
+    const std::shared_ptr<CunstomButton>& dailyAttendanceButton() const { return dailyAttendanceButton_; }
+    const std::map<std::string, std::shared_ptr<CunstomButton>>& buttonMap() const { return buttonMap_; }
+    const std::shared_ptr<ui::Label>& iapTimeLabel() const { return iapTimeLabel_; }
+    const std::shared_ptr<ui::ImageView>& rewardIcon() const { return rewardIcon_; }
+    const ui::ViewPtr& shareView() const { return shareView_; }
+    const ui::ViewPtr& playerCreateView() const { return playerCreateView_; }
+    const ui::ViewPtr& markView() const { return markView_; }
+
   private:
     void initBkg();
     void createRoof();
@@ -231,4 +351,23 @@ class MainView : public ui::View,
     std::unique_ptr<platform::SerialQueue> citizenDownloadQueue_;
     int offsetObserver_ = 0;
     bool isVisitScene_ = false;
+
+    // Chrome (MainViewChrome.cpp).
+    void addSideButton(const std::string& key, const char* icon, int code, int value);
+    // Adds a view to the scene below the first open panel.
+    void addBelowPanels(const ui::ViewPtr& view);
+    // The controls a shown task locks: goods bar, roof, mission button, menu bar, side buttons.
+    void setTaskControlsEnabled(bool enabled);
+    std::shared_ptr<MenuBar> menuBar_;
+    std::shared_ptr<ui::ImageView> goodsbar_, goodProgressView_;
+    std::shared_ptr<ui::Label> goodsLable_;
+    float goodsProgress_ = 0;
+    std::string showMessage_;
+    ui::ViewPtr showTaskMessageView_;
+    std::shared_ptr<CunstomButton> closeTaskButton_;
+    std::shared_ptr<CunstomButton> dailyAttendanceButton_;
+    std::map<std::string, std::shared_ptr<CunstomButton>> buttonMap_;
+    std::shared_ptr<ui::Label> iapTimeLabel_;
+    std::shared_ptr<ui::ImageView> rewardIcon_;
+    ui::ViewPtr shareView_, playerCreateView_, markView_;
 };

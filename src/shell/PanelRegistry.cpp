@@ -9,6 +9,11 @@ std::map<std::string, PanelRegistry::PanelClass>& classes() {
     return map;
 }
 
+std::map<std::string, PanelRegistry::ViewMaker>& views() {
+    static std::map<std::string, PanelRegistry::ViewMaker> map;
+    return map;
+}
+
 } // namespace
 
 void PanelRegistry::registerClass(const std::string& name, PanelClass panelClass) {
@@ -21,6 +26,17 @@ const PanelRegistry::PanelClass* PanelRegistry::find(const std::string& name) {
     return &it->second;
 }
 
+void PanelRegistry::registerView(const std::string& name, ViewMaker make) {
+    views()[name] = std::move(make);
+}
+
+ui::ViewPtr PanelRegistry::makeView(const std::string& name, const ViewArgs& args) {
+    auto it = views().find(name);
+    if (it == views().end() || !it->second) return nullptr;
+    return it->second(args);
+}
+
 void PanelRegistry::resetForTests() {
     classes().clear();
+    views().clear();
 }

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "ui/Image.h"
+#include "ui/View.h"
+
+#include "platform/Value.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +31,18 @@ class PanelRegistry {
     }
     // The class registered under `name`, or none.
     static const PanelClass* find(const std::string& name);
+
+    // Views other than panels that the scene shows for other libraries
+    // (banners, sign-in, character creation, sharing...), made ready from
+    // their arguments; what each takes is written beside the scene's call.
+    struct ViewArgs {
+        platform::Value data;
+        ui::ImagePtr image;
+    };
+    using ViewMaker = std::function<ui::ViewPtr(const ViewArgs& args)>;
+    static void registerView(const std::string& name, ViewMaker make);
+    // A new view of the class registered under `name`, or none.
+    static ui::ViewPtr makeView(const std::string& name, const ViewArgs& args = {});
     // Forgets every registration (tests only).
     static void resetForTests();
 };

@@ -8,6 +8,7 @@
 #include "shell/ImageCache.h"
 #include "shell/MainView.h"
 #include "shell/MusicEngine.h"
+#include "shell/NotifyView.h"
 #include "shell/PanelRegistry.h"
 #include "shell/PopViewHost.h"
 #include "shell/QYGlobal.h"
@@ -17,6 +18,7 @@
 void resetShellForTests() {
     // The scene first: its queues finish and its views go before the helpers they use.
     MainView::resetForTests();
+    NotifyView::resetForTests();
     MainView::setSetup({});
     FloorView::resetForTests();
     ElevatorView::addMainView(false);

@@ -2,6 +2,7 @@
 
 #include "shell/ElevatorView.h"
 #include "shell/GuideSeam.h"
+#include "shell/MenuBar.h"
 #include "shell/SystemInfo.h"
 
 #include <cstdlib>
@@ -122,6 +123,9 @@ TEST_F(SceneTest, TheTowerOnScreen) {
     addFiveFloors();
     scene->updateNextFloorPrice(12000);
     scene->buildingInitCompletion();
+    // The tower alone: the money and goods bars lie over its bottom and top.
+    scene->menuBar()->setHidden(true);
+    scene->goodsbar()->setHidden(true);
     advance(2);
     drainQueues();
     host->render();

@@ -514,6 +514,15 @@ void SceneArt::chrome() {
     writer_.write("qy_arrow_animation.png", 16, 14, [](Painter& p, double, double h) {
         p.polygon({{0, h / 2}, {9, 0}, {9, 4}, {16, 4}, {16, 10}, {9, 10}, {9, h}}, kRed);
     });
+    // The hint bubble (stretched with caps of 15) and its arrow, which points right as drawn.
+    writer_.write("qy_alert2.png", 40, 40, [](Painter& p, double w, double h) {
+        p.roundRect(0, 0, w, h, 12, kWood);
+        p.roundRect(2.5, 2.5, w - 5, h - 5, 10, Colour::rgb(255, 250, 225));
+    });
+    writer_.write("qy_alert_arrow.png", 24, 20, [](Painter& p, double w, double h) {
+        p.polygon({{0, 1}, {w, h / 2}, {0, h - 1}}, kWood);
+        p.polygon({{0, 4}, {w - 6, h / 2}, {0, h - 4}}, Colour::rgb(255, 250, 225));
+    });
     writer_.write("qy_notification.png", 40, 56, [](Painter& p, double w, double h) {
         p.roundRect(0, 4, w, h - 8, 14, Colour::rgb(30, 30, 50, 0.85));
         p.roundRect(2, 6, w - 4, h - 12, 12, Colour::rgb(60, 60, 90, 0.85));

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "controller/OCCitizenInfo.h"
+
+#include "ui/View.h"
+
+#include "platform/Value.h"
+
+#include <string>
+
+// What the scene calls on the views of other libraries that it shows; each
+// view implements the ones it answers. A view without one ignores the call.
+
+// Puts itself on screen: on the window, or on `root` (the scene's root view).
+class ShowsItself {
+  public:
+    virtual ~ShowsItself() = default;
+    virtual void show(const ui::ViewPtr& root) = 0;
+};
+
+// The sign-in view: how many days are marked.
+class CountsDayMarks {
+  public:
+    virtual ~CountsDayMarks() = default;
+    virtual void setDayMarkCount(int count) = 0;
+};
+
+// The sign-in marks: fresh data.
+class TakesUpdates {
+  public:
+    virtual ~TakesUpdates() = default;
+    virtual void update(const platform::Value& data) = 0;
+};
+
+// Character creation: another look of the player's resident.
+class ChangesCitizen {
+  public:
+    virtual ~ChangesCitizen() = default;
+    virtual void changeCitizen(const OCCitizenInfoPtr& info) = 0;
+};
+
+// The follow popup: the followed player's id on the game server.
+class KnowsServerID {
+  public:
+    virtual ~KnowsServerID() = default;
+    virtual void setServerID(const std::string& uid) = 0;
+};
+
+// The store panel: the player's balance and whether a first charge is still to come.
+class ShowsMoney {
+  public:
+    virtual ~ShowsMoney() = default;
+    virtual void setMoney(const std::string& money) = 0;
+    virtual void setFirstChargeFlag(bool flag) = 0;
+};
