@@ -223,7 +223,7 @@ void PanelTimer::stop() {
 }
 
 void removeHintBubble() {
-    if (auto* scene = dynamic_cast<MainView*>(PopViewHost::getInstance())) scene->removeAlertMessage();
+    if (auto* scene = dynamic_cast<MainView*>(PopViewHost::getInstance())) scene->removeAlertMessageAtOnce();
 }
 
 std::string socialMarkName(int fromType) {
