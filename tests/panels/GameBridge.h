@@ -126,6 +126,11 @@ class GameBridge : public MainViewInterface, public AppShellInterface, public Ev
         }
     }
 
+    // The player presses that button (4 apply, 5 cancel, 6 OK) on the last alert.
+    void answerLast(int button) {
+        if (!answers.empty() && answers.back()) answers.back()(button);
+    }
+
     std::vector<std::pair<int, int>> events;
     std::vector<std::pair<int, platform::Value>> boxes;
     std::vector<int> updates; // tags of the keyed refreshes
