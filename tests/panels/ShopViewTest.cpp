@@ -5,6 +5,7 @@
 
 #include "shell/CunstomButton.h"
 #include "shell/ProgressView.h"
+#include "shell/SystemInfo.h"
 
 #include "controller/OCCitizenInfo.h"
 #include "controller/ShopBoxStruct.h"
@@ -275,6 +276,24 @@ TEST_F(ShopViewTest, TheBoxRefreshesOnceWhenTheSaleEnds) {
     tick();
     tick();
     EXPECT_EQ(game.updates.size(), 1u);
+}
+
+// The rebuild asks first; the player's OK turns the floor back into a rough
+// floor and the box closes the panel.
+TEST_F(ShopViewTest, RebuildEndToEnd) {
+    paneltest::GameBridge game(*scene, host->runLoop(), dirs.home());
+    FloorInfo* shop = game.addShop(4, {{2, 20003}}, 1, now() - 10);
+    OrderBox::getInstance()->showBox(shop);
+    auto panel = std::dynamic_pointer_cast<ShopView>(scene->getViewWithTag(2006));
+    ASSERT_TRUE(panel);
+    host->advance(PopView::kSlideDuration + 0.01);
+    tap(*panel->rebuildButton());
+    ASSERT_EQ(game.alerts, std::vector<std::string>{SystemInfo::getInfo(2000)});
+    EXPECT_TRUE(scene->getViewWithTag(2006));
+    game.answerLast(4);
+    EXPECT_FALSE(scene->getViewWithTag(2006));
+    EXPECT_EQ(game.events, (std::vector<std::pair<int, int>>{{44, 4}, {42, 2006}}));
+    EXPECT_NE(General::findFloor(4)->type, 6);
 }
 
 } // namespace
