@@ -182,6 +182,13 @@ TEST_F(ShopViewTest, AButtonTakesAwayTheHintBubble) {
     tap(*panel->stockButton());
     EXPECT_FALSE(bubble->superview());
     EXPECT_FALSE(scene->guideAlert());
+
+    // A panel freed with the bubble on it takes the bubble along.
+    panel->addSubview(bubble);
+    scene->setGuideAlert(bubble);
+    scene->closeViewByTag(2006);
+    panel.reset();
+    EXPECT_FALSE(scene->guideAlert());
 }
 
 TEST_F(ShopViewTest, GuideSteps) {
