@@ -139,6 +139,16 @@ TEST_F(ShopViewTest, TheSellingTickStopsAtZero) {
     EXPECT_EQ(panel->shopInfo()->sellTime, 0);
 }
 
+TEST_F(ShopViewTest, AStaffMemberWithoutSkillShowsAnEmptyLabel) {
+    auto info = shop(1, 0, now() - 10);
+    info->citizenArray = platform::Value::Array{platform::Value(), platform::Value(), 8};
+    auto panel = open<ShopView>(2006, data(info));
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(panel->skillLabels()[0]);
+    EXPECT_EQ(panel->skillLabels()[0]->text(), "");
+    EXPECT_EQ(panel->skillLabels()[2]->text(), "8");
+}
+
 TEST_F(ShopViewTest, ASaleOfNoLengthShowsAFullBar) {
     auto panel = open<ShopView>(2006, data(shop(2, 0, now(), 0)));
     ASSERT_TRUE(panel);
