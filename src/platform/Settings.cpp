@@ -34,7 +34,8 @@ Settings Settings::load(const std::filesystem::path& file, std::string* error) {
             {"gameHost", &settings.gameHost_},   {"staticHost", &settings.staticHost_},
             {"artBase", &settings.artBase_},     {"reachabilityHost", &settings.reachabilityHost_},
             {"tableKey", &settings.tableKey_},   {"moneyKey", &settings.moneyKey_},
-            {"checkSalt", &settings.checkSalt_},
+            {"checkSalt", &settings.checkSalt_}, {"flurryKey", &settings.flurryKey_},
+            {"talkingDataId", &settings.talkingDataId_},
         };
         for (auto& [key, field] : fields) {
             const Value& value = (*root)[key];
@@ -59,7 +60,7 @@ Settings Settings::load(const std::filesystem::path& file, std::string* error) {
 std::string Settings::describe() const {
     return "gameHost=" + gameHost_ + " staticHost=" + staticHost_ + " artBase=" + artBase_ +
            " reachabilityHost=" + reachabilityHost_ +
-           " tableKey=<hidden> moneyKey=<hidden> checkSalt=<hidden>";
+           " tableKey=<hidden> moneyKey=<hidden> checkSalt=<hidden> flurryKey=<hidden> talkingDataId=<hidden>";
 }
 
 } // namespace platform

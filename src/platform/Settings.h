@@ -6,8 +6,9 @@
 namespace platform {
 
 // The game's settings file (bundle/settings.json, or --settings FILE): the
-// hosts of the game, static and art servers, and the keys of the table
-// cipher, the money cipher and the check value. Missing keys take the
+// hosts of the game, static and art servers, the keys of the table cipher,
+// the money cipher and the check value, and the keys of the analytics
+// services. Missing keys take the
 // built-in defaults. The keys are secret: describe() masks them, and no error
 // text quotes the file.
 class Settings {
@@ -29,6 +30,10 @@ class Settings {
     const std::string& tableKey() const { return tableKey_; }
     const std::string& moneyKey() const { return moneyKey_; }
     const std::string& checkSalt() const { return checkSalt_; }
+    // The Flurry application key (20 characters, A-Z and 0-9).
+    const std::string& flurryKey() const { return flurryKey_; }
+    // The TalkingData application id (32 upper-case hexadecimal digits).
+    const std::string& talkingDataId() const { return talkingDataId_; }
 
     // One line for the log: the hosts, with every secret replaced by "<hidden>".
     std::string describe() const;
@@ -41,6 +46,8 @@ class Settings {
     std::string tableKey_ = "tWr9#Lk2Qm7";
     std::string moneyKey_ = "Qy7tower!Key2026";
     std::string checkSalt_ = "t0wEr6";
+    std::string flurryKey_ = "TWR7Q2K9M4X8P1L6B3N5";
+    std::string talkingDataId_ = "6F1C3A9E52B84D07A1E9C4F2B7D03E85";
 };
 
 } // namespace platform
