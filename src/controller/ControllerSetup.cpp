@@ -2,6 +2,9 @@
 
 #include "controller/AppShellInterface.h"
 #include "controller/MainViewInterface.h"
+#include "controller/MoneyServices.h"
+#include "controller/ProgressServices.h"
+#include "controller/SocialServices.h"
 
 #include "platform/RunLoop.h"
 #include "platform/SystemClock.h"
@@ -67,4 +70,26 @@ AppShellInterface& ControllerSetup::shell() {
     static AppShellInterface ignoring;
     AppShellInterface* shell = current().appShell;
     return shell != nullptr ? *shell : ignoring;
+}
+
+namespace {
+
+// The installed service, or one that ignores every call.
+template <typename Service> Service& orIgnoring(Service* service) {
+    static Service ignoring;
+    return service != nullptr ? *service : ignoring;
+}
+
+} // namespace
+
+ProgressServices& ControllerSetup::progressServices() {
+    return orIgnoring(current().progress);
+}
+
+SocialServices& ControllerSetup::socialServices() {
+    return orIgnoring(current().social);
+}
+
+MoneyServices& ControllerSetup::moneyServices() {
+    return orIgnoring(current().money);
 }

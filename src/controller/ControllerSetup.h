@@ -13,6 +13,9 @@ class UserDefaults;
 
 class AppShellInterface;
 class MainViewInterface;
+class MoneyServices;
+class ProgressServices;
+class SocialServices;
 
 // What the controller's singletons are given once at start. Every field
 // says what "none" means.
@@ -32,6 +35,13 @@ struct ControllerSetup {
     // The application shell, not owned; none: addresses are not opened and
     // the process does not end.
     AppShellInterface* appShell = nullptr;
+    // The guide, tasks and drops, not owned; none: their calls are ignored.
+    ProgressServices* progress = nullptr;
+    // The social networks, visits and game network, not owned; none: no
+    // friends, no visit, nothing reported.
+    SocialServices* social = nullptr;
+    // The store, discount offers and offer walls, not owned; none: no offers, no points.
+    MoneyServices* money = nullptr;
 
     // Hands the setup to the controller (main thread, before the first use
     // of a controller singleton).
@@ -46,4 +56,7 @@ struct ControllerSetup {
     static const platform::Clock& clock();
     static MainViewInterface& scene();
     static AppShellInterface& shell();
+    static ProgressServices& progressServices();
+    static SocialServices& socialServices();
+    static MoneyServices& moneyServices();
 };

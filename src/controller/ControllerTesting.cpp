@@ -3,11 +3,15 @@
 #include "controller/Analytics.h"
 #include "controller/ControllerSetup.h"
 #include "controller/DailyNoteManager.h"
+#include "controller/GameConvert.h"
 #include "controller/JsonData.h"
+#include "controller/NetManager.h"
 #include "controller/QYGameAnalytics.h"
 
 void resetControllerForTests() {
     JsonData::resetForTests();
+    GameConvert::resetForTests();
+    NetManager::resetForTests();
     DailyNoteManager::resetForTests();
     QYGameAnalytics::resetForTests();
     Analytics::resetForTests();

@@ -1,20 +1,104 @@
 #pragma once
 
+#include "controller/AttributedText.h"
+#include "controller/OCCitizenInfo.h"
+#include "controller/OCFloorInfo.h"
+
+#include "platform/Value.h"
+
 #include <functional>
 #include <string>
 
 // The tower scene as the controller calls it. Every call of this base does
-// nothing; the scene overrides what it shows.
+// nothing (and answers no); the scene overrides what it shows. The visit
+// scene, the tower of another player being built, is a second object of the
+// same kind.
 class MainViewInterface {
   public:
-    // The button the player pressed to close a message (6: its OK).
+    // The button the player pressed to close a message (4 apply, 5 cancel, 6 OK).
     using MessageAnswer = std::function<void(int buttonIndex)>;
 
     virtual ~MainViewInterface() = default;
 
+    // --- floors -----------------------------------------------------------------
+    virtual void addFloor(OCFloorInfoPtr floor) { (void)floor; }
+    // A floor opened for the first time.
+    virtual void openFloor(int floorNum) { (void)floorNum; }
+    virtual void removeFloor(int floorNum) { (void)floorNum; }
+    // The price of the next new floor on the roof.
+    virtual void updateNextFloorPrice(int price) { (void)price; }
+    // A build countdown: total and remaining seconds.
+    virtual void updateFloorTime(int total, int remain, int floorNum) { (void)total, (void)remain, (void)floorNum; }
+    // A house's residents out of its beds.
+    virtual void setFloorCitizenCount(int count, int total, int floorNum) {
+        (void)count, (void)total, (void)floorNum;
+    }
+    // The floor's status icon; an empty image name draws the icon of the state.
+    virtual void setFloorIcon(const std::string& image, int type, int floorNum) {
+        (void)image, (void)type, (void)floorNum;
+    }
+    virtual void setFloorStorageLevel(int floorNum, int level) { (void)floorNum, (void)level; }
+    virtual void setFloorDreamCount(int count, int floorNum) { (void)count, (void)floorNum; }
+    virtual void scrollToFloorNum(int floorNum, bool animated) { (void)floorNum, (void)animated; }
+
+    // --- residents --------------------------------------------------------------
+    virtual void addCitizenToFloor(OCCitizenInfoPtr citizen, int floorNum) { (void)citizen, (void)floorNum; }
+    virtual void removeCitizenFromFloor(int citizenId, int floorNum) { (void)citizenId, (void)floorNum; }
+
+    // --- messages and panels ----------------------------------------------------
     // A message with an OK button; `answer` (when set) gets the button pressed.
     virtual void showMessage(const std::string& text, MessageAnswer answer) {
         (void)text;
         (void)answer;
     }
+    virtual void showMessage(const AttributedText& text, MessageAnswer answer) { (void)text, (void)answer; }
+    // A message with apply and cancel buttons.
+    virtual void showMessageWithCancel(const std::string& text, MessageAnswer answer) { (void)text, (void)answer; }
+    virtual void showMessageWithCancel(const AttributedText& text, MessageAnswer answer) {
+        (void)text, (void)answer;
+    }
+    // The apply-and-cancel message of a gems payment, with its price.
+    virtual void showMessageWithCancelNeedGems(const std::string& text, int gems) { (void)text, (void)gems; }
+    // A passing note.
+    virtual void showNotification(const std::string& text) { (void)text; }
+    virtual void showNotification(const AttributedText& text) { (void)text; }
+    // Opens the panel of that tag with its data, refreshes the open one, closes it.
+    virtual void showBoxWithInfo(const platform::Value& info, int tag) { (void)info, (void)tag; }
+    virtual void updateBoxWithInfo(const platform::Value& info, int tag) { (void)info, (void)tag; }
+    virtual void closeViewByTag(int tag) { (void)tag; }
+    // The offer to finish a build at once for gems.
+    virtual void showBuildCompleteViewByFloorNum(int floorNum, int gems) { (void)floorNum, (void)gems; }
+    // The floor kinds just unlocked.
+    virtual void showFloorNotifyWith(const platform::Value& list) { (void)list; }
+    // A guide hint; whether it was shown.
+    virtual bool alertMessage(int hintId, int value) {
+        (void)hintId, (void)value;
+        return false;
+    }
+    // The to-do button with its count.
+    virtual void showMissonNotifyButton(int count) { (void)count; }
+    virtual void showPlayerCreateView() {}
+    // Offers to follow a Sina Weibo account (type 0).
+    virtual void showFollowView(const std::string& weiboId, const std::string& name, int type,
+                                const std::string& uid) {
+        (void)weiboId, (void)name, (void)type, (void)uid;
+    }
+    virtual void closeShareView() {}
+
+    // --- money, menu bar and effects ----------------------------------------------
+    // A reward icon (type 1 coins, 2 goods, 3 gems) and its flight to the menu bar.
+    virtual void showRewardAnimation(int amount, int type) { (void)amount, (void)type; }
+    virtual void runRewardAnimation() {}
+    virtual void setCoins(int coins) { (void)coins; }
+    virtual void setGems(int gems) { (void)gems; }
+    virtual void setGoods(int goods, float progress) { (void)goods, (void)progress; }
+    // A collection burst of that kind over a floor.
+    virtual void addAnimationByType(int type, int value, int value2) { (void)type, (void)value, (void)value2; }
+
+    // --- the elevator's visitor -----------------------------------------------------
+    virtual void addTaskWith(OCCitizenInfoPtr visitor, const std::string& message, int floorNum, int type) {
+        (void)visitor, (void)message, (void)floorNum, (void)type;
+    }
+    virtual void addElevatorToFloor(int floorNum, int type, int value) { (void)floorNum, (void)type, (void)value; }
+    virtual void removeTask() {}
 };

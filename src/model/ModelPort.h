@@ -93,6 +93,10 @@ public:
         (void)action, (void)data, (void)options;
     }
 
+    // The pending login reward the controller keeps between runs fills the
+    // model's store (type -> count); asked once, when the store is made.
+    virtual void loadLoginReward(std::map<int, int>& store) { (void)store; }
+
     // While another player's tower is being built for a visit, the model's
     // lookups read that tower's maps instead of the player's own.
     virtual bool isOtherScenseCreating() { return false; }

@@ -2,7 +2,12 @@
 
 #include "model/General.h"
 #include "model/MenuManage.h"
+#include "model/ModelPort.h"
 #include "model/Utils.h"
+
+void UserLoginReward::loadReward() {
+    ModelPort::get().loadLoginReward(counts);
+}
 
 bool UserLoginReward::hasReward(int type) const {
     auto it = counts.find(type);

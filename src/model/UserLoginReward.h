@@ -8,6 +8,10 @@
 // upgrade, 3 a VIP elevator visitor; 4 and 5 are gems and coins paid at once.
 class UserLoginReward : public Singleton<UserLoginReward, AllocUsingNew> {
 public:
+    // The store starts with the reward kept from the last run.
+    UserLoginReward() { loadReward(); }
+    // Replaces the store with the reward kept from the last run.
+    void loadReward();
     bool hasReward(int type) const;
     void useRewardOnce(int type);
     void setReward(int type, int count);

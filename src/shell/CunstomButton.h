@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ButtonInfo.h"
+#include "controller/ButtonInfo.h"
 
 #include "ui/Button.h"
 

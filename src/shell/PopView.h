@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/CunstomButton.h"
-#include "shell/EventDelegate.h"
+#include "controller/EventDelegate.h"
 #include "shell/PopViewDelegate.h"
 #include "shell/ShowBaseView.h"
 

@@ -8,7 +8,6 @@ class ShowBaseView : public ui::View {
   public:
     void init(const ui::Rect& frame = {});
 
-  protected:
     // Whether the player's preferred language (the first of the user default
     // "AppleLanguages") is English, which titles with another font.
     static bool prefersEnglish();

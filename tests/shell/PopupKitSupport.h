@@ -3,7 +3,7 @@
 #include "ShellTestSupport.h"
 
 #include "shell/AlertView.h"
-#include "shell/EventDelegate.h"
+#include "controller/EventDelegate.h"
 #include "shell/ImageCache.h"
 #include "shell/MusicEngine.h"
 #include "shell/PopView.h"

@@ -1,7 +1,7 @@
 #include "PopupKitSupport.h"
 
 #include "shell/AnimationsHelper.h"
-#include "shell/ButtonInfo.h"
+#include "controller/ButtonInfo.h"
 #include "shell/CunstomButton.h"
 #include "shell/DrawText.h"
 

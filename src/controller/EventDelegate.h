@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ButtonInfo.h"
+#include "controller/ButtonInfo.h"
 
 // Told of every interface event a view reports; the scene forwards the
 // events to its own delegate, the controller.

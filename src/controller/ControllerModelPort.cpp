@@ -1,0 +1,106 @@
+#include "controller/ControllerModelPort.h"
+
+#include "controller/ControllerSetup.h"
+#include "controller/ModelGlue.h"
+#include "controller/SocialServices.h"
+#include "controller/ViewEventDispatcher.h"
+
+void ControllerModelPort::addDataErrorLine(const std::string& line) {
+    ::addDataErrorLine(line);
+}
+
+void ControllerModelPort::dispatchViewEvent(int id, int command, void* key, void* data) {
+    ::dispatchViewEvent(id, command, key, data);
+}
+
+std::string ControllerModelPort::sharedDeviceId() {
+    // TODO(Game-server client and server actions): the device identity
+    // shared between the player's apps.
+    return {};
+}
+
+void ControllerModelPort::writeBehaviourLog(const std::string& record) {
+    writeDailyNote(record);
+}
+
+void ControllerModelPort::addAnalyticsEvent(const std::string& name,
+                                            const std::vector<std::pair<std::string, std::string>>& params) {
+    (void)name, (void)params;
+    // TODO(Data files, reports, behaviour log and save upload): the analytics
+    // event with its parameters.
+}
+
+void ControllerModelPort::gameAnalyticsEvent(int type, const std::vector<std::pair<std::string, int>>& params) {
+    (void)type, (void)params;
+    // TODO(Data files, reports, behaviour log and save upload): the game's
+    // own daily counters.
+}
+
+void ControllerModelPort::reportAchievement(const std::string& id, double percent) {
+    ::reportAchievement(id, percent);
+}
+
+void ControllerModelPort::saveGameDataIfGuideDone() {
+    ::saveGameDataIfGuideDone();
+}
+
+void ControllerModelPort::requestRestoreGameData() {
+    ::requestRestoreGameData();
+}
+
+void ControllerModelPort::requestPlayerCreateView() {
+    ::requestPlayerCreateView();
+}
+
+void ControllerModelPort::requestAddPlayerCitizen() {
+    ::requestAddPlayerCitizen();
+}
+
+void ControllerModelPort::reportScore(const std::string& id, int value) {
+    ::reportScore(id, value);
+}
+
+void ControllerModelPort::shareWeiboPlayerFromModel(const std::string& name, int citizenId, int network,
+                                                    const std::string& friendId) {
+    ::shareWeiboPlayerFromModel(name, citizenId, network, friendId);
+}
+
+void ControllerModelPort::employWeiboPlayer(const std::string& accountId, const std::string& floorSysId) {
+    ::employWeiboPlayer(accountId, floorSysId);
+}
+
+void ControllerModelPort::showSinaFollowViewFromModel(const std::string& accountId, const std::string& name,
+                                                      const std::string& uid) {
+    ::showSinaFollowViewFromModel(accountId, name, uid);
+}
+
+void ControllerModelPort::requestInvitationIntroduce() {
+    ::requestInvitationIntroduce();
+}
+
+ModelPort::NameColor ControllerModelPort::getCitizenNameColor(int kind) {
+    std::array<int, 4> c = ::getCitizenNameColor(kind);
+    return {c[0], c[1], c[2], c[3]};
+}
+
+void ControllerModelPort::sendServerAction(int action, const Fields& data,
+                                           const std::vector<std::pair<std::string, bool>>& options) {
+    (void)action, (void)data, (void)options;
+    // TODO(Game-server client and server actions): send the action through the server link.
+}
+
+void ControllerModelPort::loadLoginReward(std::map<int, int>& store) {
+    ::loadLoginReward(store);
+}
+
+bool ControllerModelPort::isOtherScenseCreating() {
+    return ControllerSetup::socialServices().isOtherScenseCreating();
+}
+
+const std::map<int, std::unique_ptr<FloorInfo>>* ControllerModelPort::otherFloorMap() {
+    return ControllerSetup::socialServices().otherFloorMap();
+}
+
+const std::map<int, std::unique_ptr<CitizenInfo>>* ControllerModelPort::otherCitizenMap() {
+    return ControllerSetup::socialServices().otherCitizenMap();
+}
