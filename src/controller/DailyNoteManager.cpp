@@ -2,6 +2,7 @@
 
 #include "controller/ControllerSetup.h"
 #include "controller/LocalTime.h"
+#include "controller/ModelGlue.h"
 #include "controller/Utf8Text.h"
 
 #include "platform/AtomicFile.h"
@@ -180,8 +181,4 @@ void DailyNoteManager::removeAllFiles() {
 void writeBehaviourLog(const std::string& record) {
     std::string line = LocalTime::format("[%Y/%m/%d %H:%M:%S]{") + Utf8Text::cut(record, kTextLimit) + "}";
     writeDailyNote(Utf8Text::cut(line, kTextLimit));
-}
-
-void writeDailyNote(const std::string& line) {
-    DailyNoteManager::getInstance().writeNote(line);
 }

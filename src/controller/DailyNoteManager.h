@@ -61,7 +61,6 @@ class DailyNoteManager {
 
 // One behaviour record ("1011|2003|…") of the model or the controller: the
 // local time and the record become "[yyyy/MM/dd HH:mm:ss]{record}", each cut
-// to 1022 bytes on a character boundary, and the line goes to the log.
+// to 1022 bytes on a character boundary, and the line goes to the log
+// (writeDailyNote).
 void writeBehaviourLog(const std::string& record);
-// Hands a finished line to the behaviour log.
-void writeDailyNote(const std::string& line);

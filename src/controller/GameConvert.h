@@ -146,6 +146,13 @@ class GameConvert {
     // The points waiting on that wall; 0 for other types.
     int getAdCost(int type);
 
+    // --- error lines and analytics (GameConvertReports.cpp) ---------------------------
+    // One error line of the model into the error store.
+    void addDataError(const std::string& line);
+    // An analytics event (null or a dictionary of parameters).
+    void addFlurryEvent(const std::string& name, const platform::Value& params);
+    void setUserID(const std::string& userId);
+
     // Back to the state of a fresh start. For tests only.
     static void resetForTests();
 

@@ -1,9 +1,14 @@
 #include "ControllerTestSupport.h"
 
 #include "controller/Analytics.h"
+#include "controller/ControllerModelPort.h"
+#include "controller/DataError.h"
 #include "controller/DailyNoteManager.h"
 #include "controller/QYGameAnalytics.h"
 #include "controller/Utf8Text.h"
+
+#include "model/BehaviourLog.h"
+#include "model/General.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/Crypto.h"
@@ -259,4 +264,21 @@ TEST_F(BehaviourLogAnalyticsTest, EventsAndPlayerFactsReachTheServicesWithoutThe
     platform::Settings settings;
     EXPECT_EQ(log.allText().find(settings.flurryKey()), std::string::npos);
     EXPECT_EQ(log.allText().find(settings.talkingDataId()), std::string::npos);
+}
+
+TEST_F(BehaviourLogTest, TheModelsRecordsErrorsAndCountersArriveThroughThePort) {
+    Analytics::statSession();
+    ControllerModelPort controllerPort;
+    ModelPort::install(&controllerPort);
+    BehaviourLog::write("%d|%d|%d|%d|%d|%d|%f|%d|%f", 1011, 2003, 3, 10, 10, 490, 0.0, 20000, 0.0);
+    General::reportError("Shop.cpp", "restock", 12, "shop 3 has no goods");
+    ModelPort::get().gameAnalyticsEvent(5, {{"floor_id", 2003}});
+    ModelPort::get().addAnalyticsEvent("建造楼层次数", {{"数量", "1"}});
+    ModelPort::install(&port);
+
+    EXPECT_EQ(read("1"), "[2026/12/14 09:05:07]{1011|2003|3|10|10|490|0.000000|20000|0.000000} \n");
+    EXPECT_EQ(DataError::getInstance().getCurrentInfo().count(), 1u);
+    EXPECT_EQ(QYGameAnalytics::getInstance().listInAnalytics(5).at(0)["floor_id"].intValue(), 2003);
+    ASSERT_EQ(Analytics::talkingData().events().size(), 1u);
+    EXPECT_EQ(Analytics::talkingData().events()[0].params.toJson(), R"({"数量":"1"})");
 }
