@@ -4,6 +4,7 @@
 
 #include "ui/sdl/SdlHost.h"
 
+#include "platform/HttpClient.h"
 #include "platform/SystemClock.h"
 
 #include <cstdlib>
@@ -66,6 +67,8 @@ bool displayPresent() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // libcurl is set up once, before any thread starts.
+    platform::HttpClient::globalInit();
     RunOptions options;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];

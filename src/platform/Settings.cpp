@@ -34,8 +34,8 @@ Settings Settings::load(const std::filesystem::path& file, std::string* error) {
             {"gameHost", &settings.gameHost_},   {"staticHost", &settings.staticHost_},
             {"artBase", &settings.artBase_},     {"reachabilityHost", &settings.reachabilityHost_},
             {"tableKey", &settings.tableKey_},   {"moneyKey", &settings.moneyKey_},
-            {"checkSalt", &settings.checkSalt_}, {"flurryKey", &settings.flurryKey_},
-            {"talkingDataId", &settings.talkingDataId_},
+            {"checkSalt", &settings.checkSalt_}, {"caFile", &settings.caFile_},
+            {"flurryKey", &settings.flurryKey_}, {"talkingDataId", &settings.talkingDataId_},
         };
         for (auto& [key, field] : fields) {
             const Value& value = (*root)[key];
@@ -46,6 +46,16 @@ Settings Settings::load(const std::filesystem::path& file, std::string* error) {
                 problems.push_back("settings key " + std::string(key) + " in " + file.string() +
                                    " is not a string; using its default");
             }
+        }
+        const Value& timeout = (*root)["requestTimeoutSeconds"];
+        if (timeout.isNumber() && !timeout.isBool() && timeout.doubleValue() > 0 &&
+            timeout.doubleValue() <= kMaxRequestTimeoutSeconds) {
+            settings.requestTimeoutSeconds_ = timeout.doubleValue();
+        } else if (!timeout.isNull()) {
+            problems.push_back("settings key requestTimeoutSeconds in " + file.string() +
+                               " is not a number of seconds above 0 and at most " +
+                               std::to_string(static_cast<int>(kMaxRequestTimeoutSeconds)) +
+                               "; using its default");
         }
     }
     std::string joined;
@@ -60,6 +70,8 @@ Settings Settings::load(const std::filesystem::path& file, std::string* error) {
 std::string Settings::describe() const {
     return "gameHost=" + gameHost_ + " staticHost=" + staticHost_ + " artBase=" + artBase_ +
            " reachabilityHost=" + reachabilityHost_ +
+           " requestTimeoutSeconds=" + Value(requestTimeoutSeconds_).stringValue() +
+           " caFile=" + (caFile_.empty() ? std::string("(system)") : caFile_) +
            " tableKey=<hidden> moneyKey=<hidden> checkSalt=<hidden> flurryKey=<hidden> talkingDataId=<hidden>";
 }
 

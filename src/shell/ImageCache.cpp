@@ -4,9 +4,8 @@
 #include "shell/QYImage.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/HttpClient.h"
 #include "platform/Log.h"
-
-#include <curl/curl.h>
 
 #include <map>
 #include <mutex>
@@ -90,11 +89,6 @@ void purge(ImageMap& map, bool keepButtons) {
     }
 }
 
-size_t appendBody(char* data, size_t size, size_t count, void* body) {
-    static_cast<std::string*>(body)->append(data, size * count);
-    return size * count;
-}
-
 } // namespace
 
 void ImageCache::setSetup(Setup setup) {
@@ -143,7 +137,10 @@ ui::ImagePtr ImageCache::downLoadImageFromNet(const std::string& name, const std
     Setup current = setup();
     double scale = screenScale(current);
     std::string url = artUrl(name, pre, scale);
-    Fetch fetch = current.fetch ? current.fetch : Fetch(&ImageCache::httpGet);
+    Fetch fetch =
+        current.fetch ? current.fetch : Fetch([caFile = current.caFile](const std::string& address) {
+            return ImageCache::httpGet(address, caFile);
+        });
     std::optional<std::string> data = fetch(url);
     if (!data || data->empty()) return nullptr;
     // Only a picture is stored: a broken file would pass for downloaded art
@@ -207,33 +204,14 @@ bool ImageCache::isSafeFileName(const std::string& name) {
            name.find("..") == std::string::npos && name.find('\0') == std::string::npos;
 }
 
-std::optional<std::string> ImageCache::httpGet(const std::string& url) {
-    static std::once_flag curlReady;
-    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    CURL* curl = curl_easy_init();
-    if (curl == nullptr) return std::nullopt;
-    std::string body;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 15L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &appendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    CURLcode result = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
-    if (result != CURLE_OK) {
-        platform::Log::error(std::string("art download failed: ") + curl_easy_strerror(result));
-        return std::nullopt;
-    }
-    if (status < 200 || status >= 300) {
-        platform::Log::error("art download failed: HTTP " + std::to_string(status));
-        return std::nullopt;
-    }
-    return body;
+std::optional<std::string> ImageCache::httpGet(const std::string& url, const std::string& caFile) {
+    platform::HttpClient::Config config;
+    config.timeoutSeconds = 60;
+    config.caFile = caFile;
+    platform::HttpClient::Request request = platform::HttpClient::Request::get(url);
+    request.followRedirects = true; // the art server may hand the file over to another host
+    // Failures and error statuses are logged by the client.
+    platform::HttpClient::Result result = platform::HttpClient::fetch(request, config);
+    if (!result.succeeded()) return std::nullopt;
+    return std::move(result.body);
 }

@@ -24,7 +24,8 @@ class ImageCache {
         std::filesystem::path documentsDir; // holds "download_images"; empty: QYGlobal's Documents
         std::string artBase;                // the art server's base (the settings' artBase, ".../res/")
         std::function<double()> scale;      // none: QYGlobal::scale()
-        Fetch fetch;                        // none: an HTTP GET through libcurl
+        Fetch fetch;                        // none: httpGet
+        std::string caFile;                 // for httpGet: the settings' caFile ("" the system's store)
     };
 
     static constexpr const char* kDownloadFolder = "download_images";
@@ -62,6 +63,7 @@ class ImageCache {
     static std::string downloadFileName(const std::string& name, double scale);
     // A name that can become a file name: not empty, no folder parts, no "..".
     static bool isSafeFileName(const std::string& name);
-    // An HTTP GET through libcurl: the body of a 2xx answer, else nullopt.
-    static std::optional<std::string> httpGet(const std::string& url);
+    // A blocking GET through the game's HTTP client (redirects followed, one
+    // minute at most): the body of a 2xx answer, else nullopt.
+    static std::optional<std::string> httpGet(const std::string& url, const std::string& caFile = {});
 };

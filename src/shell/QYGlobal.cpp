@@ -4,6 +4,7 @@
 
 #include "platform/Crypto.h"
 #include "platform/Log.h"
+#include "platform/Url.h"
 
 #include <glib.h>
 
@@ -387,22 +388,7 @@ std::string QYGlobal::MD5(std::string_view text) {
 }
 
 std::string QYGlobal::urlEnconde(std::string_view text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                     c == '.' || c == '_' || c == '~';
-        if (plain) {
-            out += ch;
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0f];
-        }
-    }
-    return out;
+    return platform::Url::escape(text);
 }
 
 std::string QYGlobal::encodeBase64String(std::string_view text) {

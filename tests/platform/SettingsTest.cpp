@@ -24,6 +24,8 @@ void expectSameAsDefaults(const Settings& s) {
     EXPECT_EQ(s.checkSalt(), d.checkSalt());
     EXPECT_EQ(s.flurryKey(), d.flurryKey());
     EXPECT_EQ(s.talkingDataId(), d.talkingDataId());
+    EXPECT_EQ(s.requestTimeoutSeconds(), d.requestTimeoutSeconds());
+    EXPECT_EQ(s.caFile(), d.caFile());
 }
 
 } // namespace
@@ -36,6 +38,8 @@ TEST(SettingsTest, ShippedFileMatchesTheBuiltInDefaults) {
     expectSameAsDefaults(s);
     EXPECT_EQ(s.tableKey(), "tWr9#Lk2Qm7");
     EXPECT_EQ(s.gameHost(), "http://127.0.0.1:8080");
+    EXPECT_EQ(s.requestTimeoutSeconds(), 30);
+    EXPECT_EQ(s.caFile(), ""); // the system's certificates
 }
 
 TEST(SettingsTest, FileOverridesOnlyTheKeysItHolds) {
@@ -86,6 +90,35 @@ TEST(SettingsTest, WrongKindOfValueFallsBackForThatKeyOnly) {
     EXPECT_EQ(s.artBase(), "http://art/");
     EXPECT_NE(error.find("checkSalt"), std::string::npos);
     EXPECT_EQ(log.allText().find("12345"), std::string::npos);
+}
+
+TEST(SettingsTest, RequestTimeOutMustBeAPositiveNumberOfSeconds) {
+    TempDir dir;
+    const auto file = dir / "settings.json";
+    struct Case {
+        const char* text;
+        double seconds;
+        bool reported;
+    } cases[] = {
+        {R"({"requestTimeoutSeconds":0.3,"caFile":"/etc/tower/ca.pem"})", 0.3, false},
+        {R"({"requestTimeoutSeconds":12})", 12, false},
+        {R"({"requestTimeoutSeconds":0})", 30, true},
+        {R"({"requestTimeoutSeconds":-5})", 30, true},
+        {R"({"requestTimeoutSeconds":"10"})", 30, true},
+        {R"({"requestTimeoutSeconds":true})", 30, true},
+        {R"({"requestTimeoutSeconds":1e9})", 30, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(platform::AtomicFile::writeFileAtomically(file, c.text));
+        LogCapture log;
+        std::string error;
+        Settings s = Settings::load(file, &error);
+        EXPECT_EQ(s.requestTimeoutSeconds(), c.seconds);
+        EXPECT_EQ(error.find("requestTimeoutSeconds") != std::string::npos, c.reported) << error;
+    }
+    ASSERT_TRUE(platform::AtomicFile::writeFileAtomically(file, R"({"caFile":"/etc/tower/ca.pem"})"));
+    EXPECT_EQ(Settings::load(file).caFile(), "/etc/tower/ca.pem");
 }
 
 TEST(SettingsTest, MissingFileIsReportedAndDefaultsUsed) {

@@ -26,7 +26,7 @@ class ImageCacheTest : public ::testing::Test {
 
     void configure(double scale) {
         ImageCache::setSetup(
-            {dirs.bundle(), dirs.documents(), server.baseUrl() + "/res/", [scale] { return scale; }, {}});
+            {dirs.bundle(), dirs.documents(), server.baseUrl() + "/res/", [scale] { return scale; }, {}, {}});
     }
     fs::path downloads() const { return dirs.documents() / "download_images"; }
 

@@ -1,6 +1,11 @@
 #include "testserver/TestServer.h"
 
 #include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rand.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +22,57 @@ bool sameName(const std::string& a, const std::string& b) {
            });
 }
 
+// A key and a self-signed certificate for 127.0.0.1, made in memory.
+struct Certificate {
+    EVP_PKEY* key = nullptr;
+    X509* cert = nullptr;
+
+    Certificate() {
+        key = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
+        cert = X509_new();
+        if (key == nullptr || cert == nullptr) return;
+        X509_set_version(cert, 2); // v3, for the extensions
+        unsigned char serial[8];
+        RAND_bytes(serial, sizeof serial);
+        BIGNUM* number = BN_bin2bn(serial, sizeof serial, nullptr);
+        BN_to_ASN1_INTEGER(number, X509_get_serialNumber(cert));
+        BN_free(number);
+        X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+        X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
+        X509_NAME* name = X509_get_subject_name(cert);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                                   reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+        X509_set_issuer_name(cert, name);
+        X509_set_pubkey(cert, key);
+        X509V3_CTX context;
+        X509V3_set_ctx(&context, cert, cert, nullptr, nullptr, 0);
+        for (auto [nid, value] : {std::pair{NID_basic_constraints, "critical,CA:TRUE"},
+                                  std::pair{NID_key_usage, "critical,digitalSignature,keyCertSign"},
+                                  std::pair{NID_subject_alt_name, "IP:127.0.0.1"}}) {
+            X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
+            X509_add_ext(cert, extension, -1);
+            X509_EXTENSION_free(extension);
+        }
+        X509_sign(cert, key, EVP_sha256());
+    }
+    ~Certificate() {
+        X509_free(cert);
+        EVP_PKEY_free(key);
+    }
+    Certificate(const Certificate&) = delete;
+    Certificate& operator=(const Certificate&) = delete;
+
+    std::string pem() const {
+        BIO* out = BIO_new(BIO_s_mem());
+        PEM_write_bio_X509(out, cert);
+        char* data = nullptr;
+        long size = BIO_get_mem_data(out, &data);
+        std::string text(data, static_cast<size_t>(size));
+        BIO_free(out);
+        return text;
+    }
+};
+
 } // namespace
 
 std::string Request::param(const std::string& name) const {
@@ -32,10 +88,19 @@ std::string Request::header(const std::string& name) const {
 }
 
 struct TestServer::Impl {
-    httplib::Server server;
+    std::unique_ptr<Certificate> certificate; // Https only
+    std::unique_ptr<httplib::Server> owned;
+    httplib::Server& server;
+
+    explicit Impl(Scheme scheme)
+        : certificate(scheme == Scheme::Https ? std::make_unique<Certificate>() : nullptr),
+          owned(certificate ? std::make_unique<httplib::SSLServer>(certificate->cert, certificate->key)
+                            : std::make_unique<httplib::Server>()),
+          server(*owned) {}
 };
 
-TestServer::TestServer() : impl_(std::make_unique<Impl>()) {
+TestServer::TestServer(Scheme scheme) : scheme_(scheme), impl_(std::make_unique<Impl>(scheme)) {
+    if (impl_->certificate) certificatePem_ = impl_->certificate->pem();
     auto route = [this](const httplib::Request& in, httplib::Response& out) {
         Request request;
         request.method = in.method;
@@ -43,6 +108,7 @@ TestServer::TestServer() : impl_(std::make_unique<Impl>()) {
         request.query.insert(in.params.begin(), in.params.end());
         request.headers.insert(in.headers.begin(), in.headers.end());
         request.body = in.body;
+        request.remotePort = in.remote_port;
         Response response = answer(request);
         wait(response.delay);
         out.status = response.status;
@@ -73,6 +139,7 @@ TestServer::~TestServer() {
 
 bool TestServer::start() {
     if (running_) return true;
+    if (!impl_->server.is_valid()) return false; // no certificate could be made
     {
         std::lock_guard lock(mutex_);
         stopping_ = false;
@@ -106,7 +173,7 @@ void TestServer::stop() {
 }
 
 std::string TestServer::baseUrl() const {
-    return "http://127.0.0.1:" + std::to_string(port_);
+    return std::string(scheme_ == Scheme::Https ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_);
 }
 
 void TestServer::serve(const std::string& path, Response response) {

@@ -58,6 +58,7 @@ struct Request {
     std::multimap<std::string, std::string> query;
     std::multimap<std::string, std::string> headers; // names as sent
     std::string body;
+    int remotePort = 0; // the client's side of the connection
 
     // The first query value of that name, or "".
     std::string param(const std::string& name) const;
@@ -73,11 +74,17 @@ using Handler = std::function<Response(const Request&)>;
 // fixed response or handler of the path, if any). Unknown paths answer 404.
 // Every request is recorded. Scripts and records may be changed and read
 // from the test's thread while the server runs.
+//
+// In the Https scheme the server speaks TLS with a certificate for
+// 127.0.0.1 that it makes itself (a fresh key each time, never stored): a
+// client trusts it only when handed certificatePem() as its CA bundle.
 class TestServer {
   public:
     static constexpr std::chrono::milliseconds kMaxDelay{10000};
 
-    TestServer();
+    enum class Scheme { Http, Https };
+
+    explicit TestServer(Scheme scheme = Scheme::Http);
     ~TestServer();
     TestServer(const TestServer&) = delete;
     TestServer& operator=(const TestServer&) = delete;
@@ -89,8 +96,11 @@ class TestServer {
     bool isRunning() const { return running_; }
 
     int port() const { return port_; }
-    // "http://127.0.0.1:<port>"
+    Scheme scheme() const { return scheme_; }
+    // "http://127.0.0.1:<port>" (or https)
     std::string baseUrl() const;
+    // Https: the server's self-signed certificate in PEM; "" for Http.
+    const std::string& certificatePem() const { return certificatePem_; }
 
     // Scripts (any method). A later call for the same path replaces the earlier one of its kind.
     void serve(const std::string& path, Response response);
@@ -117,6 +127,8 @@ class TestServer {
     Response answer(const Request& request);
     void wait(std::chrono::milliseconds delay);
 
+    Scheme scheme_;
+    std::string certificatePem_;
     std::unique_ptr<Impl> impl_;
     std::thread thread_;
     int port_ = 0;

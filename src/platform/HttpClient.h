@@ -1,0 +1,144 @@
+#pragma once
+
+#include "platform/Url.h"
+#include "platform/Value.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace platform {
+
+class RunLoop;
+class Settings;
+
+// The game's one HTTP client (libcurl). Requests run on one worker thread
+// that drives every transfer at once; each request ends in exactly one
+// result, handed to its callback on the main thread through the RunLoop.
+// Concurrent requests finish in no promised order. Every transfer opens its
+// own connection (none is kept for the next), speaks only http and https,
+// and checks the server's certificate and host name; no setting turns that
+// off. A `caFile` replaces the system's certificate store.
+//
+// Lines written to the log never carry a login token, session cookie,
+// transfer secret, account or password: see redact().
+class HttpClient {
+  public:
+    enum class Method { Get, Post };
+
+    // How a request failed before an HTTP status came back.
+    enum class Error {
+        None,            // an answer came back (its status may still be 4xx or 5xx)
+        TimedOut,        // the request's time-out passed
+        Cancelled,       // cancelAll(), or the client went away first
+        CouldNotConnect, // no route, refused, or the host name did not resolve
+        Tls,             // the TLS handshake or the certificate check failed
+        Other,           // cut-off answer, answer over the size cap, bad address, ...
+    };
+
+    static constexpr std::size_t kDefaultMaxBodyBytes = 16u << 20;
+
+    struct Config {
+        double timeoutSeconds = 30;                      // per request, unless the request says otherwise
+        std::string caFile;                              // PEM bundle; empty: the system's store
+        std::size_t maxBodyBytes = kDefaultMaxBodyBytes; // larger answers fail (Error::Other)
+
+        // requestTimeoutSeconds and caFile of the settings.
+        static Config fromSettings(const Settings& settings);
+    };
+
+    struct Request {
+        Method method = Method::Get;
+        std::string url;
+        Url::Fields form;                     // POST: sent as application/x-www-form-urlencoded
+        std::optional<double> timeoutSeconds; // none: the client's
+        bool followRedirects = false;         // downloads only; the game endpoint never redirects
+        int tag = 0;                          // handed back in the result
+        Value userData;                       // handed back in the result
+
+        static Request get(std::string url);
+        static Request post(std::string url, Url::Fields form);
+    };
+
+    struct Result {
+        Error error = Error::None;
+        long status = 0;       // HTTP status when an answer came back, else 0
+        std::string body;      // the answer's body (empty on failure)
+        std::string errorText; // what went wrong, for the log (no secrets)
+        int tag = 0;
+        Value userData;
+
+        // An answer with a 2xx status.
+        bool succeeded() const { return error == Error::None && status >= 200 && status < 300; }
+    };
+
+    using Done = std::function<void(Result)>;
+
+    // The loop must outlive the client: results are posted to it.
+    HttpClient(RunLoop& loop, Config config);
+    explicit HttpClient(RunLoop& loop) : HttpClient(loop, Config()) {}
+    // Cancels what is still running; those results (Cancelled) are posted as usual.
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    const Config& config() const { return config_; }
+
+    // Starts a request; `done` runs once on the loop's thread with its result.
+    void send(Request request, Done done);
+    void get(std::string url, Done done) { send(Request::get(std::move(url)), std::move(done)); }
+    void postForm(std::string url, Url::Fields form, Done done) {
+        send(Request::post(std::move(url), std::move(form)), std::move(done));
+    }
+
+    // Every request sent so far and not yet handed to its callback ends with
+    // Error::Cancelled, even one whose answer is already on its way to the loop.
+    // Main thread only.
+    void cancelAll();
+
+    // Runs one request on the calling thread and returns its result. For
+    // worker threads (data-file and art downloads); never on the main thread.
+    Result fetch(const Request& request) const { return fetch(request, config_); }
+    static Result fetch(const Request& request, const Config& config);
+
+    // Initialises libcurl for the process. Call it once at start, before any
+    // other thread runs; later calls do nothing. The client calls it too.
+    static void globalInit();
+
+    // The text with every value of a secret field masked as "<hidden>": query
+    // and form fields named token, PHPSESSID, secret, account, password or
+    // generated_code (any case), and entries of those names in JSON, also in
+    // JSON carried (escaped) as a field's value. Escaped values come out
+    // unescaped, control characters as "%XX".
+    static std::string redact(std::string_view text);
+
+    static const char* errorName(Error error);
+
+    // One request on its way (internal).
+    struct Transfer;
+
+  private:
+    struct Shared;
+
+    void work();
+    void deliver(std::unique_ptr<Transfer> transfer, Result result);
+
+    RunLoop& loop_;
+    Config config_;
+    std::shared_ptr<Shared> shared_;
+    void* multi_ = nullptr; // CURLM*, used by the worker (and its wake-up)
+
+    std::mutex mutex_;
+    std::deque<std::unique_ptr<Transfer>> incoming_;
+    bool stopping_ = false;
+    std::thread worker_;
+};
+
+} // namespace platform

@@ -1,0 +1,280 @@
+#include "HttpTestSupport.h"
+#include "LogCapture.h"
+#include "TempDir.h"
+
+#include "platform/HttpClient.h"
+#include "testserver/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using platform::HttpClient;
+using testserver::Response;
+using testserver::TestServer;
+using Error = HttpClient::Error;
+
+class HttpClientTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(server.start()); }
+
+    std::string url(const std::string& path) const { return server.baseUrl() + path; }
+
+    TestServer server;
+};
+
+TEST_F(HttpClientTest, GetAndFormPostCarryTheirDataAndHandBackTagAndUserData) {
+    server.handle("/echo",
+                  [](const testserver::Request& r) { return Response::ok(r.method + ":" + r.body); });
+    HttpFixture http;
+
+    HttpClient::Request get = HttpClient::Request::get(url("/echo?a=1"));
+    get.userData = platform::Value("mine");
+    HttpClient::Result got = http.roundTrip(get);
+    EXPECT_TRUE(got.succeeded());
+    EXPECT_EQ(got.status, 200);
+    EXPECT_EQ(got.body, "GET:");
+    EXPECT_EQ(got.userData, platform::Value("mine"));
+
+    HttpClient::Result posted = http.roundTrip(HttpClient::Request::post(
+        url("/echo"), {{"action", "1011"}, {"data", R"({"1011":{"name":"楼层 & 金币+1=2"}})"}}));
+    EXPECT_TRUE(posted.succeeded());
+    auto requests = server.requestsFor("/echo");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].param("a"), "1");
+    EXPECT_EQ(requests[1].method, "POST");
+    EXPECT_EQ(requests[1].header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(requests[1].param("action"), "1011");
+    EXPECT_EQ(requests[1].param("data"), R"({"1011":{"name":"楼层 & 金币+1=2"}})");
+    EXPECT_EQ(http.calls.size(), 2u);
+    for (auto [tag, count] : http.calls)
+        EXPECT_EQ(count, 1) << tag;
+}
+
+TEST_F(HttpClientTest, EveryRequestOpensItsOwnConnection) {
+    server.serve("/a", Response::ok("a"));
+    HttpFixture http;
+    EXPECT_TRUE(http.roundTrip(HttpClient::Request::get(url("/a"))).succeeded());
+    EXPECT_TRUE(http.roundTrip(HttpClient::Request::get(url("/a"))).succeeded());
+    auto requests = server.requestsFor("/a");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_NE(requests[0].remotePort, requests[1].remotePort);
+}
+
+TEST_F(HttpClientTest, EachKindOfFailureEndsInOneResult) {
+    server.serve("/500", Response::error(500, "broken"));
+    server.serve("/drop", Response::dropped());
+    server.serve("/big", Response::ok(std::string(4096, 'x')));
+    server.serve("/fits", Response::ok(std::string(1024, 'x')));
+    Response slow = Response::ok("late");
+    slow.delay = std::chrono::seconds(2);
+    server.serve("/slow", slow);
+    Response moved = Response::error(302);
+    moved.headers.emplace("Location", "/fits");
+    server.serve("/moved", moved);
+
+    TestServer closed;
+    ASSERT_TRUE(closed.start());
+    std::string closedUrl = closed.baseUrl() + "/x";
+    closed.stop(); // nothing listens on that port any more
+
+    HttpClient::Config config = HttpFixture::defaultConfig();
+    config.maxBodyBytes = 1024;
+    HttpFixture http(config);
+    struct Case {
+        std::string what;
+        HttpClient::Request request;
+        Error error;
+        long status;
+        size_t bodySize;
+    };
+    HttpClient::Request timed = HttpClient::Request::get(url("/slow"));
+    timed.timeoutSeconds = 0.3;
+    HttpClient::Request followed = HttpClient::Request::get(url("/moved"));
+    followed.followRedirects = true;
+    std::vector<Case> cases = {
+        {"HTTP 500 is an answer, not a transfer failure", HttpClient::Request::get(url("/500")), Error::None,
+         500, 6},
+        {"a dropped connection", HttpClient::Request::get(url("/drop")), Error::Other, 0, 0},
+        {"an answer over the cap", HttpClient::Request::get(url("/big")), Error::Other, 0, 0},
+        {"an answer at the cap", HttpClient::Request::get(url("/fits")), Error::None, 200, 1024},
+        {"the time-out", timed, Error::TimedOut, 0, 0},
+        {"nobody listening", HttpClient::Request::get(closedUrl), Error::CouldNotConnect, 0, 0},
+        {"a redirect of the game endpoint is not followed", HttpClient::Request::get(url("/moved")),
+         Error::None, 302, 0},
+        {"a download follows it", followed, Error::None, 200, 1024},
+        {"only http and https", HttpClient::Request::get("file:///etc/passwd"), Error::Other, 0, 0},
+    };
+    LogCapture log;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        cases[i].request.tag = static_cast<int>(i);
+        http.send(cases[i].request);
+    }
+    ASSERT_TRUE(http.waitForResults(cases.size()));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const HttpClient::Result& result = http.results[static_cast<int>(i)];
+        EXPECT_EQ(result.error, cases[i].error)
+            << HttpClient::errorName(result.error) << " " << result.errorText;
+        EXPECT_EQ(result.status, cases[i].status);
+        EXPECT_EQ(result.body.size(), cases[i].bodySize);
+        EXPECT_EQ(http.calls[static_cast<int>(i)], 1);
+    }
+    // Every failure and error status leaves one line.
+    EXPECT_EQ(log.errors.size(), 7u) << log.allText();
+}
+
+TEST_F(HttpClientTest, CancelAllEndsEveryOutstandingRequestOnceAsCancelled) {
+    // The server tells when a slow request has arrived, so the test knows the
+    // client is really carrying it.
+    std::mutex mutex;
+    std::condition_variable arrived;
+    int slowOnes = 0;
+    server.handle("/slow", [&](const testserver::Request&) {
+        {
+            std::lock_guard lock(mutex);
+            ++slowOnes;
+        }
+        arrived.notify_all();
+        Response slow = Response::ok("late");
+        slow.delay = std::chrono::seconds(5);
+        return slow;
+    });
+    server.serve("/fast", Response::ok("fast"));
+    HttpFixture http;
+    for (int tag : {1, 2}) {
+        HttpClient::Request request = HttpClient::Request::get(url("/slow"));
+        request.tag = tag;
+        http.send(request);
+    }
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(30), [&] { return slowOnes == 2; }));
+    }
+    HttpClient::Request fast = HttpClient::Request::get(url("/fast"));
+    fast.tag = 3; // its answer may already be on its way: it is cancelled all the same
+    http.send(fast);
+    http.client.cancelAll();
+    HttpClient::Request after = HttpClient::Request::get(url("/fast"));
+    after.tag = 4;
+    http.send(after);
+    ASSERT_TRUE(http.waitForResults(4));
+    for (int tag : {1, 2, 3}) {
+        EXPECT_EQ(http.results[tag].error, Error::Cancelled) << tag;
+        EXPECT_EQ(http.results[tag].body, "") << tag;
+    }
+    EXPECT_TRUE(http.results[4].succeeded());
+    for (auto [tag, count] : http.calls)
+        EXPECT_EQ(count, 1) << tag;
+}
+
+TEST_F(HttpClientTest, AClientThatGoesAwayCancelsWhatIsLeft) {
+    Response slow = Response::ok("late");
+    slow.delay = std::chrono::seconds(5);
+    server.serve("/slow", slow);
+    platform::SystemClock clock;
+    platform::RunLoop loop(clock);
+    std::vector<HttpClient::Result> results;
+    {
+        HttpClient client(loop, HttpFixture::defaultConfig());
+        client.get(url("/slow"), [&](HttpClient::Result r) { results.push_back(std::move(r)); });
+    }
+    loop.runReady();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].error, Error::Cancelled);
+}
+
+TEST_F(HttpClientTest, BlockingFetchOnAWorkerThread) {
+    server.serve("/file", Response::ok("contents"));
+    platform::SystemClock clock;
+    platform::RunLoop loop(clock);
+    HttpClient client(loop, HttpFixture::defaultConfig());
+    HttpClient::Result result;
+    std::thread worker([&] { result = client.fetch(HttpClient::Request::get(url("/file"))); });
+    worker.join();
+    EXPECT_TRUE(result.succeeded());
+    EXPECT_EQ(result.body, "contents");
+}
+
+TEST_F(HttpClientTest, SecretsNeverReachTheLog) {
+    server.serve("/view/index.php", Response::error(500));
+    HttpFixture http;
+    LogCapture log;
+    std::string data =
+        platform::Url::escape(R"({"1016":{"account":"CARD123","secret":"PIN456","price":"10"}})");
+    http.roundTrip(HttpClient::Request::get(
+        url("/view/index.php?action=1016&data=" + data + "&token=TOK%26EN&PHPSESSID=SESS789&version=1.0")));
+    http.roundTrip(HttpClient::Request::post(
+        url("/view/index.php"), {{"action", "1023"},
+                                 {"data", R"({"1023":{"generated_code":"GEN111","secret":"SEC222"}})"},
+                                 {"token", "TOKEN2"},
+                                 {"PHPSESSID", "SESS2"}}));
+    std::string text = log.allText();
+    ASSERT_EQ(log.errors.size(), 2u) << text;
+    for (const char* secret :
+         {"CARD123", "PIN456", "TOK", "EN&", "SESS789", "GEN111", "SEC222", "TOKEN2", "SESS2"})
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret << " in " << text;
+    EXPECT_NE(text.find("price"), std::string::npos) << text; // the rest stays readable
+    EXPECT_NE(text.find("version=1.0"), std::string::npos) << text;
+}
+
+TEST(HttpRedactTest, SecretFieldsAreMaskedWhereverTheyAppear) {
+    struct Case {
+        std::string text;
+        std::string redacted;
+    } cases[] = {
+        {"http://h/view/index.php?action=1012&token=abc&PHPSESSID=def&version=2",
+         "http://h/view/index.php?action=1012&token=<hidden>&PHPSESSID=<hidden>&version=2"},
+        {"action=1034&data=%7B%22uuid%22%3A%22u%22%7D&phpsessid=x%26y",
+         R"(action=1034&data={"uuid":"u"}&phpsessid=<hidden>)"},
+        {R"([{"action":"1034","data":{"token":"T1","u_id":"42","PHPSESSID":"S1"}}])",
+         R"([{"action":"1034","data":{"token":"<hidden>","u_id":"42","PHPSESSID":"<hidden>"}}])"},
+        {R"({"generated_code":{"code":"c"},"Password":7})",
+         R"({"generated_code":"<hidden>","Password":"<hidden>"})"},
+        {R"(cut {"secret": "s3" , "account":12 )", R"(cut {"secret": "<hidden>" , "account":<hidden> )"},
+        {"tokens=1&mytoken=2", "tokens=1&mytoken=2"},
+        {"line\nbreak", "line%0Abreak"},
+        {"http://h/res/a%20b.png?x=%25&password", "http://h/res/a%20b.png?x=%&password"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HttpClient::redact(c.text), c.redacted) << c.text;
+}
+
+TEST(HttpsTest, TheServerIsTrustedOnlyThroughTheCaFile) {
+    TestServer tls(TestServer::Scheme::Https);
+    ASSERT_TRUE(tls.start());
+    tls.serve("/hello", Response::ok("over TLS"));
+    TempDir dir;
+    writeText(dir / "ca.pem", tls.certificatePem());
+
+    HttpClient::Config trusting = HttpFixture::defaultConfig();
+    trusting.caFile = (dir / "ca.pem").string();
+    HttpFixture good(trusting);
+    HttpClient::Result ok = good.roundTrip(HttpClient::Request::get(tls.baseUrl() + "/hello"));
+    EXPECT_TRUE(ok.succeeded()) << ok.errorText;
+    EXPECT_EQ(ok.body, "over TLS");
+    // The certificate names 127.0.0.1 only: the same server by another name is refused.
+    std::string otherName = "https://localhost:" + std::to_string(tls.port()) + "/hello";
+    EXPECT_EQ(good.roundTrip(HttpClient::Request::get(otherName)).error, Error::Tls);
+
+    LogCapture log;
+    HttpFixture systemStore; // the system's certificates do not know ours
+    HttpClient::Result refused =
+        systemStore.roundTrip(HttpClient::Request::post(tls.baseUrl() + "/hello", {{"a", "b"}}));
+    EXPECT_EQ(refused.error, Error::Tls) << refused.errorText;
+    EXPECT_EQ(tls.requestCount(), 1u); // nothing of the refused requests reached the server
+
+    // The same server over plain http is no server at all.
+    std::string plain = "http://127.0.0.1:" + std::to_string(tls.port()) + "/hello";
+    HttpClient::Result clear = systemStore.roundTrip(HttpClient::Request::get(plain));
+    EXPECT_FALSE(clear.succeeded());
+    EXPECT_EQ(tls.requestCount(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "testserver/TestServer.h"
+
+#include "platform/Value.h"
+
+#include <chrono>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace testserver {
+
+// One request to the game endpoint, decoded.
+struct GameRequest {
+    std::string method;               // "GET" or "POST"
+    std::vector<std::string> actions; // the codes of "action" in order ("1012-1053" -> 1012, 1053)
+    platform::Value data;             // "data" parsed ({"<code>": …}); null when absent or not JSON
+    bool dataIsJson = false;
+    std::string token;                         // "" when absent
+    std::string phpsessid;                     // "" when absent
+    std::string version;                       // "" when absent
+    std::map<std::string, std::string> fields; // the query (GET) or form fields (POST), unescaped
+
+    bool has(const std::string& field) const { return fields.count(field) != 0; }
+    // The data sent for one action (null when none).
+    const platform::Value& dataFor(const std::string& code) const { return data[code]; }
+};
+
+// How one answer of the game endpoint goes wrong.
+struct GameFault {
+    enum class Kind {
+        None,        // a good answer (after `delay`, if any)
+        Drop,        // the connection closes before the body
+        HttpError,   // HTTP 500
+        NotJson,     // a 200 answer that is not JSON
+        EmptyObject, // "{}"
+        EmptyArray,  // "[]"
+        StatusFalse, // every element "status" "false", error_code "1", with `msg` unless `withoutMsg`
+        LoginLost,   // every element "status" "false", error_code "-1"
+    };
+    Kind kind = Kind::None;
+    std::string msg;
+    bool withoutMsg = false;
+    std::chrono::milliseconds delay{0};
+
+    static GameFault of(Kind kind) { return GameFault{kind, {}, false, {}}; }
+    static GameFault delayed(std::chrono::milliseconds delay) {
+        return GameFault{Kind::None, {}, false, delay};
+    }
+    static GameFault statusFalse(std::string msg) {
+        return GameFault{Kind::StatusFalse, std::move(msg), false, {}};
+    }
+    static GameFault statusFalseWithoutMsg() { return GameFault{Kind::StatusFalse, {}, true, {}}; }
+};
+
+// The game server as the client sees it, over a TestServer on 127.0.0.1.
+//
+// GET and POST go to "/view/index.php". "action" holds the codes joined by
+// "-", "data" the JSON object {"<code>": data}. Login (1034) issues a new
+// pair: token "T<n>" and PHPSESSID "S<n>" with u_id "42", n counting the
+// logins from 1. Every other request must carry the pair of the latest
+// login; otherwise each of its elements answers "status" "false" with
+// error_code "-1" (the login is lost). A good answer is a JSON array with
+// one element per code, in request order: {"action", "status" "true",
+// "msg" "", "error_code" "0", "data"}, the data scripted per code (default
+// {}). Queued faults are used up one per request, in order. Every request is
+// recorded, decoded. Safe to script and read while the server runs.
+class GameServer {
+  public:
+    static constexpr const char* kPath = "/view/index.php";
+    static constexpr const char* kLogin = "1034";
+
+    explicit GameServer(TestServer::Scheme scheme = TestServer::Scheme::Http);
+
+    bool start() { return server_.start(); }
+    void stop() { server_.stop(); }
+    TestServer& server() { return server_; }
+
+    // The settings' gameHost for this server: "http://127.0.0.1:<port>" (or https).
+    std::string gameHost() const { return server_.baseUrl(); }
+    // gameHost + "/view/index.php"
+    std::string endpoint() const { return gameHost() + kPath; }
+
+    // The answer data of a code from now on (replaces the login's own answer for 1034).
+    void setData(const std::string& code, platform::Value data);
+    // Faults for the next requests, one each.
+    void enqueueFault(GameFault fault);
+
+    // The pair issued by the latest login ("" before the first).
+    std::string token() const;
+    std::string phpsessid() const;
+    int loginCount() const;
+    // Makes the issued pair this one, as if a login had issued it.
+    void issue(std::string token, std::string phpsessid);
+
+    std::vector<GameRequest> requests() const;
+    void clearRequests();
+
+    // Decodes a request to the endpoint (also for tests of the decoding).
+    static GameRequest decode(const Request& request);
+    // One answer element.
+    static platform::Value element(const std::string& code, const std::string& status,
+                                   const std::string& errorCode, platform::Value data,
+                                   const std::string* msg);
+
+  private:
+    Response answer(const Request& request);
+
+    TestServer server_;
+    mutable std::mutex mutex_;
+    std::map<std::string, platform::Value> data_;
+    std::deque<GameFault> faults_;
+    std::string token_;
+    std::string phpsessid_;
+    int logins_ = 0;
+    std::vector<GameRequest> requests_;
+};
+
+} // namespace testserver
