@@ -3,6 +3,7 @@
 #include "controller/Analytics.h"
 #include "controller/ControllerSetup.h"
 #include "controller/DailyNoteManager.h"
+#include "controller/DataHttpEngine.h"
 #include "controller/GameConvert.h"
 #include "controller/JsonData.h"
 #include "controller/NetManager.h"
@@ -12,6 +13,7 @@ void resetControllerForTests() {
     JsonData::resetForTests();
     GameConvert::resetForTests();
     NetManager::resetForTests();
+    DataHttpEngine::resetForTests();
     DailyNoteManager::resetForTests();
     QYGameAnalytics::resetForTests();
     Analytics::resetForTests();

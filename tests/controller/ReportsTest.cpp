@@ -1,6 +1,8 @@
-#include "ControllerTestSupport.h"
+#include "ServerTestSupport.h"
 
 #include "controller/DataError.h"
+#include "controller/DataHttpEngine.h"
+#include "controller/JsonData.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/LogCapture.h"
@@ -64,4 +66,118 @@ TEST_F(ReportsTest, AnUnreadableStoreReadsEmptyAndIsKeptAside) {
         EXPECT_EQ(log.errors.size(), 1u) << bad;
         fs::remove(file());
     }
+}
+
+namespace {
+
+// The report endpoint of the local server; a device with fixed facts.
+class ReportsServerTest : public ServerTest {
+  protected:
+    void SetUp() override {
+        ServerTest::SetUp();
+        platformClock.set(1797210307);
+        device.uid = "0123456789abcdef0123456789abcdef-brask";
+        device.version = "6.1.0";
+        device.model = "x86_64";
+        device.gameVersion = "1.2.0";
+    }
+
+    // Sends a report and waits until it is answered (or nothing went out).
+    void report(int type, bool reachable = true) {
+        std::size_t before = server.requestsFor(DataHttpEngine::kPath).size();
+        engine.sendReport(type, device, [reachable] { return reachable; });
+        engine.waitForQueue();
+        drain();
+        ASSERT_TRUE(runUntil([&] { return engine.pendingCount() == 0; }));
+        sent = server.requestsFor(DataHttpEngine::kPath).size() - before;
+    }
+    std::map<std::string, std::string> lastForm() {
+        auto requests = server.requestsFor(DataHttpEngine::kPath);
+        return requests.empty() ? std::map<std::string, std::string>() : formOf(requests.back());
+    }
+
+    std::size_t sent = 0;
+
+    DataHttpEngine& engine = DataHttpEngine::getInstance();
+    DataError& store = DataError::getInstance();
+    DataHttpEngine::Device device;
+};
+
+} // namespace
+
+TEST_F(ReportsServerTest, ErrorLinesGoOutWithTheDeviceFactsAndAConfirmationRemovesWhatWasSent) {
+    server.serve(DataHttpEngine::kPath, testserver::Response::ok(R"({"state": 1})", "application/json"));
+    report(6);
+    EXPECT_EQ(sent, 0u) << "an empty store sends nothing";
+
+    store.saveErrorInfo("first");
+    store.saveErrorInfo("second");
+    engine.sendReport(6, device, [] { return true; });
+    store.saveErrorInfo("stored after the report was built");
+    engine.waitForQueue();
+    drain();
+    ASSERT_TRUE(runUntil([&] { return engine.pendingCount() == 0; }));
+
+    std::map<std::string, std::string> form = lastForm();
+    EXPECT_EQ(form, (std::map<std::string, std::string>{
+                        {"data", R"({"2026121409":["first","second"]})"},
+                        {"uid", "0123456789abcdef0123456789abcdef-brask"},
+                        {"type", "6"},
+                        {"version", "6.1.0"},
+                        {"model", "x86_64"},
+                        {"gameVersion", "1.2.0"},
+                        {"jailbroken", "0"},
+                    }));
+    EXPECT_EQ(store.getAllError().toJson(), R"({"2026121409":["stored after the report was built"]})");
+
+    device.weiboId = "1234567";
+    report(6);
+    EXPECT_EQ(lastForm()["weibo_id"], "1234567");
+    EXPECT_EQ(lastForm().size(), 8u);
+    EXPECT_EQ(store.getAllError().toJson(), "{}");
+}
+
+TEST_F(ReportsServerTest, AnythingButAConfirmationKeepsTheData) {
+    store.saveErrorInfo("kept");
+    const std::string before = store.getAllError().toJson();
+    struct Case {
+        const char* what;
+        testserver::Response answer;
+    } cases[] = {
+        {"state 0", testserver::Response::ok(R"({"state": 0})")},
+        {"not JSON", testserver::Response::ok("<html>ok</html>")},
+        {"a JSON array", testserver::Response::ok("[1]")},
+        {"HTTP 500", testserver::Response::error(500, R"({"state": 1})")},
+        {"a dropped connection", testserver::Response::dropped()},
+    };
+    for (const Case& c : cases) {
+        server.serve(DataHttpEngine::kPath, c.answer);
+        report(6);
+        EXPECT_EQ(sent, 1u) << c.what;
+        EXPECT_EQ(store.getAllError().toJson(), before) << c.what;
+    }
+}
+
+TEST_F(ReportsServerTest, AReplacedSaveGoesOutAsTypeSeven) {
+    server.serve(DataHttpEngine::kPath, testserver::Response::ok(R"({"state": 1})"));
+    report(7);
+    EXPECT_EQ(sent, 0u) << "no error.json, nothing sent";
+
+    TableFixtures::writeBytes(tables->documentsDir() / "error.json", R"({"u":{"n":"old"}})");
+    report(7);
+    ASSERT_EQ(sent, 1u);
+    EXPECT_EQ(lastForm()["type"], "7");
+    EXPECT_EQ(lastForm()["data"], R"({"u":{"n":"old"}})");
+    EXPECT_FALSE(fs::exists(tables->documentsDir() / "error.json"));
+}
+
+TEST_F(ReportsServerTest, OtherTypesAndNoNetworkSendNothing) {
+    store.saveErrorInfo("line");
+    for (int type : {5, 8, 9, 10}) {
+        report(type);
+        EXPECT_EQ(sent, 0u) << type;
+    }
+    report(6, false);
+    EXPECT_EQ(sent, 0u);
+    EXPECT_EQ(store.getCurrentInfo().count(), 1u);
 }
