@@ -12,6 +12,7 @@ class UserDefaults;
 } // namespace platform
 
 class AppShellInterface;
+class ArtInterface;
 class MainViewInterface;
 class MoneyServices;
 class ProgressServices;
@@ -42,6 +43,8 @@ struct ControllerSetup {
     SocialServices* social = nullptr;
     // The store, discount offers and offer walls, not owned; none: no offers, no points.
     MoneyServices* money = nullptr;
+    // The game's art, not owned; none: every picture counts as present.
+    ArtInterface* art = nullptr;
 
     // Hands the setup to the controller (main thread, before the first use
     // of a controller singleton).
@@ -59,4 +62,5 @@ struct ControllerSetup {
     static ProgressServices& progressServices();
     static SocialServices& socialServices();
     static MoneyServices& moneyServices();
+    static ArtInterface& artInterface();
 };

@@ -8,12 +8,14 @@
 #include "controller/JsonData.h"
 #include "controller/NetManager.h"
 #include "controller/QYGameAnalytics.h"
+#include "controller/ResourceDownloader.h"
 
 void resetControllerForTests() {
     JsonData::resetForTests();
     GameConvert::resetForTests();
     NetManager::resetForTests();
     DataHttpEngine::resetForTests();
+    ResourceDownloader::resetForTests();
     DailyNoteManager::resetForTests();
     QYGameAnalytics::resetForTests();
     Analytics::resetForTests();
