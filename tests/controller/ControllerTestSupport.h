@@ -23,6 +23,8 @@ class RecordingMainView : public MainViewInterface {
         calls.push_back("showMessage " + text);
         answers.push_back(std::move(answer));
     }
+    void showNotification(const std::string& text) override { calls.push_back("showNotification " + text); }
+
     // The player presses that button on the last message shown.
     void answerLast(int button) {
         ASSERT_FALSE(answers.empty());
