@@ -2,9 +2,16 @@
 #include "ServerTestSupport.h"
 
 #include "controller/DataFileDownloader.h"
+#include "controller/ResourceDownloader.h"
 #include "controller/XmlData.h"
 
 #include "model/General.h"
+
+#include "shell/ImageCache.h"
+#include "shell/ImageCacheArt.h"
+
+#include "ui/Canvas.h"
+#include "ui/Image.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/LogCapture.h"
@@ -12,6 +19,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using platform::Value;
@@ -148,4 +157,68 @@ TEST_F(DataFilesServerTest, OnlyTablesBecomePathsAndEmptyListsFinishAtOnce) {
     EXPECT_EQ(pass(answer({})), std::optional<bool>(true)) << "an empty list";
     EXPECT_EQ(pass(answer({{"sys_task", "0", "5"}})), std::optional<bool>(true)) << "nothing marked";
     EXPECT_EQ(server.requestCount(), 0u);
+}
+
+namespace {
+
+// The art pass end to end: the shell's image cache fetches from the local art server.
+class DataFilesArtServerTest : public ServerTest {
+  protected:
+    void SetUp() override {
+        ServerTest::SetUp();
+        artFolder = tables->bundleDir() / "art";
+        fs::create_directories(artFolder);
+        for (const auto& entry : XMLInfo::floors())
+            if (entry.first != 6001 && entry.first != 6002) writePng(artFolder / (std::to_string(entry.first) + "_f.png"));
+        ImageCache::Setup images;
+        images.bundleDir = artFolder;
+        images.documentsDir = tables->documentsDir();
+        images.artBase = server.baseUrl() + "/res";
+        images.scale = [] { return 1.0; };
+        ImageCache::setSetup(images);
+        ControllerSetup setup = ControllerSetup::current();
+        setup.art = &art;
+        ControllerSetup::install(std::move(setup));
+    }
+    void TearDown() override {
+        ServerTest::TearDown();
+        ImageCache::resetForTests();
+    }
+    static std::string png() {
+        ui::ImagePtr image = ui::Image::draw({2, 2}, 1, [](ui::Canvas& c) { c.fillRect(ui::Rect(0, 0, 2, 2), {1, 0, 0, 1}); });
+        std::string file = (fs::temp_directory_path() / ("tower-art-" + std::to_string(::getpid()) + ".png")).string();
+        image->writePng(file);
+        std::string bytes = platform::AtomicFile::readFile(file).value_or("");
+        fs::remove(file);
+        return bytes;
+    }
+    static void writePng(const fs::path& path) { TableFixtures::writeBytes(path, png()); }
+
+    fs::path artFolder;
+    ImageCacheArt art;
+};
+
+} // namespace
+
+TEST_F(DataFilesArtServerTest, MissingArtIsFetchedIntoTheImageCache) {
+    tables->writeBundle("sys_citizen_zh-Hans", TableFixtures::rows(R"(<r citizenId="60001" name="甲" decoration="0,0,0,0,0,0,0,803"/>)"));
+    reload();
+    server.serve("/res/normal/Floors/6001_f.png", Response::ok(png(), "image/png"));
+    server.serve("/res/normal/Citizens/803.png", Response::ok(png(), "image/png"));
+    ResourceDownloader& downloader = ResourceDownloader::getInstance();
+    ASSERT_TRUE(downloader.downloadResource(true));
+    ASSERT_TRUE(runUntil([&] { return !downloader.isRunning(); }));
+
+    EXPECT_EQ(server.requests().size(), 3u);
+    EXPECT_EQ(shell.calls, (std::vector<std::string>{
+                               "showResourceProcess 资源更新中 0/3",
+                               "showResourceProcess 资源更新中 1/3",
+                               "showResourceProcess 资源更新中 1/2",
+                               "showResourceProcess 资源更新中 2/2",
+                               "showResourceProcess 资源更新完成！",
+                           }));
+    EXPECT_TRUE(ImageCache::isExist("6001_f.png"));
+    EXPECT_FALSE(ImageCache::isExist("6002_f.png")) << "the 404 left nothing";
+    EXPECT_TRUE(ImageCache::isExist("803.png"));
+    EXPECT_EQ(ResourceDownloader::missingFloorArt(), std::vector<std::string>{"6002_f.png"});
 }
