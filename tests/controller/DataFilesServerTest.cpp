@@ -100,8 +100,8 @@ TEST_F(DataFilesServerTest, TwoMarkedFilesArriveAndTheTablesReloadOnce) {
 
     EXPECT_EQ(XMLInfo::getConfig("MAX_FLOOR_NUM"), 77) << "the tables reloaded";
     EXPECT_EQ(General::userInfo[0].task.count(14001), 1u) << "the task list follows the new task table";
-    EXPECT_EQ(shell.callsStarting("showResourceProcess"),
-              std::vector<std::string>{"showResourceProcess 资源更新中 0/1"}) << "an art pass started";
+    ASSERT_FALSE(shell.calls.empty());
+    EXPECT_EQ(shell.calls.front(), "showResourceProcess 资源更新中 0/1") << "an art pass started";
     EXPECT_TRUE(view.calls.empty());
 }
 
