@@ -7,6 +7,7 @@
 #include "platform/Value.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -146,12 +147,78 @@ class GameConvert {
     // The points waiting on that wall; 0 for other types.
     int getAdCost(int type);
 
-    // --- error lines and analytics (GameConvertReports.cpp) ---------------------------
-    // One error line of the model into the error store.
-    void addDataError(const std::string& line);
-    // An analytics event (null or a dictionary of parameters).
+    // --- device identity, versions and feedback ---------------------------------------
+    // The device key: MD5 hex of the keychain UUID (computed once).
+    std::string md5MAC();
+    // The open device id shared between apps, then "-brask".
+    std::string getUUID();
+    // The operating system's release and the machine's hardware name.
+    std::string getVersion();
+    std::string getModel();
+    // The game's version (computed once).
+    static std::string getGameVersion();
+    static std::string getDefaultLanguage();
+    static bool isNetReachability();
+    // Asks the server whether the game is out of date (1049).
+    void updateGame();
     void addFlurryEvent(const std::string& name, const platform::Value& params);
     void setUserID(const std::string& userId);
+    // The player's stored values (null when none).
+    static void setUserStatusData(const std::string& key, platform::Value value);
+    static platform::Value getUserStatusData(const std::string& key);
+    // Sends the feedback form (1062); the panel closes once the server has it.
+    void sendContact(const std::string& contact, const std::string& question);
+
+    // --- what server answers hand to the scene ---------------------------------------
+    // The player's balance on the game server, as text ("0.0" until known).
+    void setMoney(const std::string& money);
+    const std::string& myMoney() const { return myMoney_; }
+    // A banner with the items {text: [r, g, b]} coloured.
+    void showNewTips(const std::string& text, const platform::Value& items);
+    // Players the server proposes become residents; the recruitment panel refreshes.
+    void employeNetWeiboPlayers(const platform::Value& list);
+    // The look-purchase panel (2021): the looks on sale that the player does not own.
+    void showCitizenChangeView(const platform::Value& list, const platform::Value& list2);
+    void insertOneRankData(const platform::Value& row);
+    void deleteOneRankData(const platform::Value& row);
+    // A server copy of the save waits for the player's decision.
+    void checkDownloadData(const platform::Value& save, bool check);
+    // Uploads the save to the game server.
+    void uploadData();
+
+    // --- error lines and reports (GameConvertReports.cpp) ------------------------------
+    // One error line of the model into the error store.
+    void addDataError(const std::string& line);
+    // Starts a report and returns at once: type 6 the stored error lines,
+    // type 7 the save a restore replaced; other types send nothing.
+    void sendRequest(int type);
+
+    // --- the save's server copy (GameConvertUpload.cpp) --------------------------------
+    // uploadData in `delay` seconds, in place of one already scheduled.
+    void scheduleUploadData(double delay);
+    // POSTs 1011 {"game_data": text, "cover": "<cover>"} behind the waiting overlay.
+    void uploadDataIfCover(int cover, std::function<void(const platform::Value&)> block, const std::string& text);
+    // The backup button's decision: upload when the local save has at least
+    // as many floors as the server copy (null: none), else ask first.
+    void checkShouldUpload(const platform::Value& local, const platform::Value& server);
+    // The answer to the overwrite question: 4 uploads over the server copy.
+    void uploadAlertView(int index);
+    // The answer to the offered server copy: 4 makes it the save and restarts.
+    void downloadAlertView(int index);
+    // The backup button (87) and the restore button (88).
+    void backupDataToServer();
+    void restoreDataFromServer();
+    // The reset dialog's answer with the text typed into its field: the
+    // reset goes out only for exactly "确定". Whether the dialog goes (5, cancel).
+    bool removeServerDataAlert(int index, const std::string& typedText);
+    // Resets the server copy (1023) with the stored transfer code, fetching it (1035) first when none is stored.
+    void deleteDataFromServer();
+    // The automatic upload's banner (text 1220), and its last text before it goes.
+    void showUploadingView();
+    void removeUploadView(const std::string& text);
+    // The server copy's floors, coins and gems followed by `ending`, the
+    // three figures in red: the overwrite question (with its first line) or the offer.
+    static AttributedText serverCopyText(const platform::Value& save, const std::string& ending, bool withHeader);
 
     // Back to the state of a fresh start. For tests only.
     static void resetForTests();
@@ -162,4 +229,8 @@ class GameConvert {
     MainViewInterface* sceneBeingVisited();
 
     bool waiting_ = false;
+    bool uploadLoadingView_ = false; // the upload banner is shown
+    double uploadStartedAt_ = 0;      // monotonic seconds
+    std::string myMoney_ = "0.0";
+    std::optional<std::string> deviceKey_;
 };

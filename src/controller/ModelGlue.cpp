@@ -138,8 +138,7 @@ void startGameModel() {
     syncRenrenFriendCandidates();
     if (General::userInfo[0].guideFlag >= kGuideDone) {
         reportAllAchievements();
-        // TODO(Data files, reports, behaviour log and save upload): report
-        // type 10.
+        GameConvert::getInstance().sendRequest(10); // asked for, never sent
     }
 }
 

@@ -6,24 +6,121 @@
 #include "controller/ControllerSetup.h"
 #include "controller/ControllerTesting.h"
 #include "controller/MainViewInterface.h"
+#include "controller/MoneyServices.h"
+#include "controller/ProgressServices.h"
+#include "controller/SocialServices.h"
 
 #include "platform/ManualClock.h"
 #include "platform/RunLoop.h"
 #include "platform/UserDefaults.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
-// The tower scene as a list of lines, one per call; the answers of the
-// messages wait until the test gives them.
+// The tower scene as a list of lines, one per call ("name arg arg ..."); the
+// answers of the messages wait until the test gives them. Panel data, rich
+// texts and interface copies are kept as given.
 class RecordingMainView : public MainViewInterface {
   public:
+    void addFloor(OCFloorInfoPtr floor) override {
+        line("addFloor", floor->floorNum(), floor->name());
+        floors.push_back(std::move(floor));
+    }
+    void openFloor(int floorNum) override { line("openFloor", floorNum); }
+    void removeFloor(int floorNum) override { line("removeFloor", floorNum); }
+    void updateNextFloorPrice(int price) override { line("updateNextFloorPrice", price); }
+    void updateFloorTime(int total, int remain, int floorNum) override {
+        line("updateFloorTime", total, remain, floorNum);
+    }
+    void setFloorCitizenCount(int count, int total, int floorNum) override {
+        line("setFloorCitizenCount", count, total, floorNum);
+    }
+    void setFloorIcon(const std::string& image, int type, int floorNum) override {
+        line("setFloorIcon", "[" + image + "]", type, floorNum);
+    }
+    void setFloorStorageLevel(int floorNum, int level) override { line("setFloorStorageLevel", floorNum, level); }
+    void setFloorDreamCount(int count, int floorNum) override { line("setFloorDreamCount", count, floorNum); }
+    void scrollToFloorNum(int floorNum, bool animated) override { line("scrollToFloorNum", floorNum, animated); }
+    void addCitizenToFloor(OCCitizenInfoPtr citizen, int floorNum) override {
+        line("addCitizenToFloor", citizen->citizenId(), floorNum);
+        citizens.push_back(std::move(citizen));
+    }
+    void removeCitizenFromFloor(int citizenId, int floorNum) override {
+        line("removeCitizenFromFloor", citizenId, floorNum);
+    }
     void showMessage(const std::string& text, MessageAnswer answer) override {
         calls.push_back("showMessage " + text);
         answers.push_back(std::move(answer));
     }
+    void showMessage(const AttributedText& text, MessageAnswer answer) override {
+        calls.push_back("showMessage " + text.text);
+        rich.push_back(text);
+        answers.push_back(std::move(answer));
+    }
+    void showMessageWithCancel(const std::string& text, MessageAnswer answer) override {
+        calls.push_back("showMessageWithCancel " + text);
+        answers.push_back(std::move(answer));
+    }
+    void showMessageWithCancel(const AttributedText& text, MessageAnswer answer) override {
+        calls.push_back("showMessageWithCancel " + text.text);
+        rich.push_back(text);
+        answers.push_back(std::move(answer));
+    }
+    void showMessageWithCancelNeedGems(const std::string& text, int gems) override {
+        line("showMessageWithCancelNeedGems", text, gems);
+    }
     void showNotification(const std::string& text) override { calls.push_back("showNotification " + text); }
+    void showNotification(const AttributedText& text) override {
+        calls.push_back("showNotification " + text.text);
+        rich.push_back(text);
+    }
+    void showBoxWithInfo(const platform::Value& info, int tag) override {
+        line("showBoxWithInfo", tag);
+        boxes.push_back({tag, info});
+    }
+    void updateBoxWithInfo(const platform::Value& info, int tag) override {
+        line("updateBoxWithInfo", tag);
+        boxes.push_back({tag, info});
+    }
+    void closeViewByTag(int tag) override { line("closeViewByTag", tag); }
+    void showBuildCompleteViewByFloorNum(int floorNum, int gems) override {
+        line("showBuildCompleteViewByFloorNum", floorNum, gems);
+    }
+    void showFloorNotifyWith(const platform::Value& list) override {
+        line("showFloorNotifyWith", static_cast<int>(list.count()));
+        boxes.push_back({0, list});
+    }
+    bool alertMessage(int hintId, int value) override {
+        line("alertMessage", hintId, value);
+        return alertAnswer;
+    }
+    void showMissonNotifyButton(int count) override { line("showMissonNotifyButton", count); }
+    void showPlayerCreateView() override { line("showPlayerCreateView"); }
+    void showFollowView(const std::string& weiboId, const std::string& name, int type,
+                        const std::string& uid) override {
+        line("showFollowView", weiboId, name, type, uid);
+    }
+    void closeShareView() override { line("closeShareView"); }
+    void showRewardAnimation(int amount, int type) override { line("showRewardAnimation", amount, type); }
+    void runRewardAnimation() override { line("runRewardAnimation"); }
+    void setCoins(int coins) override { line("setCoins", coins); }
+    void setGems(int gems) override { line("setGems", gems); }
+    void setGoods(int goods, float progress) override { line("setGoods", goods, progress); }
+    void addAnimationByType(int type, int value, int value2) override {
+        line("addAnimationByType", type, value, value2);
+    }
+    void addTaskWith(OCCitizenInfoPtr visitor, const std::string& message, int floorNum, int type) override {
+        line("addTaskWith", visitor->citizenId(), message, floorNum, type);
+        citizens.push_back(std::move(visitor));
+    }
+    void addElevatorToFloor(int floorNum, int type, int value) override {
+        line("addElevatorToFloor", floorNum, type, value);
+    }
+    void removeTask() override { line("removeTask"); }
 
     // The player presses that button on the last message shown.
     void answerLast(int button) {
@@ -31,12 +128,56 @@ class RecordingMainView : public MainViewInterface {
         MessageAnswer answer = answers.back();
         if (answer) answer(button);
     }
+    // The calls whose line starts with that name.
+    std::vector<std::string> named(const std::string& name) const {
+        std::vector<std::string> out;
+        for (const auto& call : calls)
+            if (call == name || call.rfind(name + " ", 0) == 0) out.push_back(call);
+        return out;
+    }
+    // The data of the last panel opened or refreshed with that tag (null when none).
+    platform::Value box(int tag) const {
+        for (auto it = boxes.rbegin(); it != boxes.rend(); ++it)
+            if (it->first == tag) return it->second;
+        return {};
+    }
+    void clear() {
+        calls.clear();
+        answers.clear();
+        boxes.clear();
+        rich.clear();
+        floors.clear();
+        citizens.clear();
+    }
 
     std::vector<std::string> calls;
     std::vector<MessageAnswer> answers;
+    std::vector<std::pair<int, platform::Value>> boxes;
+    std::vector<AttributedText> rich;
+    std::vector<OCFloorInfoPtr> floors;
+    std::vector<OCCitizenInfoPtr> citizens;
+    bool alertAnswer = false;
+
+  private:
+    static std::string text(const std::string& s) { return s; }
+    static std::string text(const char* s) { return s; }
+    static std::string text(bool b) { return b ? "yes" : "no"; }
+    static std::string text(float f) {
+        std::ostringstream out;
+        out << f;
+        return out.str();
+    }
+    static std::string text(int n) { return std::to_string(n); }
+    template <typename... Args> void line(const std::string& name, const Args&... args) {
+        std::string out = name;
+        ((out += " " + text(args)), ...);
+        calls.push_back(out);
+    }
 };
 
-// The application shell as a list of lines, one per call.
+// The application shell as a list of lines, one per call. Short numbers are
+// written with 万 from 10000 on ("5万" for 50000); name colours are
+// {kind / 10, 0.5, 1, 1}.
 class RecordingAppShell : public AppShellInterface {
   public:
     void openURL(const std::string& url) override { calls.push_back("openURL " + url); }
@@ -53,14 +194,86 @@ class RecordingAppShell : public AppShellInterface {
             if (call.rfind(prefix, 0) == 0) found.push_back(call);
         return found;
     }
+    void playAudioClip(const std::string& name) override { calls.push_back("playAudioClip " + name); }
+    void openBackgroundMusic() override { calls.push_back("openBackgroundMusic"); }
+    void stopBackgroundMusic() override { calls.push_back("stopBackgroundMusic"); }
+    void openSoundEffect() override { calls.push_back("openSoundEffect"); }
+    void stopSoundEffect() override { calls.push_back("stopSoundEffect"); }
+    std::string formatNumber(std::int64_t value) override {
+        return value >= 10000 ? std::to_string(value / 10000) + "万" : std::to_string(value);
+    }
+    Color nameColor(int kind) override { return {kind / 10.0, 0.5, 1.0, 1.0}; }
+    void scheduleLocalNotification(std::int64_t fireTime, const std::string& body, const std::string& sound,
+                                   int badge) override {
+        calls.push_back("notify " + std::to_string(fireTime) + " " + body + " " + sound + " " +
+                        std::to_string(badge));
+    }
+    void setSplashProgress(float value) override { progress.push_back(value); }
+    void showWaitingOverlay() override { calls.push_back("showWaitingOverlay"); }
+    void hideWaitingOverlay() override { calls.push_back("hideWaitingOverlay"); }
 
     std::vector<std::string> calls;
+    std::vector<float> progress;
+};
+
+// The guide, tasks and drops as a list of lines.
+class RecordingProgress : public ProgressServices {
+  public:
+    void beginGuide(int step) override { calls.push_back("beginGuide " + std::to_string(step)); }
+    void removeFloorRandom(int floorNum) override { calls.push_back("removeFloorRandom " + std::to_string(floorNum)); }
+    void showMissionComplete(const std::string& text) override { calls.push_back("showMissionComplete " + text); }
+    void showTaskList() override { calls.push_back("showTaskList"); }
+
+    std::vector<std::string> calls;
+};
+
+// The social networks: friend lists and the Sina relation answer as the test
+// sets them (the answer comes at once), a visit scene while `visiting`, and
+// the game-network reports as lines.
+class RecordingSocial : public SocialServices {
+  public:
+    bool isOtherScenseCreating() override { return visiting; }
+    MainViewInterface* otherScence() override { return &visitScene; }
+    void reportAchievement(const std::string& id, double percent) override {
+        calls.push_back("reportAchievement " + id + " " + std::to_string(static_cast<int>(percent)));
+    }
+    void reportScore(const std::string& category, std::int64_t value) override {
+        calls.push_back("reportScore " + category + " " + std::to_string(value));
+    }
+    platform::Value sinaFriends() override { return sina; }
+    platform::Value sinaBilateralFriends() override { return sinaBilateral; }
+    platform::Value tcWeiboFriends() override { return tencent; }
+    platform::Value renrenFriends() override { return renren; }
+    void loadOtherUserInfoFriendShip(const std::string& weiboId, RelationAnswer answer) override {
+        calls.push_back("loadOtherUserInfoFriendShip " + weiboId);
+        answer(relation);
+    }
+
+    bool visiting = false;
+    RecordingMainView visitScene;
+    platform::Value sina = platform::Value::Array{};
+    platform::Value sinaBilateral = platform::Value::Array{};
+    platform::Value tencent = platform::Value::Array{};
+    platform::Value renren = platform::Value::Array{};
+    platform::Value relation;
+    std::vector<std::string> calls;
+};
+
+// The store and the offer walls: counts the discount checks; each wall holds
+// the points the test gives it.
+class RecordingMoney : public MoneyServices {
+  public:
+    void check() override { ++checks; }
+    int cost(int wallType) override { return points.count(wallType) ? points[wallType] : 0; }
+
+    int checks = 0;
+    std::map<int, int> points;
 };
 
 // A controller over the small tower data set of TowerTest, with the starting
 // money added and a text table holding only text 2081, a home folder of its own, a manual clock at
 // 1700000000 (+8 hours local) for both the model and the run loop, and the
-// recording scene and shell.
+// recording scene, shell and services.
 class ControllerTest : public TowerTest {
   protected:
     void SetUp() override {
@@ -78,6 +291,9 @@ class ControllerTest : public TowerTest {
         setup.runLoop = &loop;
         setup.mainView = &view;
         setup.appShell = &shell;
+        setup.progress = &progress;
+        setup.social = &social;
+        setup.money = &money;
         ControllerSetup::install(std::move(setup));
     }
     void TearDown() override {
@@ -96,4 +312,7 @@ class ControllerTest : public TowerTest {
     std::shared_ptr<platform::UserDefaults> defaults;
     RecordingMainView view;
     RecordingAppShell shell;
+    RecordingProgress progress;
+    RecordingSocial social;
+    RecordingMoney money;
 };

@@ -6,6 +6,10 @@
 
 #include "model/UserInfo.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 // The copies the interface is given of floors, residents and the player,
 // made from the small tower of TowerTest: 1 hall, 2 the house 5001, 3 the
 // shop 6001 (resident 20001's dream), 4 the shop 6002.
@@ -134,4 +138,61 @@ TEST_F(InterfaceCopiesTest, ThePlayerCopyTruncatesCoinsAndGoods) {
     user.goods = -3;
     copy.setValue(user);
     EXPECT_EQ(copy.goods(), 0u);
+}
+
+TEST_F(InterfaceCopiesTest, LevelsComeFromTheTemplateAndDreamJobsDoubleEverySkill) {
+    for (auto [id, level] : std::vector<std::pair<int, int>>{{70001, 7}, {10001, 1}, {20005, 2}}) {
+        CitizenInfo resident(id);
+        OCCitizenInfo copy;
+        copy.setValue(resident);
+        EXPECT_EQ(copy.level(), level) << id;
+    }
+    CitizenInfo* worker = addResident(20001, 2); // dream 6001, the shop on floor 3
+    worker->shopId = 3;
+    worker->value = {40, 55, 100};
+    OCCitizenInfo copy;
+    copy.setValue(*worker);
+    EXPECT_EQ(std::vector<int>({copy.value0(), copy.value1(), copy.value2()}), std::vector<int>({80, 110, 200}));
+
+    // A resident on a floor the tower lacks gets empty names, not a crash.
+    worker->shopId = 9;
+    worker->homeId = 8;
+    copy.setValue(*worker);
+    EXPECT_EQ(copy.shopName(), "");
+    EXPECT_EQ(copy.homeName(), "");
+}
+
+TEST_F(InterfaceCopiesTest, SortingManyEqualResidentsIsDeterministic) {
+    std::vector<OCCitizenInfo> residents(50);
+    for (int i = 0; i < 50; ++i) {
+        residents[i].setCitizenId(i);
+        residents[i].setValue0(i % 3 == 0 ? 90 : 50);
+        residents[i].setValue1(i % 2 * 10);
+        residents[i].setShopId(i % 4);
+    }
+    auto sorted = [&](bool (*before)(const OCCitizenInfo&, const OCCitizenInfo&)) {
+        std::vector<OCCitizenInfo> copy = residents;
+        std::stable_sort(copy.begin(), copy.end(), before);
+        std::vector<int> ids;
+        for (const auto& r : copy)
+            ids.push_back(r.citizenId());
+        return ids;
+    };
+    std::vector<int> byValue0 = sorted(OCCitizenInfo::value0Before);
+    EXPECT_EQ(byValue0, sorted(OCCitizenInfo::value0Before));
+    EXPECT_EQ(byValue0.front(), 0);       // 90 before 50, in id order among equals
+    EXPECT_EQ(byValue0[17], 1);           // 17 residents have 90
+    EXPECT_EQ(sorted(OCCitizenInfo::jobBefore).front(), 0);
+    EXPECT_EQ(sorted(OCCitizenInfo::jobBefore).back(), 47);
+    EXPECT_EQ(sorted(OCCitizenInfo::value1Before).front(), 1);
+    EXPECT_EQ(sorted(OCCitizenInfo::value2Before), sorted(OCCitizenInfo::value2Before));
+
+    std::vector<OCFloorInfo> floors(50);
+    for (int i = 0; i < 50; ++i) {
+        floors[i].setFloorId(i);
+        floors[i].setType(6 - i % 3);
+    }
+    std::stable_sort(floors.begin(), floors.end(), OCFloorInfo::typeBefore);
+    EXPECT_EQ(floors.front().floorId(), 2);
+    EXPECT_EQ(floors.back().floorId(), 48);
 }
