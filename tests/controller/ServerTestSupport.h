@@ -5,7 +5,9 @@
 #include "platform/Settings.h"
 #include "platform/Url.h"
 
-#include "testserver/TestServer.h"
+#include "platform/Reachability.h"
+
+#include "testserver/GameServer.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -16,24 +18,31 @@
 #include <thread>
 
 // A controller test whose servers (game, static and art hosts) are one local
-// test server. The run loop keeps the manual clock; answers arrive as posted
-// tasks, so waiting runs the loop until a condition holds, bounded by a
-// real-time watchdog that fails the test instead of hanging it.
+// test server speaking the game endpoint, with scripted reachability and a
+// known keychain UUID. The run loop keeps the manual clock; answers arrive
+// as posted tasks, so waiting runs the loop until a condition holds, bounded
+// by a real-time watchdog that fails the test instead of hanging it.
 class ServerTest : public ControllerTest {
   protected:
     static constexpr std::chrono::seconds kWatchdog{30};
 
     void SetUp() override {
         ControllerTest::SetUp();
-        ASSERT_TRUE(server.start());
+        ASSERT_TRUE(game.start());
+        ControllerSetup setup = ControllerSetup::current();
+        setup.reachability = &reachability;
+        setup.device.keychainUuid = kKeychainUuid;
+        ControllerSetup::install(std::move(setup));
         const std::string base = server.baseUrl();
         useSettings(R"({"gameHost": ")" + base + R"(", "staticHost": ")" + base + R"(", "artBase": ")" + base +
                     R"(/res/", "tableKey": ")" + TableFixtures::kKey + R"("})");
     }
     void TearDown() override {
         ControllerTest::TearDown();
-        server.stop();
+        game.stop();
     }
+
+    static constexpr const char* kKeychainUuid = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
 
     // Installs the setup again with settings read from this JSON text.
     void useSettings(const std::string& json) {
@@ -88,5 +97,7 @@ class ServerTest : public ControllerTest {
         return fields;
     }
 
-    testserver::TestServer server;
+    testserver::GameServer game;
+    testserver::TestServer& server = game.server();
+    platform::ScriptedReachability reachability;
 };
