@@ -52,16 +52,6 @@ class SaveUploadTest : public ServerTest {
         view.calls.clear();
         shell.calls.clear();
     }
-    // Runs the loop until every request has its answer.
-    void settle() { ASSERT_TRUE(runUntil([] { return NetManager::getInstance().outstandingCount() == 0; })); }
-    // The requests of one action.
-    std::vector<GameRequest> requestsOf(const std::string& code) {
-        std::vector<GameRequest> found;
-        for (const GameRequest& request : game.requests())
-            for (const std::string& action : request.actions)
-                if (action == code) found.push_back(request);
-        return found;
-    }
     static Value withFloors(int floors) {
         Value save = Value::Dictionary{};
         Value list = Value::Array{};

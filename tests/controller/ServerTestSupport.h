@@ -2,6 +2,8 @@
 
 #include "ControllerTestSupport.h"
 
+#include "controller/NetManager.h"
+
 #include "platform/Settings.h"
 #include "platform/Url.h"
 
@@ -16,6 +18,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 // A controller test whose servers (game, static and art hosts) are one local
 // test server speaking the game endpoint, with scripted reachability and a
@@ -78,6 +81,17 @@ class ServerTest : public ControllerTest {
     void drain() {
         while (loop.runReady()) {
         }
+    }
+
+    // Runs the loop until every game-server request has its answer.
+    void settle() { ASSERT_TRUE(runUntil([] { return NetManager::getInstance().outstandingCount() == 0; })); }
+    // The game-server requests that carried this action.
+    std::vector<testserver::GameRequest> requestsOf(const std::string& code) {
+        std::vector<testserver::GameRequest> found;
+        for (const testserver::GameRequest& request : game.requests())
+            for (const std::string& action : request.actions)
+                if (action == code) found.push_back(request);
+        return found;
     }
 
     // The form fields of a POST, unescaped.
