@@ -43,8 +43,8 @@ class AppShellInterface {
 
     // --- notifications, splash and waiting overlay --------------------------------
     // One local notification at that time (seconds since 1970).
-    virtual void scheduleLocalNotification(std::int64_t fireTime, const std::string& body, const std::string& sound,
-                                           int badge) {
+    virtual void scheduleLocalNotification(std::int64_t fireTime, const std::string& body,
+                                           const std::string& sound, int badge) {
         (void)fireTime, (void)body, (void)sound, (void)badge;
     }
     // The splash's progress bar, 0..1.

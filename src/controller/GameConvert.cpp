@@ -374,7 +374,8 @@ void GameConvert::showInvitationIntroduceView() {
     mainView().showBoxWithInfo(platform::Value(), 2027);
 }
 
-void GameConvert::shareWeiboPlayer(const std::string& name, int citizenId, int type, const std::string& friendId) {
+void GameConvert::shareWeiboPlayer(const std::string& name, int citizenId, int type,
+                                   const std::string& friendId) {
     platform::Value info = platform::Value::Dictionary{};
     info.set("name", name);
     info.set("citizenInfo", platform::Value::object(getCitizenInfoWithId(citizenId)));
@@ -383,7 +384,8 @@ void GameConvert::shareWeiboPlayer(const std::string& name, int citizenId, int t
     mainView().showBoxWithInfo(info, 2030);
 }
 
-void GameConvert::showSinaFollowView(const std::string& weiboId, const std::string& name, const std::string& uid) {
+void GameConvert::showSinaFollowView(const std::string& weiboId, const std::string& name,
+                                     const std::string& uid) {
     mainView().showFollowView(weiboId, name, 0, uid);
 }
 

@@ -31,7 +31,9 @@ class MainViewInterface {
     // The price of the next new floor on the roof.
     virtual void updateNextFloorPrice(int price) { (void)price; }
     // A build countdown: total and remaining seconds.
-    virtual void updateFloorTime(int total, int remain, int floorNum) { (void)total, (void)remain, (void)floorNum; }
+    virtual void updateFloorTime(int total, int remain, int floorNum) {
+        (void)total, (void)remain, (void)floorNum;
+    }
     // A house's residents out of its beds.
     virtual void setFloorCitizenCount(int count, int total, int floorNum) {
         (void)count, (void)total, (void)floorNum;
@@ -56,7 +58,9 @@ class MainViewInterface {
     }
     virtual void showMessage(const AttributedText& text, MessageAnswer answer) { (void)text, (void)answer; }
     // A message with apply and cancel buttons.
-    virtual void showMessageWithCancel(const std::string& text, MessageAnswer answer) { (void)text, (void)answer; }
+    virtual void showMessageWithCancel(const std::string& text, MessageAnswer answer) {
+        (void)text, (void)answer;
+    }
     virtual void showMessageWithCancel(const AttributedText& text, MessageAnswer answer) {
         (void)text, (void)answer;
     }
@@ -123,12 +127,16 @@ class MainViewInterface {
     virtual void setGems(int gems) { (void)gems; }
     virtual void setGoods(int goods, float progress) { (void)goods, (void)progress; }
     // A collection burst of that kind over a floor.
-    virtual void addAnimationByType(int type, int value, int value2) { (void)type, (void)value, (void)value2; }
+    virtual void addAnimationByType(int type, int value, int value2) {
+        (void)type, (void)value, (void)value2;
+    }
 
     // --- the elevator's visitor -----------------------------------------------------
     virtual void addTaskWith(OCCitizenInfoPtr visitor, const std::string& message, int floorNum, int type) {
         (void)visitor, (void)message, (void)floorNum, (void)type;
     }
-    virtual void addElevatorToFloor(int floorNum, int type, int value) { (void)floorNum, (void)type, (void)value; }
+    virtual void addElevatorToFloor(int floorNum, int type, int value) {
+        (void)floorNum, (void)type, (void)value;
+    }
     virtual void removeTask() {}
 };

@@ -94,8 +94,9 @@ void syncCandidates(std::initializer_list<std::pair<int, int>> order) {
 }
 
 bool livesInTowerAsFriend(const std::string& accountId) {
-    return std::any_of(General::CitizenInfoMap.begin(), General::CitizenInfoMap.end(),
-                       [&](const auto& entry) { return entry.second && entry.second->friendId == accountId; });
+    return std::any_of(
+        General::CitizenInfoMap.begin(), General::CitizenInfoMap.end(),
+        [&](const auto& entry) { return entry.second && entry.second->friendId == accountId; });
 }
 
 std::string floorTemplateName(int sysId) {
@@ -154,7 +155,8 @@ void onGameExit() {
     General::userInfo[0].lasttime = static_cast<int>(Utils::now());
     // The first pending reward of a real type; type 0 stands for none.
     const std::map<int, int>& store = UserLoginReward::getInstance()->rewards();
-    auto pending = std::find_if(store.begin(), store.end(), [](const auto& entry) { return entry.first != 0; });
+    auto pending =
+        std::find_if(store.begin(), store.end(), [](const auto& entry) { return entry.first != 0; });
     if (pending != store.end())
         GameConvert::saveReward(pending->first, pending->second);
     else
@@ -209,7 +211,8 @@ void showTaskList() {
 void loadSocialFriends() {
     GameConvert& convert = GameConvert::getInstance();
     loadFriends(convert.loadSinaFriends(), {kSinaFriends, "name", nullptr, "id", genderIsF});
-    loadFriends(convert.loadSinaBilateralFriends(), {kSinaBilateralFriends, "name", nullptr, "id", genderIsF});
+    loadFriends(convert.loadSinaBilateralFriends(),
+                {kSinaBilateralFriends, "name", nullptr, "id", genderIsF});
     loadFriends(convert.loadTCWeiboFriends(), {kTencentFriends, "nick", "name", "openid", sexIsTwo});
     loadFriends(convert.loadRenrenFriends(), {kRenrenFriends, "name", nullptr, "id", sexIsZero});
 }
@@ -314,7 +317,8 @@ void changePlayerCitizen(int citizenId) {
 bool applyDownloadedSaveAndRestart() {
     JsonData& data = JsonData::getInstance();
     if (!data.saveDonwloadData(data.tmpDownloadData)) {
-        platform::Log::error("The server copy of the save could not be written; the game goes on with its own save");
+        platform::Log::error(
+            "The server copy of the save could not be written; the game goes on with its own save");
         return false;
     }
     // The same restart as after a reset: the restart page, then the end.
@@ -409,11 +413,13 @@ void employWeiboPlayer(const std::string& accountId, const std::string& floorSys
     // employeNetWeiboPlayerWithWeiboId {"weibo_id", "floor_sys_id"}.
 }
 
-void shareWeiboPlayerFromModel(const std::string& name, int citizenId, int type, const std::string& friendId) {
+void shareWeiboPlayerFromModel(const std::string& name, int citizenId, int type,
+                               const std::string& friendId) {
     GameConvert::getInstance().shareWeiboPlayer(name, citizenId, type, friendId);
 }
 
-void showSinaFollowViewFromModel(const std::string& accountId, const std::string& name, const std::string& uid) {
+void showSinaFollowViewFromModel(const std::string& accountId, const std::string& name,
+                                 const std::string& uid) {
     GameConvert::getInstance().showSinaFollowView(accountId, name, uid);
 }
 

@@ -94,7 +94,8 @@ void requestPlayerCreateView();
 void requestAddPlayerCitizen();
 void employWeiboPlayer(const std::string& accountId, const std::string& floorSysId);
 void shareWeiboPlayerFromModel(const std::string& name, int citizenId, int type, const std::string& friendId);
-void showSinaFollowViewFromModel(const std::string& accountId, const std::string& name, const std::string& uid);
+void showSinaFollowViewFromModel(const std::string& accountId, const std::string& name,
+                                 const std::string& uid);
 // An answer of the follow-candidate request: a follow letter comes when the
 // account does not follow the player yet.
 void checkFollowCandidate(const platform::Value& answer);

@@ -11,7 +11,8 @@ namespace {
 // an amount past the range the largest value.
 unsigned toUnsigned(double v) {
     if (!(v > 0)) return 0;
-    if (v >= static_cast<double>(std::numeric_limits<unsigned>::max())) return std::numeric_limits<unsigned>::max();
+    if (v >= static_cast<double>(std::numeric_limits<unsigned>::max()))
+        return std::numeric_limits<unsigned>::max();
     return static_cast<unsigned>(v);
 }
 

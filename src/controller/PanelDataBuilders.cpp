@@ -90,9 +90,11 @@ int freeBeds(const FloorInfo& house) {
     if (!house.bedInfo) return 0;
     const std::vector<int>& states = house.bedInfo->bedStates;
     std::size_t beds = states.size();
-    if (const auto it = XMLInfo::floors().find(house.sysId); it != XMLInfo::floors().end() && it->second.citizen > 0)
+    if (const auto it = XMLInfo::floors().find(house.sysId);
+        it != XMLInfo::floors().end() && it->second.citizen > 0)
         beds = std::min(beds, static_cast<std::size_t>(it->second.citizen));
-    return static_cast<int>(std::count(states.begin(), states.begin() + static_cast<std::ptrdiff_t>(beds), BED_EMPTY));
+    return static_cast<int>(
+        std::count(states.begin(), states.begin() + static_cast<std::ptrdiff_t>(beds), BED_EMPTY));
 }
 
 // The rank of a task state in the list: done first, then running, then claimed.
@@ -138,7 +140,8 @@ AttributedText buildRichText(const RichText& message) {
         if (!item || item->text.empty()) continue;
         std::size_t at = out.text.find(item->text);
         if (at == std::string::npos) continue;
-        out.runs.push_back({at, item->text.size(), message.fontName, item->fontSize, item->r, item->g, item->b});
+        out.runs.push_back(
+            {at, item->text.size(), message.fontName, item->fontSize, item->r, item->g, item->b});
     }
     return out;
 }
@@ -229,7 +232,8 @@ void showUnlockList(const std::vector<int>& floorSysIds) {
     Value list = Value::Array{};
     for (int sysId : floorSysIds) {
         const SysFloorRow* row = XMLInfo::getFloor(sysId);
-        list.append(Value::Dictionary{{"sysId", sysId}, {"name", row != nullptr ? row->name : std::string()}});
+        list.append(
+            Value::Dictionary{{"sysId", sysId}, {"name", row != nullptr ? row->name : std::string()}});
     }
     GameConvert::getInstance().unlockListShow(list);
 }
@@ -238,7 +242,8 @@ void showHouseListBox(int tag, const std::vector<FloorInfo*>& houses) {
     Value list = Value::Array{};
     for (const FloorInfo* house : houses)
         if (house != nullptr)
-            list.append(Value::Dictionary{{"floorId", house->floorId}, {"size", freeBeds(*house)}, {"name", house->name}});
+            list.append(Value::Dictionary{
+                {"floorId", house->floorId}, {"size", freeBeds(*house)}, {"name", house->name}});
     GameConvert::getInstance().oneBoxShow(Value::Dictionary{{"list", list}}, tag);
 }
 
@@ -272,7 +277,8 @@ void showTaskListBox(int tag, const std::map<int, TaskItem*>& tasks, int mode) {
             offer.set("cost", std::to_string(convert.getAdCost(wall)));
             offer.set("name", convert.getAdNameWithType(wall).value_or(std::string()));
             offer.set("des", "获取免费楼币");
-            rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(std::min(position, rows.size())), std::move(offer));
+            rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(std::min(position, rows.size())),
+                        std::move(offer));
             ++position;
         }
     }
@@ -320,7 +326,8 @@ void showExchangeList(int tag, const std::vector<SysShopRow>& rows, int type) {
             coins.append(Value::Dictionary{{"gems", row.gems}, {"qty", row.coins}});
     }
     std::string page = type == 1 || type == 2 ? std::to_string(type) : "1";
-    GameConvert::getInstance().oneBoxShow(Value::Dictionary{{"goods", goods}, {"coins", coins}, {"type", page}}, tag);
+    GameConvert::getInstance().oneBoxShow(
+        Value::Dictionary{{"goods", goods}, {"coins", coins}, {"type", page}}, tag);
 }
 
 void showSettingsBox(int tag) {

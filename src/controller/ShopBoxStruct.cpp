@@ -19,7 +19,8 @@ void ShopBoxStruct::setValue(const OrderBoxInfo& info) {
     for (std::size_t i = 0; i < 3; ++i) {
         totalArray.append(info.totals[i]);
         additionArray.append(info.additions[i] > 0 ? platform::Value(info.additions[i]) : platform::Value());
-        citizenArray.append(info.staffValues[i] > 0 ? platform::Value(info.staffValues[i]) : platform::Value());
+        citizenArray.append(info.staffValues[i] > 0 ? platform::Value(info.staffValues[i])
+                                                    : platform::Value());
         const std::vector<int>* parts = info.decorations[i];
         if (parts == nullptr) {
             decorationArray.append(platform::Value());

@@ -18,8 +18,9 @@ struct ShopBoxStruct {
     platform::Value decorationArray = platform::Value::Array{};
     platform::Value citizenArray = platform::Value::Array{}; // skill values
     platform::Value totalArray = platform::Value::Array{};   // sale seconds, goods used, coins earned
-    platform::Value additionArray = platform::Value::Array{}; // manager minutes, buyer and seller tenths of a percent
-    int shopStatus = 0; // 0 no staff, 1 ready, 2 selling, 3 sold out
-    int sellTime = 0;   // seconds left while selling
-    int sellOutTime = 0; // end of the sale, seconds since 1970
+    platform::Value additionArray =
+        platform::Value::Array{}; // manager minutes, buyer and seller tenths of a percent
+    int shopStatus = 0;           // 0 no staff, 1 ready, 2 selling, 3 sold out
+    int sellTime = 0;             // seconds left while selling
+    int sellOutTime = 0;          // end of the sale, seconds since 1970
 };

@@ -20,7 +20,7 @@ struct ShopStruct {
     int time = 0;   // seconds one sale lasts
     int income = 0; // coins one sale earns
     int need = 0;
-    int money = 0;    // the price to pay now
+    int money = 0; // the price to pay now
     int lockType = 0;
     bool isActive = false; // a limited-time kind
     int endTime = 0;       // end of the offer, seconds since 1970

@@ -153,7 +153,8 @@ void boxEvent(const Event& e) {
     if (e.command != VIEW_SHOW) return;
     switch (e.id) {
     case EVENT_HOUSE_INFO_BOX:
-        if (!e.missing(e.data, "beds")) showHouseInfoBox(e.id, e.dataAs<std::vector<EventHouseInfoType>>(), opens);
+        if (!e.missing(e.data, "beds"))
+            showHouseInfoBox(e.id, e.dataAs<std::vector<EventHouseInfoType>>(), opens);
         break;
     case EVENT_DECORATION_FLOOR_BOX:
         if (!e.missing(e.key, "key") && !e.missing(e.data, "lists"))
@@ -173,7 +174,8 @@ void boxEvent(const Event& e) {
         if (!e.missing(e.data, "rent list")) showEmployBox(e.id, e.dataAs<std::vector<RentPrice>>(), opens);
         break;
     case EVENT_EMPLOY_RESULT_BOX:
-        if (!e.missing(e.data, "applicants")) showEmployResultBox(e.id, e.dataAs<std::vector<CitizenInfo*>>());
+        if (!e.missing(e.data, "applicants"))
+            showEmployResultBox(e.id, e.dataAs<std::vector<CitizenInfo*>>());
         break;
     case EVENT_CITIZEN_INFO_BOX:
         if (!e.missing(e.data, "resident")) showCitizenInfoBox(e.id, e.dataAs<CitizenInfo>());

@@ -20,7 +20,8 @@ void BubbleView::setText(const std::string& text) {
 
 ui::Size BubbleView::textSize() const {
     if (text_.empty()) return {0, 0};
-    return ui::TextLayout::sizeWithFont(text_, font_, {kTextWidth, kTextHeight}, ui::LineBreakMode::TailTruncation);
+    return ui::TextLayout::sizeWithFont(text_, font_, {kTextWidth, kTextHeight},
+                                        ui::LineBreakMode::TailTruncation);
 }
 
 void BubbleView::drawRect(ui::Canvas& canvas) {

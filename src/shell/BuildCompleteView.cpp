@@ -17,7 +17,8 @@ namespace {
 constexpr int kTextContinue = 1033;
 
 std::string upperCase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
 
@@ -35,7 +36,8 @@ void BuildCompleteView::init(int floorNum) {
     button_->btnInfo()->setButtonIndex(8);
     button_->btnInfo()->setValue(floorNum);
     button_->setTitle(upperCase(SystemInfo::getInfo(kTextContinue)));
-    button_->setBackgroundImage(QYGlobal::capImageNamed("qy_btn_orange_long1.png", 58, 19), ui::Button::State::Normal);
+    button_->setBackgroundImage(QYGlobal::capImageNamed("qy_btn_orange_long1.png", 58, 19),
+                                ui::Button::State::Normal);
     button_->setBackgroundImage(QYGlobal::capImageNamed("qy_btn_orange_long2.png", 58, 19),
                                 ui::Button::State::Highlighted);
     button_->setTitleEdgeInsets({4, 50, 0, 0});

@@ -10,7 +10,8 @@
 
 #include <memory>
 
-void CellecitonAnimationDelegate::animationDidStop(ui::Animation& animation, ui::Layer& sprite, bool finished) {
+void CellecitonAnimationDelegate::animationDidStop(ui::Animation& animation, ui::Layer& sprite,
+                                                   bool finished) {
     std::string step = animation.value("step").stringValue();
     if (!finished) return;
     if (step == "1")

@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr double kWalkSpeed = 30;      // points a second
-constexpr double kLeftEdge = 60;       // a step never ends left of this
-constexpr double kRightEdge = 220;     // nor right of this
-constexpr double kVisitorWalk = 130;   // the walk-off to the right
+constexpr double kWalkSpeed = 30;    // points a second
+constexpr double kLeftEdge = 60;     // a step never ends left of this
+constexpr double kRightEdge = 220;   // nor right of this
+constexpr double kVisitorWalk = 130; // the walk-off to the right
 constexpr double kVisitorRise = 20;
 
 // A move along one axis by `by`, kept at its end.
@@ -35,7 +35,8 @@ CitizenLayer::~CitizenLayer() {
     if (bodyLayer_) bodyLayer_->setParent(nullptr);
 }
 
-std::shared_ptr<CitizenLayer> CitizenLayer::make(const OCCitizenInfoPtr& info, CitizenImageDowloadDelegate* delegate) {
+std::shared_ptr<CitizenLayer> CitizenLayer::make(const OCCitizenInfoPtr& info,
+                                                 CitizenImageDowloadDelegate* delegate) {
     auto figure = std::make_shared<CitizenLayer>();
     figure->initWithCitizenInfo(info, delegate);
     return figure;
@@ -118,7 +119,9 @@ void CitizenLayer::start() {
 }
 
 void CitizenLayer::stop() {
-    if (stop_) return;
+    // A figure that only turned its head stops that too.
+    bool animating = (headLayer_ && headLayer_->isAnimation()) || (bodyLayer_ && bodyLayer_->isAnimation());
+    if (stop_ && !isMoving_ && !movePending_ && !animating) return;
     stop_ = true;
     applyFacing();
     if (isMoving_) {
@@ -127,7 +130,11 @@ void CitizenLayer::stop() {
         isMoving_ = false;
         removeAnimation("translation");
     }
-    if (platform::RunLoop* loop = ui::Application::getInstance().currentRunLoop()) loop->cancel(this, "move");
+    if (movePending_) {
+        movePending_ = false;
+        if (platform::RunLoop* loop = ui::Application::getInstance().currentRunLoop())
+            loop->cancel(this, "move");
+    }
     if (headLayer_) headLayer_->stopAnimations();
     if (bodyLayer_) bodyLayer_->stopAnimations();
 }
@@ -150,8 +157,12 @@ void CitizenLayer::move() {
         applyFacing();
         if (bodyLayer_) bodyLayer_->stopAnimations();
         if (sceneIsScrolling()) return; // idle until the floor is started again
+        movePending_ = true;
         ui::Application::getInstance().runLoop().performAfter(kPause, this, "move", [weak] {
-            if (auto self = std::static_pointer_cast<CitizenLayer>(weak.lock())) self->move();
+            auto self = std::static_pointer_cast<CitizenLayer>(weak.lock());
+            if (!self) return;
+            self->movePending_ = false;
+            self->move();
         });
         return;
     }
@@ -253,7 +264,8 @@ void CitizenLayer::shouldDownloadCallback(CitizenPartsLayer& layer, bool missing
         bodyMissing_ = missing;
     if (!headMissing_ || !bodyMissing_ || shouldDownloadTold_) return;
     shouldDownloadTold_ = true;
-    if (dowloadDelegate_ != nullptr) dowloadDelegate_->citizenImageShouldDownload(shouldDownLoadFlag() != 20, *this);
+    if (dowloadDelegate_ != nullptr)
+        dowloadDelegate_->citizenImageShouldDownload(shouldDownLoadFlag() != 20, *this);
 }
 
 int CitizenLayer::shouldDownLoadFlag() const {

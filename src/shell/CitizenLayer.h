@@ -99,6 +99,7 @@ class CitizenLayer : public ui::Layer {
 
     OCCitizenInfoPtr citizenInfo_;
     bool isMoving_ = false;
+    bool movePending_ = false; // a pause waits to end in a step
     bool stop_ = true;
     double positionX_ = 0;
     bool hasDownBody_ = false;

@@ -61,7 +61,8 @@ void CitizenPartsLayer::setCitizenInfo(const OCCitizenInfoPtr& info, bool audoDo
             parts_[i]->setAnchorPoint(list[i].anchor);
             parts_[i]->setFrame(list[i].wholeFigure ? kFigure : ui::Rect(list[i].origin, {0, 0}));
         }
-        for (size_t i : stackOrder()) addSublayer(parts_[i]);
+        for (size_t i : stackOrder())
+            addSublayer(parts_[i]);
     }
     showImages(images);
 
@@ -85,7 +86,8 @@ bool CitizenPartsLayer::isMissingParts() const {
 }
 
 void CitizenPartsLayer::showImages(const std::vector<ui::ImagePtr>& images) {
-    for (size_t i = 0; i < images.size() && i < parts_.size(); ++i) place(i, images[i]);
+    for (size_t i = 0; i < images.size() && i < parts_.size(); ++i)
+        place(i, images[i]);
 }
 
 void CitizenPartsLayer::place(size_t i, const ui::ImagePtr& image) {
@@ -132,8 +134,8 @@ void CitizenPartsLayer::download() {
         }
         self->reportDownload(count == total);
     };
-    MainView::getInstance()->citizenDownloadQueue().async(std::move(job), ui::Application::getInstance().runLoop(),
-                                                          std::move(apply));
+    MainView::getInstance()->citizenDownloadQueue().async(
+        std::move(job), ui::Application::getInstance().runLoop(), std::move(apply));
 }
 
 void CitizenPartsLayer::stopAnimations() {

@@ -21,11 +21,11 @@ class CitizenPartsLayer : public ui::Layer {
     // One part: which id field, which file pattern, where it sits.
     struct PartSpec {
         int (OCCitizenInfo::*id)() const;
-        const char* suffix;   // ".png", "_o.png", "_l.png", "_r.png"
-        bool wholeFigure;     // framed over the whole 50 × 70 figure
-        ui::Point origin;     // else: origin, image size
+        const char* suffix; // ".png", "_o.png", "_l.png", "_r.png"
+        bool wholeFigure;   // framed over the whole 50 × 70 figure
+        ui::Point origin;   // else: origin, image size
         ui::Point anchor;
-        bool counts;          // checked for completeness
+        bool counts; // checked for completeness
     };
 
     ~CitizenPartsLayer() override;

@@ -53,7 +53,8 @@ std::string countdown(int remain) {
     if (remain < 1) return "";
     if (remain < 60) return "00:" + twoDigits(remain);
     if (remain < 3600) return twoDigits(remain / 60) + ":" + twoDigits(remain % 60);
-    if (remain <= 86400) return twoDigits(remain / 3600) + ":" + twoDigits(remain % 3600 / 60) + ":" + twoDigits(remain % 60);
+    if (remain <= 86400)
+        return twoDigits(remain / 3600) + ":" + twoDigits(remain % 3600 / 60) + ":" + twoDigits(remain % 60);
     return twoDigits(remain / 86400) + SystemInfo::getInfo(kTextDays) + twoDigits(remain % 86400 / 3600 + 1) +
            SystemInfo::getInfo(kTextHours);
 }
@@ -173,8 +174,8 @@ void FloorBarView::setIconImage(int /*icon*/, int type) {
     insertSubview(iconBkg_, 2);
     auto centred = [&](const ui::ImagePtr& image, ui::Size size) {
         ui::Size bkg = iconBkg_->frame().size;
-        icon_ = imageView(image, ui::Rect((bkg.width - size.width) / 2, (bkg.height - size.height) / 2, size.width,
-                                          size.height));
+        icon_ = imageView(image, ui::Rect((bkg.width - size.width) / 2, (bkg.height - size.height) / 2,
+                                          size.width, size.height));
         iconBkg_->addSubview(icon_);
     };
     switch (type) {
@@ -202,7 +203,7 @@ void FloorBarView::setDreamCount(int count) {
     ui::ImagePtr star = ImageCache::loadNamed("smallStar.png");
     double w = sizeOf(star).width;
     for (int i = 0; i < count; ++i) {
-        ui::Point origin = count == 1 ? ui::Point{w + 9, 8}
+        ui::Point origin = count == 1   ? ui::Point{w + 9, 8}
                            : count == 2 ? ui::Point{13.0 + 20 * i, 8}
                                         : ui::Point{i * w + 9, i == 1 ? 8.0 : 6.0};
         auto view = imageView(star, ui::Rect(origin, sizeOf(star)));
@@ -212,7 +213,8 @@ void FloorBarView::setDreamCount(int count) {
 }
 
 void FloorBarView::setCitizensCount(int count, int total) {
-    for (const auto& view : statesView_->subviews()) view->removeFromSuperview();
+    for (const auto& view : statesView_->subviews())
+        view->removeFromSuperview();
     ui::ImagePtr taken = ImageCache::loadNamed("houseState1.png");
     ui::ImagePtr free = ImageCache::loadNamed("houseState2.png");
     ui::Size size = sizeOf(taken);
@@ -236,7 +238,8 @@ void FloorBarView::addSpeedOrderFinished() {
     insertSubview(ring_, 3);
     std::vector<ui::ImagePtr> frames;
     for (int i = 1; i <= 9; ++i)
-        if (ui::ImagePtr frame = ImageCache::loadNamed("animate6_" + std::to_string(i) + ".png")) frames.push_back(frame);
+        if (ui::ImagePtr frame = ImageCache::loadNamed("animate6_" + std::to_string(i) + ".png"))
+            frames.push_back(frame);
     auto sparkle = ui::make<ui::ImageView>(ui::Rect((45 - 52) / 2.0, (45 - 52) / 2.0, 52, 52));
     sparkle->setAnimationImages(frames);
     sparkle->setAnimationDuration(1.0);

@@ -24,7 +24,7 @@ class QYProgressImageView;
 class FloorBarView : public ui::View {
   public:
     // The amounts at which a burst grows a size.
-    static constexpr std::array<long long, 9> kThresholds = {0,      1000,   5000,    20000,  50000,
+    static constexpr std::array<long long, 9> kThresholds = {0,      1000,   5000,    20000,   50000,
                                                              100000, 300000, 5000000, 10000000};
     static constexpr int kStarTag = 5;
 

@@ -30,22 +30,31 @@ constexpr double kForkLift = 39;
 constexpr double kRetry = 4.0;
 constexpr int kHintBubbleTag = 20016;
 
+// Where the bundle's art is and the screen's scale, read on the main thread.
+struct BundleArt {
+    std::filesystem::path folder = std::filesystem::path(QYGlobal::bundlePath()) / QYGlobal::kArtFolder;
+    double scale = QYGlobal::scale();
+
+    ui::ImagePtr load(const std::string& name) const {
+        return ui::Image::fromFile((folder / name).string(), scale);
+    }
+};
+
 ui::ImagePtr floorArtFromBundle(const std::string& name) {
-    std::filesystem::path path = std::filesystem::path(QYGlobal::bundlePath()) / QYGlobal::kArtFolder / name;
-    return ui::Image::fromFile(path.string(), QYGlobal::scale());
+    return BundleArt().load(name);
 }
 
 // The real art of a floor kind: the two shared pictures from the caches,
 // every other kind's own file from the bundle, else the downloads, else the
 // art server. Runs on the floor queue.
-ui::ImagePtr loadFloorArt(int type, int sysId) {
+ui::ImagePtr loadFloorArt(int type, int sysId, const BundleArt& bundle) {
     if (type == 3 || type == 2) {
         std::string name = type == 3 ? "3001_f.png" : "2001_f.png";
         if (ui::ImagePtr image = ImageCache::loadCGImageNamed(name)) return image;
         return ImageCache::downLoadImageFromNet(name, kFloorArtFolder, true);
     }
     std::string name = std::to_string(sysId) + "_f.png";
-    if (ui::ImagePtr image = floorArtFromBundle(name)) return image;
+    if (ui::ImagePtr image = bundle.load(name)) return image;
     if (ui::ImagePtr image = ImageCache::loadCGImageNamed(name)) return image;
     return ImageCache::downLoadImageFromNet(name, kFloorArtFolder, true);
 }
@@ -145,7 +154,8 @@ void FloorView::updateBkgIfNeeded(bool load) {
         int type = floorInfo_->type();
         int sysId = floorInfo_->sysId();
         std::weak_ptr<View> weak = weak_from_this();
-        floorQueue().async([type, sysId] { return loadFloorArt(type, sysId); }, runLoop(),
+        floorQueue().async([type, sysId, bundle = BundleArt()] { return loadFloorArt(type, sysId, bundle); },
+                           runLoop(),
                            [weak](ui::ImagePtr image) {
                                auto self = std::static_pointer_cast<FloorView>(weak.lock());
                                // A floor that went away drops its art; missing art keeps the default.
@@ -230,7 +240,8 @@ void FloorView::startAllCitizenAnimations() {
 }
 
 void FloorView::stopAllCitizenAnimations() {
-    for (auto& [id, figure] : citizenMap_) figure->stop();
+    for (auto& [id, figure] : citizenMap_)
+        figure->stop();
     if (floorInfo_->type() == 4 && !isStop_) {
         isStop_ = true;
         stopCarAnimation();
@@ -283,8 +294,8 @@ void FloorView::addCarAnimation() {
         runLoop().cancel(this, "addCarAnimation");
         if (sceneIsScrolling()) return;
         if (!isChaMove_) {
-            auto lift = AnimationsHelper::animationWithKeyPath("transform.translation.y", std::nullopt, std::nullopt,
-                                                               0, "cha", -kForkLift, 1.0);
+            auto lift = AnimationsHelper::animationWithKeyPath("transform.translation.y", std::nullopt,
+                                                               std::nullopt, 0, "cha", -kForkLift, 1.0);
             lift->setValue("name", platform::Value("cha"));
             lift->setOnStop([weak](ui::Animation&, bool) {
                 auto self = std::static_pointer_cast<FloorView>(weak.lock());
@@ -366,7 +377,10 @@ void FloorView::addVisitor(const OCCitizenInfoPtr& info, int type, int count) {
     if (visitorIcon_) visitorIcon_->removeFromSuperlayer();
     if (visitorText_) visitorText_->removeFromSuperlayer();
 
-    const char* iconName = type == 1 ? "btn_coin.png" : type == 2 ? "qy_gems1.png" : type == 3 ? "qy_show_good.png" : "";
+    const char* iconName = type == 1   ? "btn_coin.png"
+                           : type == 2 ? "qy_gems1.png"
+                           : type == 3 ? "qy_show_good.png"
+                                       : "";
     ui::Transform mirrored;
     mirrored.sx = -1;
     visitorIcon_ = std::make_shared<ui::Layer>();

@@ -9,10 +9,10 @@
 class GuideSeam {
   public:
     struct Guide {
-        std::function<bool()> needGuide;               // none: the guide does not run
-        std::function<int()> guideStep;                // none: step 0
-        std::function<void(int, int)> showGuide;       // (step, variant); none: nothing shown
-        std::function<void()> removeGuidView;          // none: nothing to remove
+        std::function<bool()> needGuide;         // none: the guide does not run
+        std::function<int()> guideStep;          // none: step 0
+        std::function<void(int, int)> showGuide; // (step, variant); none: nothing shown
+        std::function<void()> removeGuidView;    // none: nothing to remove
     };
 
     static void setGuide(Guide guide);

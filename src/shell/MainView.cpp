@@ -59,7 +59,8 @@ ui::LayerPtr imageLayer(const ui::ImagePtr& image, const ui::Rect& frame) {
     return layer;
 }
 
-ui::AnimationPtr forever(const char* keyPath, ui::AnimationValue from, ui::AnimationValue to, double duration) {
+ui::AnimationPtr forever(const char* keyPath, ui::AnimationValue from, ui::AnimationValue to,
+                         double duration) {
     auto a = ui::Animation::basic(keyPath);
     a->setFrom(from);
     a->setTo(to);
@@ -97,47 +98,36 @@ MainView* MainView::instanceIfMade() {
     return instanceSlot().get();
 }
 
+void MainView::installForTests(std::shared_ptr<MainView> scene) {
+    resetForTests();
+    instanceSlot() = std::move(scene);
+    PopViewHost::setInstance(instanceSlot().get());
+}
+
 void MainView::resetForTests() {
     if (instanceSlot()) instanceSlot()->removeFromSuperview();
     instanceSlot().reset();
-    answers() = {};
 }
 
 const std::map<int, std::string>& MainView::popViewClassMap() {
     static const std::map<int, std::string> table = {
-        {2004, "HouseView"},
-        {2005, "RenovationView"},
-        {2006, "ShopView"},
-        {2007, "StorageView"},
-        {2009, "RecruitmentView"},
-        {2010, "RecruitmentResultView"},
-        {2011, "CitizenInfoBoxView"},
-        {2012, "CitizenListView"},
-        {2013, "FloorList"},
-        {2014, "AboutUsView"},
+        {2004, "HouseView"},          {2005, "RenovationView"},
+        {2006, "ShopView"},           {2007, "StorageView"},
+        {2009, "RecruitmentView"},    {2010, "RecruitmentResultView"},
+        {2011, "CitizenInfoBoxView"}, {2012, "CitizenListView"},
+        {2013, "FloorList"},          {2014, "AboutUsView"},
         {2018, "SocialView"}, // no such panel: the tag opens nothing
-        {2020, "UserInfoView"},
-        {2021, "CitizensPurcharseView"},
-        {2024, "HouseListView"},
-        {2025, "RecommendFriendsView"},
-        {2026, "AddressBookView"},
-        {2027, "InvitationIntroduceView"},
-        {2028, "TaskListView"},
-        {2029, "DecorationTypeView"},
-        {2030, "FriendShareView"},
-        {2031, "FamousView"},
-        {2032, "StatView"},
-        {2035, "DataRecoverView"},
-        {2036, "AnnouncementView"},
-        {2038, "AppRecommendView"},
-        {2040, "FollowDetailView"},
-        {2041, "NoticeView"},
-        {2042, "QuestionView"},
-        {2043, "ChinaMobileChargeView"},
-        {2044, "NormalChargeView"},
-        {3001, "ChargeView"},
-        {3002, "StoreView"},
-        {3003, "SettingView"},
+        {2020, "UserInfoView"},       {2021, "CitizensPurcharseView"},
+        {2024, "HouseListView"},      {2025, "RecommendFriendsView"},
+        {2026, "AddressBookView"},    {2027, "InvitationIntroduceView"},
+        {2028, "TaskListView"},       {2029, "DecorationTypeView"},
+        {2030, "FriendShareView"},    {2031, "FamousView"},
+        {2032, "StatView"},           {2035, "DataRecoverView"},
+        {2036, "AnnouncementView"},   {2038, "AppRecommendView"},
+        {2040, "FollowDetailView"},   {2041, "NoticeView"},
+        {2042, "QuestionView"},       {2043, "ChinaMobileChargeView"},
+        {2044, "NormalChargeView"},   {3001, "ChargeView"},
+        {3002, "StoreView"},          {3003, "SettingView"},
     };
     return table;
 }
@@ -186,7 +176,8 @@ void MainView::init(const ui::Rect& frame) {
     createRoof();
     createRoot();
     if (!isVisitScene_) createMenuBar();
-    offsetObserver_ = scrollView_->addOffsetObserver([this](ui::Point) { checkChangeBkgFrameAnimated(false); });
+    offsetObserver_ =
+        scrollView_->addOffsetObserver([this](ui::Point) { checkChangeBkgFrameAnimated(false); });
 }
 
 void MainView::initBkg() {
@@ -194,7 +185,8 @@ void MainView::initBkg() {
     ui::ImagePtr sky = ImageCache::loadCGImageNamed("qy_bkg1.png");
     bigBkgLayer_ = imageLayer(sky, ui::Rect({0, height - 94 - 480}, sizeOf(sky)));
     layer().addSublayer(bigBkgLayer_);
-    bigBkgLayer_->addSublayer(imageLayer(ImageCache::loadCGImageNamed("qy_bkg2.png"), ui::Rect(0, -2000, kWidth, 2000)));
+    bigBkgLayer_->addSublayer(
+        imageLayer(ImageCache::loadCGImageNamed("qy_bkg2.png"), ui::Rect(0, -2000, kWidth, 2000)));
 
     ui::ImagePtr clouds = ImageCache::loadCGImageNamed("qy_clouds.png");
     auto near = imageLayer(clouds, ui::Rect({0, -100}, sizeOf(clouds, 0.7)));
@@ -206,7 +198,8 @@ void MainView::initBkg() {
 
     ui::ImagePtr lanternArt = ImageCache::loadCGImageNamed("qy_lantern.png");
     auto lantern = imageLayer(lanternArt, ui::Rect({-200, 100}, sizeOf(lanternArt)));
-    lantern->addAnimation(forever("transform.translation", ui::Point{10, 10}, ui::Point{500, -200}, 100), "move");
+    lantern->addAnimation(forever("transform.translation", ui::Point{10, 10}, ui::Point{500, -200}, 100),
+                          "move");
     lantern->addAnimation(forever("transform.scale", 1.0, 0.5, 100), "scale");
     layer().addSublayer(lantern);
 }
@@ -335,13 +328,20 @@ void MainView::addFloor(const OCFloorInfoPtr& floorInfo) {
 
     shiftFloorsBelow(number, kFloorHeight);
     FloorView* above = floorView(number + 1);
-    ui::Rect frame = above != nullptr ? ui::Rect(0, above->frame().origin.y + kFloorHeight, kWidth, kFloorHeight)
-                                      : ui::Rect(0, 0, kWidth, kFloorHeight);
+    ui::Rect frame = above != nullptr
+                         ? ui::Rect(0, above->frame().origin.y + kFloorHeight, kWidth, kFloorHeight)
+                         : ui::Rect(0, 0, kWidth, kFloorHeight);
     addFloorToView(createFloor(floorInfo, frame));
 
     if (!GuideSeam::needGuide()) return;
     int step = GuideSeam::guideStep();
-    int next = step <= 2 ? 3 : step <= 5 ? 6 : step == 6 ? 7 : step <= 14 ? 15 : step <= 16 ? 17 : step <= 18 ? 19 : 0;
+    int next = step <= 2    ? 3
+               : step <= 5  ? 6
+               : step == 6  ? 7
+               : step <= 14 ? 15
+               : step <= 16 ? 17
+               : step <= 18 ? 19
+                            : 0;
     if (next != 0) GuideSeam::showGuide(next, 0);
 }
 
@@ -489,7 +489,7 @@ void MainView::addCostGoodsAnimation(long long /*amount*/) {}
 
 void MainView::showBoxWithInfo(const platform::Value& info, int tag) {
     auto row = popViewClassMap().find(tag);
-    if (row == popViewClassMap().end()) return;
+    if (row == popViewClassMap().end() || tag == kNoPanelTag) return;
     const PanelRegistry::PanelClass* panelClass = PanelRegistry::find(row->second);
     if (panelClass == nullptr || !shouldViewPop(row->second)) return;
     std::shared_ptr<PopView> panel = panelClass->make();
@@ -530,7 +530,8 @@ bool MainView::shouldViewPop(const std::string& className) {
 }
 
 void MainView::PopViewClosed(PopView& popView) {
-    auto it = std::find_if(viewList_.begin(), viewList_.end(), [&](const auto& p) { return p.get() == &popView; });
+    auto it =
+        std::find_if(viewList_.begin(), viewList_.end(), [&](const auto& p) { return p.get() == &popView; });
     if (it != viewList_.end()) viewList_.erase(it);
     if (!viewList_.empty()) {
         viewList_.back()->setHidden(false);
@@ -591,8 +592,9 @@ void MainView::scrollViewDidEndDecelerating(ui::ScrollView&) {
 
 void MainView::scheduleCitizenUpdate() {
     runLoop().cancel(this, "updateCitizenSAnimation");
-    runLoop().performAfter(kCitizenDelay, this, "updateCitizenSAnimation", [this] { updateCitizenSAnimation(); },
-                           platform::RunLoopMode::Default);
+    runLoop().performAfter(
+        kCitizenDelay, this, "updateCitizenSAnimation", [this] { updateCitizenSAnimation(); },
+        platform::RunLoopMode::Default);
 }
 
 void MainView::scheduleBkgLoad(double delay) {
@@ -620,7 +622,8 @@ void MainView::updateCitizenSAnimation() {
 }
 
 void MainView::stopAllCitizensAnimation() {
-    for (auto& [key, floor] : floorMap_) floor->stopAllCitizenAnimations();
+    for (auto& [key, floor] : floorMap_)
+        floor->stopAllCitizenAnimations();
 }
 
 void MainView::loadAndUpdateFloorBkg() {
@@ -628,12 +631,14 @@ void MainView::loadAndUpdateFloorBkg() {
     int n = floorCount_;
     if (n <= m) {
         if (!shouldLoadBkg_) return;
-        for (auto& [key, floor] : floorMap_) floor->updateBkgIfNeeded(true);
+        for (auto& [key, floor] : floorMap_)
+            floor->updateBkgIfNeeded(true);
         shouldLoadBkg_ = false;
         return;
     }
     // The view's top in the container's coordinates, plus the container's own top.
-    double t = floorsBackgroudView_->convertPointFrom(scrollView_->contentOffset(), scrollView_.get()).y + kContainerTop;
+    double t = floorsBackgroudView_->convertPointFrom(scrollView_->contentOffset(), scrollView_.get()).y +
+               kContainerTop;
     int d = static_cast<int>(t / kFloorHeight + 1);
     int h = m / 2;
     int before, after;
@@ -659,5 +664,6 @@ void MainView::loadAndUpdateFloorBkg() {
     }
     std::stable_sort(window.begin(), window.end(),
                      [](const auto& a, const auto& b) { return std::abs(a.first) < std::abs(b.first); });
-    for (auto& [k, floor] : window) floor->updateBkgIfNeeded(true);
+    for (auto& [k, floor] : window)
+        floor->updateBkgIfNeeded(true);
 }

@@ -58,6 +58,8 @@ class MainView : public ui::View,
     static constexpr double kContainerTop = 190;
     static constexpr int kRoofButtonTag = 20012;
     static constexpr int kHintBubbleTag = 20016;
+    // The row of the tag table that never opens a panel.
+    static constexpr int kNoPanelTag = 2018;
 
     // What the scene asks of the controller, given once at start.
     struct Setup {
@@ -80,7 +82,9 @@ class MainView : public ui::View,
         bool isFloorImageLoadFromDefaultImage() const {
             return !setup.isFloorImageLoadFromDefaultImage || setup.isFloorImageLoadFromDefaultImage();
         }
-        bool isOtherScenseCreating() const { return setup.isOtherScenseCreating && setup.isOtherScenseCreating(); }
+        bool isOtherScenseCreating() const {
+            return setup.isOtherScenseCreating && setup.isOtherScenseCreating();
+        }
     };
     static void setSetup(Setup setup);
     static const Answers& setup();
@@ -91,6 +95,8 @@ class MainView : public ui::View,
     static MainView* instanceIfMade();
     // Forgets the player's scene (tests only).
     static void resetForTests();
+    // Makes `scene` (already initialised) the player's scene (tests only).
+    static void installForTests(std::shared_ptr<MainView> scene);
 
     // The tag-to-panel table: tag -> class name.
     static const std::map<int, std::string>& popViewClassMap();

@@ -17,6 +17,7 @@
 void resetShellForTests() {
     // The scene first: its queues finish and its views go before the helpers they use.
     MainView::resetForTests();
+    MainView::setSetup({});
     FloorView::resetForTests();
     ElevatorView::addMainView(false);
     PanelRegistry::resetForTests();

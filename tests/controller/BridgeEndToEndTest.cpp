@@ -76,14 +76,14 @@ TEST_F(BridgeEndToEndTest, ASavedTowerComesUpInTheSceneAndRuns) {
     ASSERT_EQ(General::floorInfoMap.size(), 5u);
 
     EXPECT_EQ(view.named("addFloor"),
-              (std::vector<std::string>{"addFloor 1 大堂", "addFloor 2 仓库", "addFloor 3 公寓", "addFloor 4 便利店",
-                                        "addFloor 5 " + General::findFloor(5)->name}));
+              (std::vector<std::string>{"addFloor 1 大堂", "addFloor 2 仓库", "addFloor 3 公寓",
+                                        "addFloor 4 便利店", "addFloor 5 " + General::findFloor(5)->name}));
     EXPECT_EQ(view.floors.at(4)->endTime(), static_cast<int>(clock.now()) + 600);
     EXPECT_EQ(view.floors.at(4)->type(), 3);
     for (const char* resident : {"addCitizenToFloor 20001 ", "addCitizenToFloor 20002 "})
-        EXPECT_TRUE(std::any_of(view.calls.begin(), view.calls.end(),
-                                [&](const std::string& call) { return call.rfind(resident, 0) == 0; }))
-            << resident;
+        EXPECT_TRUE(std::any_of(view.calls.begin(), view.calls.end(), [&](const std::string& call) {
+            return call.rfind(resident, 0) == 0;
+        })) << resident;
     EXPECT_EQ(view.named("addCitizenToFloor").back(), "addCitizenToFloor 20005 1");
     EXPECT_EQ(view.named("setCoins"), (std::vector<std::string>{"setCoins 1234"}));
     EXPECT_EQ(view.named("setGems"), (std::vector<std::string>{"setGems 17"}));

@@ -46,9 +46,13 @@ class RecordingMainView : public MainViewInterface {
     void setFloorIcon(const std::string& image, int type, int floorNum) override {
         line("setFloorIcon", "[" + image + "]", type, floorNum);
     }
-    void setFloorStorageLevel(int floorNum, int level) override { line("setFloorStorageLevel", floorNum, level); }
+    void setFloorStorageLevel(int floorNum, int level) override {
+        line("setFloorStorageLevel", floorNum, level);
+    }
     void setFloorDreamCount(int count, int floorNum) override { line("setFloorDreamCount", count, floorNum); }
-    void scrollToFloorNum(int floorNum, bool animated) override { line("scrollToFloorNum", floorNum, animated); }
+    void scrollToFloorNum(int floorNum, bool animated) override {
+        line("scrollToFloorNum", floorNum, animated);
+    }
     void addCitizenToFloor(OCCitizenInfoPtr citizen, int floorNum) override {
         line("addCitizenToFloor", citizen->citizenId(), floorNum);
         citizens.push_back(std::move(citizen));
@@ -224,8 +228,12 @@ class RecordingAppShell : public AppShellInterface {
 class RecordingProgress : public ProgressServices {
   public:
     void beginGuide(int step) override { calls.push_back("beginGuide " + std::to_string(step)); }
-    void removeFloorRandom(int floorNum) override { calls.push_back("removeFloorRandom " + std::to_string(floorNum)); }
-    void showMissionComplete(const std::string& text) override { calls.push_back("showMissionComplete " + text); }
+    void removeFloorRandom(int floorNum) override {
+        calls.push_back("removeFloorRandom " + std::to_string(floorNum));
+    }
+    void showMissionComplete(const std::string& text) override {
+        calls.push_back("showMissionComplete " + text);
+    }
     void showTaskList() override { calls.push_back("showTaskList"); }
 
     std::vector<std::string> calls;

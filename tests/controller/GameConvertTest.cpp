@@ -34,9 +34,9 @@ TEST_F(GameConvertTest, WhileAVisitedTowerIsBuiltItsFloorsAndResidentsGoToTheVis
     dispatchViewEvent(1001, 100, &floorNum, resident);
     dispatchViewEvent(1001, 6, nullptr, &floorNum); // an opening does nothing
     EXPECT_EQ(social.visitScene.calls,
-              (std::vector<std::string>{"addFloor 2 公寓", "setFloorCitizenCount 1 3 2", "setFloorIcon [] 4 2",
-                                        "setFloorStorageLevel 2 2", "setFloorDreamCount 1 2",
-                                        "addCitizenToFloor 20001 2"}));
+              (std::vector<std::string>{"addFloor 2 公寓", "setFloorCitizenCount 1 3 2",
+                                        "setFloorIcon [] 4 2", "setFloorStorageLevel 2 2",
+                                        "setFloorDreamCount 1 2", "addCitizenToFloor 20001 2"}));
     EXPECT_TRUE(view.calls.empty());
     EXPECT_EQ(money.checks, 0);
 
@@ -111,8 +111,9 @@ TEST_F(GameConvertTest, AudioSwitchesGoToTheShell) {
     convert.setSound(true);
     convert.setSound(false);
     convert.playSound("boxOpen.wav");
-    EXPECT_EQ(shell.calls, (std::vector<std::string>{"openBackgroundMusic", "stopBackgroundMusic", "openSoundEffect",
-                                                     "stopSoundEffect", "playAudioClip boxOpen.wav"}));
+    EXPECT_EQ(shell.calls,
+              (std::vector<std::string>{"openBackgroundMusic", "stopBackgroundMusic", "openSoundEffect",
+                                        "stopSoundEffect", "playAudioClip boxOpen.wav"}));
 }
 
 TEST_F(GameConvertTest, ThePlayerAndFriendResidentsReachTheirPanels) {
@@ -125,8 +126,9 @@ TEST_F(GameConvertTest, ThePlayerAndFriendResidentsReachTheirPanels) {
 
     changePlayerCitizen(20004);
     EXPECT_EQ(General::userInfo[0].playerCitizenID, 20004);
-    EXPECT_EQ(view.calls, (std::vector<std::string>{"addCitizenToFloor 20003 1", "removeCitizenFromFloor 20003 1",
-                                                    "addCitizenToFloor 20004 1"}));
+    EXPECT_EQ(view.calls,
+              (std::vector<std::string>{"addCitizenToFloor 20003 1", "removeCitizenFromFloor 20003 1",
+                                        "addCitizenToFloor 20004 1"}));
 
     view.clear();
     shareWeiboPlayerFromModel("小红", 20001, 2, "tc-9");

@@ -152,7 +152,8 @@ TEST_F(InterfaceCopiesTest, LevelsComeFromTheTemplateAndDreamJobsDoubleEverySkil
     worker->value = {40, 55, 100};
     OCCitizenInfo copy;
     copy.setValue(*worker);
-    EXPECT_EQ(std::vector<int>({copy.value0(), copy.value1(), copy.value2()}), std::vector<int>({80, 110, 200}));
+    EXPECT_EQ(std::vector<int>({copy.value0(), copy.value1(), copy.value2()}),
+              std::vector<int>({80, 110, 200}));
 
     // A resident on a floor the tower lacks gets empty names, not a crash.
     worker->shopId = 9;
@@ -180,8 +181,8 @@ TEST_F(InterfaceCopiesTest, SortingManyEqualResidentsIsDeterministic) {
     };
     std::vector<int> byValue0 = sorted(OCCitizenInfo::value0Before);
     EXPECT_EQ(byValue0, sorted(OCCitizenInfo::value0Before));
-    EXPECT_EQ(byValue0.front(), 0);       // 90 before 50, in id order among equals
-    EXPECT_EQ(byValue0[17], 1);           // 17 residents have 90
+    EXPECT_EQ(byValue0.front(), 0); // 90 before 50, in id order among equals
+    EXPECT_EQ(byValue0[17], 1);     // 17 residents have 90
     EXPECT_EQ(sorted(OCCitizenInfo::jobBefore).front(), 0);
     EXPECT_EQ(sorted(OCCitizenInfo::jobBefore).back(), 47);
     EXPECT_EQ(sorted(OCCitizenInfo::value1Before).front(), 1);

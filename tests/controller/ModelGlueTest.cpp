@@ -2,6 +2,7 @@
 
 #include "controller/ControllerModelPort.h"
 #include "controller/GameConvert.h"
+#include "controller/JsonConvert.h"
 #include "controller/JsonData.h"
 #include "controller/ModelGlue.h"
 
@@ -29,7 +30,9 @@ class ModelGlueTest : public BridgeTest {
     }
 
     static FriendInfoMaps& friends(int addType) { return *General::getFriendInfoMapByAddType(addType); }
-    static FriendUnusedLists& candidates(int addType) { return *General::getFriendUnusedMapByAddType(addType); }
+    static FriendUnusedLists& candidates(int addType) {
+        return *General::getFriendUnusedMapByAddType(addType);
+    }
     std::string saveText() {
         JsonData::getInstance().flush();
         std::ifstream in(JsonData::getInstance().getFile());
@@ -45,7 +48,8 @@ TEST_F(ModelGlueTest, FriendListsLoadOncePerAccountIntoTheirGender) {
                                        {"name": "无号"}, "not a friend"])");
     social.tencent = *Value::fromJson(R"([{"openid": "t1", "nick": "腾", "name": "tname", "sex": 2},
                                           {"openid": "t2", "nick": "讯", "sex": "1"}])");
-    social.renren = *Value::fromJson(R"([{"id": "r1", "name": "人", "sex": 1}, {"id": "r2", "name": "人人", "sex": 0}])");
+    social.renren =
+        *Value::fromJson(R"([{"id": "r1", "name": "人", "sex": 1}, {"id": "r2", "name": "人人", "sex": 0}])");
     for (int round = 0; round < 2; ++round) {
         loadSocialFriends();
         syncSinaFriendCandidates();
@@ -91,7 +95,8 @@ TEST_F(ModelGlueTest, AFollowCandidateBringsALetterOnlyWhenTheAccountDoesNotFoll
     EXPECT_TRUE(social.calls.empty());
 
     social.relation = *Value::fromJson(R"({"target": {"followed_by": 1}})");
-    checkFollowCandidate(*Value::fromJson(R"({"citizen_id": 20001, "weibo_id": 9, "weibo_name": "n", "u_id": "u"})"));
+    checkFollowCandidate(
+        *Value::fromJson(R"({"citizen_id": 20001, "weibo_id": 9, "weibo_name": "n", "u_id": "u"})"));
     EXPECT_EQ(social.calls, (std::vector<std::string>{"loadOtherUserInfoFriendShip 9"}));
     EXPECT_EQ(task->getLetter(), nullptr);
     social.relation = *Value::fromJson(R"({"source": {}})");
@@ -99,7 +104,8 @@ TEST_F(ModelGlueTest, AFollowCandidateBringsALetterOnlyWhenTheAccountDoesNotFoll
     EXPECT_EQ(task->getLetter(), nullptr);
 
     social.relation = *Value::fromJson(R"({"target": {"followed_by": 0}})");
-    checkFollowCandidate(*Value::fromJson(R"({"citizen_id": "99999", "weibo_id": "9", "weibo_name": "粉丝", "u_id": "u"})"));
+    checkFollowCandidate(
+        *Value::fromJson(R"({"citizen_id": "99999", "weibo_id": "9", "weibo_name": "粉丝", "u_id": "u"})"));
     ASSERT_NE(task->getLetter(), nullptr);
     EXPECT_EQ(task->getLetter()->citizenId, 10001);
     EXPECT_EQ(task->getLetter()->friendId, "9");
@@ -111,9 +117,12 @@ TEST_F(ModelGlueTest, RemindersAreScheduledInTimeOrderWithTheirTexts) {
         <r id="2019" info="好久不见"/><r id="2020" info="仓库满了"/>
         <r id="3015" info="%卖完了"/><r id="3016" info="%装修好了"/>)"));
     reload();
-    std::vector<ReminderItem> plan = {{6001, 300, 2}, {0, 100, 1}, {6002, 200, 4}, {6001, 50, 3}, {0, 400, 5}, {0, 10, 9}};
+    std::vector<ReminderItem> plan = {{6001, 300, 2}, {0, 100, 1}, {6002, 200, 4},
+                                      {6001, 50, 3},  {0, 400, 5}, {0, 10, 9}};
     addReminderNotifications(plan);
-    auto at = [&](int seconds) { return std::to_string(static_cast<long long>(platformClock.now()) + seconds); };
+    auto at = [&](int seconds) {
+        return std::to_string(static_cast<long long>(platformClock.now()) + seconds);
+    };
     EXPECT_EQ(shell.calls, (std::vector<std::string>{
                                "notify " + at(50) + " 便利店卖完了 visitorInElevator.wav 1",
                                "notify " + at(100) + " 仓库满了 visitorInElevator.wav 2",
@@ -170,7 +179,8 @@ TEST_F(ModelGlueTest, TheLoginRewardSurvivesTheExitAndComesBackAtStart) {
     advance(30);
     onGameExit();
     EXPECT_EQ(General::userInfo[0].lasttime, static_cast<int>(clock.now()));
-    EXPECT_EQ(defaults->get("rewardInfo"), *Value::fromJson(R"({"count": "0", "type": "0", "serialday": "5"})"));
+    EXPECT_EQ(defaults->get("rewardInfo"),
+              *Value::fromJson(R"({"count": "0", "type": "0", "serialday": "5"})"));
     loadLoginReward(store);
     EXPECT_EQ(store, (std::map<int, int>{{0, 0}}));
 
@@ -192,8 +202,27 @@ TEST_F(ModelGlueTest, NameColoursScoresAndAchievementsGoToTheirServices) {
     EXPECT_EQ(getCitizenNameColor(5), (std::array<int, 4>{127, 127, 255, 255}));
     reportScore("floor_count", 12);
     reportAchievement("ach_3", 50);
-    EXPECT_EQ(social.calls, (std::vector<std::string>{"reportScore floor_count 12", "reportAchievement ach_3 50"}));
+    EXPECT_EQ(social.calls,
+              (std::vector<std::string>{"reportScore floor_count 12", "reportAchievement ach_3 50"}));
     showMissionComplete("完成");
     showTaskList();
     EXPECT_EQ(progress.calls, (std::vector<std::string>{"showMissionComplete 完成", "showTaskList"}));
+}
+
+TEST_F(ModelGlueTest, TheServerCopyRestartsTheGameOnlyOnceItIsTheSave) {
+    JsonData& data = JsonData::getInstance();
+    ASSERT_TRUE(data.initAllData());
+    data.tmpDownloadData = Value("no save");
+    EXPECT_FALSE(applyDownloadedSaveAndRestart());
+    EXPECT_TRUE(shell.calls.empty());
+
+    addFloor(1, 1001);
+    addFloor(2, 2001);
+    addFloor(3, 2001);
+    data.tmpDownloadData = *JsonConvert::getInstance().jsonToData(JsonConvert::getInstance().dataToJson());
+    EXPECT_TRUE(applyDownloadedSaveAndRestart());
+    EXPECT_EQ(shell.calls, (std::vector<std::string>{
+                               "openURL " + ControllerSetup::current().settings.gameHost() + "/restart.html",
+                               "exitProcess 0"}));
+    EXPECT_EQ((*Value::fromJson(saveText()))["f"].count(), 3u);
 }

@@ -9,7 +9,10 @@
 #include "controller/ShopStruct.h"
 #include "controller/WarehouseStruct.h"
 
+#include "model/BedInfo.h"
+#include "model/EventManage.h"
 #include "model/FloorHouse.h"
+#include "model/OrderInfo.h"
 #include "model/StatManage.h"
 #include "model/TaskItem.h"
 
@@ -91,7 +94,8 @@ TEST_F(PanelDataTest, EveryShopListStartsWithNoShop) {
         EXPECT_EQ(info[position].at(0), noShop) << position;
     EXPECT_EQ(column(info["manager"], "shopId"), (std::vector<std::string>{"0", "3"}));
     EXPECT_EQ(column(info["buyer"], "shopId"), (std::vector<std::string>{"0"}));
-    EXPECT_EQ(column(info["seller"], "shopName"), (std::vector<std::string>{"不安排工作", "便利店", "咖啡馆"}));
+    EXPECT_EQ(column(info["seller"], "shopName"),
+              (std::vector<std::string>{"不安排工作", "便利店", "咖啡馆"}));
 }
 
 TEST_F(PanelDataTest, TheHouseListCountsFreeBedsAndTheHousePanelCopiesItsBeds) {
@@ -99,7 +103,8 @@ TEST_F(PanelDataTest, TheHouseListCountsFreeBedsAndTheHousePanelCopiesItsBeds) {
     house->bedInfo->bedStates = {2, 3, 2};
     std::vector<FloorInfo*> houses = {house};
     dispatchViewEvent(2024, 3, nullptr, &houses);
-    EXPECT_EQ(view.box(2024)["list"].at(0), (Value(Value::Dictionary{{"floorId", 2}, {"size", 2}, {"name", "公寓"}})));
+    EXPECT_EQ(view.box(2024)["list"].at(0),
+              (Value(Value::Dictionary{{"floorId", 2}, {"size", 2}, {"name", "公寓"}})));
 
     // Four beds in a house of three (the table's count) count over three.
     house->bedInfo->bedStates = {2, 3, 2, 4};
@@ -160,8 +165,8 @@ TEST_F(PanelDataTest, RecruitmentShowsEachRentInItsCurrencyAndWhetherAFamousResi
 TEST_F(PanelDataTest, FamousResidentsComeFromTheCatalogueOrANoticeSaysNoneIsLeft) {
     std::vector<int> famous = {20001, 20004};
     dispatchViewEvent(2031, 3, nullptr, &famous);
-    EXPECT_EQ(view.calls,
-              (std::vector<std::string>{"showNotification 超级明星都已经入住了您的大楼，敬请期待新的明星加入!"}));
+    EXPECT_EQ(view.calls, (std::vector<std::string>{
+                              "showNotification 超级明星都已经入住了您的大楼，敬请期待新的明星加入!"}));
 
     // An applicant holds template 20001: showing its copy keeps that hold.
     General::usedCitizenIds = {20001};
@@ -180,7 +185,8 @@ TEST_F(PanelDataTest, FamousResidentsComeFromTheCatalogueOrANoticeSaysNoneIsLeft
 
 TEST_F(PanelDataTest, TheExchangeSplitsGoodsFromCoinsAndNamesItsPage) {
     std::vector<SysShopRow> rows = {{10, 500, 0}, {20, 0, 80000}, {30, 1000, 0}};
-    for (auto [tab, page] : std::vector<std::pair<int, std::string>>{{2, "2"}, {1, "1"}, {0, "1"}, {5, "1"}}) {
+    for (auto [tab, page] :
+         std::vector<std::pair<int, std::string>>{{2, "2"}, {1, "1"}, {0, "1"}, {5, "1"}}) {
         dispatchViewEvent(3001, 3, &tab, &rows);
         EXPECT_EQ(view.box(3001)["type"], Value(page)) << tab;
     }
@@ -197,8 +203,8 @@ TEST_F(PanelDataTest, VisitorsGetTheTaskTypeOfTheirKind) {
         int floorNum = 3;
         view.clear();
         dispatchViewEvent(3009, 3, &floorNum, &task);
-        EXPECT_EQ(view.calls, (std::vector<std::string>{"addTaskWith " + std::to_string(visitorId) + " 来访 3 " +
-                                                        std::to_string(type)}));
+        EXPECT_EQ(view.calls, (std::vector<std::string>{"addTaskWith " + std::to_string(visitorId) +
+                                                        " 来访 3 " + std::to_string(type)}));
     }
 }
 
@@ -210,7 +216,8 @@ TEST_F(PanelDataTest, AFinishedVisitShowsItsRewardKindAndCountsIt) {
         view.clear();
         bridge.analytics.clear();
         dispatchViewEvent(3011, 3, &floorNum, reward);
-        EXPECT_EQ(view.calls, (std::vector<std::string>{"addElevatorToFloor 4 " + std::to_string(viewType) + " 25"}));
+        EXPECT_EQ(view.calls,
+                  (std::vector<std::string>{"addElevatorToFloor 4 " + std::to_string(viewType) + " 25"}));
         ASSERT_EQ(bridge.analytics.size(), 1u);
         EXPECT_EQ(bridge.analytics[0].name, StatManage::getStatName(stat, 1)) << kind;
     }
@@ -232,7 +239,8 @@ TEST_F(PanelDataTest, TheTaskListRanksStatesStablyAndPlacesTheOfferWalls) {
     dispatchViewEvent(2028, 3, &open, &tasks);
     Value list = view.box(2028)["list"];
     EXPECT_EQ(column(list, "state"), (std::vector<std::string>{"1", "0", "2"}));
-    EXPECT_EQ(list.at(0), *Value::fromJson(R"({"taskType": "1", "name": "三", "description": "d3", "taskId": "3",
+    EXPECT_EQ(list.at(0),
+              *Value::fromJson(R"({"taskType": "1", "name": "三", "description": "d3", "taskId": "3",
                                               "num": "7", "currentNum": "3", "state": "1", "reward": "30"})"));
 
     // Seven tasks with the walls shown: the offers at rows 4 to 6, the
@@ -245,8 +253,10 @@ TEST_F(PanelDataTest, TheTaskListRanksStatesStablyAndPlacesTheOfferWalls) {
     dispatchViewEvent(2028, 3, &refresh, &tasks);
     EXPECT_EQ(view.calls.back(), "updateBoxWithInfo 2028");
     list = view.box(2028)["list"];
-    EXPECT_EQ(column(list, "taskId"), (std::vector<std::string>{"3", "1", "4", "5", "", "", "", "6", "7", "2"}));
-    EXPECT_EQ(column(list, "add_type"), (std::vector<std::string>{"", "", "", "", "2", "1", "0", "", "", ""}));
+    EXPECT_EQ(column(list, "taskId"),
+              (std::vector<std::string>{"3", "1", "4", "5", "", "", "", "6", "7", "2"}));
+    EXPECT_EQ(column(list, "add_type"),
+              (std::vector<std::string>{"", "", "", "", "2", "1", "0", "", "", ""}));
     EXPECT_EQ(list.at(4), *Value::fromJson(R"({"taskType": "2", "add_type": "2", "cost": "15",
                                               "name": "有米免费楼币", "des": "获取免费楼币"})"));
     EXPECT_EQ(column(list, "name")[5], "多盟免费楼币");
@@ -328,12 +338,14 @@ TEST_F(PanelDataTest, StatisticsSettingsUnlocksAndKindsBecomeTheirTexts) {
     General::userInfo[0].music = true;
     General::userInfo[0].backupData = false;
     dispatchViewEvent(3003, 3, nullptr, nullptr);
-    EXPECT_EQ(view.box(3003), *Value::fromJson(
-                                  R"({"music": true, "sound": false, "localMessage": false, "backupData": false})"));
+    EXPECT_EQ(
+        view.box(3003),
+        *Value::fromJson(R"({"music": true, "sound": false, "localMessage": false, "backupData": false})"));
 
     std::vector<int> unlocked = {6001, 6002};
     dispatchViewEvent(2015, 3, nullptr, &unlocked);
-    EXPECT_EQ(view.box(0), *Value::fromJson(R"([{"sysId": 6001, "name": "便利店"}, {"sysId": 6002, "name": "咖啡馆"}])"));
+    EXPECT_EQ(view.box(0),
+              *Value::fromJson(R"([{"sysId": 6001, "name": "便利店"}, {"sysId": 6002, "name": "咖啡馆"}])"));
 
     std::vector<int> kinds = {1, 4};
     dispatchViewEvent(2029, 3, nullptr, &kinds);
@@ -343,4 +355,50 @@ TEST_F(PanelDataTest, StatisticsSettingsUnlocksAndKindsBecomeTheirTexts) {
     for (const auto& event : bridge.analytics)
         names.push_back(event.name);
     EXPECT_EQ(names, (std::vector<std::string>{"打开统计信息界面次数", "打开设置界面次数"}));
+}
+
+TEST_F(PanelDataTest, RealBoxesOpenTheirPanelsThroughTheBridge) {
+    UserInfo& user = General::userInfo[0];
+    user.uId = "ME";
+    user.guideFlag = 100;
+    user.isCreatePlayer = true;
+    user.goods = 50;
+    user.lasttime = static_cast<int>(clock.now());
+    FloorInfo* house = General::findFloor(2);
+    addResident(20001, 2);
+    house->bedInfo->citizenIds[0] = 20001;
+    house->bedInfo->bedStates[0] = BED_OCCUPIED;
+    CitizenInfo& seller = *General::CitizenInfoMap.at(20001);
+    seller.shopId = 3;
+    seller.citizenPosition = 2;
+    General::findFloor(3)->orderInfo->positionCitizen[2] = 20001;
+    General::findFloor(3)->orderInfo->updateStatus();
+    General::findFloor(3)->isActive = true;
+    General::findFloor(4)->isActive = true;
+    General::initScene();
+    view.clear();
+
+    auto tap = [](int floor) { EventManage::receiverEvent(1001, 1, &floor, nullptr); };
+    tap(3);
+    auto shop = as<ShopBoxStruct>(view.box(2006)["shopBoxInfo"]);
+    ASSERT_TRUE(shop) << ::testing::PrintToString(view.calls);
+    EXPECT_EQ(shop->name, "便利店");
+    EXPECT_EQ(shop->shopStatus, 1);
+    EXPECT_TRUE(shop->decorationArray.at(0).isNull());
+    EXPECT_EQ(as<OCCitizenInfo>(shop->decorationArray.at(2))->hat(), 101);
+    EXPECT_EQ(shop->citizenArray.at(2), Value(60)); // seller skill 30, doubled in the dream shop
+    EventManage::receiverEvent(2006, 2, nullptr, nullptr);
+
+    tap(2);
+    Value beds = view.box(2004)["houseInfo"];
+    ASSERT_EQ(beds.count(), 3u) << ::testing::PrintToString(view.calls);
+    EXPECT_EQ(as<HouseBoxStruct>(beds.at(0))->citizen->citizenId(), 20001);
+    EXPECT_EQ(as<HouseBoxStruct>(beds.at(1))->state, 2);
+
+    static char menu[] = "Menu";
+    bridge.analytics.clear();
+    EventManage::receiverEvent(3004, 24, menu, nullptr);
+    EXPECT_EQ(view.box(2032)["statList"].count(), 9u) << ::testing::PrintToString(view.calls);
+    ASSERT_FALSE(bridge.analytics.empty());
+    EXPECT_EQ(bridge.analytics.back().name, "打开统计信息界面次数");
 }

@@ -21,7 +21,8 @@ RichTextItem* run(const std::string& text, int size, int r, int g, int b) {
 } // namespace
 
 TEST(RichTextTest, TheBaseStyleCoversTheTextAndEachRunItsFirstOccurrence) {
-    const std::string text = "重置数据会删除所有数据，包括楼币及存档，输入汉字“确定”并点击确定，删除所有存档，从新玩游戏";
+    const std::string text =
+        "重置数据会删除所有数据，包括楼币及存档，输入汉字“确定”并点击确定，删除所有存档，从新玩游戏";
     RichText message;
     message.setText(text);
     message.fontSize = 14;
@@ -69,8 +70,9 @@ TEST_F(BridgeTest, RichMessagesOfTheModelReachTheirDialogs) {
     dispatchViewEvent(2001, 14, nullptr, &message);
     dispatchViewEvent(2002, 14, nullptr, &message);
     dispatchViewEvent(2003, 14, nullptr, &message);
-    EXPECT_EQ(view.calls, (std::vector<std::string>{"showMessageWithCancel 花费10楼币", "showMessage 花费10楼币",
-                                                    "showNotification 花费10楼币"}));
+    EXPECT_EQ(view.calls,
+              (std::vector<std::string>{"showMessageWithCancel 花费10楼币", "showMessage 花费10楼币",
+                                        "showNotification 花费10楼币"}));
     ASSERT_EQ(view.rich.size(), 3u);
     EXPECT_EQ(view.rich[2].runs.at(0).start, std::string("花费").size());
 }

@@ -16,10 +16,10 @@ struct Posted {
     int command;
     std::vector<int> key;
     std::vector<int> data;
-    std::string keyText;  // a text key (4001) when not empty
-    std::string dataText; // a text datum (sounds, messages) when not empty
-    std::vector<std::string> scene; // what the scene is asked, in order
-    std::vector<std::string> shell; // what the shell is asked
+    std::string keyText;                    // a text key (4001) when not empty
+    std::string dataText;                   // a text datum (sounds, messages) when not empty
+    std::vector<std::string> scene;         // what the scene is asked, in order
+    std::vector<std::string> shell;         // what the shell is asked
     std::vector<std::string> services = {}; // what the guide and drops are asked
 };
 

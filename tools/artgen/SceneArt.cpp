@@ -189,13 +189,17 @@ void SceneArt::roofAndBase() {
         for (int i = 0; i < 24; ++i)
             p.circle((i * 71) % 320, 20 + (i * 43) % 190, 4, soil.lighter(0.15));
     });
+    // The front of the base: it stands over the hall's lower part, so it is
+    // open above a low kerb, with a planter of shrubs at each end.
     writer_.write("f_root3.png", 300, 60, [](Painter& p, double w, double h) {
         const Colour stone = Colour::rgb(170, 165, 160);
-        p.rect(0, 0, w, h, stone);
-        for (int row = 0; row < 3; ++row) {
-            for (double x = (row % 2) * 25 - 25; x < w; x += 50) {
-                p.roundRect(x + 1, row * 20 + 1, 48, 18, 3, stone.lighter(0.1 * (row + 1)));
-            }
+        const double kerb = 47; // where the hall's floor ends
+        p.rect(0, kerb, w, h - kerb, stone);
+        for (double x = 0; x < w; x += 50) p.roundRect(x + 1, kerb + 1, 48, h - kerb - 2, 3, stone.lighter(0.15));
+        const Colour leaf = Colour::rgb(70, 150, 80);
+        for (double x : {4.0, w - 52}) {
+            p.roundRect(x, kerb - 14, 48, 14, 3, Colour::rgb(150, 100, 70));
+            for (int i = 0; i < 4; ++i) p.circle(x + 8 + i * 11, kerb - 18, 8, leaf.lighter(0.08 * (i % 2)));
         }
     });
 }

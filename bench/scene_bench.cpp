@@ -1,0 +1,104 @@
+// The tower scene at its largest: 100 floors with three walking residents
+// each, scrolled to the middle, on a 320 × 568 screen at scale 2.
+#include "shell/FloorView.h"
+#include "shell/MainView.h"
+#include "shell/QYGlobal.h"
+#include "shell/ShellTesting.h"
+
+#include "controller/OCCitizenInfo.h"
+#include "controller/OCFloorInfo.h"
+
+#include "ui/Application.h"
+#include "ui/HeadlessHost.h"
+#include "ui/Window.h"
+
+#include "platform/Paths.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct TowerScene {
+    ui::HeadlessHost host{{{320, 568}, 2}};
+    std::filesystem::path home;
+    ui::ViewPtr root;
+    std::shared_ptr<MainView> scene;
+
+    TowerScene() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tower-bench-XXXXXX").string();
+        home =
+            mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::temp_directory_path();
+        QYGlobal::Setup global;
+        global.paths = platform::Paths(TOWER_BUNDLE_DIR, home);
+        QYGlobal::setSetup(global);
+        root = ui::make<ui::View>(host.window().bounds());
+        host.window().addSubview(root);
+        MainView::setSetup({[this] { return root; }, [] { return false; }, [] { return false; }, {}, {}});
+        scene = MainView::getInstance();
+        root->addSubview(scene);
+        const int kinds[][2] = {{5001, 5}, {6001, 6}, {4001, 4}, {2001, 2}};
+        for (int n = 1; n <= 100; ++n) {
+            auto floor = std::make_shared<OCFloorInfo>();
+            floor->setFloorId(n);
+            floor->setFloorNum(n);
+            floor->setSysId(n == 1 ? 1001 : kinds[n % 4][0]);
+            floor->setType(n == 1 ? 1 : kinds[n % 4][1]);
+            floor->setIsActive(1);
+            scene->addFloor(floor);
+        }
+        for (int n = 1; n <= 100; ++n)
+            for (int i = 0; i < 3; ++i) {
+                auto resident = std::make_shared<OCCitizenInfo>();
+                resident->setCitizenId(n * 10 + i);
+                resident->setHat(101 + i);
+                resident->setHead(201 + i);
+                resident->setEyes(301 + i);
+                resident->setMouth(401 + i);
+                resident->setBody(501 + i);
+                resident->setArm(601 + i);
+                resident->setLeg(701 + i);
+                resident->setDecorate(801 + i);
+                scene->floorView(n)->addCitizen(resident);
+            }
+        scene->buildingInitCompletion();
+        double middle = scene->scrollView()->contentSize().height / 2;
+        scene->scrollView()->setContentOffset({0, middle});
+        scene->loadAndUpdateFloorBkg();
+        scene->updateCitizenSAnimation();
+        FloorView::floorQueue().waitIdle();
+        scene->citizenDownloadQueue().waitIdle();
+        host.advance(1);
+    }
+    ~TowerScene() {
+        resetShellForTests();
+        std::error_code error;
+        std::filesystem::remove_all(home, error);
+    }
+};
+
+// One frame while residents walk: the compositor culls what is off screen.
+void BM_SceneFrame(benchmark::State& state) {
+    TowerScene tower;
+    for (auto _ : state) {
+        tower.host.advance(1.0 / 60);
+        tower.host.render();
+    }
+}
+BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond);
+
+// What runs after every settled scroll.
+void BM_SettledScroll(benchmark::State& state) {
+    TowerScene tower;
+    for (auto _ : state) {
+        tower.scene->loadAndUpdateFloorBkg();
+        tower.scene->updateCitizenSAnimation();
+    }
+}
+BENCHMARK(BM_SettledScroll)->Unit(benchmark::kMicrosecond);
+
+} // namespace
