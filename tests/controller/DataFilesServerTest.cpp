@@ -3,8 +3,8 @@
 
 #include "controller/DataFileDownloader.h"
 #include "controller/NetManager.h"
-#include "controller/ServerActions.h"
 #include "controller/ResourceDownloader.h"
+#include "controller/ServerActions.h"
 #include "controller/XmlData.h"
 
 #include "model/General.h"
@@ -44,7 +44,8 @@ class DataFilesServerTest : public ServerTest {
         files.serve("/xml/sys_config", Response::ok(TableFixtures::encipher(newConfig())));
     }
 
-    static constexpr const char* kNewTasks = R"(<rows><r id="14001" name="新任务" num="1" reward="5"/></rows>)";
+    static constexpr const char* kNewTasks =
+        R"(<rows><r id="14001" name="新任务" num="1" reward="5"/></rows>)";
     static std::string newConfig() {
         return TableFixtures::rows(std::string(kConfig) + R"(<r type="MAX_FLOOR_NUM" value="77"/>)");
     }
@@ -148,7 +149,8 @@ TEST_F(DataFilesServerTest, BadBodiesNeverReplaceATable) {
 }
 
 TEST_F(DataFilesServerTest, OnlyTablesBecomePathsAndEmptyListsFinishAtOnce) {
-    files.setFallback([](const testserver::Request&) { return Response::ok(TableFixtures::encipher("<rows/>")); });
+    files.setFallback(
+        [](const testserver::Request&) { return Response::ok(TableFixtures::encipher("<rows/>")); });
     EXPECT_EQ(pass(answer({{"../info.json", "1", "1"}, {"evil", "1", "1"}})), std::optional<bool>(true));
     EXPECT_EQ(files.requestCount(), 0u);
     EXPECT_FALSE(fs::exists(tables->homeDir() / "info.json"));
@@ -171,7 +173,8 @@ class DataFilesArtServerTest : public ServerTest {
         artFolder = tables->bundleDir() / "art";
         fs::create_directories(artFolder);
         for (const auto& entry : XMLInfo::floors())
-            if (entry.first != 6001 && entry.first != 6002) writePng(artFolder / (std::to_string(entry.first) + "_f.png"));
+            if (entry.first != 6001 && entry.first != 6002)
+                writePng(artFolder / (std::to_string(entry.first) + "_f.png"));
         ImageCache::Setup images;
         images.bundleDir = artFolder;
         images.documentsDir = tables->documentsDir();
@@ -187,8 +190,11 @@ class DataFilesArtServerTest : public ServerTest {
         ImageCache::resetForTests();
     }
     static std::string png() {
-        ui::ImagePtr image = ui::Image::draw({2, 2}, 1, [](ui::Canvas& c) { c.fillRect(ui::Rect(0, 0, 2, 2), {1, 0, 0, 1}); });
-        std::string file = (fs::temp_directory_path() / ("tower-art-" + std::to_string(::getpid()) + ".png")).string();
+        ui::ImagePtr image = ui::Image::draw({2, 2}, 1, [](ui::Canvas& c) {
+            c.fillRect(ui::Rect(0, 0, 2, 2), {1, 0, 0, 1});
+        });
+        std::string file =
+            (fs::temp_directory_path() / ("tower-art-" + std::to_string(::getpid()) + ".png")).string();
         image->writePng(file);
         std::string bytes = platform::AtomicFile::readFile(file).value_or("");
         fs::remove(file);
@@ -203,7 +209,9 @@ class DataFilesArtServerTest : public ServerTest {
 } // namespace
 
 TEST_F(DataFilesArtServerTest, MissingArtIsFetchedIntoTheImageCache) {
-    tables->writeBundle("sys_citizen_zh-Hans", TableFixtures::rows(R"(<r citizenId="60001" name="甲" decoration="0,0,0,0,0,0,0,803"/>)"));
+    tables->writeBundle(
+        "sys_citizen_zh-Hans",
+        TableFixtures::rows(R"(<r citizenId="60001" name="甲" decoration="0,0,0,0,0,0,0,803"/>)"));
     reload();
     files.serve("/res/normal/Floors/6001_f.png", Response::ok(png(), "image/png"));
     files.serve("/res/normal/Citizens/803.png", Response::ok(png(), "image/png"));
@@ -213,12 +221,12 @@ TEST_F(DataFilesArtServerTest, MissingArtIsFetchedIntoTheImageCache) {
 
     EXPECT_EQ(files.requests().size(), 3u);
     EXPECT_EQ(netShell.calls, (std::vector<std::string>{
-                               "showResourceProcess 资源更新中 0/3",
-                               "showResourceProcess 资源更新中 1/3",
-                               "showResourceProcess 资源更新中 1/2",
-                               "showResourceProcess 资源更新中 2/2",
-                               "showResourceProcess 资源更新完成！",
-                           }));
+                                  "showResourceProcess 资源更新中 0/3",
+                                  "showResourceProcess 资源更新中 1/3",
+                                  "showResourceProcess 资源更新中 1/2",
+                                  "showResourceProcess 资源更新中 2/2",
+                                  "showResourceProcess 资源更新完成！",
+                              }));
     EXPECT_TRUE(ImageCache::isExist("6001_f.png"));
     EXPECT_FALSE(ImageCache::isExist("6002_f.png")) << "the 404 left nothing";
     EXPECT_TRUE(ImageCache::isExist("803.png"));
@@ -237,7 +245,8 @@ TEST_F(DataFilesServerTest, TheCheckAnswerHandsTheOutcomeToTheRequestsItem) {
     auto item = std::make_shared<NetCallBackItem>();
     item->addFinishedBlock([&](const Value& outcome) { outcomes.push_back(outcome); });
     server.setData("1043", answer({{"sys_task", "1", "5"}}));
-    net.sendRequest(Value::Dictionary{{"file_name", net.getDownloadXMLsInfo("0")}}, ActionCheckDataFiles, item);
+    net.sendRequest(Value::Dictionary{{"file_name", net.getDownloadXMLsInfo("0")}}, ActionCheckDataFiles,
+                    item);
     ASSERT_TRUE(waitUntil([&] { return !outcomes.empty(); }));
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_TRUE(outcomes[0].isNull());
@@ -245,7 +254,8 @@ TEST_F(DataFilesServerTest, TheCheckAnswerHandsTheOutcomeToTheRequestsItem) {
     files.serve("/xml/sys_task", Response::error(404));
     auto failing = std::make_shared<NetCallBackItem>();
     failing->addFinishedBlock([&](const Value& outcome) { outcomes.push_back(outcome); });
-    net.sendRequest(Value::Dictionary{{"file_name", net.getDownloadXMLsInfo("0")}}, ActionCheckDataFiles, failing);
+    net.sendRequest(Value::Dictionary{{"file_name", net.getDownloadXMLsInfo("0")}}, ActionCheckDataFiles,
+                    failing);
     ASSERT_TRUE(waitUntil([&] { return outcomes.size() == 2; }));
     std::shared_ptr<NetError> error = NetError::of(outcomes[1]);
     ASSERT_NE(error, nullptr);

@@ -66,7 +66,8 @@ TEST_F(ReportsTest, AnUnreadableStoreReadsEmptyAndIsKeptAside) {
         store.saveErrorInfo("line");
         EXPECT_EQ(store.getCurrentInfo().toJson(), R"(["line"])") << bad;
         if (std::string(bad).empty()) continue; // an empty file holds nothing to keep
-        EXPECT_EQ(platform::AtomicFile::readFile(fs::path(file()) += ".corrupt"), std::optional<std::string>(bad));
+        EXPECT_EQ(platform::AtomicFile::readFile(fs::path(file()) += ".corrupt"),
+                  std::optional<std::string>(bad));
         EXPECT_EQ(log.errors.size(), 1u) << bad;
         fs::remove(file());
     }

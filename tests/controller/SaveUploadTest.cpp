@@ -84,8 +84,10 @@ TEST_F(SaveUploadTest, TheAutomaticUploadSendsTheSaveUnlessTheServerCopyIsLarger
     EXPECT_EQ(known["f"].count(), 12u) << "the known copy is the uploaded save";
     EXPECT_EQ(known, *JsonConvert::getInstance().jsonToData(localText));
     loop.advance(2);
-    EXPECT_EQ(netShell.callsStarting("showUploadingView"), std::vector<std::string>{"showUploadingView 正在备份数据"});
-    EXPECT_EQ(netShell.callsStarting("removeUploadView"), std::vector<std::string>{"removeUploadView 备份成功！"});
+    EXPECT_EQ(netShell.callsStarting("showUploadingView"),
+              std::vector<std::string>{"showUploadingView 正在备份数据"});
+    EXPECT_EQ(netShell.callsStarting("removeUploadView"),
+              std::vector<std::string>{"removeUploadView 备份成功！"});
 
     netShell.calls.clear();
     known = withFloors(13);
@@ -126,7 +128,8 @@ TEST_F(SaveUploadTest, FailuresShowTheFailedBannerAndKeepTheKnownCopy) {
     settle();
     loop.advance(2);
     EXPECT_EQ(netView.calls, std::vector<std::string>{"showMessage 网络连接失败，备份没有完成。"});
-    EXPECT_EQ(netShell.callsStarting("removeUploadView"), std::vector<std::string>{"removeUploadView 备份失败！"});
+    EXPECT_EQ(netShell.callsStarting("removeUploadView"),
+              std::vector<std::string>{"removeUploadView 备份失败！"});
     EXPECT_EQ(known, withFloors(12));
 
     netShell.calls.clear();
@@ -135,7 +138,8 @@ TEST_F(SaveUploadTest, FailuresShowTheFailedBannerAndKeepTheKnownCopy) {
     controller.uploadData();
     settle();
     loop.advance(2);
-    EXPECT_EQ(netShell.callsStarting("removeUploadView"), std::vector<std::string>{"removeUploadView 备份失败！"})
+    EXPECT_EQ(netShell.callsStarting("removeUploadView"),
+              std::vector<std::string>{"removeUploadView 备份失败！"})
         << "a refusal is no success";
     EXPECT_EQ(known, withFloors(12));
 }
@@ -146,8 +150,8 @@ TEST_F(SaveUploadTest, TheBannerStaysTwoSecondsFromTheStart) {
     std::shared_future<void> released = release.get_future().share();
     files.handle(testserver::GameServer::kPath, [released](const testserver::Request&) {
         released.wait_for(std::chrono::seconds(20));
-        return testserver::Response::ok(R"([{"action":"1011","status":"true","msg":"","error_code":"0","data":[]}])",
-                                        "application/json");
+        return testserver::Response::ok(
+            R"([{"action":"1011","status":"true","msg":"","error_code":"0","data":[]}])", "application/json");
     });
     controller.uploadData();
     ASSERT_TRUE(waitUntil([&] { return !files.requestsFor(testserver::GameServer::kPath).empty(); }));
@@ -158,7 +162,8 @@ TEST_F(SaveUploadTest, TheBannerStaysTwoSecondsFromTheStart) {
     loop.advance(1.49);
     EXPECT_TRUE(netShell.callsStarting("removeUploadView").empty()) << "fully shown until 2.0 s";
     loop.advance(0.02);
-    EXPECT_EQ(netShell.callsStarting("removeUploadView"), std::vector<std::string>{"removeUploadView 备份成功！"});
+    EXPECT_EQ(netShell.callsStarting("removeUploadView"),
+              std::vector<std::string>{"removeUploadView 备份成功！"});
 }
 
 TEST_F(SaveUploadTest, TheBackupButtonAsksBeforeOverwritingALargerCopy) {
@@ -166,7 +171,8 @@ TEST_F(SaveUploadTest, TheBackupButtonAsksBeforeOverwritingALargerCopy) {
     controller.backupDataToServer();
     ASSERT_EQ(netView.rich.size(), 1u);
     const AttributedText& question = netView.rich[0];
-    EXPECT_EQ(question.text, "您已有一份数据备份在服务器：\n楼层:13\n金币:5000\n楼币:77\n您是否要覆盖以上备份数据?");
+    EXPECT_EQ(question.text,
+              "您已有一份数据备份在服务器：\n楼层:13\n金币:5000\n楼币:77\n您是否要覆盖以上备份数据?");
     ASSERT_EQ(question.runs.size(), 3u);
     for (const auto& run : question.runs) {
         EXPECT_EQ(std::vector<int>({run.r, run.g, run.b}), std::vector<int>({192, 1, 3}));
@@ -218,13 +224,16 @@ TEST_F(SaveUploadTest, AServerCopyWithMoreFloorsIsOfferedAndAppliedOnlyWhenWritt
     controller.downloadAlertView(5);
     EXPECT_TRUE(netShell.calls.empty());
     controller.downloadAlertView(4);
-    EXPECT_EQ(netShell.calls, (std::vector<std::string>{"openURL " + server.gameHost() + "/restart.html", "exitProcess 0"}));
-    EXPECT_EQ(*JsonConvert::getInstance().jsonToData(*platform::AtomicFile::readFile(tables->documentsDir() / "info.json")),
+    EXPECT_EQ(netShell.calls,
+              (std::vector<std::string>{"openURL " + server.gameHost() + "/restart.html", "exitProcess 0"}));
+    EXPECT_EQ(*JsonConvert::getInstance().jsonToData(
+                  *platform::AtomicFile::readFile(tables->documentsDir() / "info.json")),
               serverCopy);
 }
 
 TEST_F(SaveUploadTest, TheResetNeedsTheExactWordAndATransferCode) {
-    GameConvert::setUserStatusData("generated_code", Value::Dictionary{{"generated_code", "G7"}, {"secret", "S9"}});
+    GameConvert::setUserStatusData("generated_code",
+                                   Value::Dictionary{{"generated_code", "G7"}, {"secret", "S9"}});
     for (const char* typed : {" 确定 ", "确定了", ""})
         EXPECT_FALSE(controller.removeServerDataAlert(4, typed)) << typed;
     settle();

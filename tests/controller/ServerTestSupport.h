@@ -16,8 +16,8 @@ class ServerTest : public NetTest {
     void SetUp() override {
         NetTest::SetUp();
         const std::string base = files.baseUrl();
-        useSettings(R"({"gameHost": ")" + base + R"(", "staticHost": ")" + base + R"(", "artBase": ")" + base +
-                    R"(/res/", "tableKey": ")" + TableFixtures::kKey + R"("})");
+        useSettings(R"({"gameHost": ")" + base + R"(", "staticHost": ")" + base + R"(", "artBase": ")" +
+                    base + R"(/res/", "tableKey": ")" + TableFixtures::kKey + R"("})");
     }
 
     // Installs the setup again with settings read from this JSON text.
@@ -50,7 +50,8 @@ class ServerTest : public NetTest {
         std::size_t start = 0;
         while (start < request.body.size()) {
             std::size_t end = request.body.find('&', start);
-            std::string pair = request.body.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            std::string pair =
+                request.body.substr(start, end == std::string::npos ? std::string::npos : end - start);
             std::size_t eq = pair.find('=');
             auto name = platform::Url::unescape(pair.substr(0, eq), true);
             auto value = platform::Url::unescape(eq == std::string::npos ? "" : pair.substr(eq + 1), true);
