@@ -116,7 +116,8 @@ void QYGameAnalytics::upload() {
     Value data = uploadData();
     if (data.isNull()) return;
     NetManager::getInstance().sendPostRequest(
-        data, kUploadAction, [](const Value& result) { QYGameAnalytics::getInstance().uploadFinished(result); },
+        data, kUploadAction,
+        [](const Value& result) { QYGameAnalytics::getInstance().uploadFinished(result); },
         NetManager::Options(Value(Value::Dictionary{{"failedShowTips", false}})));
 }
 
