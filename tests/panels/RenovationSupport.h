@@ -10,7 +10,17 @@
 #include "controller/ShopStruct.h"
 #include "controller/WarehouseStruct.h"
 
+#include "shell/ImageCache.h"
+
 #include "model/EventManage.h"
+#include "model/FloorInfo.h"
+#include "model/FloorManage.h"
+#include "model/General.h"
+
+#include "testserver/TestServer.h"
+
+#include <algorithm>
+#include <filesystem>
 
 #include <memory>
 #include <string>
@@ -24,7 +34,9 @@ namespace paneltest {
 // the chooser (event 2029); both point the data at the value.
 class RenovationBridge : public GameBridge {
   public:
-    using GameBridge::GameBridge;
+    RenovationBridge(MainView& scene, platform::RunLoop& loop, const std::filesystem::path& home)
+        : GameBridge(scene, loop, home), scene_(scene) {}
+    void showFloorNotifyWith(const platform::Value& list) override { scene_.showFloorNotifyWith(list); }
     void buttonEventDelegate(const ButtonInfoPtr& info) override {
         int value = info->value();
         int event = info->buttonIndex() == 43 ? 2005 : info->buttonIndex() == 78 ? 2029 : 0;
@@ -32,6 +44,9 @@ class RenovationBridge : public GameBridge {
         events.emplace_back(info->buttonIndex(), value);
         EventManage::receiverEvent(event, 1, nullptr, &value);
     }
+
+  private:
+    MainView& scene_;
 };
 
 // Rows of the renovation panel and its data, as the controller's builder makes them.
@@ -93,12 +108,28 @@ struct RenovationRows {
 };
 
 // The panel tests of the renovation screens: the previews' queue is let
-// finish before the scene goes.
+// finish before the scene goes. On request the art host is a local server
+// (scale-2 art), or the model and controller stand under the scene with a
+// tower of a hall and a rough floor 2.
 struct RenovationTest : PanelTest, RenovationRows {
     void TearDown() override {
         drain();
+        game.reset();
         PanelTest::TearDown();
     }
+    void useArtServer() {
+        ASSERT_TRUE(server.start());
+        ImageCache::setSetup({std::filesystem::path(TOWER_BUNDLE_DIR) / "art", dirs.documents(),
+                              server.baseUrl() + "/res/", [] { return 2.0; }, {}, {}});
+    }
+    static std::string artPath(int sysId) { return "/res//hd/Floors/" + std::to_string(sysId) + "_f@2x.png"; }
+    void startGame() {
+        game = std::make_unique<RenovationBridge>(*scene, host->runLoop(), dirs.home());
+        General::floorInfoMap[1].reset(FloorInfo::getFinishFloorInfo(1, 1001, 1));
+        General::floorInfoMap[2].reset(FloorInfo::getNewFloorInfo(2, 2));
+        FloorManage::getInstance()->createFloor(General::floorInfoMap[2].get());
+    }
+    void tapRoughFloor() { FloorManage::getInstance()->getFloorObject(2)->onEventHandle(1, nullptr, nullptr); }
     // The preview and picture queues finish and their results arrive.
     void drain() {
         RenovationView::downloadQueue().waitIdle();
@@ -117,6 +148,9 @@ struct RenovationTest : PanelTest, RenovationRows {
         auto effects = sound->effects();
         return std::count(effects.begin(), effects.end(), clip);
     }
+
+    testserver::TestServer server;
+    std::unique_ptr<RenovationBridge> game;
 };
 
 } // namespace paneltest

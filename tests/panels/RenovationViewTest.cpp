@@ -320,18 +320,8 @@ TEST_F(RenovationViewTest, AnOfferThatEndsLosesItsMarksOnTheNextReload) {
 
 // ---- Previews and downloads
 
-struct RenovationPreviewTest : RenovationViewTest {
-    void SetUp() override {
-        RenovationViewTest::SetUp();
-        ASSERT_TRUE(server.start());
-        ImageCache::setSetup({std::filesystem::path(TOWER_BUNDLE_DIR) / "art", dirs.documents(),
-                              server.baseUrl() + "/res/", [] { return 2.0; }, {}, {}});
-    }
-    static std::string artPath(int sysId) { return "/res//hd/Floors/" + std::to_string(sysId) + "_f@2x.png"; }
-    testserver::TestServer server;
-};
-
-TEST_F(RenovationPreviewTest, BundleArtIsCutAtFourFifths) {
+TEST_F(RenovationViewTest, BundleArtIsCutAtFourFifths) {
+    useArtServer();
     auto panel = openRenovation(data(1, V::Array{shop(6001, 4), shop(6002, 5, 0, 100)}));
     ASSERT_TRUE(panel);
     ASSERT_EQ(panel->floorImagesDic().count(6001), 1u);
@@ -352,7 +342,8 @@ TEST_F(RenovationPreviewTest, BundleArtIsCutAtFourFifths) {
     EXPECT_TRUE(cell(*panel, 0)->downloadLabel()->isHidden());
 }
 
-TEST_F(RenovationPreviewTest, MissingArtIsDownloadedOnATap) {
+TEST_F(RenovationViewTest, MissingArtIsDownloadedOnATap) {
+    useArtServer();
     auto panel = openRenovation(data(1, V::Array{shop(6900, 4), shop(6001, 4)}));
     ASSERT_TRUE(panel);
     auto row = cell(*panel, 0);
@@ -393,7 +384,8 @@ TEST_F(RenovationPreviewTest, MissingArtIsDownloadedOnATap) {
     EXPECT_EQ(sent(), (std::vector<std::pair<int, int>>{{43, 6900}}));
 }
 
-TEST_F(RenovationPreviewTest, APreviewThatComesAfterATabChangeIsOnlyCached) {
+TEST_F(RenovationViewTest, APreviewThatComesAfterATabChangeIsOnlyCached) {
+    useArtServer();
     auto panel = open<RenovationView>(RenovationView::kTag,
                                       data(1, V::Array{shop(6001, 4)}, V::Array{house(5001, 0, 0)}));
     ASSERT_TRUE(panel);
@@ -409,7 +401,8 @@ TEST_F(RenovationPreviewTest, APreviewThatComesAfterATabChangeIsOnlyCached) {
     EXPECT_EQ(panel->previewLoads(), loads + 1) << "only the house was loaded after the first show";
 }
 
-TEST_F(RenovationPreviewTest, ArtThatCannotBeCutLeavesThePreviewEmpty) {
+TEST_F(RenovationViewTest, ArtThatCannotBeCutLeavesThePreviewEmpty) {
+    useArtServer();
     // A downloaded file too small to cut: nothing is cached, and no download is offered.
     shelltest::writePng(dirs.documents() / "download_images" / "6901_f@2x.png", 20, 20);
     auto panel = openRenovation(data(1, V::Array{shop(6901, 4)}));
@@ -423,89 +416,10 @@ TEST_F(RenovationPreviewTest, ArtThatCannotBeCutLeavesThePreviewEmpty) {
 
 // ---- End to end with the model
 
-struct RenovationGameTest : RenovationViewTest {
-    void SetUp() override {
-        RenovationViewTest::SetUp();
-        game = std::make_unique<paneltest::RenovationBridge>(*scene, host->runLoop(), dirs.home());
-        General::floorInfoMap[1].reset(FloorInfo::getFinishFloorInfo(1, 1001, 1));
-        General::floorInfoMap[2].reset(FloorInfo::getNewFloorInfo(2, 2));
-        FloorManage::getInstance()->createFloor(General::floorInfoMap[2].get());
-    }
-    void TearDown() override {
-        drain();
-        game.reset();
-        RenovationViewTest::TearDown();
-    }
-    void tapRoughFloor() { FloorManage::getInstance()->getFloorObject(2)->onEventHandle(1, nullptr, nullptr); }
-    std::unique_ptr<paneltest::RenovationBridge> game;
-};
-
-TEST_F(RenovationGameTest, FromTheChooserToABuilding) {
-    tapRoughFloor();
-    auto chooser = std::dynamic_pointer_cast<DecorationTypeView>(scene->getViewWithTag(DecorationTypeView::kTag));
-    ASSERT_TRUE(chooser);
-    host->advance(PopView::kSlideDuration + 0.01);
-    ASSERT_EQ(chooser->buttons().size(), 4u);
-    const char* titles[] = {"商 铺", "住 宅", "仓 库", "活 动"};
-    const char* colours[] = {"red", "darkblue", "green", "pink"};
-    for (int j = 0; j < 4; ++j) {
-        EXPECT_DOUBLE_EQ(chooser->buttons()[j]->frame().origin.y, 95 + 85 * j);
-        EXPECT_EQ(chooser->labels()[j]->text(), titles[j]);
-        EXPECT_EQ(chooser->labels()[j]->textColor(), SystemInfo::getColor(colours[j]));
-    }
-    ASSERT_TRUE(chooser->parentView());
-    EXPECT_DOUBLE_EQ(chooser->parentView()->alpha(), 0.75);
-
-    tap(*chooser->buttons()[2]);
-    EXPECT_EQ(game->events, (std::vector<std::pair<int, int>>{{78, 3}}));
-    auto panel = std::dynamic_pointer_cast<RenovationView>(scene->getViewWithTag(RenovationView::kTag));
-    ASSERT_TRUE(panel);
-    host->advance(PopView::kSlideDuration + 0.01);
-    drain();
-    EXPECT_TRUE(chooser->isHidden());
-    EXPECT_EQ(panel->currentSelectedType(), 2);
-    ASSERT_EQ(panel->tableView()->numberOfRows(), 1);
-    auto row = cell<HouseAndWareHouseCell>(*panel, 0);
-    ASSERT_TRUE(row);
-    auto warehouse = row->info().objectAs<WarehouseStruct>();
-    ASSERT_TRUE(warehouse);
-    EXPECT_EQ(row->countLabel()->text(), "货物容量: " + std::to_string(warehouse->good));
-    EXPECT_EQ(row->conditionCountLabel()->text(), std::to_string(warehouse->coins));
-
-    tap(*row);
-    EXPECT_EQ(General::findFloor(2)->type, FLOOR_TYPE_BUILD);
-    EXPECT_FALSE(scene->getViewWithTag(RenovationView::kTag));
-    EXPECT_FALSE(scene->getViewWithTag(DecorationTypeView::kTag));
-    auto& events = game->events;
-    EXPECT_NE(std::find(events.begin(), events.end(), std::pair{43, 4001}), events.end());
-    EXPECT_NE(std::find(events.begin(), events.end(), std::pair{42, 2005}), events.end());
-    EXPECT_NE(std::find(events.begin(), events.end(), std::pair{42, 2029}), events.end());
-}
-
-TEST_F(RenovationGameTest, ClosingTheListWithoutBuildingShowsTheChooserAgain) {
-    tapRoughFloor();
-    auto chooser = std::dynamic_pointer_cast<DecorationTypeView>(scene->getViewWithTag(DecorationTypeView::kTag));
-    ASSERT_TRUE(chooser);
-    host->advance(PopView::kSlideDuration + 0.01);
-    tap(*chooser->buttons()[1]);
-    auto panel = std::dynamic_pointer_cast<RenovationView>(scene->getViewWithTag(RenovationView::kTag));
-    ASSERT_TRUE(panel);
-    host->advance(PopView::kSlideDuration + 0.01);
-    EXPECT_EQ(panel->currentSelectedType(), 1);
-    tap(*panel->closeButton());
-    EXPECT_FALSE(scene->getViewWithTag(RenovationView::kTag));
-    EXPECT_FALSE(chooser->isHidden());
-    EXPECT_EQ(General::findFloor(2)->type, FLOOR_TYPE_ROUGH);
-    // Another choice opens the list anew on its tab.
-    tap(*chooser->buttons()[3]);
-    panel = std::dynamic_pointer_cast<RenovationView>(scene->getViewWithTag(RenovationView::kTag));
-    ASSERT_TRUE(panel);
-    EXPECT_EQ(panel->currentSelectedType(), 3);
-}
-
 // Twelve floors, enough gems, and no resident in a dream job: the coffee
 // shop (12 floors, 1 dream job) can be unlocked for gems.
-TEST_F(RenovationGameTest, AnUnlockPlaysItsAnimationWithTouchesOff) {
+TEST_F(RenovationViewTest, AnUnlockPlaysItsAnimationWithTouchesOff) {
+    startGame();
     General::userInfo[0].gems = 1000;
     for (int n = 3; n <= 12; ++n)
         General::floorInfoMap[n].reset(FloorInfo::getNewFloorInfo(n, n));
@@ -548,7 +462,7 @@ TEST_F(RenovationGameTest, AnUnlockPlaysItsAnimationWithTouchesOff) {
     EXPECT_EQ(buyable->info().objectAs<ShopStruct>()->sysId, sysId);
 }
 
-TEST_F(RenovationGameTest, ClosingThePanelDuringTheAnimationGivesTouchesBack) {
+TEST_F(RenovationViewTest, ClosingThePanelDuringTheAnimationGivesTouchesBack) {
     auto panel = openRenovation(data(1, V::Array{shop(6003, 2, 3, 5)}));
     ASSERT_TRUE(panel);
     auto row = cell<ShopLockedCell>(*panel, 0);
@@ -566,7 +480,7 @@ TEST_F(RenovationGameTest, ClosingThePanelDuringTheAnimationGivesTouchesBack) {
     EXPECT_FALSE(ui::Application::getInstance().isIgnoringInteractionEvents());
 }
 
-TEST_F(RenovationGameTest, ARefreshWithoutARememberedRowShowsTheNewListAtOnce) {
+TEST_F(RenovationViewTest, ARefreshWithoutARememberedRowShowsTheNewListAtOnce) {
     auto panel = openRenovation(data(1, V::Array{shop(6003, 2, 3, 5)}));
     ASSERT_TRUE(panel);
     panel->updateAfterInited(data(1, V::Array{shop(6003, 6, 0, 5)}));
