@@ -129,4 +129,14 @@ TEST_F(DecorationTypeViewTest, ClosingTheListWithoutBuildingShowsTheChooserAgain
     EXPECT_EQ(panel->currentSelectedType(), 3);
 }
 
+// The chooser on the tall screen, 88 points down: the first button's face
+// and the shop picture in their flat colours.
+TEST_F(DecorationTypeViewTest, Picture) {
+    auto chooser = openChooser(platform::Value::Array{"1", "2", "3", "4"});
+    ASSERT_TRUE(chooser);
+    shoot("panel-renovation-chooser");
+    EXPECT_EQ(pixel(290, 88 + 95 + 60), (std::array<int, 3>{250, 236, 200})) << "button face";
+    EXPECT_EQ(pixel(20 + 22 + 60, 88 + 95 - 10 + 50), (std::array<int, 3>{220, 80, 60})) << "shop picture";
+}
+
 } // namespace

@@ -100,4 +100,19 @@ TEST_F(FloorNotifyViewTest, ThePopInAndTheOkButton) {
     EXPECT_TRUE(sent().empty());
 }
 
+// The popup with two kinds: the board's fill and the first picture, whose
+// point (100, 50) is the art's (112, 61) / 0.9.
+TEST_F(FloorNotifyViewTest, Picture) {
+    auto popup = show(V::Array{V::Dictionary{{"sysId", 6001}, {"name", "便利店"}},
+                               V::Dictionary{{"sysId", 5001}, {"name", "公寓"}}});
+    ASSERT_TRUE(popup);
+    shoot("popup-floor-notice");
+    EXPECT_EQ(pixel(20, 300), (std::array<int, 3>{250, 240, 215})) << "board";
+    ui::ImagePtr art = ui::Image::fromFile(std::string(TOWER_BUNDLE_DIR) + "/art/6001_f.png", 2);
+    auto expected = shelltest::imagePixel(*art, static_cast<int>(112 / 0.9 * 2), static_cast<int>(61 / 0.9 * 2));
+    auto got = pixel(40 + 5 + 100, 115 + g + 19 + 50);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(got[i], expected[i], 12) << "picture";
+}
+
 } // namespace

@@ -20,6 +20,7 @@
 #include "testserver/TestServer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include <memory>
@@ -143,6 +144,13 @@ struct RenovationTest : PanelTest, RenovationRows {
     }
     template <typename Cell = RenovationCell> std::shared_ptr<Cell> cell(const RenovationView& panel, int row) {
         return std::dynamic_pointer_cast<Cell>(panel.tableView()->cellForRowAtIndexPath({0, row}));
+    }
+    // Renders the screen; with TOWER_SCREENSHOT_DIR set the picture is kept there.
+    void shoot(const std::string& name) {
+        host->advance(0.5);
+        host->render();
+        if (const char* dir = std::getenv("TOWER_SCREENSHOT_DIR"))
+            host->compositor().writePng(std::string(dir) + "/" + name + ".png");
     }
     long plays(const std::string& clip) const {
         auto effects = sound->effects();

@@ -488,4 +488,23 @@ TEST_F(RenovationViewTest, ARefreshWithoutARememberedRowShowsTheNewListAtOnce) {
     EXPECT_TRUE(cell<ShopUnlockCell>(*panel, 0));
 }
 
+// ---- Picture
+
+// The shop tab on the tall screen: a buyable kind's preview shows its art,
+// the row background and the selected tab their flat colours.
+TEST_F(RenovationViewTest, PictureOfTheShopTab) {
+    auto panel = openRenovation(data(1, V::Array{shop(6001, 5, 0, 2000), shop(6006, 2, 1, 10, "咖啡馆"),
+                                                 shop(6009, 1, 18, 0, "理发店")}));
+    ASSERT_TRUE(panel);
+    shoot("panel-renovation-shops");
+    // Row 0's preview stands at (25, 146): its point (150, 70) is the art's (184, 87) / 0.8.
+    ui::ImagePtr art = ui::Image::fromFile(std::string(TOWER_BUNDLE_DIR) + "/art/6001_f.png", 2);
+    auto expected = shelltest::imagePixel(*art, static_cast<int>(184 / 0.8 * 2), static_cast<int>(87 / 0.8 * 2));
+    auto got = pixel(175, 216);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(got[i], expected[i], 12) << "preview";
+    EXPECT_EQ(pixel(200, 116 + 140), (std::array<int, 3>{248, 232, 200})) << "row background";
+    EXPECT_EQ(pixel(10, 80 + 30), (std::array<int, 3>{255, 180, 60})) << "selected tab";
+}
+
 } // namespace

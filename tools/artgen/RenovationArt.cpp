@@ -140,7 +140,8 @@ void RenovationArt::chooser() {
 }
 
 void RenovationArt::notice() {
-    writer_.write("qy_box_floor_notify_bkg.png", 60, 60, [](Painter& p, double w, double h) {
+    // As high as the board it makes: it stretches only sideways.
+    writer_.write("qy_box_floor_notify_bkg.png", 60, 360, [](Painter& p, double w, double h) {
         p.roundRect(0, 0, w, h, 14, Colour::rgb(140, 90, 50));
         p.roundRect(4, 4, w - 8, h - 8, 11, Colour::rgb(250, 240, 215));
     });
@@ -148,6 +149,7 @@ void RenovationArt::notice() {
         p.roundRect(0, 0, w, h, 12, Colour::rgb(230, 80, 60));
         p.label("新楼层", 8, 6, w - 16, h - 12, 22, kWhite);
     });
-    writer_.write("qy_box_floor_shadow.png", 296, 24,
-                  [](Painter& p, double w, double h) { p.rect(0, 0, w, h, Colour::rgb(215, 200, 180)); });
+    writer_.write("qy_box_floor_shadow.png", 296, 12, [](Painter& p, double w, double h) {
+        p.roundRect(0, 0, w, h, 6, Colour::rgb(238, 225, 198));
+    });
 }
