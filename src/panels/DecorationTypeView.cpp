@@ -1,5 +1,7 @@
 #include "panels/DecorationTypeView.h"
 
+#include "panels/PanelKit.h"
+
 #include "shell/CunstomButton.h"
 #include "shell/ImageCache.h"
 #include "shell/MainView.h"
@@ -64,6 +66,6 @@ void DecorationTypeView::onClick(CunstomButton& button) {
     const auto& scene = MainView::getInstance();
     if (!scene) return;
     scene->btnInfo(button.btnInfo());
-    scene->removeAlertMessageAtOnce();
+    removeHintBubble();
     scene->removeTouchFrame();
 }

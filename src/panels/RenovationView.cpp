@@ -133,15 +133,15 @@ void RenovationView::update(const platform::Value& info) {
 }
 
 void RenovationView::addTopButtons() {
-    double down = QYGlobal::isiPhone5() ? 30 : 0;
     TabStrip::Style style;
     style.x0 = 2;
     style.step = 79.5;
-    style.y = 50 + down;
+    style.y = 50;
     style.width = 77.5;
     style.height = 34;
     style.stripImage = "qy_btn_titleBkg.png";
-    style.stripFrame = ui::Rect(0, 50 + down, 320, 34);
+    style.stripFrame = ui::Rect(0, 50, 320, 34);
+    style.fullHeight = true;
     std::vector<TabStrip::Tab> tabs;
     for (const char* title : {"商 铺", "住 宅", "仓 库", "活 动"})
         tabs.push_back({title, ui::Color::black(), ui::Color::black()});
@@ -175,9 +175,7 @@ void RenovationView::selectList(int tab) {
     const platform::Value& list = myDic_[keyOfTab(tab)];
     currentArray_ = list.isArray() ? list : platform::Value(platform::Value::Array{});
     if (floorImagesDic_.size() > 10) floorImagesDic_.clear();
-    if (viewWithTag(MainView::kHintBubbleTag)) {
-        if (const auto& scene = MainView::getInstance()) scene->removeAlertMessageAtOnce();
-    }
+    if (viewWithTag(MainView::kHintBubbleTag)) removeHintBubble();
     tableView_->scrollToTop(false);
     tableView_->reloadData();
     showEmptyLabel();

@@ -441,8 +441,7 @@ TEST_F(RenovationViewTest, AnUnlockPlaysItsAnimationWithTouchesOff) {
     tap(*row);
     ASSERT_FALSE(game->alerts.empty());
     EXPECT_EQ(game->alerts.back(), PanelText::replacePercent(SystemInfo::getInfo(3018), std::to_string(lockedKind->money)));
-    int ok = 1;
-    EventManage::receiverEvent(2001, 1, &ok, nullptr);
+    game->answerLast(4);
     EXPECT_EQ(General::userInfo[0].gems, 1000 - lockedKind->money);
     EXPECT_EQ(game->updates, std::vector<int>{2005});
     EXPECT_TRUE(row->isAnimating());
