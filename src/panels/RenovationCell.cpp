@@ -419,16 +419,18 @@ void ShopLockedCell::startAnimation() {
     cancelAnimation();
     animating_ = true;
     MusicEngine::getInstance()->playAudioClip("unlock.wav");
-    // Step 1: a glow over the scene around the row.
-    if (auto scene = MainView::getInstance()) {
-        ui::Point origin = convertPoint({0, 0}, scene.get());
+    // Step 1: a glow around the row, over the scene and its panels (a view
+    // inside the scene itself would lie under the panel).
+    ui::ViewPtr top = MainView::getInstance() ? MainView::getInstance()->controllerView() : nullptr;
+    if (top) {
+        ui::Point origin = convertPoint({0, 0}, top.get());
         auto glow = ui::make<ui::ImageView>();
         glow->setFrame(ui::Rect(origin.x - 17, origin.y - 12, 332, 176));
         glow->setAnimationImages({QYGlobal::capImageNamed("qy_animate_11_1.png", 55, 50),
                                   QYGlobal::capImageNamed("qy_animate_11_2.png", 55, 50)});
         glow->setAnimationDuration(0.4);
         glow->startAnimating();
-        scene->addSubview(glow);
+        top->addSubview(glow);
         glow_ = glow;
     }
     loop().performAfter(0.4, this, "unlockStep2", [this] { stepTwo(); }, platform::RunLoopMode::Common);

@@ -479,6 +479,42 @@ TEST_F(RenovationViewTest, ClosingThePanelDuringTheAnimationGivesTouchesBack) {
     EXPECT_FALSE(ui::Application::getInstance().isIgnoringInteractionEvents());
 }
 
+TEST_F(RenovationViewTest, TheUnlockAnimationStepByStep) {
+    auto panel = openRenovation(data(1, V::Array{shop(6006, 2, 1, 10)}));
+    ASSERT_TRUE(panel);
+    auto row = cell<ShopLockedCell>(*panel, 0);
+    ASSERT_TRUE(row);
+    panel->renovationCellDidSelected(*row);
+    panel->updateAfterInited(data(1, V::Array{shop(6006, 6, 0, 10)}));
+    auto glows = [&] {
+        std::vector<ui::ViewPtr> found;
+        for (const auto& view : root->subviews())
+            if (view->frame().size == ui::Size{332, 176}) found.push_back(view);
+        return found;
+    };
+    // Step 1: the glow over the panel, around the row.
+    ASSERT_EQ(glows().size(), 1u);
+    ui::Point origin = row->convertPoint({0, 0}, root.get());
+    EXPECT_EQ(glows()[0]->frame().origin, (ui::Point{origin.x - 17, origin.y - 12}));
+    // Step 2: the price and the flag fade out.
+    host->advance(0.4 + 0.5);
+    EXPECT_TRUE(glows().empty());
+    EXPECT_NEAR(row->moneyText()->presentationValueForKeyPath("opacity").toDouble(), 0, 1e-6);
+    EXPECT_TRUE(row->lock()->superview());
+    // Step 3: the lock and the shade go, the halves slide apart.
+    host->advance(0.6);
+    EXPECT_FALSE(row->lock()->superview());
+    EXPECT_FALSE(row->shadow()->superlayer());
+    // The end: the locked look is back for the next row that needs it.
+    host->advance(1.9);
+    EXPECT_FALSE(row->isAnimating());
+    EXPECT_TRUE(row->lock()->superview());
+    EXPECT_TRUE(row->shadow()->superlayer());
+    EXPECT_DOUBLE_EQ(row->moneyText()->presentationValueForKeyPath("opacity").toDouble(), 1);
+    EXPECT_DOUBLE_EQ(row->conditionLabel()->layer().presentationValueForKeyPath("opacity").toDouble(), 1);
+    EXPECT_TRUE(cell<ShopUnlockCell>(*panel, 0));
+}
+
 TEST_F(RenovationViewTest, ARefreshWithoutARememberedRowShowsTheNewListAtOnce) {
     auto panel = openRenovation(data(1, V::Array{shop(6003, 2, 3, 5)}));
     ASSERT_TRUE(panel);
