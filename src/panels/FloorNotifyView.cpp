@@ -37,7 +37,8 @@ ui::ImagePtr FloorNotifyView::cutPicture(const ui::ImagePtr& art) {
     ui::ImagePtr small = art->resized({size.width * 0.9, size.height * 0.9}, scale);
     if (!small) return nullptr;
     double x = 12 * scale, y = 11 * scale;
-    double w = std::min(230 * scale, small->pixelWidth() - x), h = std::min(108 * scale, small->pixelHeight() - y);
+    double w = std::min(230 * scale, small->pixelWidth() - x),
+           h = std::min(108 * scale, small->pixelHeight() - y);
     if (w <= 0 || h <= 0) return nullptr;
     return small->cropped(ui::Rect(x, y, w, h));
 }
@@ -124,7 +125,8 @@ void FloorNotifyView::initNotifyView() {
         std::weak_ptr<ui::Layer> weakPicture = picture;
         pictureQueue().async(
             [path = (bundle / file).string(), scale] { return cutPicture(ui::Image::fromFile(path, scale)); },
-            loop, [weakPicture](ui::ImagePtr image) {
+            loop,
+            [weakPicture](ui::ImagePtr image) {
                 auto layer = weakPicture.lock();
                 if (layer && image) layer->setContents(image);
             });

@@ -120,8 +120,8 @@ void RenovationCell::initWithType(int type) {
     imageBkg_ = ui::make<ui::ImageView>(QYGlobal::capImageNamed("qy_btn_floorBkg1.png", 10, 10));
     imageBkg_->setFrame(ui::Rect(0, 6, 296, 140));
     content.addSubview(imageBkg_);
-    titleLabel_ = addLabel(ui::Rect(13, 14, 200, 14), kRounded, 13, UIColorCreate::darkBlue(),
-                           ui::TextAlignment::Left);
+    titleLabel_ =
+        addLabel(ui::Rect(13, 14, 200, 14), kRounded, 13, UIColorCreate::darkBlue(), ui::TextAlignment::Left);
 
     floorContent_ = ui::make<ui::View>(ui::Rect(13, 30, 180, 80));
     floorContent_->setBackgroundColor(ui::Color::clear());
@@ -147,8 +147,9 @@ void RenovationCell::initWithType(int type) {
     downloadLabel_->setHidden(true);
 }
 
-std::shared_ptr<ui::Label> RenovationCell::addLabel(const ui::Rect& frame, const std::string& font, double size,
-                                                    const ui::Color& color, ui::TextAlignment alignment) {
+std::shared_ptr<ui::Label> RenovationCell::addLabel(const ui::Rect& frame, const std::string& font,
+                                                    double size, const ui::Color& color,
+                                                    ui::TextAlignment alignment) {
     auto label = UILabelCreate::labelWithFrame(frame, {font, size}, color, alignment);
     contentView()->addSubview(label);
     return label;
@@ -266,7 +267,8 @@ void ShopActiveCell::buildViews() {
     };
     raise(*flagImageView(), 30);
     ui::Rect iconFrame = conditionFlagLayer()->frame();
-    conditionFlagLayer()->setFrame(ui::Rect(iconFrame.origin.x, 61, iconFrame.size.width, iconFrame.size.height));
+    conditionFlagLayer()->setFrame(
+        ui::Rect(iconFrame.origin.x, 61, iconFrame.size.width, iconFrame.size.height));
     raise(*conditionCountLabel(), 65);
 
     saleLabel_ = addLabel(ui::Rect(230, 93, 55, 16), kBold, 16, ui::Color::black(), ui::TextAlignment::Left);
@@ -377,8 +379,8 @@ void ShopLockedCell::buildViews() {
     moneyFlagLayer_ = iconLayer(ui::Rect(208, 75, 20, 20));
     moneyFlagLayer_->setContents(icon("qy_show_gems.png"));
     content.layer().addSublayer(moneyFlagLayer_);
-    moneyText_ = CATextLayerCreate::textLayerFrame(ui::Rect(230, 77, 50, 16), kBold, 16, ui::TextAlignment::Left,
-                                                   ui::Color::black());
+    moneyText_ = CATextLayerCreate::textLayerFrame(ui::Rect(230, 77, 50, 16), kBold, 16,
+                                                   ui::TextAlignment::Left, ui::Color::black());
     content.layer().addSublayer(moneyText_);
     yield_.build(*this, content);
 }
@@ -433,7 +435,8 @@ void ShopLockedCell::startAnimation() {
         top->addSubview(glow);
         glow_ = glow;
     }
-    loop().performAfter(0.4, this, "unlockStep2", [this] { stepTwo(); }, platform::RunLoopMode::Common);
+    loop().performAfter(
+        0.4, this, "unlockStep2", [this] { stepTwo(); }, platform::RunLoopMode::Common);
 }
 
 void ShopLockedCell::stepTwo() {
@@ -456,7 +459,8 @@ void ShopLockedCell::stepTwo() {
     fadeTo(*moneyFlagLayer_, 0, 0.5, "fade");
     fadeTo(*moneyText_, 0, 0.5, "fade");
     fadeTo(flagImageView_->layer(), 0, 0.5, "fade");
-    loop().performAfter(1.0, this, "unlockStep3", [this] { stepThree(); }, platform::RunLoopMode::Common);
+    loop().performAfter(
+        1.0, this, "unlockStep3", [this] { stepThree(); }, platform::RunLoopMode::Common);
 }
 
 void ShopLockedCell::stepThree() {
@@ -491,13 +495,15 @@ void ShopLockedCell::stepThree() {
     };
     upHalf_ = half(0, -40, "upAni");
     downHalf_ = half(40, 40, "downAni");
-    loop().performAfter(0.9, this, "unlockFade", [this] { fadeOut(); }, platform::RunLoopMode::Common);
+    loop().performAfter(
+        0.9, this, "unlockFade", [this] { fadeOut(); }, platform::RunLoopMode::Common);
 }
 
 void ShopLockedCell::fadeOut() {
     fadeTo(opening_->layer(), 0, 1.0, "fade");
     fadeTo(conditionLabel_->layer(), 0, 1.0, "fade");
-    loop().performAfter(1.0, this, "unlockEnd", [this] { finish(); }, platform::RunLoopMode::Common);
+    loop().performAfter(
+        1.0, this, "unlockEnd", [this] { finish(); }, platform::RunLoopMode::Common);
 }
 
 void ShopLockedCell::finish() {
@@ -542,7 +548,8 @@ void HouseAndWareHouseCell::buildViews() {
     conditionCountLabel_ =
         addLabel(ui::Rect(227, 78, 60, 16), kBold, 16, ui::Color::black(), ui::TextAlignment::Center);
     countLabel_ = addLabel(ui::Rect(20, 120, 250, 18), kBold, 14, kCountBrown, ui::TextAlignment::Center);
-    ownCount_ = addLabel(ui::Rect(118, 92, 70, 14), kRounded, 14, ui::Color::white(), ui::TextAlignment::Right);
+    ownCount_ =
+        addLabel(ui::Rect(118, 92, 70, 14), kRounded, 14, ui::Color::white(), ui::TextAlignment::Right);
 }
 
 void HouseAndWareHouseCell::showPrice(const std::string& text, const std::string& iconName) {

@@ -64,6 +64,10 @@ Prepared loadPreview(int sysId, const ArtPlaces& places) {
 } // namespace
 
 RenovationView::~RenovationView() {
+    if (animateCell_) {
+        animateCell_->setDelegate(nullptr);
+        animateCell_->cancelAnimation();
+    }
     releaseTouches();
 }
 
@@ -79,7 +83,8 @@ ui::ImagePtr RenovationView::preparePreview(const ui::ImagePtr& art) {
     ui::ImagePtr small = art->resized({size.width * 0.8, size.height * 0.8}, scale);
     if (!small) return nullptr;
     ui::Rect cut(34 * scale, 17 * scale, 180 * scale, 80 * scale);
-    if (cut.origin.x + cut.size.width > small->pixelWidth() || cut.origin.y + cut.size.height > small->pixelHeight())
+    if (cut.origin.x + cut.size.width > small->pixelWidth() ||
+        cut.origin.y + cut.size.height > small->pixelHeight())
         return nullptr;
     return small->cropped(cut);
 }
@@ -149,7 +154,8 @@ void RenovationView::addTopButtons() {
     tabStrip_ = ui::make<TabStrip>(style, tabs, currentSelectedType_, [weak](int tab) {
         if (auto self = std::static_pointer_cast<RenovationView>(weak.lock())) self->onTitleClick(tab);
     });
-    ui::Font font = PanelText::prefersEnglish() ? ui::Font{"--unknown-1--", 16} : ui::Font{"ArialRoundedMTBold", 14};
+    ui::Font font =
+        PanelText::prefersEnglish() ? ui::Font{"--unknown-1--", 16} : ui::Font{"ArialRoundedMTBold", 14};
     const auto& buttons = tabStrip_->buttons();
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         buttons[i]->setTag(kTabTag + static_cast<int>(i));
@@ -196,10 +202,12 @@ int RenovationView::numberOfRowsInSection(ui::TableView&, int) {
     return static_cast<int>(currentArray_.count());
 }
 
-ui::TableViewCellPtr RenovationView::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
+ui::TableViewCellPtr RenovationView::cellForRowAtIndexPath(ui::TableView& table,
+                                                           const ui::IndexPath& indexPath) {
     const platform::Value& record = currentArray_.at(static_cast<std::size_t>(indexPath.row));
     auto shop = record.objectAs<ShopStruct>();
-    std::string name = cellNameByType(currentSelectedType_, shop ? shop->lockType : 0, shop && shop->isActive);
+    std::string name =
+        cellNameByType(currentSelectedType_, shop ? shop->lockType : 0, shop && shop->isActive);
     auto cell = std::static_pointer_cast<RenovationCell>(table.dequeueReusableCell(name));
     if (!cell) {
         if (name == "HouseAndWareHouseCell")
@@ -246,8 +254,8 @@ void RenovationView::updateCellFloorImage(const ui::IndexPath& indexPath, Renova
         return;
     }
     // A reused cell drops the picture of the row it showed before.
-    cell.floorLayer()->setContents(disabledFloor(sysId) == "" ? nullptr
-                                                             : ImageCache::loadCGImageNamed("qy_floor_wait.png"));
+    cell.floorLayer()->setContents(
+        disabledFloor(sysId) == "" ? nullptr : ImageCache::loadCGImageNamed("qy_floor_wait.png"));
     if (loading_.count(sysId) || disabledFloor(sysId) == "2") return;
     loading_.insert(sysId);
     ++previewLoads_;
@@ -269,7 +277,8 @@ void RenovationView::updateCellFloorImage(const ui::IndexPath& indexPath, Renova
                               if (prepared.preview)
                                   cell->floorLayer()->setContents(prepared.preview);
                               else if (!prepared.found)
-                                  cell->floorLayer()->setContents(ImageCache::loadCGImageNamed("qy_floor_wait.png"));
+                                  cell->floorLayer()->setContents(
+                                      ImageCache::loadCGImageNamed("qy_floor_wait.png"));
                               self->setCellDownload(*cell);
                           });
 }
@@ -287,7 +296,8 @@ void RenovationView::downloadImage(int sysId, const ui::IndexPath& indexPath, st
             return preview;
         },
         loop(),
-        [weak, sysId, indexPath, success = std::move(success), failed = std::move(failed)](ui::ImagePtr preview) {
+        [weak, sysId, indexPath, success = std::move(success),
+         failed = std::move(failed)](ui::ImagePtr preview) {
             auto self = std::static_pointer_cast<RenovationView>(weak.lock());
             if (!self) return;
             std::string key = std::to_string(sysId);

@@ -13,7 +13,8 @@ namespace {
 
 struct DecorationTypeViewTest : paneltest::RenovationTest {
     std::shared_ptr<DecorationTypeView> openChooser(platform::Value list) {
-        return open<DecorationTypeView>(DecorationTypeView::kTag, platform::Value::Dictionary{{"list", std::move(list)}});
+        return open<DecorationTypeView>(DecorationTypeView::kTag,
+                                        platform::Value::Dictionary{{"list", std::move(list)}});
     }
 };
 
@@ -67,7 +68,8 @@ TEST_F(DecorationTypeViewTest, ATapTakesTheHintAndItsTouchFilterAway) {
 TEST_F(DecorationTypeViewTest, FromTheChooserToABuilding) {
     startGame();
     tapRoughFloor();
-    auto chooser = std::dynamic_pointer_cast<DecorationTypeView>(scene->getViewWithTag(DecorationTypeView::kTag));
+    auto chooser =
+        std::dynamic_pointer_cast<DecorationTypeView>(scene->getViewWithTag(DecorationTypeView::kTag));
     ASSERT_TRUE(chooser);
     host->advance(PopView::kSlideDuration + 0.01);
     ASSERT_EQ(chooser->buttons().size(), 4u);
@@ -110,7 +112,8 @@ TEST_F(DecorationTypeViewTest, FromTheChooserToABuilding) {
 TEST_F(DecorationTypeViewTest, ClosingTheListWithoutBuildingShowsTheChooserAgain) {
     startGame();
     tapRoughFloor();
-    auto chooser = std::dynamic_pointer_cast<DecorationTypeView>(scene->getViewWithTag(DecorationTypeView::kTag));
+    auto chooser =
+        std::dynamic_pointer_cast<DecorationTypeView>(scene->getViewWithTag(DecorationTypeView::kTag));
     ASSERT_TRUE(chooser);
     host->advance(PopView::kSlideDuration + 0.01);
     tap(*chooser->buttons()[1]);

@@ -69,7 +69,8 @@ TEST_F(FloorNotifyViewTest, TwoRowsFitAndRowsWithoutArtOrNamesStayEmpty) {
     EXPECT_EQ(popup->names()[2]->text(), "");
     popup->removeFromSuperview();
 
-    popup = show(V::Array{V::Dictionary{{"sysId", 6001}, {"name", "a"}}, V::Dictionary{{"sysId", 6002}, {"name", "b"}}});
+    popup = show(V::Array{V::Dictionary{{"sysId", 6001}, {"name", "a"}},
+                          V::Dictionary{{"sysId", 6002}, {"name", "b"}}});
     ASSERT_TRUE(popup);
     EXPECT_LE(popup->scrollView()->contentSize().height, popup->scrollView()->frame().size.height);
 }
@@ -109,7 +110,8 @@ TEST_F(FloorNotifyViewTest, Picture) {
     shoot("popup-floor-notice");
     EXPECT_EQ(pixel(20, 300), (std::array<int, 3>{250, 240, 215})) << "board";
     ui::ImagePtr art = ui::Image::fromFile(std::string(TOWER_BUNDLE_DIR) + "/art/6001_f.png", 2);
-    auto expected = shelltest::imagePixel(*art, static_cast<int>(112 / 0.9 * 2), static_cast<int>(61 / 0.9 * 2));
+    auto expected =
+        shelltest::imagePixel(*art, static_cast<int>(112 / 0.9 * 2), static_cast<int>(61 / 0.9 * 2));
     auto got = pixel(40 + 5 + 100, 115 + g + 19 + 50);
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(got[i], expected[i], 12) << "picture";

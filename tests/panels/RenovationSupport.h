@@ -52,7 +52,8 @@ class RenovationBridge : public GameBridge {
 
 // Rows of the renovation panel and its data, as the controller's builder makes them.
 struct RenovationRows {
-    static platform::Value shop(int sysId, int lockType, int need = 0, int money = 0, const std::string& name = "便利店") {
+    static platform::Value shop(int sysId, int lockType, int need = 0, int money = 0,
+                                const std::string& name = "便利店") {
         auto row = std::make_shared<ShopStruct>();
         row->sysId = sysId;
         row->name = name;
@@ -99,12 +100,15 @@ struct RenovationRows {
         row->coins = coins;
         return platform::Value::object(row);
     }
-    static platform::Value data(int type, platform::Value shops, platform::Value houses = platform::Value::Array{},
+    static platform::Value data(int type, platform::Value shops,
+                                platform::Value houses = platform::Value::Array{},
                                 platform::Value storage = platform::Value::Array{},
                                 platform::Value active = platform::Value::Array{}) {
-        return platform::Value::Dictionary{
-            {"shop", std::move(shops)}, {"house", std::move(houses)}, {"storage", std::move(storage)},
-            {"activeShop", std::move(active)}, {"type", type}};
+        return platform::Value::Dictionary{{"shop", std::move(shops)},
+                                           {"house", std::move(houses)},
+                                           {"storage", std::move(storage)},
+                                           {"activeShop", std::move(active)},
+                                           {"type", type}};
     }
 };
 
@@ -120,8 +124,12 @@ struct RenovationTest : PanelTest, RenovationRows {
     }
     void useArtServer() {
         ASSERT_TRUE(server.start());
-        ImageCache::setSetup({std::filesystem::path(TOWER_BUNDLE_DIR) / "art", dirs.documents(),
-                              server.baseUrl() + "/res/", [] { return 2.0; }, {}, {}});
+        ImageCache::setSetup({std::filesystem::path(TOWER_BUNDLE_DIR) / "art",
+                              dirs.documents(),
+                              server.baseUrl() + "/res/",
+                              [] { return 2.0; },
+                              {},
+                              {}});
     }
     static std::string artPath(int sysId) { return "/res//hd/Floors/" + std::to_string(sysId) + "_f@2x.png"; }
     void startGame() {
@@ -130,7 +138,9 @@ struct RenovationTest : PanelTest, RenovationRows {
         General::floorInfoMap[2].reset(FloorInfo::getNewFloorInfo(2, 2));
         FloorManage::getInstance()->createFloor(General::floorInfoMap[2].get());
     }
-    void tapRoughFloor() { FloorManage::getInstance()->getFloorObject(2)->onEventHandle(1, nullptr, nullptr); }
+    void tapRoughFloor() {
+        FloorManage::getInstance()->getFloorObject(2)->onEventHandle(1, nullptr, nullptr);
+    }
     // The preview and picture queues finish and their results arrive.
     void drain() {
         RenovationView::downloadQueue().waitIdle();
@@ -142,7 +152,8 @@ struct RenovationTest : PanelTest, RenovationRows {
         drain();
         return panel;
     }
-    template <typename Cell = RenovationCell> std::shared_ptr<Cell> cell(const RenovationView& panel, int row) {
+    template <typename Cell = RenovationCell>
+    std::shared_ptr<Cell> cell(const RenovationView& panel, int row) {
         return std::dynamic_pointer_cast<Cell>(panel.tableView()->cellForRowAtIndexPath({0, row}));
     }
     // Renders the screen; with TOWER_SCREENSHOT_DIR set the picture is kept there.

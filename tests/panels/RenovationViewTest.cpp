@@ -3,10 +3,10 @@
 #include "panels/DecorationTypeView.h"
 
 #include "shell/CunstomButton.h"
-#include "shell/NotifyView.h"
-#include "shell/SystemInfo.h"
 #include "shell/ImageCache.h"
+#include "shell/NotifyView.h"
 #include "shell/QYLoadingView.h"
+#include "shell/SystemInfo.h"
 
 #include "model/DecorationFloorBox.h"
 #include "model/FloorInfo.h"
@@ -37,11 +37,12 @@ TEST_F(RenovationViewTest, TheTypeChoosesTheFirstTab) {
         V type;
         int tab;
         const char* what;
-    } cases[] = {{3, 2, "storage"}, {4, 3, "limited time"}, {1, 0, "shops"}, {V(), 0, "no type"},
-                 {7, 0, "out of range"}, {0, 0, "zero"}};
+    } cases[] = {{3, 2, "storage"},   {4, 3, "limited time"}, {1, 0, "shops"},
+                 {V(), 0, "no type"}, {7, 0, "out of range"}, {0, 0, "zero"}};
     for (const auto& c : cases) {
-        V info = data(1, V::Array{shop(6001, 5, 0, 800)}, V::Array{house(5001, 0, 800)}, V::Array{warehouse(12000)},
-                      V::Array{active(6502, 999, 30, 3600, now(), V::Dictionary{})});
+        V info =
+            data(1, V::Array{shop(6001, 5, 0, 800)}, V::Array{house(5001, 0, 800)},
+                 V::Array{warehouse(12000)}, V::Array{active(6502, 999, 30, 3600, now(), V::Dictionary{})});
         info.set("type", c.type);
         auto panel = openRenovation(info);
         ASSERT_TRUE(panel) << c.what;
@@ -83,9 +84,7 @@ TEST_F(RenovationViewTest, ATapOnTheShownTabDoesNothing) {
 }
 
 TEST_F(RenovationViewTest, TheGuideShowsItsStepsAndFreezesTheList) {
-    const struct {
-        int step, shown;
-    } cases[] = {{3, 4}, {15, 16}};
+    const struct { int step, shown; } cases[] = {{3, 4}, {15, 16}};
     for (const auto& c : cases) {
         guide.running = true;
         guide.step = c.step;
@@ -117,7 +116,8 @@ TEST_F(RenovationViewTest, AnEmptyTabShowsItsText) {
 
 TEST_F(RenovationViewTest, TheLimitedTimeTabReloadsEverySecondAlsoWhileDragged) {
     V sale = V::Dictionary{{"1", "1"}};
-    auto panel = openRenovation(data(4, V::Array{}, {}, {}, V::Array{active(6502, 999, 30, 3600, now(), sale)}));
+    auto panel =
+        openRenovation(data(4, V::Array{}, {}, {}, V::Array{active(6502, 999, 30, 3600, now(), sale)}));
     ASSERT_TRUE(panel);
     auto row = cell<ShopActiveCell>(*panel, 0);
     ASSERT_TRUE(row);
@@ -148,8 +148,8 @@ TEST_F(RenovationViewTest, RowsByLockType) {
     } cases[] = {
         {shop(6003, 1, 12), "ShopLockedCell", "需要楼层: 12", "qy_flag_locked.png", "", ""},
         {shop(6003, 2, 3, 5), "ShopLockedCell", "理想工作: 3", "qy_flag_unlock.png", "qy_show_gems.png", "5"},
-        {shop(6003, 3, 15000, 7), "ShopLockedCell", "货物容量: 1.5万", "qy_flag_unlock.png", "qy_show_gems.png",
-         "7"},
+        {shop(6003, 3, 15000, 7), "ShopLockedCell", "货物容量: 1.5万", "qy_flag_unlock.png",
+         "qy_show_gems.png", "7"},
         {shop(6003, 4), "ShopUnlockCell", "", "qy_flag_free.png", "", ""},
         {shop(6003, 5, 0, 12000), "ShopUnlockCell", "", "qy_flag_cost.png", "qy_show_coin.png", "1.2万"},
         {shop(6003, 6, 0, 20), "ShopUnlockCell", "", "qy_flag_cost.png", "qy_show_gems.png", "20"},
@@ -175,7 +175,8 @@ TEST_F(RenovationViewTest, RowsByLockType) {
             yield = &locked->yieldLine();
         } else if (auto buyable = std::dynamic_pointer_cast<ShopUnlockCell>(row)) {
             EXPECT_EQ(buyable->flagImageView()->image(), flag) << c.flag;
-            if (flag) EXPECT_DOUBLE_EQ(buyable->flagImageView()->frame().size.width, flag->size().width * 0.8);
+            if (flag)
+                EXPECT_DOUBLE_EQ(buyable->flagImageView()->frame().size.width, flag->size().width * 0.8);
             EXPECT_EQ(buyable->conditionFlagLayer()->contents(), icon) << c.flag;
             EXPECT_EQ(buyable->conditionCountLabel()->text(), c.price);
             yield = &buyable->yieldLine();
@@ -207,12 +208,14 @@ TEST_F(RenovationViewTest, HouseAndWarehousePrices) {
     };
     for (const auto& c : cases) {
         V rows = V::Array{c.row};
-        auto panel = openRenovation(data(c.tab, {}, c.tab == 2 ? rows : V::Array{}, c.tab == 3 ? rows : V::Array{}));
+        auto panel =
+            openRenovation(data(c.tab, {}, c.tab == 2 ? rows : V::Array{}, c.tab == 3 ? rows : V::Array{}));
         ASSERT_TRUE(panel);
         auto row = cell<HouseAndWareHouseCell>(*panel, 0);
         ASSERT_TRUE(row) << c.price;
         EXPECT_EQ(row->conditionCountLabel()->text(), c.price);
-        EXPECT_EQ(row->conditionFlagLayer()->contents(), *c.icon ? ImageCache::loadCGImageNamed(c.icon) : nullptr)
+        EXPECT_EQ(row->conditionFlagLayer()->contents(),
+                  *c.icon ? ImageCache::loadCGImageNamed(c.icon) : nullptr)
             << c.price;
         EXPECT_EQ(row->flagImageView()->image(), ImageCache::loadNamed(c.flag)) << c.price;
         EXPECT_EQ(row->countLabel()->text(), c.count);
@@ -274,8 +277,9 @@ TEST_F(RenovationViewTest, LimitedTimeRows) {
 TEST_F(RenovationViewTest, AReusedLimitedTimeCellHoldsEachCornerOnce) {
     V rows = V::Array{};
     for (int i = 0; i < 6; ++i)
-        rows.append(active(6501 + i % 3, 999, 30, 600, now(),
-                           i % 2 ? V::Dictionary{{"1", "1"}, {"4", "4"}} : V::Dictionary{{"1", "2"}, {"5", "3"}}));
+        rows.append(
+            active(6501 + i % 3, 999, 30, 600, now(),
+                   i % 2 ? V::Dictionary{{"1", "1"}, {"4", "4"}} : V::Dictionary{{"1", "2"}, {"5", "3"}}));
     auto panel = openRenovation(data(4, {}, {}, {}, rows));
     ASSERT_TRUE(panel);
     for (int tick = 0; tick < 3; ++tick)
@@ -440,7 +444,8 @@ TEST_F(RenovationViewTest, AnUnlockPlaysItsAnimationWithTouchesOff) {
     ASSERT_TRUE(row);
     tap(*row);
     ASSERT_FALSE(game->alerts.empty());
-    EXPECT_EQ(game->alerts.back(), PanelText::replacePercent(SystemInfo::getInfo(3018), std::to_string(lockedKind->money)));
+    EXPECT_EQ(game->alerts.back(),
+              PanelText::replacePercent(SystemInfo::getInfo(3018), std::to_string(lockedKind->money)));
     game->answerLast(4);
     EXPECT_EQ(General::userInfo[0].gems, 1000 - lockedKind->money);
     EXPECT_EQ(game->updates, std::vector<int>{2005});
@@ -528,13 +533,14 @@ TEST_F(RenovationViewTest, ARefreshWithoutARememberedRowShowsTheNewListAtOnce) {
 // The shop tab on the tall screen: a buyable kind's preview shows its art,
 // the row background and the selected tab their flat colours.
 TEST_F(RenovationViewTest, PictureOfTheShopTab) {
-    auto panel = openRenovation(data(1, V::Array{shop(6001, 5, 0, 2000), shop(6006, 2, 1, 10, "咖啡馆"),
-                                                 shop(6009, 1, 18, 0, "理发店")}));
+    auto panel = openRenovation(data(
+        1, V::Array{shop(6001, 5, 0, 2000), shop(6006, 2, 1, 10, "咖啡馆"), shop(6009, 1, 18, 0, "理发店")}));
     ASSERT_TRUE(panel);
     shoot("panel-renovation-shops");
     // Row 0's preview stands at (25, 146): its point (150, 70) is the art's (184, 87) / 0.8.
     ui::ImagePtr art = ui::Image::fromFile(std::string(TOWER_BUNDLE_DIR) + "/art/6001_f.png", 2);
-    auto expected = shelltest::imagePixel(*art, static_cast<int>(184 / 0.8 * 2), static_cast<int>(87 / 0.8 * 2));
+    auto expected =
+        shelltest::imagePixel(*art, static_cast<int>(184 / 0.8 * 2), static_cast<int>(87 / 0.8 * 2));
     auto got = pixel(175, 216);
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(got[i], expected[i], 12) << "preview";

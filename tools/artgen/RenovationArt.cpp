@@ -39,8 +39,9 @@ void RenovationArt::rows() {
         p.label("?", w / 2 - 15, 8, 30, 36, 28, Colour::rgb(150, 155, 160));
     });
     // Struck through the undiscounted price beside it.
-    writer_.write("qy_discount_line.png", 92, 26,
-                  [](Painter& p, double w, double h) { p.rect(0, h / 2 - 1, w, 2, Colour::rgb(220, 30, 30)); });
+    writer_.write("qy_discount_line.png", 92, 26, [](Painter& p, double w, double h) {
+        p.rect(0, h / 2 - 1, w, 2, Colour::rgb(220, 30, 30));
+    });
     writer_.write("qy_floor_free.png", 72, 40, [](Painter& p, double w, double h) {
         p.roundRect(0, 0, w, h, 8, Colour::rgb(40, 190, 90));
         p.label("FREE", 4, 4, w - 8, h - 8, 16, kWhite);
@@ -107,17 +108,20 @@ void RenovationArt::unlockFrames() {
                       });
     // Step 2: a burst growing over seven frames.
     for (int i = 1; i <= 7; ++i)
-        writer_.write("qy_animate_10_" + std::to_string(i) + ".png", 116, 87, [i](Painter& p, double w, double h) {
-            p.star(w / 2, h / 2, 6 + 5.5 * i, 3 + 2.5 * i, 8, 0.1 * i, Colour::rgb(255, 220, 80, 1 - 0.1 * i));
-        });
+        writer_.write("qy_animate_10_" + std::to_string(i) + ".png", 116, 87,
+                      [i](Painter& p, double w, double h) {
+                          p.star(w / 2, h / 2, 6 + 5.5 * i, 3 + 2.5 * i, 8, 0.1 * i,
+                                 Colour::rgb(255, 220, 80, 1 - 0.1 * i));
+                      });
     // Step 3 and the lock shown on locked rows: a padlock opening over six frames.
     for (int i = 1; i <= 6; ++i)
-        writer_.write("qy_animate_12_" + std::to_string(i) + ".png", 39, 46, [i](Painter& p, double w, double h) {
-            const double lift = 3.0 * (i - 1);
-            p.ring(w / 2, 14 - lift, 10, 4, Colour::rgb(200, 200, 210));
-            p.roundRect(3, 18, w - 6, h - 20, 5, Colour::rgb(240, 190, 40));
-            p.circle(w / 2, 30, 4, kInk);
-        });
+        writer_.write("qy_animate_12_" + std::to_string(i) + ".png", 39, 46,
+                      [i](Painter& p, double w, double h) {
+                          const double lift = 3.0 * (i - 1);
+                          p.ring(w / 2, 14 - lift, 10, 4, Colour::rgb(200, 200, 210));
+                          p.roundRect(3, 18, w - 6, h - 20, 5, Colour::rgb(240, 190, 40));
+                          p.circle(w / 2, 30, 4, kInk);
+                      });
 }
 
 void RenovationArt::chooser() {
