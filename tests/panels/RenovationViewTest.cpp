@@ -520,6 +520,22 @@ TEST_F(RenovationViewTest, TheUnlockAnimationStepByStep) {
     EXPECT_TRUE(cell<ShopUnlockCell>(*panel, 0));
 }
 
+// The remembered row went back to the pool (another tab): nothing to
+// animate, the list is new at once and touches stay on.
+TEST_F(RenovationViewTest, ARememberedRowNoLongerShownIsNotAnimated) {
+    auto panel = openRenovation(data(1, V::Array{shop(6006, 2, 1, 10)}, V::Array{house(5001, 0, 0)}));
+    ASSERT_TRUE(panel);
+    auto row = cell<ShopLockedCell>(*panel, 0);
+    ASSERT_TRUE(row);
+    panel->renovationCellDidSelected(*row);
+    tap(*panel->tabStrip()->buttons()[1]);
+    panel->updateAfterInited(data(1, V::Array{shop(6006, 6, 0, 10)}, V::Array{house(5002, 0, 0)}));
+    EXPECT_FALSE(row->isAnimating());
+    EXPECT_FALSE(ui::Application::getInstance().isIgnoringInteractionEvents());
+    EXPECT_FALSE(panel->animateCell());
+    EXPECT_EQ(cell(*panel, 0)->sysId(), 5002);
+}
+
 TEST_F(RenovationViewTest, ARefreshWithoutARememberedRowShowsTheNewListAtOnce) {
     auto panel = openRenovation(data(1, V::Array{shop(6003, 2, 3, 5)}));
     ASSERT_TRUE(panel);
