@@ -78,6 +78,10 @@ struct RenovationScene {
 // Redraw at 0.8, then cut (34, 17, 180, 80).
 void BM_PreparePreview(benchmark::State& state) {
     ui::ImagePtr art = ui::Image::fromFile(std::string(TOWER_BUNDLE_DIR) + "/art/6001_f.png", 2);
+    if (!art) {
+        state.SkipWithError("no floor art in the bundle: build the art first");
+        return;
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(RenovationView::preparePreview(art));
 }
