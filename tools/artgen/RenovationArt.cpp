@@ -99,12 +99,12 @@ void RenovationArt::corners() {
 }
 
 void RenovationArt::unlockFrames() {
-    // Step 1: a glow around the row, two pulses.
+    // Step 1: a glow around the row, two pulses of its rim.
     for (int i = 1; i <= 2; ++i)
         writer_.write("qy_animate_11_" + std::to_string(i) + ".png", 120, 110,
                       [i](Painter& p, double w, double h) {
-                          p.roundRect(0, 0, w, h, 20, Colour::rgb(255, 240, 140, 0.35 + 0.2 * i));
-                          p.roundRect(14, 14, w - 28, h - 28, 14, Colour::rgb(255, 255, 255, 0.0));
+                          p.roundRectOutline(6, 6, w - 12, h - 12, 18, 8 + 4 * i,
+                                             Colour::rgb(255, 230, 110, 0.45 + 0.2 * i));
                       });
     // Step 2: a burst growing over seven frames.
     for (int i = 1; i <= 7; ++i)
