@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 namespace {
 
@@ -356,10 +357,17 @@ TEST_F(RenovationViewTest, MissingArtIsDownloadedOnATap) {
     EXPECT_FALSE(row->downloadLabel()->isHidden());
     EXPECT_EQ(row->downloadLabel()->text(), "点击下载图片");
 
-    // The first answer refuses: the hint returns, the player hears of it, nothing is sent.
-    server.enqueue(artPath(6900), {testserver::Response::error(404),
-                                   testserver::Response::ok(shelltest::pngBytes(600, 250, {0.2, 0.6, 0.9, 1}),
-                                                            "image/png")});
+    // The first answer, held until the test lets it go, refuses: the hint
+    // returns, the player hears of it, nothing is sent.
+    std::promise<void> gate;
+    std::shared_future<void> released = gate.get_future().share();
+    int answers = 0;
+    server.handle(artPath(6900), [released, &answers](const testserver::Request&) {
+        if (answers++ > 0)
+            return testserver::Response::ok(shelltest::pngBytes(600, 250, {0.2, 0.6, 0.9, 1}), "image/png");
+        released.wait();
+        return testserver::Response::error(404);
+    });
     EXPECT_FALSE(NotifyView::current());
     tap(*row);
     EXPECT_EQ(panel->disabledFloor(6900), "2");
@@ -367,6 +375,7 @@ TEST_F(RenovationViewTest, MissingArtIsDownloadedOnATap) {
     EXPECT_TRUE(row->loadingView()->isLoading());
     EXPECT_TRUE(row->downloadLabel()->isHidden());
     tap(*row); // ignored while it downloads
+    gate.set_value();
     drain();
     EXPECT_EQ(server.requestsFor(artPath(6900)).size(), 1u);
     EXPECT_EQ(panel->disabledFloor(6900), "1");
@@ -388,21 +397,28 @@ TEST_F(RenovationViewTest, MissingArtIsDownloadedOnATap) {
     EXPECT_EQ(sent(), (std::vector<std::pair<int, int>>{{43, 6900}}));
 }
 
+// Houses and the warehouse share one cell class: the house's preview,
+// held on the queue until the cell shows the warehouse, goes only to the cache.
 TEST_F(RenovationViewTest, APreviewThatComesAfterATabChangeIsOnlyCached) {
-    useArtServer();
+    std::promise<void> gate;
+    std::shared_future<void> released = gate.get_future().share();
+    RenovationView::downloadQueue().async([released] { released.wait(); });
     auto panel = open<RenovationView>(RenovationView::kTag,
-                                      data(1, V::Array{shop(6001, 4)}, V::Array{house(5001, 0, 0)}));
+                                      data(2, {}, V::Array{house(5001, 0, 0)}, V::Array{warehouse(12000)}));
     ASSERT_TRUE(panel);
-    int loads = panel->previewLoads();
-    // Before the shop's preview arrives the house tab reuses nothing of it.
-    tap(*panel->tabStrip()->buttons()[1]);
-    auto houseRow = cell(*panel, 0);
+    auto row = cell(*panel, 0);
+    tap(*panel->tabStrip()->buttons()[2]);
+    ASSERT_EQ(cell(*panel, 0), row) << "the cell is reused";
+    EXPECT_EQ(row->type(), 2);
+    gate.set_value();
     drain();
-    EXPECT_EQ(panel->floorImagesDic().count(6001), 1u);
-    EXPECT_EQ(houseRow->floorLayer()->contents(), panel->floorImagesDic().at(5001));
-    tap(*panel->tabStrip()->buttons()[0]);
-    EXPECT_EQ(cell(*panel, 0)->floorLayer()->contents(), panel->floorImagesDic().at(6001));
-    EXPECT_EQ(panel->previewLoads(), loads + 1) << "only the house was loaded after the first show";
+    ASSERT_EQ(panel->floorImagesDic().count(5001), 1u);
+    ASSERT_EQ(panel->floorImagesDic().count(4001), 1u);
+    EXPECT_EQ(row->floorLayer()->contents(), panel->floorImagesDic().at(4001));
+    int loads = panel->previewLoads();
+    tap(*panel->tabStrip()->buttons()[1]);
+    EXPECT_EQ(cell(*panel, 0)->floorLayer()->contents(), panel->floorImagesDic().at(5001));
+    EXPECT_EQ(panel->previewLoads(), loads) << "no second load";
 }
 
 TEST_F(RenovationViewTest, ArtThatCannotBeCutLeavesThePreviewEmpty) {
