@@ -533,7 +533,7 @@ void ShopLockedCell::restore() {
     flagImageView_->layer().removeAnimation("fade");
     conditionLabel_->layer().removeAnimation("fade");
     if (!shadow_->superlayer()) floorLayer()->addSublayer(shadow_);
-    if (!lock_->superview()) contentView()->addSubview(lock_);
+    if (!lock_->superview()) contentView()->insertSubviewBelow(lock_, conditionLabel_.get());
 }
 
 // ---- HouseAndWareHouseCell

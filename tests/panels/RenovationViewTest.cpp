@@ -530,6 +530,10 @@ TEST_F(RenovationViewTest, TheUnlockAnimationStepByStep) {
     host->advance(1.9);
     EXPECT_FALSE(row->isAnimating());
     EXPECT_TRUE(row->lock()->superview());
+    auto views = row->contentView()->subviews();
+    EXPECT_LT(std::find(views.begin(), views.end(), row->lock()),
+              std::find(views.begin(), views.end(), row->conditionLabel()))
+        << "the condition line stays over the lock";
     EXPECT_TRUE(row->shadow()->superlayer());
     EXPECT_DOUBLE_EQ(row->moneyText()->presentationValueForKeyPath("opacity").toDouble(), 1);
     EXPECT_DOUBLE_EQ(row->conditionLabel()->layer().presentationValueForKeyPath("opacity").toDouble(), 1);
