@@ -4,6 +4,9 @@
 #include "panels/ShopView.h"
 #include "panels/StatView.h"
 #include "panels/StorageView.h"
+#include "panels/RenovationView.h"
+#include "panels/DecorationTypeView.h"
+#include "panels/FloorNotifyView.h"
 
 #include "shell/PanelRegistry.h"
 
@@ -12,4 +15,9 @@ void registerPanels() {
     PanelRegistry::registerPanel<ShopView>("ShopView");
     PanelRegistry::registerPanel<StorageView>("StorageView");
     PanelRegistry::registerPanel<StatView>("StatView");
+    PanelRegistry::registerPanel<RenovationView>("RenovationView");
+    PanelRegistry::registerPanel<DecorationTypeView>("DecorationTypeView");
+    PanelRegistry::registerView("FloorNotifyView", [](const PanelRegistry::ViewArgs& args) -> ui::ViewPtr {
+        return ui::make<FloorNotifyView>(args.data);
+    });
 }
