@@ -43,4 +43,30 @@ class SocialServices {
     virtual void loadOtherUserInfoFriendShip(const std::string& weiboId, RelationAnswer answer) {
         (void)weiboId, (void)answer;
     }
+
+    // --- the player's accounts (network 1 Sina Weibo, 2 Tencent Weibo, 3 Renren) -----
+    virtual bool isLogIn(int network) {
+        (void)network;
+        return false;
+    }
+    // Logs in to the network; `done` gets whether it worked (also on a cancel).
+    using LoginAnswer = std::function<void(bool ok)>;
+    virtual void logInNetwork(int network, LoginAnswer done) { (void)network, (void)done; }
+    // Loads the player's profile; `loaded` comes back on the main thread.
+    using LoadAnswer = std::function<void(bool loaded)>;
+    virtual void loadUserInfo(int network, LoadAnswer loaded) { (void)network, (void)loaded; }
+    // Follows that Sina Weibo account; the answer (with "error" on a failure) comes back.
+    virtual void follow(const std::string& weiboId, RelationAnswer answer) { (void)weiboId, (void)answer; }
+    // Posts a picture (a file name) with a text.
+    virtual void upload(int network, const std::string& image, const std::string& text) {
+        (void)network, (void)image, (void)text;
+    }
+
+    // --- game network, ranking and contacts -----------------------------------------------
+    // Pending game-network reports go to their file.
+    virtual void saveGameCenter() {}
+    // The friends' ranking (view tag 2033).
+    virtual void showFloorRankView() {}
+    // The contacts with phone numbers; null when access was denied.
+    virtual platform::Value allPerson() { return {}; }
 };

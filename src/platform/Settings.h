@@ -36,6 +36,8 @@ class Settings {
     double requestTimeoutSeconds() const { return requestTimeoutSeconds_; }
     // A PEM bundle trusted in place of the system's certificates; "" for the system's.
     const std::string& caFile() const { return caFile_; }
+    // The game's id in the App Store (its review page).
+    long long appStoreId() const { return appStoreId_; }
 
     // One line for the log: the hosts, with every secret replaced by "<hidden>".
     std::string describe() const;
@@ -50,6 +52,7 @@ class Settings {
     std::string checkSalt_ = "t0wEr6";
     double requestTimeoutSeconds_ = 30;
     std::string caFile_;
+    long long appStoreId_ = 900000001;
 };
 
 } // namespace platform
