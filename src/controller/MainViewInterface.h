@@ -89,6 +89,33 @@ class MainViewInterface {
         (void)weiboId, (void)name, (void)type, (void)uid;
     }
     virtual void closeShareView() {}
+    // Whether a panel with that tag is open.
+    virtual bool hasViewWithTag(int tag) {
+        (void)tag;
+        return false;
+    }
+    // The open store panel (3002) turns to that page.
+    virtual void showStoreIndex(int index) { (void)index; }
+    // The system alert with its title, message and buttons (with two, the
+    // first cancels); `answer` gets the index of the button pressed. The tag
+    // tells alerts apart.
+    virtual void showAlert(const std::string& title, const std::string& message,
+                           const std::vector<std::string>& buttons, int tag, MessageAnswer answer) {
+        (void)title, (void)message, (void)buttons, (void)tag, (void)answer;
+    }
+
+    // --- server answers -------------------------------------------------------------
+    // Players who newly followed the player's Sina Weibo account.
+    virtual void showFollowAlertView(const platform::Value& data) { (void)data; }
+    // The side button's arrow ("3": notices).
+    virtual void startButtonAnimation(const std::string& button) { (void)button; }
+    virtual void showAnnouncementButton() {}
+    // The first-charge mark and the balance of the open store panel.
+    virtual void setFirstChargeFlag(bool flag) { (void)flag; }
+    virtual void setMoney(const std::string& money) { (void)money; }
+    // A row of the friends' ranking (2033) added or removed.
+    virtual void insertOneRankData(const platform::Value& row) { (void)row; }
+    virtual void deleteOneRankData(const platform::Value& row) { (void)row; }
 
     // --- money, menu bar and effects ----------------------------------------------
     // A reward icon (type 1 coins, 2 goods, 3 gems) and its flight to the menu bar.
@@ -123,11 +150,6 @@ class MainViewInterface {
     virtual void restartAllButtonAnimation() {}
     // Closes every open panel.
     virtual void closeAllView() {}
-    // Whether a view with that tag is open.
-    virtual bool hasViewWithTag(int tag) {
-        (void)tag;
-        return false;
-    }
     // Removes the view with that tag (the elevator's message button, 20009).
     virtual void removeViewWithTag(int tag) { (void)tag; }
 
@@ -136,8 +158,7 @@ class MainViewInterface {
     virtual void showTaskButton() {}
     virtual void showIAPRewardButton() {}
     virtual void removeButtonWithIndex(const std::string& button) { (void)button; }
-    // The side button's arrow.
-    virtual void startButtonAnimation(const std::string& button) { (void)button; }
+    // The side button's arrow ("1" sign-in, "2" tasks; "3" notices above).
     virtual void stopButtonAnimation(const std::string& button) { (void)button; }
     // The discount offer's countdown text ("02:05").
     virtual void setIAPTimeText(const std::string& text) { (void)text; }
@@ -155,8 +176,6 @@ class MainViewInterface {
     virtual void setRmainTime(int seconds) { (void)seconds; }
     virtual void showLocalMarkView(const platform::Value& info) { (void)info; }
     virtual void updateLocalMarkView(const platform::Value& info) { (void)info; }
-    // The balance of the open store panel.
-    virtual void setMoney(const std::string& money) { (void)money; }
 
     // --- the player's character and the open cards -------------------------------------
     // New looks for the character-creation panel.

@@ -20,15 +20,25 @@ class MoneyServices {
         return 0;
     }
 
+    // --- App Store orders and the purchase rewards -----------------------------------
+    // Whether the receipt queue holds an unconfirmed order of that id.
+    virtual bool checkOrderID(const std::string& orderId) {
+        (void)orderId;
+        return false;
+    }
+    virtual void removeorderID(const std::string& orderId) { (void)orderId; }
+    // Sends every unconfirmed order to the game server again.
+    virtual void checkAllOrders() {}
+    // A purchase reward offered by the game server.
+    virtual void addIAPRewardItem(const platform::Value& data) { (void)data; }
+    // The total the player has paid, for the purchase rewards.
+    virtual void setTotalPrice(double price) { (void)price; }
+
     // --- discount offers ------------------------------------------------------------------
     // Seconds left of the current offer (below 1: none).
     virtual int remainTime() { return 0; }
     // The current offer, as the discount panel takes it.
     virtual platform::Value currentIAPItem() { return {}; }
-
-    // --- App Store orders -------------------------------------------------------------------
-    // Sends every unconfirmed order to the game server again.
-    virtual void checkAllOrders() {}
 
     // --- offer walls --------------------------------------------------------------------------
     // Asks the wall for its points.
