@@ -182,6 +182,8 @@ class GameConvert : public EventDelegate {
     platform::Value getLocalPlayerInfo();
     // The Sina Weibo login, then the game server's login again.
     void login();
+    // Asks the server to move that Sina Weibo player into the tower (1006).
+    void employeNetWeiboPlayerWithWeiboId(const std::string& weiboId, const std::string& floorSysId);
     // Follows the player's Sina Weibo account; every end hides the waiting overlay.
     void followWithSinaID(const std::string& weiboId, const std::string& uid);
     // The answer of the "关注成功" message: one gem.

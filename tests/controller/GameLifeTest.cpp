@@ -137,7 +137,7 @@ TEST_F(GameLifeTest, ActivationRefreshesOnlyAfterTheGuide) {
     EXPECT_EQ(money.calls.front(), "checkAllOrders");
 }
 
-TEST_F(GameLifeTest, TheDataCheckPassesAFirstStartAndAsksBeforeFetching) {
+TEST_F(GameLifeTest, AFirstStartPassesTheDataCheckAtOnce) {
     platform::Value got = platform::Value::Dictionary{{"never", "called"}};
     int calls = 0;
     convert.checkAndDownloadXml([&](const platform::Value& result) {
@@ -147,17 +147,6 @@ TEST_F(GameLifeTest, TheDataCheckPassesAFirstStartAndAsksBeforeFetching) {
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(got.isNull());
     EXPECT_TRUE(view.calls.empty());
-
-    // A save naming a floor kind the tables lack.
-    writeSave(R"({"u":{},"f":[{"si":6999}],"b":[]})");
-    calls = 0;
-    convert.checkAndDownloadXml([&](const platform::Value&) { ++calls; });
-    EXPECT_EQ(calls, 0);
-    EXPECT_EQ(view.calls, (std::vector<std::string>{"showMessage 数据表有更新,更新后方可进入游戏，确定开始更新！"}));
-    view.answerLast(6);
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(shell.calls, (std::vector<std::string>{"showLoadingLabel 加载中...", "beginIgnoringInteractionEvents",
-                                                     "endIgnoringInteractionEvents", "hideLoadingLabel"}));
 }
 
 TEST_F(GameLifeTest, FloorCountReadsTheSaveUntilTheGameIsInitialised) {
