@@ -6,15 +6,20 @@
 
 #include "controller/AppShellInterface.h"
 #include "controller/ControllerSetup.h"
+#include "controller/DailyNoteManager.h"
 #include "controller/MainViewInterface.h"
 #include "controller/ModelGlue.h"
 #include "controller/MoneyServices.h"
 #include "controller/NetCallBackItem.h"
 #include "controller/NetManager.h"
+#include "controller/PanelDataBuilders.h"
+#include "controller/QYGameAnalytics.h"
 #include "controller/ServerActions.h"
 #include "controller/SocialServices.h"
+#include "controller/XmlData.h"
 
 #include "model/General.h"
+#include "model/RichText.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
@@ -29,7 +34,7 @@ using platform::Value;
 
 namespace {
 
-// The delayed save upload's name on the run loop.
+// The save upload's name on the run loop, and its delay after an activation.
 constexpr const char* kUploadCall = "uploadData";
 constexpr double kUploadDelay = 10.0;
 constexpr const char* kPurchasableFile = "purcharse_citizens.json";
@@ -75,7 +80,7 @@ void checkDataFiles(std::function<void(const Value&)> then) {
 // --- the life cycle's calls -----------------------------------------------------------------
 
 void GameConvert::copyDataFilesToDocuments() {
-    // TODO(merge issue17): XmlData::copyXmlFileToDocuments.
+    XmlData::getInstance().copyXmlFileToDocuments(getGameVersion());
 }
 
 void GameConvert::fetchDataFiles(XmlCheckDone done) {
@@ -91,15 +96,11 @@ void GameConvert::fetchDataFiles(XmlCheckDone done) {
 }
 
 void GameConvert::sendReport(int type) {
-    (void)type;
-    // TODO(merge issue17): the report of that type.
+    sendRequest(type);
 }
 
 void GameConvert::scheduleUpload() {
-    platform::RunLoop* loop = ControllerSetup::current().runLoop;
-    if (loop == nullptr) return;
-    loop->cancel(this, kUploadCall);
-    loop->performAfter(kUploadDelay, this, kUploadCall, [] { GameConvert::getInstance().uploadData(); });
+    scheduleUploadData(kUploadDelay);
 }
 
 void GameConvert::cancelUpload() {
@@ -128,11 +129,25 @@ void GameConvert::requestFollowCandidate() {
     NetManager::getInstance().sendRequest(NetManager::Batch{{ActionGetFollowCandidate, {}}}, options(false, true));
 }
 
-void GameConvert::uploadGameAnalytics() {}
-void GameConvert::saveGameAnalytics() {}
-void GameConvert::downloadMissingArt() {}
-void GameConvert::uploadBehaviourLog() {}
-void GameConvert::saveBehaviourLogUploadFlag() {}
+void GameConvert::uploadGameAnalytics() {
+    NetManager::getInstance().uploadGameAnalytics();
+}
+
+void GameConvert::saveGameAnalytics() {
+    QYGameAnalytics::getInstance().save();
+}
+
+void GameConvert::downloadMissingArt() {
+    NetManager::getInstance().downloadResource();
+}
+
+void GameConvert::uploadBehaviourLog() {
+    NetManager::getInstance().uploadNotes();
+}
+
+void GameConvert::saveBehaviourLogUploadFlag() {
+    DailyNoteManager::getInstance().saveUploadFlag(true);
+}
 
 // --- button codes that talk to the game server ------------------------------------------
 
@@ -257,7 +272,7 @@ void GameConvert::notices(int value) {
         convert.hideWaiting();
         if (NetError::isFailure(answer)) return;
         convert.mainView().showBoxWithInfo(answer, 2041);
-        // TODO(merge issue17): the game's own counter of notices opened (type 4, {"count": 1}).
+        QYGameAnalytics::getInstance().event(4, Value::Dictionary{{"count", 1}});
     });
 }
 
@@ -270,10 +285,33 @@ void GameConvert::serverButton(const ButtonInfoPtr& info) {
     case 99:
         sendContact(info->userInfo()["contact"].stringValue(), info->userInfo()["question"].stringValue());
         break;
+    case 87:
+        backupDataToServer();
+        break;
+    case 88:
+        restoreDataFromServer();
+        break;
+    case 93:
+        resetDialog();
+        break;
     default:
-        // TODO(merge issue17): 87 and 88 (the save on the server) and 93 (the reset dialog).
         break;
     }
+}
+
+void GameConvert::resetDialog() {
+    RichText message;
+    message.fontSize = 14;
+    message.setColor(0, 0, 0);
+    message.setText("重置数据会删除所有数据，包括楼币及存档，输入汉字“确定”并点击确定，删除所有存档，从新玩游戏");
+    auto* word = new RichTextItem();
+    word->text = "“确定”";
+    word->fontSize = 16;
+    word->setColor(255, 0, 0);
+    message.addItem(word);
+    mainView().showResetDialog(buildRichText(message), [](int index, const std::string& typed) {
+        return GameConvert::getInstance().removeServerDataAlert(index, typed);
+    });
 }
 
 void GameConvert::savePlayer(const std::string& name, const std::string& gender, int citizenId) {

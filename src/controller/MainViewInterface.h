@@ -22,6 +22,8 @@ class MainViewInterface {
     virtual ~MainViewInterface() = default;
 
     // --- floors -----------------------------------------------------------------
+    // The number of floors the tower shows (0 without a scene).
+    virtual int floorCount() { return 0; }
     virtual void addFloor(OCFloorInfoPtr floor) { (void)floor; }
     // A floor opened for the first time.
     virtual void openFloor(int floorNum) { (void)floorNum; }
@@ -143,8 +145,6 @@ class MainViewInterface {
     // --- the game's life ------------------------------------------------------------
     // Every floor exists: the scene scrolls down and answers with ButtonInfo 37.
     virtual void buildingInitCompletion() {}
-    // The floors the scene shows.
-    virtual int floorCount() { return 0; }
     virtual void updateCitizenSAnimation() {}
     virtual void stopAllCitizensAnimation() {}
     virtual void restartAllButtonAnimation() {}
@@ -190,6 +190,10 @@ class MainViewInterface {
     virtual void addFollowCount(int count) { (void)count; }
     // The open resident card (2011): its follow button.
     virtual void setFollowButtonEnable(bool enable, const std::string& title) { (void)enable, (void)title; }
+    // The reset dialog: the text, a text field and apply and cancel buttons;
+    // `answer` gets the button and the text typed, and says whether the dialog goes.
+    using InputAnswer = std::function<bool(int buttonIndex, const std::string& typed)>;
+    virtual void showResetDialog(const AttributedText& text, InputAnswer answer) { (void)text, (void)answer; }
     // The share editor's picture (a file name) and text.
     virtual std::string shareImage() { return {}; }
     virtual std::string shareText() { return {}; }
