@@ -1,9 +1,11 @@
 #include "LifeServerSupport.h"
 
+#include "controller/DailyNoteManager.h"
 #include "controller/JsonData.h"
 
 #include "model/General.h"
 #include "model/LetterSendTask.h"
+#include "model/UserInfo.h"
 
 #include "platform/AtomicFile.h"
 
@@ -162,4 +164,81 @@ TEST_F(LifeServerTest, EveryWaitingButtonEndsWithTheOverlayHidden) {
             NetManager::getInstance().setInfo1033(platform::Value());
         }
     }
+}
+
+TEST_F(LifeServerTest, TheSaveGoesUp10SecondsAfterActivationUnlessTheGameLeavesFirst) {
+    loginNow();
+    General::userInfo[0].guideFlag = 100;
+    convert.activeGame();
+    ASSERT_TRUE(settle());
+    server.clearRequests();
+    loop.advance(9.9);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(seen().empty());
+    loop.advance(0.2);
+    ASSERT_TRUE(waitUntil([this] { return !seen().empty(); }));
+    EXPECT_EQ(seen(), (std::vector<std::string>{"1011"}));
+    EXPECT_EQ(server.requests()[0].method, "POST");
+    ASSERT_TRUE(settle());
+
+    server.clearRequests();
+    convert.activeGame();
+    ASSERT_TRUE(settle());
+    server.clearRequests();
+    loop.advance(5);
+    convert.exitGame();
+    loop.advance(10);
+    ASSERT_TRUE(settle());
+    for (const std::string& codes : seen()) EXPECT_EQ(codes.find("1011"), std::string::npos) << codes;
+}
+
+// The nine steps of going to the background, recorded across the doubles in one list.
+TEST_F(LifeServerTest, ExitRunsItsStepsInOrder) {
+    struct OrderedSocial : RecordingSocial {
+        void saveGameCenter() override { log->push_back("game network saved"); }
+        std::vector<std::string>* log = nullptr;
+    };
+    struct OrderedShell : RecordingAppShell {
+        void scheduleLocalNotification(std::int64_t, const std::string&, const std::string&, int) override {
+            log->push_back("reminder");
+        }
+        void pauseBackgroundMusic() override { log->push_back("music paused"); }
+        std::vector<std::string>* log = nullptr;
+    };
+    struct OrderedView : RecordingMainView {
+        void stopAllCitizensAnimation() override { log->push_back("figures stopped"); }
+        void closeAllView() override { log->push_back("panels closed"); }
+        bool hasViewWithTag(int tag) override { return tag == 2006; }
+        std::vector<std::string>* log = nullptr;
+    };
+    std::vector<std::string> log;
+    OrderedSocial orderedSocial;
+    OrderedShell orderedShell;
+    OrderedView orderedView;
+    orderedSocial.log = &log;
+    orderedShell.log = &log;
+    orderedView.log = &log;
+    ControllerSetup setup = ControllerSetup::current();
+    setup.social = &orderedSocial;
+    setup.appShell = &orderedShell;
+    setup.mainView = &orderedView;
+    ControllerSetup::install(std::move(setup));
+
+    ASSERT_TRUE(JsonData::getInstance().initAllData());
+    UserInfo& user = General::userInfo[0];
+    user.guideFlag = 100;
+    user.localMessage = true;
+    user.lasttime = 0;
+    addSettings(R"(<r type="INIT_COINS" value="20000"/><r type="INIT_GEMS" value="10"/>
+                   <r type="INIT_GOODS" value="500"/>)");
+    convert.exitGame();
+    JsonData::getInstance().flush();
+    EXPECT_GT(user.lasttime, 0);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "game network saved");
+    EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
+              (std::vector<std::string>{"figures stopped", "panels closed", "music paused"}));
+    EXPECT_TRUE(JsonData::getInstance().isExistJsonData());
+    EXPECT_EQ(JsonData::getInstance().getAllBackupFiles().size(), 1u);
+    EXPECT_TRUE(DailyNoteManager::getInstance().getUploadFlag());
 }
