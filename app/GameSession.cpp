@@ -74,6 +74,7 @@ void GameSession::start(platform::RunLoop& loop) {
     setup.mainView = scene_.get();
     setup.appShell = shell_.get();
     ControllerSetup::install(std::move(setup));
+    GameConvert::getInstance().init();
 
     MusicEngine::Setup music;
     music.musicValue = [] { return GameConvert::getInstance().getMusicValue(); };
