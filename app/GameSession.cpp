@@ -93,9 +93,11 @@ void GameSession::start(platform::RunLoop& loop) {
 
     GameConvert::getInstance().checkAndDownloadXml([this](const platform::Value& result) {
         if (NetError::of(result)) {
-            out_ << "the data files could not be fetched; the game ends" << std::endl;
-            JsonData::getInstance().flush();
-            shell_->exitProcess(0);
+            // The game cannot start without its tables: it ends once the player confirms.
+            scene_->showMessage("资源更新失败,确定后游戏将退出,请在有网络环境下再次尝试更新！", [](int) {
+                JsonData::getInstance().flush();
+                ControllerSetup::shell().exitProcess(0);
+            });
             return;
         }
         startModel();
