@@ -93,7 +93,8 @@ void DailyNoteManager::writeNote(const std::string& line) {
     unsigned current = numbers.empty() ? 1 : numbers.front();
     if (sizeOf(dir / std::to_string(current)) > kFileLimit) ++current;
     fs::path file = dir / std::to_string(current);
-    if (!appendWhole(file, line + " \n")) Log::error("cannot add a line to the behaviour log " + file.string());
+    if (!appendWhole(file, line + " \n"))
+        Log::error("cannot add a line to the behaviour log " + file.string());
 }
 
 std::vector<std::string> DailyNoteManager::allFiles() {
@@ -173,8 +174,10 @@ void DailyNoteManager::removeAllFiles() {
         }
         // Lines were added after the upload began: keep only those.
         std::string error;
-        if (!platform::AtomicFile::writeFileAtomically(path, std::string_view(*content).substr(file.size), &error))
-            Log::error("cannot drop the sent lines of behaviour log " + file.name + " (" + error + "); kept whole");
+        if (!platform::AtomicFile::writeFileAtomically(path, std::string_view(*content).substr(file.size),
+                                                       &error))
+            Log::error("cannot drop the sent lines of behaviour log " + file.name + " (" + error +
+                       "); kept whole");
     }
 }
 

@@ -115,9 +115,8 @@ void GameConvert::sendContact(const std::string& contact, const std::string& que
     NetManager::getInstance().sendRequest(data, ActionSendFeedback, [](const Value& answer) {
         // A failure keeps the form open: the player has seen why and may send again.
         if (NetError::isFailure(answer)) return;
-        GameConvert::getInstance().mainView().showMessage(kFeedbackSent, [](int) {
-            GameConvert::getInstance().mainView().closeViewByTag(kFeedbackPanel);
-        });
+        GameConvert::getInstance().mainView().showMessage(
+            kFeedbackSent, [](int) { GameConvert::getInstance().mainView().closeViewByTag(kFeedbackPanel); });
     });
 }
 

@@ -395,7 +395,7 @@ std::string getDeviceId() {
 }
 
 std::string getDefaultLanguageString() {
-    return "zh-Hans";
+    return GameConvert::getDefaultLanguage();
 }
 
 void requestPlayerCreateView() {

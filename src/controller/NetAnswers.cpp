@@ -16,6 +16,7 @@
 
 #include "model/General.h"
 #include "model/MenuManage.h"
+#include "model/ModelPort.h"
 #include "model/Utils.h"
 #include "model/XMLInfo.h"
 
@@ -75,6 +76,11 @@ std::string format(const char* pattern, auto... args) {
 std::int64_t localNow() {
     const platform::Clock& clock = ControllerSetup::clock();
     return static_cast<std::int64_t>(clock.now()) + clock.utcOffset();
+}
+
+// A record of the behaviour log, through the model's own writer.
+void writeBehaviour(const std::string& record) {
+    ModelPort::get().writeBehaviourLog(record);
 }
 
 // A tip with its one item highlighted.
@@ -147,7 +153,8 @@ void NetManager::handleAnswer(int action, const Value& data, Pending& pending) {
         checkFollowCandidate(data);
         break;
     case ActionAddGems:
-        if (int gems = data["add_gems"].intValue(); gems > 0) MenuManage::getInstance()->setUserGems(user.gems + gems);
+        if (int gems = data["add_gems"].intValue(); gems > 0)
+            MenuManage::getInstance()->setUserGems(user.gems + gems);
         break;
     case ActionGetDataFiles:
         handleDataFiles(data);
@@ -221,7 +228,8 @@ void NetManager::handleAnswer(int action, const Value& data, Pending& pending) {
         break;
     }
     case ActionFollowPlayer:
-        tipWith("成功在游戏里面关注了" + data["name"].stringValue(), data["name"].stringValue(), kFollowColour);
+        tipWith("成功在游戏里面关注了" + data["name"].stringValue(), data["name"].stringValue(),
+                kFollowColour);
         controller.insertOneRankData(data);
         controller.showWaiting();
         sendRequest(Value(), ActionFindFriends);
@@ -365,8 +373,9 @@ void NetManager::handleLogin(const Value& data) {
                    {ActionGetOfferWallConfig, object({{"version", version}})},
                    {ActionGetSpecialCitizens, {}}};
     if (ControllerSetup::socialServices().isLogIn(kSina)) batch.push_back({ActionGetFollowResult, {}});
-    batch.push_back({ActionGetAnnouncement,
-                     object({{"version", announcement.isNull() ? std::string("0") : announcement.stringValue()}})});
+    batch.push_back(
+        {ActionGetAnnouncement,
+         object({{"version", announcement.isNull() ? std::string("0") : announcement.stringValue()}})});
     batch.push_back({ActionGetNotices, {}});
     if (user.isCreatePlayer) {
         batch.push_back({ActionSavePlayer, object({{"name", user.playerName},
@@ -448,7 +457,7 @@ void NetManager::handleOrder(int action, const Value& data) {
     if (action == ActionCheckGemsOrder) sendRequest(Value(), ActionGetIAPRewardPrice);
     ++user.rechargeCount;
     saveGameDataIfGuideDone();
-    writeDailyNote(record);
+    writeBehaviour(record);
 }
 
 void NetManager::handleBalancePurchase(const Value& data) {
@@ -457,17 +466,17 @@ void NetManager::handleBalancePurchase(const Value& data) {
     const Value& count = data["count"];
     if (type == "flower") {
         scene().showNotification("成功购买了" + count.stringValue() + "请柬!");
-        writeDailyNote(format("%d|%d|%d", 1016, 2, count.intValue()));
+        writeBehaviour(format("%d|%d|%d", 1016, 2, count.intValue()));
     } else if (type == "cash") {
         MenuManage::getInstance()->setUserGems(user.gems + count.intValue());
         scene().showNotification(format("成功购买了%d个楼币", count.intValue()));
-        writeDailyNote(format("%d|%d|%d", 1016, 1, count.intValue()));
+        writeBehaviour(format("%d|%d|%d", 1016, 1, count.intValue()));
     } else if (type == "coin") {
         std::int64_t coins = coinsFor(count);
         MenuManage::getInstance()->setUserCoins(user.coins + static_cast<double>(coins));
         scene().showNotification("成功购买了" + ControllerSetup::shell().formatNumber(coins) + "个金币");
         saveGameDataIfGuideDone();
-        writeDailyNote(format("%d|%d|%lld", 1016, 3, static_cast<long long>(coins)));
+        writeBehaviour(format("%d|%d|%lld", 1016, 3, static_cast<long long>(coins)));
     }
     sendRequest(Value(), ActionGetBalance);
     sendRequest(object({{"isJailbroken", "1"}}), ActionGetFirstChargeFlag);
@@ -480,9 +489,8 @@ void NetManager::handleGifts(const Value& data) {
         std::string key = std::string("add_") + kind;
         int count = data[key].intValue();
         if (count <= 0) continue;
-        serverReward_.append(object({{"count", std::to_string(count)},
-                                     {"type", kind},
-                                     {"message", data["message"][key]}}));
+        serverReward_.append(
+            object({{"count", std::to_string(count)}, {"type", kind}, {"message", data["message"][key]}}));
     }
     showReward();
 }
@@ -524,14 +532,15 @@ void NetManager::rewardAlertView(int buttonIndex) {
     if (type == 3) menu.setUserGems(user.gems + count);
     if (type == 4) menu.setUserCoins(user.coins + count);
     if (type == 5) menu.setUserGoods(user.goods + count);
-    writeDailyNote(format("%d|%d|%d|%d|%.0f|%.0f", 1023, type, count, user.gems, user.coins, user.goods));
+    writeBehaviour(format("%d|%d|%d|%d|%.0f|%.0f", 1023, type, count, user.gems, user.coins, user.goods));
     // A reward without id cannot be told apart from the next one: it is not remembered.
     if (std::string id = reward["id"].stringValue(); !id.empty()) {
         addRewardId(id);
         sendRequest(object({{"id", id}}), ActionAckServerReward);
     }
     if (platform::RunLoop* loop = ControllerSetup::current().runLoop)
-        loop->performAfter(kRewardReshowSeconds, this, "showReward", [] { NetManager::getInstance().showReward(); });
+        loop->performAfter(kRewardReshowSeconds, this, "showReward",
+                           [] { NetManager::getInstance().showReward(); });
 }
 
 Value NetManager::rewardIds() {
@@ -580,7 +589,8 @@ void NetManager::updateAnswer(int buttonIndex, bool force) {
 
 void NetManager::openUpdateUrl() {
     std::string scheme = updateUrl_.substr(0, updateUrl_.find(':'));
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     bool allowed = updateUrl_.find(':') != std::string::npos &&
                    (scheme == "http" || scheme == "https" || scheme == "itms-apps");
     if (!allowed) {
@@ -596,8 +606,9 @@ void NetManager::handleFollowResult(const Value& data) {
     if (General::userInfo[0].guideFlag < kGuideDone) return;
     info1026_ = data;
     std::int64_t now = localNow();
-    std::int64_t last = Utils::stringToInt(GameConvert::getUserStatusData("flower_follow_alert_time").stringValue());
-    if (now - last < 86400) return;
+    std::int64_t last = GameConvert::getUserStatusData("flower_follow_alert_time").longLongValue();
+    // A new local day since the last popup.
+    if (now / 86400 - last / 86400 < 1) return;
     GameConvert::setUserStatusData("flower_follow_alert_time", std::to_string(now));
     if (data["follow_count"].intValue() >= 1) scene().showFollowAlertView(data);
 }
@@ -658,8 +669,9 @@ void NetManager::handleDataFiles(const Value& data) {
 
 void NetManager::saveDataWithCheck(const Value& answer, bool check) {
     const Value& text = answer["game_data"];
-    std::optional<Value> save =
-        text.isDictionary() ? std::optional<Value>(text) : JsonConvert::getInstance().jsonToData(text.stringValue());
+    std::optional<Value> save = text.isDictionary()
+                                    ? std::optional<Value>(text)
+                                    : JsonConvert::getInstance().jsonToData(text.stringValue());
     if (!save || !JsonData::isSaveData(*save)) {
         Log::error("game server: the server's copy of the save is no save; it is not kept");
         return;
@@ -693,7 +705,8 @@ void NetManager::loadCaches() {
         std::optional<std::string> json = text ? platform::Crypto::base64Decode(*text) : std::nullopt;
         std::optional<Value> value = json ? Value::fromJson(*json) : std::nullopt;
         if (!value) {
-            Log::error("game server: the kept answer " + file.filename().string() + " is damaged; it is ignored");
+            Log::error("game server: the kept answer " + file.filename().string() +
+                       " is damaged; it is ignored");
             continue;
         }
         (action == ActionGetInfo1058 ? info1058_ : info1059_) = *value;

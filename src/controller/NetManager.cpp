@@ -92,8 +92,8 @@ HttpClient* NetManager::client() {
     if (!client_) {
         platform::RunLoop* loop = ControllerSetup::current().runLoop;
         if (loop == nullptr) return nullptr;
-        client_ = std::make_unique<HttpClient>(*loop,
-                                               HttpClient::Config::fromSettings(ControllerSetup::current().settings));
+        client_ = std::make_unique<HttpClient>(
+            *loop, HttpClient::Config::fromSettings(ControllerSetup::current().settings));
     }
     return client_.get();
 }
@@ -198,7 +198,8 @@ void NetManager::sendRequest(Batch batch, Block block, NetCallBackItemPtr item, 
     for (const BatchEntry& entry : batch)
         data.set(std::to_string(entry.action), entry.data.isNull() ? Value(Value::Dictionary{}) : entry.data);
     std::string url = endpoint() + "?action=" + platform::Url::escape(actionText(pending.actions)) +
-                      "&data=" + platform::Url::escape(data.toJson()) + "&token=" + platform::Url::escape(token_) +
+                      "&data=" + platform::Url::escape(data.toJson()) +
+                      "&token=" + platform::Url::escape(token_) +
                       "&PHPSESSID=" + platform::Url::escape(phpsessid_) +
                       "&version=" + platform::Url::escape(GameConvert::getGameVersion());
     HttpClient::Request request = HttpClient::Request::get(std::move(url));
@@ -316,6 +317,7 @@ void NetManager::requestFinished(Pending& pending, const std::string& body) {
         if (pending.block) {
             if (action == ActionLogin && pending.isLogin()) handleLogin(data);
             std::exchange(pending.block, nullptr)(data);
+            callItem(pending, data);
             return;
         }
         handleAnswer(action, data, pending);
@@ -408,6 +410,13 @@ void NetManager::logout() {
     loginFailed();
 }
 
+void NetManager::shutdown() {
+    pending_.clear();
+    parked_.clear();
+    loginLoading_ = false;
+    client_.reset();
+}
+
 void NetManager::loginFailed() {
     loginLoading_ = false;
     std::vector<Parked> parked = std::exchange(parked_, {});
@@ -422,7 +431,8 @@ void NetManager::loginFailed() {
 void NetManager::sendParked() {
     std::vector<Parked> parked = std::exchange(parked_, {});
     for (Parked& waiting : parked)
-        sendRequest(std::move(waiting.batch), std::move(waiting.block), std::move(waiting.item), withoutTips());
+        sendRequest(std::move(waiting.batch), std::move(waiting.block), std::move(waiting.item),
+                    withoutTips());
 }
 
 // --- data files ----------------------------------------------------------------------------------
@@ -457,4 +467,11 @@ void NetManager::downloadXMLs() {
     Value data = Value::Dictionary{};
     data.set("file_name", getDownloadXMLsInfo());
     sendRequest(data, ActionCheckDataFiles, withoutTips());
+}
+
+void NetManager::answerForTests(std::vector<int> actions, const std::string& body, Block block) {
+    Pending pending;
+    pending.actions = std::move(actions);
+    pending.block = std::move(block);
+    requestFinished(pending, body);
 }

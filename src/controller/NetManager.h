@@ -65,7 +65,8 @@ class NetManager {
     void sendRequest(const platform::Value& data, int action, Block block);
     void sendRequest(const platform::Value& data, int action, Block block, const Options& options);
     void sendRequest(const platform::Value& data, int action, NetCallBackItemPtr item);
-    void sendRequest(const platform::Value& data, int action, NetCallBackItemPtr item, const Options& options);
+    void sendRequest(const platform::Value& data, int action, NetCallBackItemPtr item,
+                     const Options& options);
     void sendRequest(Batch batch);
     void sendRequest(Batch batch, const Options& options);
     void sendRequest(Batch batch, Block block);
@@ -92,6 +93,10 @@ class NetManager {
     // The player's server user id; "" before the first login answer.
     const std::string& uid() const { return uid_; }
     bool isLoginLoading() const { return loginLoading_; }
+
+    // Lets go of the HTTP client: requests on their way end unanswered.
+    // Called before the run loop ends.
+    void shutdown();
 
     // --- data files ------------------------------------------------------------------
     // {name: version} of the twelve data files the server is asked about:
@@ -157,6 +162,8 @@ class NetManager {
     std::size_t outstandingCount() const { return pending_.size(); }
     // GETs waiting for a login.
     std::size_t parkedCount() const { return parked_.size(); }
+    // Handles a body as the answer to a GET of those actions. For tests only.
+    void answerForTests(std::vector<int> actions, const std::string& body, Block block = nullptr);
     // Forgets everything (requests on their way end unanswered). For tests only.
     static void resetForTests();
 

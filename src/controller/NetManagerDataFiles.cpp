@@ -29,7 +29,8 @@ void NetManager::downloadDataFiles(const Value& files, NetCallBackItemPtr item) 
     answer.set("list", files);
     DataFileDownloader::getInstance().downloadXmlFiles(answer, onWifi(), [item](bool ok) {
         if (!item) return;
-        Value outcome = ok ? Value() : NetError::make(DataFileDownloader::kErrorDomain, DataFileDownloader::kErrorCode);
+        Value outcome =
+            ok ? Value() : NetError::make(DataFileDownloader::kErrorDomain, DataFileDownloader::kErrorCode);
         if (item->block) item->block(outcome);
         if (!ok && item->failure) item->failure(outcome);
     });
@@ -47,7 +48,8 @@ void NetManager::removeUploadedNotes() {
 void NetManager::uploadGameAnalytics() {
     Value data = QYGameAnalytics::getInstance().uploadData();
     if (data.isNull()) return;
-    sendPostRequest(data, ActionUploadAnalytics,
-                    [](const Value& result) { QYGameAnalytics::getInstance().uploadFinished(result); },
-                    Options(Value(Value::Dictionary{{"failedShowTips", false}})));
+    sendPostRequest(
+        data, ActionUploadAnalytics,
+        [](const Value& result) { QYGameAnalytics::getInstance().uploadFinished(result); },
+        Options(Value(Value::Dictionary{{"failedShowTips", false}})));
 }

@@ -68,8 +68,8 @@ void QYGameAnalytics::CreateAnalyticsDictionary() {
     std::optional<std::string> json = text ? platform::Crypto::base64Decode(*text) : std::nullopt;
     std::optional<Value> stored = json ? Value::fromJson(*json) : std::nullopt;
     if (!stored || !stored->isDictionary()) {
-        Log::error("own counters " + file.string() + " unreadable (" + (text ? "not Base64 of a JSON object" : error) +
-                   "); starting empty");
+        Log::error("own counters " + file.string() + " unreadable (" +
+                   (text ? "not Base64 of a JSON object" : error) + "); starting empty");
         return;
     }
     analytics_ = *stored;
@@ -105,7 +105,8 @@ void QYGameAnalytics::save() {
     if (!file.empty()) fs::create_directories(file.parent_path(), ec);
     std::string error;
     if (file.empty() || ec ||
-        !platform::AtomicFile::writeFileAtomically(file, platform::Crypto::base64Encode(analytics_.toJson()), &error))
+        !platform::AtomicFile::writeFileAtomically(file, platform::Crypto::base64Encode(analytics_.toJson()),
+                                                   &error))
         Log::error("own counters " + file.string() + " not written (" + (ec ? ec.message() : error) +
                    "); the file keeps its last state");
 }

@@ -27,6 +27,10 @@
 // texts and interface copies are kept as given.
 class RecordingMainView : public MainViewInterface {
   public:
+    // The tower's floors as the scene counts them.
+    int shownFloors = 0;
+    int floorCount() override { return shownFloors; }
+
     void addFloor(OCFloorInfoPtr floor) override {
         line("addFloor", floor->floorNum(), floor->name());
         floors.push_back(std::move(floor));
@@ -128,7 +132,6 @@ class RecordingMainView : public MainViewInterface {
     void removeTask() override { line("removeTask"); }
     void startTask() override { line("startTask"); }
     void buildingInitCompletion() override { line("buildingInitCompletion"); }
-    int floorCount() override { return sceneFloors; }
     void updateCitizenSAnimation() override { line("updateCitizenSAnimation"); }
     void stopAllCitizensAnimation() override { line("stopAllCitizensAnimation"); }
     void restartAllButtonAnimation() override { line("restartAllButtonAnimation"); }
@@ -220,9 +223,8 @@ class RecordingMainView : public MainViewInterface {
     std::vector<OCFloorInfoPtr> floors;
     std::vector<OCCitizenInfoPtr> citizens;
     bool alertAnswer = false;
-    // What the scene shows: its floors, the open views by tag, the
+    // What the scene shows: the open views by tag, the
     // character-creation panel's look, gender and name.
-    int sceneFloors = 0;
     std::set<int> openTags;
     int createLook = 0;
     int createSex = 0;

@@ -46,11 +46,11 @@ TEST_F(LifeServerTest, TheFollowCandidateIsAskedForEvery45SecondsOnlyWhenItFits)
         return settle();
     };
     social.loggedIn = {1};
-    view.sceneFloors = 6;
+    view.shownFloors = 6;
     ASSERT_TRUE(run45());
     EXPECT_TRUE(seen().empty());
 
-    view.sceneFloors = 7;
+    view.shownFloors = 7;
     social.loggedIn.clear();
     ASSERT_TRUE(run45());
     EXPECT_TRUE(seen().empty());
