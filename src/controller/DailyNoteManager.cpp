@@ -3,10 +3,12 @@
 #include "controller/ControllerSetup.h"
 #include "controller/LocalTime.h"
 #include "controller/ModelGlue.h"
+#include "controller/NetManager.h"
 #include "controller/Utf8Text.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
+#include "platform/Reachability.h"
 #include "platform/UserDefaults.h"
 
 #include <algorithm>
@@ -142,6 +144,11 @@ Value DailyNoteManager::takeUpload(bool onWifi) {
     Value data;
     data.set("note", std::move(text));
     return data;
+}
+
+void DailyNoteManager::uploadNote() {
+    Value data = takeUpload(ControllerSetup::reachabilityService().isWifiReachable());
+    if (!data.isNull()) NetManager::getInstance().sendPostRequest(data, kUploadAction);
 }
 
 void DailyNoteManager::saveUploadFlag(bool flag) {

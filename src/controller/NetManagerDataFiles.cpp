@@ -6,7 +6,6 @@
 #include "controller/DataFileDownloader.h"
 #include "controller/QYGameAnalytics.h"
 #include "controller/ResourceDownloader.h"
-#include "controller/ServerActions.h"
 
 #include "platform/Reachability.h"
 
@@ -37,8 +36,7 @@ void NetManager::downloadDataFiles(const Value& files, NetCallBackItemPtr item) 
 }
 
 void NetManager::uploadNotes() {
-    Value data = DailyNoteManager::getInstance().takeUpload(onWifi());
-    if (!data.isNull()) sendPostRequest(data, ActionUploadNotes);
+    DailyNoteManager::getInstance().uploadNote();
 }
 
 void NetManager::removeUploadedNotes() {
@@ -46,10 +44,5 @@ void NetManager::removeUploadedNotes() {
 }
 
 void NetManager::uploadGameAnalytics() {
-    Value data = QYGameAnalytics::getInstance().uploadData();
-    if (data.isNull()) return;
-    sendPostRequest(
-        data, ActionUploadAnalytics,
-        [](const Value& result) { QYGameAnalytics::getInstance().uploadFinished(result); },
-        Options(Value(Value::Dictionary{{"failedShowTips", false}})));
+    QYGameAnalytics::getInstance().upload();
 }

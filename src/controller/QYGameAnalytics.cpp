@@ -2,6 +2,7 @@
 
 #include "controller/ControllerSetup.h"
 #include "controller/LocalTime.h"
+#include "controller/NetManager.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/Crypto.h"
@@ -109,6 +110,15 @@ void QYGameAnalytics::save() {
                                                    &error))
         Log::error("own counters " + file.string() + " not written (" + (ec ? ec.message() : error) +
                    "); the file keeps its last state");
+}
+
+void QYGameAnalytics::upload() {
+    Value data = uploadData();
+    if (data.isNull()) return;
+    NetManager::getInstance().sendPostRequest(
+        data, kUploadAction,
+        [](const Value& result) { QYGameAnalytics::getInstance().uploadFinished(result); },
+        NetManager::Options(Value(Value::Dictionary{{"failedShowTips", false}})));
 }
 
 Value QYGameAnalytics::uploadData() const {
