@@ -4,6 +4,8 @@
 #include "controller/JsonData.h"
 #include "controller/MoneyServices.h"
 
+#include "model/EventBase.h"
+#include "model/EventManage.h"
 #include "model/General.h"
 #include "model/UserInfo.h"
 
@@ -228,4 +230,38 @@ TEST_F(CharacterMoneyTest, AnOfferWallRowSpendsItsPointsOrOpensTheWall) {
     press(row);
     EXPECT_FALSE(convert.isWaiting());
     EXPECT_EQ(view.named("showNotification").back(), "showNotification 领取有米免费楼币奖励失败，网络连接可能有问题");
+}
+
+TEST_F(CharacterMoneyTest, TheShareTextIsDrawnFromTheTable) {
+    tables->writeBundle("sys_weibo", TableFixtures::rows(R"(
+        <r id="101" info="我的大楼"/><r id="102" info="快来看"/><r id="103" info="一起盖楼"/>)"));
+    reload();
+    GameConvert::setWeiboRandom([] { return 5; });
+    platform::Value content = convert.getWeiboContent();
+    GameConvert::setWeiboRandom({});
+    EXPECT_EQ(content["sendId"].intValue(), 103);
+    EXPECT_EQ(content["sendContent"].stringValue(), "一起盖楼");
+}
+
+TEST_F(CharacterMoneyTest, ACreditedPurchaseGoesToTheMenuAndTheStorePanelFollowsThePrices) {
+    std::vector<std::string> seen;
+    struct Recharge : EventBase {
+        explicit Recharge(std::vector<std::string>& out) : out(out) {}
+        void onEventHandle(int type, void* key, void* data) override {
+            out.push_back(std::string(static_cast<const char*>(key)) + " " + std::to_string(type) + " " +
+                          std::to_string(*static_cast<int*>(data)));
+        }
+        std::vector<std::string>& out;
+    } menu(seen);
+    static char name[] = "Menu";
+    EventManage::addEvent(3002, 1, name, &menu);
+    convert.addGemsCallback(60);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Menu 21 60"}));
+
+    convert.showWaiting();
+    convert.productFetchedFinished(true);
+    EXPECT_EQ(view.box(3002)["type"].stringValue(), "1");
+    EXPECT_FALSE(convert.isWaiting());
+    convert.productFetchedFinished(false);
+    EXPECT_TRUE(view.box(3002).isNull());
 }

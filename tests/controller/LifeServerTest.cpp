@@ -55,7 +55,13 @@ TEST_F(LifeServerTest, TheFollowCandidateIsAskedForEvery45SecondsOnlyWhenItFits)
     ASSERT_TRUE(run45());
     EXPECT_TRUE(seen().empty());
 
+    // A follow letter waits: nobody more is proposed.
     social.loggedIn = {1};
+    LetterSendTask::getInstance()->setLetter(20001, "微博名", "5001", "77");
+    ASSERT_TRUE(run45());
+    EXPECT_TRUE(seen().empty());
+    LetterSendTask::getInstance()->clearLetter();
+
     ASSERT_TRUE(run45());
     ASSERT_EQ(seen(), (std::vector<std::string>{"1008"}));
     const auto& sent = NetManager::getInstance().sentRequests().back();
