@@ -102,7 +102,8 @@ class LifeServerTest : public BridgeTest {
         std::vector<std::string> out;
         for (const auto& request : server.requests()) {
             std::string codes;
-            for (const auto& code : request.actions) codes += (codes.empty() ? "" : "-") + code;
+            for (const auto& code : request.actions)
+                codes += (codes.empty() ? "" : "-") + code;
             out.push_back(codes);
         }
         return out;

@@ -41,7 +41,8 @@ TEST_F(LifeServerTest, ActivationSendsTheRefreshBatchOnlyAfterTheGuide) {
 TEST_F(LifeServerTest, TheFollowCandidateIsAskedForEvery45SecondsOnlyWhenItFits) {
     loginNow();
     auto run45 = [this] {
-        while (convert.timeLogic() % 45 != 44) convert.timeLogicExcute();
+        while (convert.timeLogic() % 45 != 44)
+            convert.timeLogicExcute();
         convert.timeLogicExcute();
         return settle();
     };
@@ -99,9 +100,11 @@ TEST_F(DataCheckTest, AnAnsweredCheckHandsBackItsResultWithTouchesBack) {
     ASSERT_EQ(seen(), (std::vector<std::string>{"1043"}));
     platform::Value files = server.requests()[0].dataFor("1043")["file_name"];
     ASSERT_GT(files.count(), 0u);
-    for (const auto& [name, version] : files.dictionary()) EXPECT_EQ(version.stringValue(), "0") << name;
-    EXPECT_EQ(shell.calls, (std::vector<std::string>{"showLoadingLabel 加载中...", "beginIgnoringInteractionEvents",
-                                                     "endIgnoringInteractionEvents", "hideLoadingLabel"}));
+    for (const auto& [name, version] : files.dictionary())
+        EXPECT_EQ(version.stringValue(), "0") << name;
+    EXPECT_EQ(shell.calls,
+              (std::vector<std::string>{"showLoadingLabel 加载中...", "beginIgnoringInteractionEvents",
+                                        "endIgnoringInteractionEvents", "hideLoadingLabel"}));
 }
 
 TEST_F(DataCheckTest, AFailedCheckHandsBackAnErrorExactlyOnce) {
@@ -149,9 +152,18 @@ TEST_F(LifeServerTest, EveryWaitingButtonEndsWithTheOverlayHidden) {
         int type;
         bool sends = true;
     };
-    const std::vector<Case> cases = {{1, 0, "self", 0}, {32, 0, "p1", 0}, {48, 9, "", 0}, {65, 0, "", 0},
-                                     {72, 0, "7", 0},   {73, 0, "7", 0},  {81, 0, "", 0}, {82, 2, "", 0},
-                                     {85, 1, "", 0},    {90, 0, "", 0},   {99, 0, "", 0}, {75, 0, "", 2, false},
+    const std::vector<Case> cases = {{1, 0, "self", 0},
+                                     {32, 0, "p1", 0},
+                                     {48, 9, "", 0},
+                                     {65, 0, "", 0},
+                                     {72, 0, "7", 0},
+                                     {73, 0, "7", 0},
+                                     {81, 0, "", 0},
+                                     {82, 2, "", 0},
+                                     {85, 1, "", 0},
+                                     {90, 0, "", 0},
+                                     {99, 0, "", 0},
+                                     {75, 0, "", 2, false},
                                      {64, 0, "12345", 0, false}};
     social.loggedIn = {1};
     money.points[2] = 5;
@@ -195,7 +207,8 @@ TEST_F(LifeServerTest, TheSaveGoesUp10SecondsAfterActivationUnlessTheGameLeavesF
     convert.exitGame();
     loop.advance(10);
     ASSERT_TRUE(settle());
-    for (const std::string& codes : seen()) EXPECT_EQ(codes.find("1011"), std::string::npos) << codes;
+    for (const std::string& codes : seen())
+        EXPECT_EQ(codes.find("1011"), std::string::npos) << codes;
 }
 
 // The nine steps of going to the background, recorded across the doubles in one list.
@@ -257,7 +270,8 @@ TEST_F(LifeServerTest, FollowingASinaAccountReportsItOnceAndAlwaysHidesTheOverla
     follow->setUserInfo(platform::Value("77"));
 
     // Not followed yet: the follow goes out and the server hears of it.
-    social.relation = platform::Value::Dictionary{{"target", platform::Value::Dictionary{{"followed_by", 0}}}};
+    social.relation =
+        platform::Value::Dictionary{{"target", platform::Value::Dictionary{{"followed_by", 0}}}};
     social.followAnswer = platform::Value::Dictionary{{"id", "5001"}};
     press(follow);
     ASSERT_TRUE(settle());
@@ -266,7 +280,8 @@ TEST_F(LifeServerTest, FollowingASinaAccountReportsItOnceAndAlwaysHidesTheOverla
     platform::Value sent = server.requests()[0].dataFor("1007");
     EXPECT_EQ(sent["weibo_id"].stringValue(), "5001");
     EXPECT_EQ(sent["u_id"].stringValue(), "77");
-    EXPECT_EQ(view.named("setFollowButtonEnable"), (std::vector<std::string>{"setFollowButtonEnable no 已关注"}));
+    EXPECT_EQ(view.named("setFollowButtonEnable"),
+              (std::vector<std::string>{"setFollowButtonEnable no 已关注"}));
 
     // Already followed, a failed follow, no relation, a failed login: nothing sent, overlay gone.
     struct Case {
