@@ -306,3 +306,28 @@ TEST_F(LifeServerTest, FollowingASinaAccountReportsItOnceAndAlwaysHidesTheOverla
         EXPECT_TRUE(seen().empty());
     }
 }
+
+TEST_F(LifeServerTest, OfflineTheButtonsFallBackToWhatIsKept) {
+    reachability.setInternetReachable(false);
+    General::userInfo[0].playerName = "ab";
+    General::userInfo[0].playerCitizenID = 20001;
+    press(button(1, 0, "self"));
+    platform::Value card = view.box(2020);
+    EXPECT_EQ(card["name"].stringValue(), "ab");
+    EXPECT_EQ(card["citizenId"].stringValue(), "20001");
+    EXPECT_EQ(card["fans"].stringValue(), "0");
+
+    press(button(48, 9));
+    EXPECT_FALSE(view.named("showNotification 此功能需要在网络情况下进行!").empty());
+
+    // The stored looks on sale: missing, then unreadable, give an empty list.
+    std::filesystem::path file = tables->homeDir() / "Documents" / "purcharse_citizens.json";
+    for (const char* stored : {"", "not json at all"}) {
+        if (*stored != '\0') ASSERT_TRUE(platform::AtomicFile::writeFileAtomically(file, stored));
+        view.clear();
+        press(button(65));
+        EXPECT_EQ(view.box(2021)["list"].count(), 0u) << stored;
+    }
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_FALSE(convert.isWaiting());
+}
