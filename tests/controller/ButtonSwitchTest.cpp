@@ -186,3 +186,19 @@ TEST_F(ButtonSwitchTest, PagesPanelsAndTheSignIn) {
     press(button(98, 12));
     EXPECT_EQ(progress.calls.back(), "rewardDrop 12");
 }
+
+TEST_F(ButtonSwitchTest, TheResetDialogAsksForTheWordBeforeAnythingGoes) {
+    press(button(93));
+    ASSERT_EQ(
+        view.calls,
+        (std::vector<std::string>{
+            "showResetDialog "
+            "重置数据会删除所有数据，包括楼币及存档，输入汉字“确定”并点击确定，删除所有存档，从新玩游戏"}));
+    const AttributedText& text = view.rich.back();
+    ASSERT_EQ(text.runs.size(), 1u);
+    EXPECT_EQ(text.text.substr(text.runs[0].start, text.runs[0].length), "“确定”");
+    ASSERT_TRUE(view.inputAnswer);
+    EXPECT_TRUE(view.inputAnswer(5, "确定"));    // cancel: the dialog goes, nothing is reset
+    EXPECT_FALSE(view.inputAnswer(4, "不确定")); // a wrong word keeps the dialog
+    EXPECT_FALSE(convert.isWaiting());
+}
