@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ControllerTestSupport.h"
+#include "LoopWait.h"
 
 #include "controller/GameConvert.h"
 #include "controller/NetManager.h"
@@ -166,33 +167,7 @@ class NetTest : public ControllerTest {
 
     // Runs the loop until done() holds; false when the watchdog fired first.
     bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(30)) {
-        std::mutex mutex;
-        std::condition_variable finishedChanged;
-        bool finished = false;
-        bool fired = false;
-        // Wakes the loop now and then, so that conditions on the server's
-        // records are looked at again, and stops it at the limit.
-        std::thread watchdog([&] {
-            auto deadline = std::chrono::steady_clock::now() + limit;
-            std::unique_lock lock(mutex);
-            while (!finished) {
-                if (std::chrono::steady_clock::now() >= deadline) {
-                    fired = true;
-                    loop.stop();
-                    return;
-                }
-                finishedChanged.wait_for(lock, std::chrono::milliseconds(5));
-                loop.post([] {});
-            }
-        });
-        loop.runUntil(done);
-        {
-            std::lock_guard lock(mutex);
-            finished = true;
-        }
-        finishedChanged.notify_all();
-        watchdog.join();
-        return !fired && done();
+        return waitOnLoop(loop, done, limit);
     }
 
     // Waits until no request is on its way and no login is running.
