@@ -20,7 +20,6 @@
 // The scene with the calls that server answers make, recorded as lines.
 class NetRecordingView : public RecordingMainView {
   public:
-    bool hasViewWithTag(int tag) override { return open.count(tag) != 0; }
     void showStoreIndex(int index) override { calls.push_back("showStoreIndex " + std::to_string(index)); }
     void showAlert(const std::string& title, const std::string& message,
                    const std::vector<std::string>& buttons, int tag, MessageAnswer answer) override {
@@ -32,9 +31,6 @@ class NetRecordingView : public RecordingMainView {
     }
     void showFollowAlertView(const platform::Value& data) override {
         calls.push_back("showFollowAlertView " + data.toJson());
-    }
-    void startButtonAnimation(const std::string& button) override {
-        calls.push_back("startButtonAnimation " + button);
     }
     void showAnnouncementButton() override { calls.push_back("showAnnouncementButton"); }
     void setFirstChargeFlag(bool flag) override {
@@ -54,7 +50,6 @@ class NetRecordingView : public RecordingMainView {
         alertAnswers.back()(button);
     }
 
-    std::set<int> open;
     std::vector<MessageAnswer> alertAnswers;
 };
 
@@ -73,7 +68,6 @@ class NetRecordingShell : public RecordingAppShell {
 // The player's social accounts as the test sets them; a profile load answers at once.
 class NetRecordingSocial : public RecordingSocial {
   public:
-    bool isLogIn(int network) override { return loggedIn.count(network) != 0; }
     platform::Value userInfo(int network) override {
         return profiles.count(network) ? profiles[network] : platform::Value();
     }
@@ -90,7 +84,6 @@ class NetRecordingSocial : public RecordingSocial {
         calls.push_back("visit " + save["u"]["n"].stringValue());
     }
 
-    std::set<int> loggedIn;
     std::map<int, platform::Value> profiles;
     platform::Value loadedProfile;
 };
@@ -103,14 +96,12 @@ class NetRecordingMoney : public RecordingMoney {
         orders.erase(orderId);
         calls.push_back("removeorderID " + orderId);
     }
-    void checkAllOrders() override { calls.push_back("checkAllOrders"); }
     void addIAPRewardItem(const platform::Value& data) override {
         calls.push_back("addIAPRewardItem " + data.toJson());
     }
     void setTotalPrice(double price) override { calls.push_back("setTotalPrice " + std::to_string(price)); }
 
     std::set<std::string> orders;
-    std::vector<std::string> calls;
 };
 
 // A controller whose server link talks to a GameServer on 127.0.0.1, with
