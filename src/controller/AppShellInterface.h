@@ -19,6 +19,8 @@ class AppShellInterface {
     virtual void openURL(const std::string& url) { (void)url; }
     // Ends the process with that status (after the player confirmed it).
     virtual void exitProcess(int status) { (void)status; }
+    // Asks for remote notifications (badge and sound).
+    virtual void registerForRemoteNotifications() {}
 
     // --- audio ------------------------------------------------------------------
     virtual void playAudioClip(const std::string& name) { (void)name; }

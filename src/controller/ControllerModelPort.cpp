@@ -2,8 +2,11 @@
 
 #include "controller/ControllerSetup.h"
 #include "controller/ModelGlue.h"
+#include "controller/NetManager.h"
 #include "controller/SocialServices.h"
 #include "controller/ViewEventDispatcher.h"
+
+#include "platform/OpenDeviceId.h"
 
 void ControllerModelPort::addDataErrorLine(const std::string& line) {
     ::addDataErrorLine(line);
@@ -14,9 +17,7 @@ void ControllerModelPort::dispatchViewEvent(int id, int command, void* key, void
 }
 
 std::string ControllerModelPort::sharedDeviceId() {
-    // TODO(Game-server client and server actions): the device identity
-    // shared between the player's apps.
-    return {};
+    return platform::OpenDeviceId::value(ControllerSetup::current().paths.homeDir());
 }
 
 void ControllerModelPort::writeBehaviourLog(const std::string& record) {
@@ -86,8 +87,16 @@ ModelPort::NameColor ControllerModelPort::getCitizenNameColor(int kind) {
 
 void ControllerModelPort::sendServerAction(int action, const Fields& data,
                                            const std::vector<std::pair<std::string, bool>>& options) {
-    (void)action, (void)data, (void)options;
-    // TODO(Game-server client and server actions): send the action through the server link.
+    platform::Value body = platform::Value::Dictionary{};
+    for (const auto& [key, value] : data)
+        body.set(key, value);
+    NetManager::Options given;
+    if (!options.empty()) {
+        given = platform::Value(platform::Value::Dictionary{});
+        for (const auto& [key, value] : options)
+            given->set(key, value);
+    }
+    NetManager::getInstance().sendRequest(body, action, given);
 }
 
 void ControllerModelPort::loadLoginReward(std::map<int, int>& store) {

@@ -146,6 +146,45 @@ class GameConvert {
     // The points waiting on that wall; 0 for other types.
     int getAdCost(int type);
 
+    // --- device identity, versions and feedback ---------------------------------------
+    // The device key: MD5 hex of the keychain UUID (computed once).
+    std::string md5MAC();
+    // The open device id shared between apps, then "-brask".
+    std::string getUUID();
+    // The operating system's release and the machine's hardware name.
+    std::string getVersion();
+    std::string getModel();
+    // The game's version (computed once).
+    static std::string getGameVersion();
+    static std::string getDefaultLanguage();
+    static bool isNetReachability();
+    // Asks the server whether the game is out of date (1049).
+    void updateGame();
+    void addFlurryEvent(const std::string& name, const platform::Value& params);
+    void setUserID(const std::string& userId);
+    // The player's stored values (null when none).
+    static void setUserStatusData(const std::string& key, platform::Value value);
+    static platform::Value getUserStatusData(const std::string& key);
+    // Sends the feedback form (1062); the panel closes once the server has it.
+    void sendContact(const std::string& contact, const std::string& question);
+
+    // --- what server answers hand to the scene ---------------------------------------
+    // The player's balance on the game server, as text ("0.0" until known).
+    void setMoney(const std::string& money);
+    const std::string& myMoney() const { return myMoney_; }
+    // A banner with the items {text: [r, g, b]} coloured.
+    void showNewTips(const std::string& text, const platform::Value& items);
+    // Players the server proposes become residents; the recruitment panel refreshes.
+    void employeNetWeiboPlayers(const platform::Value& list);
+    // The look-purchase panel (2021): the looks on sale that the player does not own.
+    void showCitizenChangeView(const platform::Value& list, const platform::Value& list2);
+    void insertOneRankData(const platform::Value& row);
+    void deleteOneRankData(const platform::Value& row);
+    // A server copy of the save waits for the player's decision.
+    void checkDownloadData(const platform::Value& save, bool check);
+    // Uploads the save to the game server.
+    void uploadData();
+
     // Back to the state of a fresh start. For tests only.
     static void resetForTests();
 
@@ -155,4 +194,6 @@ class GameConvert {
     MainViewInterface* sceneBeingVisited();
 
     bool waiting_ = false;
+    std::string myMoney_ = "0.0";
+    std::optional<std::string> deviceKey_;
 };

@@ -163,7 +163,7 @@ bool writeSave(const Store& store, const std::string& text) {
 // Whether the text is a save at all: an object with the player and the floors.
 bool looksLikeSave(const std::string& text) {
     std::optional<Value> save = Value::fromJson(text);
-    return save && save->isDictionary() && (*save)["u"].isDictionary() && (*save)["f"].isArray();
+    return save && JsonData::isSaveData(*save);
 }
 
 // Whether the text is the one the game wrote last. A check value left under
@@ -441,8 +441,12 @@ void JsonData::deleteErrorData() {
     });
 }
 
+bool JsonData::isSaveData(const Value& save) {
+    return save.isDictionary() && save["u"].isDictionary() && save["f"].isArray();
+}
+
 bool JsonData::saveDonwloadData(const Value& save) {
-    if (!save.isDictionary() || !save["u"].isDictionary() || !save["f"].isArray()) {
+    if (!isSaveData(save)) {
         Log::error("saved game: the server copy is no save; it is not written");
         return false;
     }

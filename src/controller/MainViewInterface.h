@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // The tower scene as the controller calls it. Every call of this base does
 // nothing (and answers no); the scene overrides what it shows. The visit
@@ -88,6 +89,33 @@ class MainViewInterface {
         (void)weiboId, (void)name, (void)type, (void)uid;
     }
     virtual void closeShareView() {}
+    // Whether a panel with that tag is open.
+    virtual bool hasViewWithTag(int tag) {
+        (void)tag;
+        return false;
+    }
+    // The open store panel (3002) turns to that page.
+    virtual void showStoreIndex(int index) { (void)index; }
+    // The system alert with its title, message and buttons (with two, the
+    // first cancels); `answer` gets the index of the button pressed. The tag
+    // tells alerts apart.
+    virtual void showAlert(const std::string& title, const std::string& message,
+                           const std::vector<std::string>& buttons, int tag, MessageAnswer answer) {
+        (void)title, (void)message, (void)buttons, (void)tag, (void)answer;
+    }
+
+    // --- server answers -------------------------------------------------------------
+    // Players who newly followed the player's Sina Weibo account.
+    virtual void showFollowAlertView(const platform::Value& data) { (void)data; }
+    // The side button's arrow ("3": notices).
+    virtual void startButtonAnimation(const std::string& button) { (void)button; }
+    virtual void showAnnouncementButton() {}
+    // The first-charge mark and the balance of the open store panel.
+    virtual void setFirstChargeFlag(bool flag) { (void)flag; }
+    virtual void setMoney(const std::string& money) { (void)money; }
+    // A row of the friends' ranking (2033) added or removed.
+    virtual void insertOneRankData(const platform::Value& row) { (void)row; }
+    virtual void deleteOneRankData(const platform::Value& row) { (void)row; }
 
     // --- money, menu bar and effects ----------------------------------------------
     // A reward icon (type 1 coins, 2 goods, 3 gems) and its flight to the menu bar.

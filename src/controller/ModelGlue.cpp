@@ -396,7 +396,7 @@ std::string getDeviceId() {
 }
 
 std::string getDefaultLanguageString() {
-    return "zh-Hans";
+    return GameConvert::getDefaultLanguage();
 }
 
 void requestPlayerCreateView() {
