@@ -9,6 +9,7 @@
 #include "FloorArt.h"
 #include "ImageWriter.h"
 #include "PanelArt.h"
+#include "RecruitArt.h"
 #include "ResidentArt.h"
 #include "SceneArt.h"
 #include "SoundArt.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     residents.writeAll();
     SceneArt(writer).writeAll();
     PanelArt(writer).writeAll();
+    RecruitArt(writer).writeAll();
     SoundArt sounds(options["--sounds"]);
     const bool soundsOk = sounds.writeAll();
 
