@@ -12,6 +12,8 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 
+#include <cstdlib>
+
 namespace {
 
 using paneltest::ScriptedSocial;
@@ -46,8 +48,8 @@ TEST_F(RecruitmentViewTest, LoggedInToNeitherNetworkTheFriendRowsAreGrey) {
         const char* name;
         ui::Color colour;
     } rows[] = {{1, "招募普通居民", kBlue},
-                {3, "招募新浪互粉好友", kLightGrey},
-                {7, "招募腾讯微博好友", kLightGrey},
+                {3, "新浪互粉好友", kLightGrey},
+                {7, "腾讯微博好友", kLightGrey},
                 {9, "名人堂", kRed}};
     for (std::size_t i = 0; i < 4; ++i) {
         auto label = panel->showLabelsMap().at(std::to_string(rows[i].kind));
@@ -241,6 +243,20 @@ TEST_F(RecruitmentViewTest, AnAnswerAfterTheCloseStillLogsOutAndTells) {
     ASSERT_TRUE(settle());
     EXPECT_EQ(game->notifications, std::vector<std::string>{"认证失败，此新浪微博账号已经绑定其他账号!"});
     EXPECT_EQ(social.calls.back(), "logOut 1");
+}
+
+TEST_F(RecruitmentViewTest, Picture) {
+    social.loggedIn = {2};
+    auto panel = open<RecruitmentView>(2009, recruitment(true));
+    ASSERT_TRUE(panel);
+    host->advance(0.5);
+    host->render();
+    if (const char* dir = std::getenv("TOWER_SCREENSHOT_DIR"))
+        host->compositor().writePng(std::string(dir) + "/panel-recruitment.png");
+    // The taller board's fill beside the rows, and the first row's tile.
+    ui::Point origin = panel->convertPoint({0, 0}, nullptr);
+    EXPECT_EQ(pixel(origin.x + 20, origin.y + 300), (std::array<int, 3>{252, 236, 190})) << "board";
+    EXPECT_EQ(pixel(origin.x + 32 + 12, origin.y + 79 + 12), (std::array<int, 3>{90, 170, 90})) << "row tile";
 }
 
 } // namespace
