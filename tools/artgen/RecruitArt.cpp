@@ -109,7 +109,6 @@ void RecruitArt::card() {
 }
 
 void RecruitArt::buttons() {
-    const Colour blue = Colour::rgb(60, 140, 230);
     const Colour green = Colour::rgb(70, 180, 70);
     const Colour orange = Colour::rgb(240, 140, 30);
     const Colour grey = Colour::rgb(170, 170, 170);
@@ -118,10 +117,8 @@ void RecruitArt::buttons() {
         double w, h;
         Colour colour;
     } faces[] = {
-        {"qy_btn_blue1.png", 120, 40, blue},
-        {"qy_btn_blue2.png", 120, 40, blue.darker(0.2)},
-        {"qy_btn_disabled.png", 120, 40, grey},
-        {"qy_btn_disabled1.png", 120, 40, grey},
+        // The hire button's disabled face, beside the scene's "qy_btn_disabled1.png".
+        {"qy_btn_disabled.png", 110, 40, Colour::rgb(160, 160, 165)},
         {"qy_btn_r_orange1.png", 76, 30, orange},
         {"qy_btn_r_orange2.png", 76, 30, orange.darker(0.2)},
         {"qy_btn_r_green1.png", 76, 30, green},
