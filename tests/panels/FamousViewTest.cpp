@@ -233,7 +233,7 @@ TEST_F(FamousViewTest, BoughtThroughTheServersCatalogue) {
     tap(*panel->cards()[0]);
     ASSERT_EQ(game->alerts.size(), 1u);
     EXPECT_EQ(game->alerts[0], "您确定要花费30楼币让乔沐夏入住吗");
-    game->confirm(true);
+    game->answerLast(4);
     ASSERT_EQ(game->alerts.size(), 2u);
     EXPECT_EQ(game->alerts[1], "楼币不足，要去充值吗？");
     EXPECT_EQ(General::userInfo[0].gems, 29);
@@ -241,7 +241,7 @@ TEST_F(FamousViewTest, BoughtThroughTheServersCatalogue) {
 
     General::userInfo[0].gems = 100;
     tap(*panel->replyButton());
-    game->confirm(true);
+    game->answerLast(4);
     EXPECT_FALSE(scene->getViewWithTag(2031));
     EXPECT_EQ(General::userInfo[0].gems, 70);
     ASSERT_TRUE(General::CitizenInfoMap.count(70002));

@@ -182,7 +182,7 @@ TEST_F(RecruitmentResultViewTest, HiringTheSecondApplicantMovesTheFriendIn) {
     EXPECT_EQ(game->events.back(), (std::pair<int, int>{49, 2}));
     ASSERT_EQ(game->alerts.size(), 1u);
     EXPECT_EQ(game->alerts[0], "确定让这位应聘者入住吗？");
-    game->confirm(true);
+    game->answerLast(4);
     EXPECT_FALSE(scene->getViewWithTag(2010));
     EXPECT_EQ(beds->bedStates[1], BED_OCCUPIED);
     ASSERT_TRUE(General::CitizenInfoMap.count(20008));
@@ -199,7 +199,7 @@ TEST_F(RecruitmentResultViewTest, ClearingEndsTheAdvertisement) {
     EXPECT_EQ(game->events.back(), (std::pair<int, int>{50, 0}));
     ASSERT_EQ(game->alerts.size(), 1u);
     EXPECT_EQ(game->alerts[0], "确定清除这次招租吗？所有应聘者都会离开。");
-    game->confirm(true);
+    game->answerLast(4);
     EXPECT_FALSE(scene->getViewWithTag(2010));
     EXPECT_EQ(beds->bedStates[1], BED_EMPTY);
     EXPECT_TRUE(beds->candidates.empty());

@@ -156,7 +156,7 @@ TEST_F(RecruitmentViewTest, AnEmptyBedAdvertisesFromTheHousePanel) {
     EXPECT_EQ(game.events.back(), (std::pair<int, int>{48, 1}));
     ASSERT_EQ(game.alerts.size(), 1u);
     EXPECT_EQ(game.alerts[0], "确定发布招租广告，招募普通居民吗？");
-    game.confirm(true);
+    game.answerLast(4);
     EXPECT_FALSE(scene->getViewWithTag(2009));
     EXPECT_EQ(beds.bedStates[1], BED_ADVERTISED);
     auto row = houseView->infoList().at(1).objectAs<HouseBoxStruct>();

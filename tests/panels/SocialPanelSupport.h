@@ -105,12 +105,6 @@ class RecruitmentBridge : public GameBridge {
     void showMessageWithCancel(const AttributedText& text, MessageAnswer answer) override {
         GameBridge::showMessageWithCancel(text.text, std::move(answer));
     }
-    // The player answers the model's last confirmation.
-    void confirm(bool ok) {
-        int key = ok ? 1 : 2;
-        EventManage::receiverEvent(EVENT_SYS_CONFIRM_BOX, 1, &key, nullptr);
-    }
-
 };
 
 // The panels over the model and the controller, with the scripted social
