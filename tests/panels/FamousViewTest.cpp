@@ -112,6 +112,22 @@ TEST_F(FamousViewTest, TheListMarksAndPrices) {
     }
 }
 
+TEST_F(FamousViewTest, ForgivingData) {
+    // No data, a list of something else, and a card that is no resident.
+    const platform::Value cases[] = {
+        platform::Value(),
+        platform::Value::Dictionary{{"citizenList", "x"}, {"infoDic", 4}},
+        platform::Value::Dictionary{{"citizenList", platform::Value::Array{7}}},
+    };
+    for (const auto& info : cases) {
+        auto panel = open<FamousView>(2031, info);
+        ASSERT_TRUE(panel);
+        EXPECT_LE(panel->cards().size(), 1u);
+        if (!panel->cards().empty()) tap(*panel->cards()[0]);
+        scene->closeViewByTag(2031);
+    }
+}
+
 TEST_F(FamousViewTest, CardOneStartsChosenAndASecondTapBuys) {
     auto panel = open<FamousView>(2031, famous(3));
     ASSERT_TRUE(panel);

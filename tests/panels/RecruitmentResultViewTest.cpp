@@ -160,6 +160,17 @@ TEST_F(RecruitmentResultViewTest, AnEmptyListHiresNobodyButClears) {
     EXPECT_EQ(sent(), (std::vector<std::pair<int, int>>{{50, 0}}));
 }
 
+TEST_F(RecruitmentResultViewTest, ForgivingData) {
+    for (const platform::Value& info :
+         {platform::Value(), platform::Value(platform::Value::Dictionary{{"resultList", 3}}),
+          platform::Value(platform::Value::Dictionary{{"resultList", platform::Value::Array{"x", 1}}})}) {
+        auto panel = open<RecruitmentResultView>(2010, info);
+        ASSERT_TRUE(panel);
+        EXPECT_LE(panel->cards().size(), 2u);
+        scene->closeViewByTag(2010);
+    }
+}
+
 TEST_F(RecruitmentResultViewTest, Picture) {
     auto panel = openWith(3);
     ASSERT_TRUE(panel);

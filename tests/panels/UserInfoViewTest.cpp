@@ -83,6 +83,22 @@ TEST_F(UserInfoViewTest, TheLocalRecordAndTheServersAnswer) {
     EXPECT_EQ(text(card->viewWithTag(UserInfoView::kFansTag)), "3");
 }
 
+TEST_F(UserInfoViewTest, ForgivingData) {
+    // No look chosen yet, a kept follower answer of the wrong shape, and
+    // panel data that is no dictionary.
+    General::userInfo[0].playerCitizenID = 0;
+    NetManager::getInstance().setInfo1026(platform::Value("5"));
+    for (const platform::Value& info : {platform::Value(), platform::Value("name"), platform::Value(3)}) {
+        auto card = openCard(info);
+        ASSERT_TRUE(card);
+        EXPECT_EQ(card->nameLayer()->string(), "");
+        EXPECT_FALSE(card->banner());
+        card->updateAfterInited(platform::Value::Array{});
+        EXPECT_EQ(text(card->viewWithTag(UserInfoView::kFansTag)), "0");
+        scene->closeViewByTag(2020);
+    }
+}
+
 TEST_F(UserInfoViewTest, TheNewFollowersBadge) {
     const struct {
         platform::Value followCount;
