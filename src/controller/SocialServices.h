@@ -55,7 +55,9 @@ class SocialServices {
     // overlay when `showWait`); `done` comes back on the main thread, false
     // when the login failed or was cancelled.
     using LoginAnswer = std::function<void(bool loggedIn)>;
-    virtual void logIn(int network, bool showWait, LoginAnswer done) { (void)network, (void)showWait, (void)done; }
+    virtual void logIn(int network, bool showWait, LoginAnswer done) {
+        (void)network, (void)showWait, (void)done;
+    }
 
     // --- visiting another player's tower: its server answer, then its checked save ------
     virtual void setVisitData(const platform::Value& answer) { (void)answer; }

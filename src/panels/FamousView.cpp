@@ -75,7 +75,8 @@ void FamousView::initList() {
     std::weak_ptr<View> weak = weak_from_this();
     const platform::Value& list = data_["citizenList"];
     const std::size_t count = list.isArray() ? list.count() : 0;
-    scrollView_->setContentSize({ResidentCard::kContentWidth, ResidentCard::contentHeight(static_cast<int>(count))});
+    scrollView_->setContentSize(
+        {ResidentCard::kContentWidth, ResidentCard::contentHeight(static_cast<int>(count))});
     for (std::size_t i = 0; i < count; ++i) {
         const int n = static_cast<int>(i) + 1;
         auto resident = list.at(i).objectAs<OCCitizenInfo>();
@@ -108,8 +109,9 @@ void FamousView::initList() {
         gems->setFrame(ui::Rect(178, 102, size.width * 0.6, size.height * 0.6));
         gems->setUserInteractionEnabled(false);
         card->addSubview(gems);
-        auto priceLabel = UILabelCreate::labelWithFrame(ui::Rect(203, 104, 100, 14), {"ArialRoundedMTBold", 13},
-                                                        ui::Color::black(), ui::TextAlignment::Left);
+        auto priceLabel =
+            UILabelCreate::labelWithFrame(ui::Rect(203, 104, 100, 14), {"ArialRoundedMTBold", 13},
+                                          ui::Color::black(), ui::TextAlignment::Left);
         priceLabel->setText(std::to_string(price));
         card->addSubview(priceLabel);
 

@@ -23,7 +23,8 @@ const ui::Color kChosenBorder = UIColorCreate::r(255, 0, 0);
 } // namespace
 
 void RecruitmentResultView::update(const platform::Value& info) {
-    citizenList_ = info["resultList"].isArray() ? info["resultList"] : platform::Value(platform::Value::Array{});
+    citizenList_ =
+        info["resultList"].isArray() ? info["resultList"] : platform::Value(platform::Value::Array{});
     selectIndex_ = 1;
     setViewTitle(PanelText::upper(SystemInfo::getInfo(1062)));
 
@@ -41,8 +42,9 @@ void RecruitmentResultView::update(const platform::Value& info) {
                                               "qy_btn_orange2.png", "", 1070, kClear);
     clearButton_->setOnTouchUpInside(click);
     addSubview(clearButton_);
-    replyButton_ = ResidentCard::bottomButton(ui::Rect({320 - size.width - 40, 375}, size), "qy_btn_blue1.png",
-                                              "qy_btn_blue2.png", "qy_btn_disabled.png", 1063, kHire);
+    replyButton_ =
+        ResidentCard::bottomButton(ui::Rect({320 - size.width - 40, 375}, size), "qy_btn_blue1.png",
+                                   "qy_btn_blue2.png", "qy_btn_disabled.png", 1063, kHire);
     replyButton_->setOnTouchUpInside(click);
     addSubview(replyButton_);
 

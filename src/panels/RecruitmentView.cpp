@@ -109,7 +109,8 @@ void RecruitmentView::initRecruitmentView() {
             row->addSubview(imageView("qy_show_coin.png", {165, 26}));
             auto price = UILabelCreate::labelWithFrame(ui::Rect(192, 33, 65, 16), {"ArialRoundedMTBold", 15},
                                                        ui::Color::black(), ui::TextAlignment::Center);
-            price->setText(SystemInfo::formatNumber(priceArray_.at(static_cast<std::size_t>(kind - 1)).longLongValue()));
+            price->setText(
+                SystemInfo::formatNumber(priceArray_.at(static_cast<std::size_t>(kind - 1)).longLongValue()));
             row->addSubview(price);
             priceLabels_.push_back(price);
         } else if (isNew_) {
@@ -117,8 +118,8 @@ void RecruitmentView::initRecruitmentView() {
             ui::Transform turned = badge_->transform();
             turned.rotation = 0.1745329;
             badge_->setTransform(turned);
-            badge_->layer().addAnimation(AnimationsHelper::animationWithKeyPath("transform.scale", 1.0, 1.2,
-                                                                                HUGE_VAL, "", std::nullopt, 0.4),
+            badge_->layer().addAnimation(AnimationsHelper::animationWithKeyPath(
+                                             "transform.scale", 1.0, 1.2, HUGE_VAL, "", std::nullopt, 0.4),
                                          "ani");
             row->addSubview(badge_);
         }

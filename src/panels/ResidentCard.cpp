@@ -18,7 +18,8 @@
 namespace {
 
 std::shared_ptr<ui::Label> addLabel(CunstomButton& card, const ui::Rect& frame, const ui::Font& font,
-                                    const ui::Color& colour, ui::TextAlignment alignment, const std::string& text) {
+                                    const ui::Color& colour, ui::TextAlignment alignment,
+                                    const std::string& text) {
     auto label = UILabelCreate::labelWithFrame(frame, font, colour, alignment);
     label->setText(text);
     card.addSubview(label);
@@ -59,8 +60,8 @@ std::shared_ptr<CunstomButton> ResidentCard::bottomButton(const ui::Rect& frame,
 std::shared_ptr<CitizenLayer> ResidentCard::fill(CunstomButton& card, const OCCitizenInfoPtr& resident,
                                                  CitizenImageDowloadDelegate* delegate, int userInfo) {
     if (!resident) return nullptr;
-    addLabel(card, ui::Rect(13, 6, 230, 18), {"Arial-BoldMT", 14}, SystemInfo::getNameColor(resident->level()),
-             ui::TextAlignment::Left, resident->name());
+    addLabel(card, ui::Rect(13, 6, 230, 18), {"Arial-BoldMT", 14},
+             SystemInfo::getNameColor(resident->level()), ui::TextAlignment::Left, resident->name());
 
     auto figure = CitizenLayer::make(resident, delegate);
     figure->setUserInfo(userInfo);

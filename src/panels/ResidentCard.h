@@ -40,11 +40,13 @@ class ResidentCard {
     // A button on the panel's bottom line (y 375) with its images, its title
     // upper-cased (14 pt, 16 for English players) and its ButtonInfo code.
     static std::shared_ptr<CunstomButton> bottomButton(const ui::Rect& frame, const std::string& normal,
-                                                       const std::string& highlighted, const std::string& disabled,
-                                                       int title, int buttonIndex);
+                                                       const std::string& highlighted,
+                                                       const std::string& disabled, int title,
+                                                       int buttonIndex);
 
     // Fills the card. Given a delegate, the figure (with `userInfo`) reports
     // to it whether its art is there instead of fetching it itself.
     static std::shared_ptr<CitizenLayer> fill(CunstomButton& card, const OCCitizenInfoPtr& resident,
-                                              CitizenImageDowloadDelegate* delegate = nullptr, int userInfo = 0);
+                                              CitizenImageDowloadDelegate* delegate = nullptr,
+                                              int userInfo = 0);
 };

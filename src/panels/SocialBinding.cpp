@@ -58,16 +58,16 @@ void SocialBinding::sendBinding(const Flow& flow) {
     platform::Value profile = ControllerSetup::socialServices().userInfo(network);
     std::string name = fieldOrEmpty(profile, "name").stringValue();
     auto answeredFlow = std::make_shared<Flow>(flow);
-    NetManager::getInstance().sendRequest(
-        bindData(network, profile), ActionBindSocialAccount, [answeredFlow, name](const platform::Value& answer) {
-            const Flow& f = *answeredFlow;
-            if (f.answered) f.answered();
-            bool netError = isNetError(answer);
-            if (netError || isServerError(answer)) {
-                ControllerSetup::socialServices().logOut(f.network);
-                notify(netError ? kNetErrorText : f.refusedText);
-                return;
-            }
-            if (f.bound) f.bound(name);
-        });
+    NetManager::getInstance().sendRequest(bindData(network, profile), ActionBindSocialAccount,
+                                          [answeredFlow, name](const platform::Value& answer) {
+                                              const Flow& f = *answeredFlow;
+                                              if (f.answered) f.answered();
+                                              bool netError = isNetError(answer);
+                                              if (netError || isServerError(answer)) {
+                                                  ControllerSetup::socialServices().logOut(f.network);
+                                                  notify(netError ? kNetErrorText : f.refusedText);
+                                                  return;
+                                              }
+                                              if (f.bound) f.bound(name);
+                                          });
 }

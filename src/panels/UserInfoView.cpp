@@ -89,14 +89,16 @@ void UserInfoView::update(const platform::Value& info) {
     addSubview(imageAt("qy_player_show_board.png", {29, 105}));
     changeCitizen(GameConvert::getInstance().getPlayerCitizenInfo());
 
-    auto look = codeButton(ui::Rect(33, 215, 86.4, 27.9), "qy_btn_green1.png", "qy_btn_green2.png", kChangeLook);
+    auto look =
+        codeButton(ui::Rect(33, 215, 86.4, 27.9), "qy_btn_green1.png", "qy_btn_green2.png", kChangeLook);
     look->setTitle("更换形象");
     look->setTitleFont({"ArialRoundedMTBold", 14});
     addSubview(imageAt("qy_shop_sep.png", {20, 250}));
 
     // The invitations.
     ui::ImagePtr board = ImageCache::loadNamed("qy_text_board.png");
-    addSubview(stretchedAt("qy_text_board.png", 15, 0, ui::Rect(124, 114, 150, board ? board->size().height : 0)));
+    addSubview(
+        stretchedAt("qy_text_board.png", 15, 0, ui::Rect(124, 114, 150, board ? board->size().height : 0)));
     addSubview(imageAt("qy_text_line.png", {127, 151}));
     addSubview(imageAt("qy_flower.png", {125, 110}));
     auto caption = UILabelCreate::labelWithFrame(ui::Rect(140, 93, 50, 16), {"ArialRoundedMTBold", 14},
@@ -178,9 +180,10 @@ void UserInfoView::addFollowCount(int count) {
     banner_ = ui::make<ui::ImageView>(QYGlobal::capImageNamed("qy_new_fans_banner.png", 9, 0));
     banner_->setFrame(ui::Rect(192 - width / 2, 170 - imageSize.height / 2, width, imageSize.height));
     banner_->setUserInteractionEnabled(false);
-    bannerLabel_ = UILabelCreate::labelWithFrame(
-        ui::Rect(imageSize.width / 2, (imageSize.height - textSize.height) / 2, textSize.width, textSize.height),
-        font, ui::Color::white(), ui::TextAlignment::Center);
+    bannerLabel_ =
+        UILabelCreate::labelWithFrame(ui::Rect(imageSize.width / 2, (imageSize.height - textSize.height) / 2,
+                                               textSize.width, textSize.height),
+                                      font, ui::Color::white(), ui::TextAlignment::Center);
     bannerLabel_->setText(text);
     banner_->addSubview(bannerLabel_);
     addSubview(banner_);
@@ -193,7 +196,8 @@ void UserInfoView::setLoginState(bool bound, int type, const std::string& nickNa
     const char* normal = bound ? "qy_btn_bind_disabled1.png" : "qy_btn_bind_green1.png";
     const char* highlighted = bound ? "qy_btn_bind_disabled2.png" : "qy_btn_bind_green2.png";
     ui::ImagePtr image = ImageCache::loadNamed(normal);
-    auto button = ui::make<CunstomButton>(ui::Rect({220, 214 + 46.0 * type}, image ? image->size() : ui::Size{}));
+    auto button =
+        ui::make<CunstomButton>(ui::Rect({220, 214 + 46.0 * type}, image ? image->size() : ui::Size{}));
     button->setTag(type);
     button->setBackgroundImage(image, ui::Button::State::Normal);
     button->setBackgroundImage(ImageCache::loadNamed(highlighted), ui::Button::State::Highlighted);
@@ -211,8 +215,9 @@ void UserInfoView::setLoginState(bool bound, int type, const std::string& nickNa
     });
     addSubview(button);
     if (!bound) return;
-    auto nick = UILabelCreate::labelWithFrame(ui::Rect(80, 220 + 46.0 * type, 150, 16), {"ArialRoundedMTBold", 15},
-                                              UIColorCreate::r(89, 164, 244), ui::TextAlignment::Left);
+    auto nick =
+        UILabelCreate::labelWithFrame(ui::Rect(80, 220 + 46.0 * type, 150, 16), {"ArialRoundedMTBold", 15},
+                                      UIColorCreate::r(89, 164, 244), ui::TextAlignment::Left);
     nick->setTag(type + 100);
     nick->setText(nickName);
     addSubview(nick);
@@ -222,7 +227,8 @@ void UserInfoView::login(CunstomButton& button) {
     button.setEnabled(false);
     int type = button.tag();
     // The button and the panel are reached only while they are still there.
-    auto weakButton = std::weak_ptr<CunstomButton>(std::static_pointer_cast<CunstomButton>(button.shared_from_this()));
+    auto weakButton =
+        std::weak_ptr<CunstomButton>(std::static_pointer_cast<CunstomButton>(button.shared_from_this()));
     std::weak_ptr<View> weak = weak_from_this();
     auto enableAgain = [weakButton] {
         if (auto b = weakButton.lock()) b->setEnabled(true);
@@ -235,7 +241,8 @@ void UserInfoView::login(CunstomButton& button) {
     flow.loginFailed = enableAgain;
     flow.answered = enableAgain;
     flow.bound = [weak, type](const std::string& name) {
-        if (auto self = std::static_pointer_cast<UserInfoView>(weak.lock())) self->setLoginState(true, type, name);
+        if (auto self = std::static_pointer_cast<UserInfoView>(weak.lock()))
+            self->setLoginState(true, type, name);
     };
     SocialBinding::start(std::move(flow));
 }
@@ -245,9 +252,11 @@ void UserInfoView::logout(CunstomButton& button) {
     std::string question = std::string("您要退出绑定") + networkName(type) + "账号吗？";
     auto self = std::static_pointer_cast<UserInfoView>(shared_from_this());
     std::weak_ptr<View> weak = self;
-    auto alert = MainView::getInstance()->showMessageWithCancel(question, self, [weak](AlertView& a, int index) {
-        if (auto panel = std::static_pointer_cast<UserInfoView>(weak.lock())) panel->alertViewCallBack(a, index);
-    });
+    auto alert =
+        MainView::getInstance()->showMessageWithCancel(question, self, [weak](AlertView& a, int index) {
+            if (auto panel = std::static_pointer_cast<UserInfoView>(weak.lock()))
+                panel->alertViewCallBack(a, index);
+        });
     if (alert) alert->setTag(type);
 }
 
@@ -258,24 +267,25 @@ void UserInfoView::alertViewCallBack(AlertView& alert, int buttonIndex) {
     platform::Value profile = ControllerSetup::socialServices().userInfo(type);
     platform::Value data = platform::Value::Dictionary{};
     data.set("type", std::to_string(type));
-    data.set("id", profile.isDictionary() && profile.contains("id") && !profile["id"].isNull() ? profile["id"]
-                                                                                             : platform::Value(""));
+    data.set("id", profile.isDictionary() && profile.contains("id") && !profile["id"].isNull()
+                       ? profile["id"]
+                       : platform::Value(""));
     std::weak_ptr<View> weak = weak_from_this();
-    NetManager::getInstance().sendRequest(data, ActionUnbindSocialAccount,
-                                          [weak, type, network](const platform::Value& answer) {
-                                              if (SocialBinding::isNetError(answer)) {
-                                                  SocialBinding::notify(network + "退出失败，网络出错");
-                                                  return;
-                                              }
-                                              if (SocialBinding::isServerError(answer)) {
-                                                  SocialBinding::notify(network + "退出失败，未知错误");
-                                                  return;
-                                              }
-                                              SocialBinding::notify(network + "退出成功!");
-                                              ControllerSetup::socialServices().logOut(type);
-                                              if (auto self = std::static_pointer_cast<UserInfoView>(weak.lock()))
-                                                  self->setLoginState(false, type, "");
-                                          });
+    NetManager::getInstance().sendRequest(
+        data, ActionUnbindSocialAccount, [weak, type, network](const platform::Value& answer) {
+            if (SocialBinding::isNetError(answer)) {
+                SocialBinding::notify(network + "退出失败，网络出错");
+                return;
+            }
+            if (SocialBinding::isServerError(answer)) {
+                SocialBinding::notify(network + "退出失败，未知错误");
+                return;
+            }
+            SocialBinding::notify(network + "退出成功!");
+            ControllerSetup::socialServices().logOut(type);
+            if (auto self = std::static_pointer_cast<UserInfoView>(weak.lock()))
+                self->setLoginState(false, type, "");
+        });
 }
 
 void UserInfoView::onClick(CunstomButton& button) {

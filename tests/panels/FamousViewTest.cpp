@@ -12,9 +12,9 @@
 #include "model/EmployBox.h"
 #include "model/FloorManage.h"
 
+#include "testserver/TestServer.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
-#include "testserver/TestServer.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -51,8 +51,8 @@ struct FamousViewTest : paneltest::SocialPanelTest {
             info->setLevel(7);
             if (missingArt.count(i)) info->setArm(699);
             list.append(platform::Value::object(info));
-            platform::Value entry = platform::Value::Dictionary{
-                {"citizenId", std::to_string(70000 + i)}, {"gems", std::to_string(10 + 10 * i)}};
+            platform::Value entry = platform::Value::Dictionary{{"citizenId", std::to_string(70000 + i)},
+                                                                {"gems", std::to_string(10 + 10 * i)}};
             if (i == 1 && !firstEntry.isNull()) entry = firstEntry;
             infoDic.set(std::to_string(70000 + i), entry);
         }
@@ -62,8 +62,9 @@ struct FamousViewTest : paneltest::SocialPanelTest {
         for (const char* side : {"l", "r"}) {
             std::ifstream in(fs::path(TOWER_BUNDLE_DIR) / "art" / (std::string("601_") + side + "@2x.png"),
                              std::ios::binary);
-            art.serve(std::string("/res/hd/Citizens/699_") + side + "@2x.png",
-                      testserver::Response::ok(std::string(std::istreambuf_iterator<char>(in), {}), "image/png"));
+            art.serve(
+                std::string("/res/hd/Citizens/699_") + side + "@2x.png",
+                testserver::Response::ok(std::string(std::istreambuf_iterator<char>(in), {}), "image/png"));
         }
     }
     // Lets the art queue finish and its answers arrive.
@@ -99,7 +100,8 @@ TEST_F(FamousViewTest, TheListMarksAndPrices) {
     } marks[] = {
         {platform::Value::Dictionary{{"citizenId", "70001"}, {"gems", "40"}, {"is_new", 1}, {"hot", 1}},
          "qy_famous_new.png", 40},
-        {platform::Value::Dictionary{{"citizenId", "70001"}, {"gems", 15}, {"hot", "1"}}, "qy_famous_hot.png", 15},
+        {platform::Value::Dictionary{{"citizenId", "70001"}, {"gems", 15}, {"hot", "1"}}, "qy_famous_hot.png",
+         15},
         {platform::Value::Dictionary{{"citizenId", "70001"}, {"gems", "many"}}, "", 0},
         {platform::Value::Dictionary{{"citizenId", "70001"}}, "", 0},
     };
@@ -274,7 +276,8 @@ TEST_F(FamousViewTest, NoneLeftGivesTheNoticeAndNoPanel) {
     FloorManage::getInstance()->createFloor(house);
     General::CitizenInfoMap[70001].reset(new CitizenInfo(70001));
     NetManager::getInstance().setInfo1033(platform::Value::Dictionary{
-        {"list", platform::Value::Array{platform::Value::Dictionary{{"citizenId", "70001"}, {"gems", "20"}}}}});
+        {"list",
+         platform::Value::Array{platform::Value::Dictionary{{"citizenId", "70001"}, {"gems", "20"}}}}});
     EmployBox::getInstance()->showBox(3, 0);
     auto recruitment = std::dynamic_pointer_cast<RecruitmentView>(scene->getViewWithTag(2009));
     ASSERT_TRUE(recruitment);
@@ -286,8 +289,9 @@ TEST_F(FamousViewTest, NoneLeftGivesTheNoticeAndNoPanel) {
 }
 
 TEST_F(FamousViewTest, Picture) {
-    auto panel = open<FamousView>(2031, famous(2, {2}, platform::Value::Dictionary{
-                                                         {"citizenId", "70001"}, {"gems", "40"}, {"is_new", 1}}));
+    auto panel = open<FamousView>(
+        2031,
+        famous(2, {2}, platform::Value::Dictionary{{"citizenId", "70001"}, {"gems", "40"}, {"is_new", 1}}));
     ASSERT_TRUE(panel);
     host->advance(0.5);
     host->render();

@@ -62,7 +62,9 @@ struct RecruitmentResultViewTest : paneltest::SocialPanelTest {
         }
         return platform::Value::Dictionary{{"resultList", list}};
     }
-    std::shared_ptr<RecruitmentResultView> openWith(int n) { return open<RecruitmentResultView>(2010, applicants(n)); }
+    std::shared_ptr<RecruitmentResultView> openWith(int n) {
+        return open<RecruitmentResultView>(2010, applicants(n));
+    }
     // The window point of a card's border, half way down its left edge.
     ui::Point borderPoint(const CunstomButton& card) {
         ui::Point origin = card.convertPoint({0, 0}, nullptr);

@@ -24,7 +24,8 @@ const ui::Color kRed{227 / 255.0, 43 / 255.0, 48 / 255.0, 1};
 const ui::Color kLightGrey{2 / 3.0, 2 / 3.0, 2 / 3.0, 1};
 
 // Prices of kinds 1 to 9; the panel reads kinds 1, 3 and 7.
-platform::Value recruitment(bool isNew, std::vector<std::int64_t> prices = {0, 5, 25000, 0, 0, 0, 1200, 0, 0}) {
+platform::Value recruitment(bool isNew,
+                            std::vector<std::int64_t> prices = {0, 5, 25000, 0, 0, 0, 1200, 0, 0}) {
     platform::Value list = platform::Value::Array{};
     for (auto price : prices)
         list.append(price);
@@ -174,15 +175,52 @@ TEST_F(RecruitmentViewTest, EveryOutcomeOfTheBinding) {
         std::vector<std::string> notifications;
         bool logOut, bound, sent;
     } cases[] = {
-        {"sina login fails", 1, Outcome::Fail, Outcome::Succeed, {}, {"登录新浪微博失败"}, false, false, false},
-        {"tencent login fails", 2, Outcome::Fail, Outcome::Succeed, {}, {"登录腾讯微博失败"}, false, false, false},
+        {"sina login fails",
+         1,
+         Outcome::Fail,
+         Outcome::Succeed,
+         {},
+         {"登录新浪微博失败"},
+         false,
+         false,
+         false},
+        {"tencent login fails",
+         2,
+         Outcome::Fail,
+         Outcome::Succeed,
+         {},
+         {"登录腾讯微博失败"},
+         false,
+         false,
+         false},
         {"profile fails", 1, Outcome::Succeed, Outcome::Fail, {}, {}, false, false, false},
-        {"sina refused", 1, Outcome::Succeed, Outcome::Succeed, testserver::GameFault::statusFalse(""),
-         {"认证失败，此新浪微博账号已经绑定其他账号!"}, true, false, true},
-        {"tencent refused", 2, Outcome::Succeed, Outcome::Succeed, testserver::GameFault::statusFalse(""),
-         {"认证失败，此腾讯微博账号已经绑定其他账号!"}, true, false, true},
-        {"connection dropped", 2, Outcome::Succeed, Outcome::Succeed,
-         testserver::GameFault::of(testserver::GameFault::Kind::Drop), {"认证失败，网络有问题!"}, true, false, true},
+        {"sina refused",
+         1,
+         Outcome::Succeed,
+         Outcome::Succeed,
+         testserver::GameFault::statusFalse(""),
+         {"认证失败，此新浪微博账号已经绑定其他账号!"},
+         true,
+         false,
+         true},
+        {"tencent refused",
+         2,
+         Outcome::Succeed,
+         Outcome::Succeed,
+         testserver::GameFault::statusFalse(""),
+         {"认证失败，此腾讯微博账号已经绑定其他账号!"},
+         true,
+         false,
+         true},
+        {"connection dropped",
+         2,
+         Outcome::Succeed,
+         Outcome::Succeed,
+         testserver::GameFault::of(testserver::GameFault::Kind::Drop),
+         {"认证失败，网络有问题!"},
+         true,
+         false,
+         true},
         {"bound", 1, Outcome::Succeed, Outcome::Succeed, {}, {}, false, true, true},
     };
     for (const auto& c : cases) {
@@ -203,16 +241,18 @@ TEST_F(RecruitmentViewTest, EveryOutcomeOfTheBinding) {
 
         EXPECT_EQ(game->notifications, c.notifications);
         int network = c.row;
-        bool loggedOut = std::find(social.calls.begin(), social.calls.end(), "logOut " + std::to_string(network)) !=
-                         social.calls.end();
+        bool loggedOut = std::find(social.calls.begin(), social.calls.end(),
+                                   "logOut " + std::to_string(network)) != social.calls.end();
         EXPECT_EQ(loggedOut, c.logOut);
         EXPECT_EQ(label->textColor(), c.bound ? kBlue : kLightGrey);
         EXPECT_TRUE(game->events.empty()) << "the binding never recruits";
         auto bindings = received("1031");
         ASSERT_EQ(bindings.size(), c.sent ? 1u : 0u);
         if (c.sent)
-            EXPECT_EQ(bindings[0], (platform::Value(platform::Value::Dictionary{
-                                       {"type", std::to_string(network)}, {"gender", "m"}, {"name", "小楼"}, {"id", "u-77"}})));
+            EXPECT_EQ(
+                bindings[0],
+                (platform::Value(platform::Value::Dictionary{
+                    {"type", std::to_string(network)}, {"gender", "m"}, {"name", "小楼"}, {"id", "u-77"}})));
         scene->closeViewByTag(2009);
     }
 }

@@ -60,7 +60,8 @@ class ScriptedSocial : public SocialServices {
     Outcome profile = Outcome::Succeed;
     std::set<int> loggedIn;
     std::map<int, platform::Value> profiles;
-    platform::Value loadedProfile = platform::Value::Dictionary{{"id", "u-77"}, {"name", "小楼"}, {"gender", "m"}};
+    platform::Value loadedProfile =
+        platform::Value::Dictionary{{"id", "u-77"}, {"name", "小楼"}, {"gender", "m"}};
     std::vector<std::string> calls;
     std::vector<LoginAnswer> pendingLogins;
     std::vector<LoadAnswer> pendingLoads;
@@ -174,7 +175,8 @@ struct SocialPanelTest : PanelTest {
     // Waits until no request is on its way.
     bool settle() {
         return waitUntil([] {
-            return NetManager::getInstance().outstandingCount() == 0 && !NetManager::getInstance().isLoginLoading();
+            return NetManager::getInstance().outstandingCount() == 0 &&
+                   !NetManager::getInstance().isLoginLoading();
         });
     }
     // The data the server received for that action, one entry per request.

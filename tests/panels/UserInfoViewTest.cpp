@@ -29,8 +29,8 @@ struct UserInfoViewTest : paneltest::SocialPanelTest {
     }
     // The local record the controller shows without network.
     static platform::Value localRecord() {
-        return platform::Value::Dictionary{{"name", "楼主"},     {"gender", "1"},         {"citizenId", "20006"},
-                                           {"fans", "0"},        {"recruit_count", "0"}};
+        return platform::Value::Dictionary{
+            {"name", "楼主"}, {"gender", "1"}, {"citizenId", "20006"}, {"fans", "0"}, {"recruit_count", "0"}};
     }
     std::shared_ptr<UserInfoView> openCard(const platform::Value& info = localRecord()) {
         return open<UserInfoView>(2020, info);
@@ -142,7 +142,8 @@ TEST_F(UserInfoViewTest, ButtonsSendOnlyTheirCodeAndClosingSendsNothing) {
     }
     std::shared_ptr<CunstomButton> plus;
     for (const auto& view : card->subviews())
-        if (auto b = std::dynamic_pointer_cast<CunstomButton>(view); b && b->btnInfo()->buttonIndex() == 68) plus = b;
+        if (auto b = std::dynamic_pointer_cast<CunstomButton>(view); b && b->btnInfo()->buttonIndex() == 68)
+            plus = b;
     ASSERT_TRUE(plus);
     tap(*plus);
     tap(*card->closeButton());
@@ -176,12 +177,33 @@ TEST_F(UserInfoViewTest, EveryOutcomeOfTheBinding) {
     } cases[] = {
         {"login fails", 1, Outcome::Fail, Outcome::Succeed, {}, {}, false, false, false},
         {"profile fails", 2, Outcome::Succeed, Outcome::Fail, {}, {}, false, true, true},
-        {"sina refused", 1, Outcome::Succeed, Outcome::Succeed, testserver::GameFault::statusFalse(""),
-         {"认证失败，此新浪账号已经绑定其他账号!"}, true, false, true},
-        {"tencent refused", 2, Outcome::Succeed, Outcome::Succeed, testserver::GameFault::statusFalse(""),
-         {"认证失败，此腾讯微博已经绑定其他账号!"}, true, false, true},
-        {"connection dropped", 1, Outcome::Succeed, Outcome::Succeed,
-         testserver::GameFault::of(testserver::GameFault::Kind::Drop), {"认证失败，网络有问题!"}, true, false, true},
+        {"sina refused",
+         1,
+         Outcome::Succeed,
+         Outcome::Succeed,
+         testserver::GameFault::statusFalse(""),
+         {"认证失败，此新浪账号已经绑定其他账号!"},
+         true,
+         false,
+         true},
+        {"tencent refused",
+         2,
+         Outcome::Succeed,
+         Outcome::Succeed,
+         testserver::GameFault::statusFalse(""),
+         {"认证失败，此腾讯微博已经绑定其他账号!"},
+         true,
+         false,
+         true},
+        {"connection dropped",
+         1,
+         Outcome::Succeed,
+         Outcome::Succeed,
+         testserver::GameFault::of(testserver::GameFault::Kind::Drop),
+         {"认证失败，网络有问题!"},
+         true,
+         false,
+         true},
         {"bound", 2, Outcome::Succeed, Outcome::Succeed, {}, {}, false, true, true},
     };
     for (const auto& c : cases) {
@@ -190,7 +212,8 @@ TEST_F(UserInfoViewTest, EveryOutcomeOfTheBinding) {
         social.login = c.login;
         social.profile = c.profile;
         // The record the network already holds, sent when the profile step fails.
-        social.profiles[c.type] = platform::Value::Dictionary{{"id", "old"}, {"name", "旧名"}, {"gender", "f"}};
+        social.profiles[c.type] =
+            platform::Value::Dictionary{{"id", "old"}, {"name", "旧名"}, {"gender", "f"}};
         server.clearRequests();
         game->notifications.clear();
         if (c.fault) server.enqueueFault(*c.fault);
@@ -200,8 +223,8 @@ TEST_F(UserInfoViewTest, EveryOutcomeOfTheBinding) {
         ASSERT_TRUE(settle());
 
         EXPECT_EQ(game->notifications, c.notifications);
-        bool loggedOut = std::find(social.calls.begin(), social.calls.end(), "logOut " + std::to_string(c.type)) !=
-                         social.calls.end();
+        bool loggedOut = std::find(social.calls.begin(), social.calls.end(),
+                                   "logOut " + std::to_string(c.type)) != social.calls.end();
         EXPECT_EQ(loggedOut, c.logOut);
         auto shown = row(*card, c.type);
         ASSERT_TRUE(shown);
@@ -211,13 +234,14 @@ TEST_F(UserInfoViewTest, EveryOutcomeOfTheBinding) {
         ASSERT_EQ(bindings.size(), c.sent ? 1u : 0u);
         if (c.sent) {
             bool fresh = c.profile == Outcome::Succeed;
-            EXPECT_EQ(bindings[0], (platform::Value(platform::Value::Dictionary{
-                                       {"type", std::to_string(c.type)},
-                                       {"gender", fresh ? "m" : "f"},
-                                       {"name", fresh ? "小楼" : "旧名"},
-                                       {"id", fresh ? "u-77" : "old"}})));
+            EXPECT_EQ(bindings[0],
+                      (platform::Value(platform::Value::Dictionary{{"type", std::to_string(c.type)},
+                                                                   {"gender", fresh ? "m" : "f"},
+                                                                   {"name", fresh ? "小楼" : "旧名"},
+                                                                   {"id", fresh ? "u-77" : "old"}})));
         }
-        if (c.bound) EXPECT_EQ(text(card->viewWithTag(c.type + 100)), c.profile == Outcome::Succeed ? "小楼" : "旧名");
+        if (c.bound)
+            EXPECT_EQ(text(card->viewWithTag(c.type + 100)), c.profile == Outcome::Succeed ? "小楼" : "旧名");
         scene->closeViewByTag(2020);
     }
 }
@@ -252,8 +276,12 @@ TEST_F(UserInfoViewTest, Unbinding) {
         {"cancel", 5, {}, {}, false, false},
         {"applied", 4, {}, {"新浪微博退出成功!"}, true, true},
         {"refused", 4, testserver::GameFault::statusFalse(""), {"新浪微博退出失败，未知错误"}, true, false},
-        {"dropped", 4, testserver::GameFault::of(testserver::GameFault::Kind::Drop), {"新浪微博退出失败，网络出错"},
-         true, false},
+        {"dropped",
+         4,
+         testserver::GameFault::of(testserver::GameFault::Kind::Drop),
+         {"新浪微博退出失败，网络出错"},
+         true,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -276,7 +304,8 @@ TEST_F(UserInfoViewTest, Unbinding) {
         auto unbindings = received("1032");
         ASSERT_EQ(unbindings.size(), c.sent ? 1u : 0u);
         if (c.sent)
-            EXPECT_EQ(unbindings[0], (platform::Value(platform::Value::Dictionary{{"type", "1"}, {"id", "s-1"}})));
+            EXPECT_EQ(unbindings[0],
+                      (platform::Value(platform::Value::Dictionary{{"type", "1"}, {"id", "s-1"}})));
         EXPECT_EQ(social.isLogIn(1), !c.unbound);
         EXPECT_EQ(row(*card, 1)->title(ui::Button::State::Normal), c.unbound ? "绑定" : "解绑");
         EXPECT_EQ(card->viewWithTag(101) != nullptr, !c.unbound);
@@ -335,7 +364,8 @@ TEST_F(UserInfoViewTest, Picture) {
     // The card's board starts at 46; the strips lie at the top edge and at 394.
     ui::Point origin = card->convertPoint({0, 0}, nullptr);
     ui::Rect badge = card->banner()->frame();
-    EXPECT_EQ(pixel(origin.x + badge.origin.x + 5, origin.y + 170), (std::array<int, 3>{230, 30, 30})) << "badge";
+    EXPECT_EQ(pixel(origin.x + badge.origin.x + 5, origin.y + 170), (std::array<int, 3>{230, 30, 30}))
+        << "badge";
 }
 
 } // namespace
