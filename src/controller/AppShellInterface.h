@@ -52,4 +52,14 @@ class AppShellInterface {
     // The touch-blocking loading mask over the whole window.
     virtual void showWaitingOverlay() {}
     virtual void hideWaitingOverlay() {}
+
+    // --- the window's small banners (the controller decides texts and timing) ------
+    // The art download's progress view with that text (added, fading in, when none is shown).
+    virtual void showResourceProcess(const std::string& text) { (void)text; }
+    // Fades the progress view out and removes it.
+    virtual void removeResourceProcessView() {}
+    // The automatic upload's banner with that text, unless one is shown.
+    virtual void showUploadingView(const std::string& text) { (void)text; }
+    // Puts the text into the upload banner, which fades out 0.5 s later and goes.
+    virtual void removeUploadView(const std::string& text) { (void)text; }
 };

@@ -258,8 +258,8 @@ void GameConvert::saveGuideStep(int step) {
     (void)step;
     static char guideKey[] = "GameGuide";
     postModelEvent(4001, 1, guideKey, nullptr);
-    // TODO(Data files, reports, behaviour log and save upload): report type
-    // 10 (which sends nothing) and the upload of the save (uploadData).
+    sendRequest(10); // asked for, never sent
+    uploadData();
 }
 
 // --- audio ---------------------------------------------------------------------------

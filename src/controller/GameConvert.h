@@ -7,6 +7,7 @@
 #include "platform/Value.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -185,6 +186,40 @@ class GameConvert {
     // Uploads the save to the game server.
     void uploadData();
 
+    // --- error lines and reports (GameConvertReports.cpp) ------------------------------
+    // One error line of the model into the error store.
+    void addDataError(const std::string& line);
+    // Starts a report and returns at once: type 6 the stored error lines,
+    // type 7 the save a restore replaced; other types send nothing.
+    void sendRequest(int type);
+
+    // --- the save's server copy (GameConvertUpload.cpp) --------------------------------
+    // uploadData in `delay` seconds, in place of one already scheduled.
+    void scheduleUploadData(double delay);
+    // POSTs 1011 {"game_data": text, "cover": "<cover>"} behind the waiting overlay.
+    void uploadDataIfCover(int cover, std::function<void(const platform::Value&)> block, const std::string& text);
+    // The backup button's decision: upload when the local save has at least
+    // as many floors as the server copy (null: none), else ask first.
+    void checkShouldUpload(const platform::Value& local, const platform::Value& server);
+    // The answer to the overwrite question: 4 uploads over the server copy.
+    void uploadAlertView(int index);
+    // The answer to the offered server copy: 4 makes it the save and restarts.
+    void downloadAlertView(int index);
+    // The backup button (87) and the restore button (88).
+    void backupDataToServer();
+    void restoreDataFromServer();
+    // The reset dialog's answer with the text typed into its field: the
+    // reset goes out only for exactly "确定". Whether the dialog goes (5, cancel).
+    bool removeServerDataAlert(int index, const std::string& typedText);
+    // Resets the server copy (1023) with the stored transfer code, fetching it (1035) first when none is stored.
+    void deleteDataFromServer();
+    // The automatic upload's banner (text 1220), and its last text before it goes.
+    void showUploadingView();
+    void removeUploadView(const std::string& text);
+    // The server copy's floors, coins and gems followed by `ending`, the
+    // three figures in red: the overwrite question (with its first line) or the offer.
+    static AttributedText serverCopyText(const platform::Value& save, const std::string& ending, bool withHeader);
+
     // Back to the state of a fresh start. For tests only.
     static void resetForTests();
 
@@ -194,6 +229,8 @@ class GameConvert {
     MainViewInterface* sceneBeingVisited();
 
     bool waiting_ = false;
+    bool uploadLoadingView_ = false; // the upload banner is shown
+    double uploadStartedAt_ = 0;      // monotonic seconds
     std::string myMoney_ = "0.0";
     std::optional<std::string> deviceKey_;
 };

@@ -22,6 +22,8 @@ class MainViewInterface {
     virtual ~MainViewInterface() = default;
 
     // --- floors -----------------------------------------------------------------
+    // The number of floors the tower shows (0 without a scene).
+    virtual int floorCount() { return 0; }
     virtual void addFloor(OCFloorInfoPtr floor) { (void)floor; }
     // A floor opened for the first time.
     virtual void openFloor(int floorNum) { (void)floorNum; }

@@ -8,6 +8,9 @@
 #include "panels/StatView.h"
 #include "panels/StorageView.h"
 #include "panels/UserInfoView.h"
+#include "panels/RenovationView.h"
+#include "panels/DecorationTypeView.h"
+#include "panels/FloorNotifyView.h"
 
 #include "shell/PanelRegistry.h"
 
@@ -20,4 +23,9 @@ void registerPanels() {
     PanelRegistry::registerPanel<RecruitmentResultView>("RecruitmentResultView");
     PanelRegistry::registerPanel<FamousView>("FamousView");
     PanelRegistry::registerPanel<UserInfoView>("UserInfoView");
+    PanelRegistry::registerPanel<RenovationView>("RenovationView");
+    PanelRegistry::registerPanel<DecorationTypeView>("DecorationTypeView");
+    PanelRegistry::registerView("FloorNotifyView", [](const PanelRegistry::ViewArgs& args) -> ui::ViewPtr {
+        return ui::make<FloorNotifyView>(args.data);
+    });
 }

@@ -35,6 +35,7 @@ Settings Settings::load(const std::filesystem::path& file, std::string* error) {
             {"artBase", &settings.artBase_},     {"reachabilityHost", &settings.reachabilityHost_},
             {"tableKey", &settings.tableKey_},   {"moneyKey", &settings.moneyKey_},
             {"checkSalt", &settings.checkSalt_}, {"caFile", &settings.caFile_},
+            {"flurryKey", &settings.flurryKey_}, {"talkingDataId", &settings.talkingDataId_},
         };
         for (auto& [key, field] : fields) {
             const Value& value = (*root)[key];
@@ -71,7 +72,7 @@ std::string Settings::describe() const {
            " reachabilityHost=" + reachabilityHost_ +
            " requestTimeoutSeconds=" + Value(requestTimeoutSeconds_).stringValue() +
            " caFile=" + (caFile_.empty() ? std::string("(system)") : caFile_) +
-           " tableKey=<hidden> moneyKey=<hidden> checkSalt=<hidden>";
+           " tableKey=<hidden> moneyKey=<hidden> checkSalt=<hidden> flurryKey=<hidden> talkingDataId=<hidden>";
 }
 
 } // namespace platform

@@ -26,6 +26,10 @@
 // texts and interface copies are kept as given.
 class RecordingMainView : public MainViewInterface {
   public:
+    // The tower's floors as the scene counts them.
+    int shownFloors = 0;
+    int floorCount() override { return shownFloors; }
+
     void addFloor(OCFloorInfoPtr floor) override {
         line("addFloor", floor->floorNum(), floor->name());
         floors.push_back(std::move(floor));
@@ -186,6 +190,18 @@ class RecordingAppShell : public AppShellInterface {
   public:
     void openURL(const std::string& url) override { calls.push_back("openURL " + url); }
     void exitProcess(int status) override { calls.push_back("exitProcess " + std::to_string(status)); }
+    void showResourceProcess(const std::string& text) override { calls.push_back("showResourceProcess " + text); }
+    void removeResourceProcessView() override { calls.push_back("removeResourceProcessView"); }
+    void showUploadingView(const std::string& text) override { calls.push_back("showUploadingView " + text); }
+    void removeUploadView(const std::string& text) override { calls.push_back("removeUploadView " + text); }
+
+    // The calls that start with `prefix`, in order.
+    std::vector<std::string> callsStarting(const std::string& prefix) const {
+        std::vector<std::string> found;
+        for (const std::string& call : calls)
+            if (call.rfind(prefix, 0) == 0) found.push_back(call);
+        return found;
+    }
     void playAudioClip(const std::string& name) override { calls.push_back("playAudioClip " + name); }
     void openBackgroundMusic() override { calls.push_back("openBackgroundMusic"); }
     void stopBackgroundMusic() override { calls.push_back("stopBackgroundMusic"); }

@@ -5,6 +5,8 @@
 #include "panels/ShopView.h"
 #include "panels/StatView.h"
 #include "panels/StorageView.h"
+#include "panels/RenovationView.h"
+#include "panels/DecorationTypeView.h"
 
 #include "shell/QYGlobal.h"
 
@@ -181,7 +183,9 @@ TEST_F(PanelKitTest, TheRegisteredPanelsOpenByTagAndReportTheirClose) {
     } panels[] = {{2004, typeid(HouseView)},
                   {2006, typeid(ShopView)},
                   {2007, typeid(StorageView)},
-                  {2032, typeid(StatView)}};
+                  {2032, typeid(StatView)},
+                  {2005, typeid(RenovationView)},
+                  {2029, typeid(DecorationTypeView)}};
     for (const auto& p : panels) {
         scene->showBoxWithInfo(platform::Value(), p.tag); // no data at all: empty forms
         ui::ViewPtr view = scene->getViewWithTag(p.tag);
@@ -189,9 +193,10 @@ TEST_F(PanelKitTest, TheRegisteredPanelsOpenByTagAndReportTheirClose) {
         EXPECT_EQ(typeid(*view), p.type);
         scene->closeViewByTag(p.tag);
     }
-    EXPECT_EQ(sent(), (std::vector<std::pair<int, int>>{{42, 2004}, {42, 2006}, {42, 2007}, {42, 2032}}));
-    scene->showBoxWithInfo(platform::Value(), 2005); // not built here: opens nothing
-    EXPECT_FALSE(scene->getViewWithTag(2005));
+    EXPECT_EQ(sent(), (std::vector<std::pair<int, int>>{
+                          {42, 2004}, {42, 2006}, {42, 2007}, {42, 2032}, {42, 2005}, {42, 2029}}));
+    scene->showBoxWithInfo(platform::Value(), 2018); // never opens
+    EXPECT_FALSE(scene->getViewWithTag(2018));
 }
 
 } // namespace

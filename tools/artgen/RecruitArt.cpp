@@ -51,12 +51,9 @@ void RecruitArt::rows() {
     });
 }
 
-// The famous cards' backgrounds (stretched, caps 10) and the download offer.
+// The chosen famous card's background (stretched, caps 10; the plain one is
+// the renovation rows') and the download offer.
 void RecruitArt::cards() {
-    writer_.write("qy_btn_floorBkg1.png", 30, 30, [](Painter& p, double w, double h) {
-        p.roundRect(0, 0, w, h, 8, Colour::rgb(225, 214, 192));
-        p.roundRect(3, 3, w - 6, h - 6, 6, Colour::rgb(251, 235, 176));
-    });
     writer_.write("qy_btn_floorBkg2.png", 30, 30, [](Painter& p, double w, double h) {
         p.roundRect(0, 0, w, h, 8, Colour::rgb(220, 40, 40));
         p.roundRect(3, 3, w - 6, h - 6, 6, Colour::rgb(255, 222, 140));
