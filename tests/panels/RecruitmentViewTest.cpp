@@ -248,11 +248,12 @@ TEST_F(RecruitmentViewTest, EveryOutcomeOfTheBinding) {
         EXPECT_TRUE(game->events.empty()) << "the binding never recruits";
         auto bindings = received("1031");
         ASSERT_EQ(bindings.size(), c.sent ? 1u : 0u);
-        if (c.sent)
+        if (c.sent) {
             EXPECT_EQ(
                 bindings[0],
                 (platform::Value(platform::Value::Dictionary{
                     {"type", std::to_string(network)}, {"gender", "m"}, {"name", "小楼"}, {"id", "u-77"}})));
+        }
         scene->closeViewByTag(2009);
     }
 }

@@ -240,8 +240,9 @@ TEST_F(UserInfoViewTest, EveryOutcomeOfTheBinding) {
                                                                    {"name", fresh ? "小楼" : "旧名"},
                                                                    {"id", fresh ? "u-77" : "old"}})));
         }
-        if (c.bound)
+        if (c.bound) {
             EXPECT_EQ(text(card->viewWithTag(c.type + 100)), c.profile == Outcome::Succeed ? "小楼" : "旧名");
+        }
         scene->closeViewByTag(2020);
     }
 }
@@ -303,9 +304,10 @@ TEST_F(UserInfoViewTest, Unbinding) {
         EXPECT_EQ(game->notifications, c.notifications);
         auto unbindings = received("1032");
         ASSERT_EQ(unbindings.size(), c.sent ? 1u : 0u);
-        if (c.sent)
+        if (c.sent) {
             EXPECT_EQ(unbindings[0],
                       (platform::Value(platform::Value::Dictionary{{"type", "1"}, {"id", "s-1"}})));
+        }
         EXPECT_EQ(social.isLogIn(1), !c.unbound);
         EXPECT_EQ(row(*card, 1)->title(ui::Button::State::Normal), c.unbound ? "绑定" : "解绑");
         EXPECT_EQ(card->viewWithTag(101) != nullptr, !c.unbound);
