@@ -8,6 +8,8 @@
 #include "shell/ImageCache.h"
 #include "shell/QYLoadingView.h"
 
+#include "controller/DailyNoteManager.h"
+
 #include "model/BedInfo.h"
 #include "model/EmployBox.h"
 #include "model/FloorManage.h"
@@ -268,6 +270,9 @@ TEST_F(FamousViewTest, BoughtThroughTheServersCatalogue) {
     auto bought = received("1042");
     ASSERT_EQ(bought.size(), 1u);
     EXPECT_EQ(bought[0], platform::Value(platform::Value::Dictionary{{"citizenId", "70002"}}));
+    // The behaviour record: the price and the gems left.
+    std::string note = DailyNoteManager::getInstance().generatedString().value_or("");
+    EXPECT_NE(note.find("1020|30|70"), std::string::npos) << note;
 }
 
 TEST_F(FamousViewTest, NoneLeftGivesTheNoticeAndNoPanel) {
