@@ -1,9 +1,13 @@
 #include "panels/Panels.h"
 
+#include "panels/FamousView.h"
 #include "panels/HouseView.h"
+#include "panels/RecruitmentResultView.h"
+#include "panels/RecruitmentView.h"
 #include "panels/ShopView.h"
 #include "panels/StatView.h"
 #include "panels/StorageView.h"
+#include "panels/UserInfoView.h"
 #include "panels/RenovationView.h"
 #include "panels/DecorationTypeView.h"
 #include "panels/FloorNotifyView.h"
@@ -15,6 +19,10 @@ void registerPanels() {
     PanelRegistry::registerPanel<ShopView>("ShopView");
     PanelRegistry::registerPanel<StorageView>("StorageView");
     PanelRegistry::registerPanel<StatView>("StatView");
+    PanelRegistry::registerPanel<RecruitmentView>("RecruitmentView");
+    PanelRegistry::registerPanel<RecruitmentResultView>("RecruitmentResultView");
+    PanelRegistry::registerPanel<FamousView>("FamousView");
+    PanelRegistry::registerPanel<UserInfoView>("UserInfoView");
     PanelRegistry::registerPanel<RenovationView>("RenovationView");
     PanelRegistry::registerPanel<DecorationTypeView>("DecorationTypeView");
     PanelRegistry::registerView("FloorNotifyView", [](const PanelRegistry::ViewArgs& args) -> ui::ViewPtr {

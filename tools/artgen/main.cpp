@@ -9,6 +9,7 @@
 #include "FloorArt.h"
 #include "ImageWriter.h"
 #include "PanelArt.h"
+#include "RecruitArt.h"
 #include "RenovationArt.h"
 #include "ResidentArt.h"
 #include "SceneArt.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     residents.writeAll();
     SceneArt(writer).writeAll();
     PanelArt(writer).writeAll();
+    RecruitArt(writer).writeAll();
     RenovationArt(writer).writeAll();
     SoundArt sounds(options["--sounds"]);
     const bool soundsOk = sounds.writeAll();
