@@ -8,6 +8,7 @@
 #include "DataTables.h"
 #include "FloorArt.h"
 #include "ImageWriter.h"
+#include "PanelArt.h"
 #include "ResidentArt.h"
 #include "SceneArt.h"
 #include "SoundArt.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     ResidentArt residents(writer, decorations);
     residents.writeAll();
     SceneArt(writer).writeAll();
+    PanelArt(writer).writeAll();
     SoundArt sounds(options["--sounds"]);
     const bool soundsOk = sounds.writeAll();
 
