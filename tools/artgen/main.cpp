@@ -10,6 +10,7 @@
 #include "ImageWriter.h"
 #include "PanelArt.h"
 #include "ResidentArt.h"
+#include "ResidentPanelArt.h"
 #include "SceneArt.h"
 #include "SoundArt.h"
 
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     residents.writeAll();
     SceneArt(writer).writeAll();
     PanelArt(writer).writeAll();
+    ResidentPanelArt(writer).writeAll();
     SoundArt sounds(options["--sounds"]);
     const bool soundsOk = sounds.writeAll();
 
