@@ -115,7 +115,14 @@ void HouseCell::update(const std::shared_ptr<HouseBoxStruct>& info) {
     switch (info_->state) {
     case 1: {
         const OCCitizenInfoPtr& resident = info_->citizen;
-        if (!resident || !citizen_) break;
+        if (!citizen_) break;
+        if (!resident) { // a bed of state 1 whose resident did not come: a bare row
+            starView_->setHidden(true);
+            facebookLogo_->setContents(nullptr);
+            label1_->setString("");
+            label2_->setString("");
+            break;
+        }
         citizen_->setCitizenInfo(resident);
         starView_->setHidden(!resident->isDreamJob());
         // A friend from an unknown network, like a resident who is no

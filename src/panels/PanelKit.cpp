@@ -93,21 +93,25 @@ void PanelBackground::drawWhiteList(ui::View& panel, double gap) {
 
 void TabStrip::init(const Style& style, const std::vector<Tab>& tabs, int selected,
                     std::function<void(int)> onChange) {
-    ui::View::init(ui::Rect(0, 0, 320, style.y + style.height));
+    ui::View::init(ui::Rect(0, 0, 320, style.y + style.height + 30));
     setBackgroundColor(ui::Color::clear());
     style_ = style;
+    if (style.fullHeight && QYGlobal::isiPhone5()) {
+        style_.y += 30;
+        style_.stripFrame.origin.y += 30;
+    }
     tabs_ = tabs;
     selected_ = selected;
     onChange_ = std::move(onChange);
-    if (!style.stripImage.empty()) {
-        auto strip = ui::make<ui::ImageView>(ImageCache::loadNamed(style.stripImage));
-        strip->setFrame(style.stripFrame);
+    if (!style_.stripImage.empty()) {
+        auto strip = ui::make<ui::ImageView>(ImageCache::loadNamed(style_.stripImage));
+        strip->setFrame(style_.stripFrame);
         addSubview(strip);
     }
     std::weak_ptr<View> weak = weak_from_this();
     for (std::size_t i = 0; i < tabs.size(); ++i) {
-        auto button = ui::make<ui::Button>(
-            ui::Rect(style.x0 + style.step * static_cast<double>(i), style.y, style.width, style.height));
+        auto button = ui::make<ui::Button>(ui::Rect(style_.x0 + style_.step * static_cast<double>(i),
+                                                    style_.y, style_.width, style_.height));
         button->setTitle(tabs[i].title);
         button->setTitleFont({PanelText::titleFont(), 14});
         int index = static_cast<int>(i);
@@ -223,7 +227,7 @@ void PanelTimer::stop() {
 }
 
 void removeHintBubble() {
-    if (auto* scene = dynamic_cast<MainView*>(PopViewHost::getInstance())) scene->removeAlertMessage();
+    if (auto* scene = dynamic_cast<MainView*>(PopViewHost::getInstance())) scene->removeAlertMessageAtOnce();
 }
 
 std::string socialMarkName(int fromType) {

@@ -73,6 +73,7 @@ class TabStrip : public ui::View {
         std::string unselectedImage = "qy_btn_title_click4.png";
         std::string stripImage; // behind the tabs; "" none
         ui::Rect stripFrame;
+        bool fullHeight = false; // a full-height panel's tabs sit 30 lower on the tall screen
     };
     struct Tab {
         std::string title;

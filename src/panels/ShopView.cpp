@@ -66,7 +66,7 @@ std::string ShopView::additionText(int position, int value) {
 }
 
 std::string ShopView::gemsPriceText(int sellTime) {
-    return format("x%d%s", sellTime / 3600 + 1, "");
+    return "x" + std::to_string(sellTime / 3600 + 1);
 }
 
 void ShopView::update(const platform::Value& info) {

@@ -126,6 +126,19 @@ class GameBridge : public MainViewInterface, public AppShellInterface, public Ev
         }
     }
 
+    // The player presses that button (4 apply, 5 cancel, 6 OK) on the last
+    // alert: its own answer when it has one, else the model's confirmation
+    // (2001) hears OK (1) or cancel (2), as from the controller's switch.
+    void answerLast(int button) {
+        if (answers.empty()) return;
+        if (answers.back()) {
+            answers.back()(button);
+            return;
+        }
+        int choice = button == 5 ? 2 : 1;
+        EventManage::receiverEvent(2001, 1, &choice, nullptr);
+    }
+
     std::vector<std::pair<int, int>> events;
     std::vector<std::pair<int, platform::Value>> boxes;
     std::vector<int> updates; // tags of the keyed refreshes

@@ -86,6 +86,11 @@ TEST_F(PanelKitTest, ATabStripCallsBackOnlyForAnotherTab) {
     EXPECT_EQ(strip->buttons()[2]->frame(), ui::Rect(160, 60, 68, 30));
     EXPECT_EQ(strip->buttons()[2]->backgroundImage(ui::Button::State::Normal), selected);
     EXPECT_EQ(strip->buttons()[0]->backgroundImage(ui::Button::State::Normal), unselected);
+
+    style.fullHeight = true; // a full-height panel on the tall screen
+    auto lower = ui::make<TabStrip>(style, std::vector<TabStrip::Tab>(2), 1, [](int) {});
+    EXPECT_EQ(lower->buttons()[1]->frame(), ui::Rect(90, 90, 68, 30));
+    EXPECT_EQ(lower->buttons()[1]->backgroundImage(ui::Button::State::Normal), selected);
 }
 
 TEST_F(PanelKitTest, TrailingRowsSendNothingAndCellsComeBackFromThePool) {

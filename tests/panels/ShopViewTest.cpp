@@ -5,6 +5,7 @@
 
 #include "shell/CunstomButton.h"
 #include "shell/ProgressView.h"
+#include "shell/SystemInfo.h"
 
 #include "controller/OCCitizenInfo.h"
 #include "controller/ShopBoxStruct.h"
@@ -138,6 +139,16 @@ TEST_F(ShopViewTest, TheSellingTickStopsAtZero) {
     EXPECT_EQ(panel->shopInfo()->sellTime, 0);
 }
 
+TEST_F(ShopViewTest, AStaffMemberWithoutSkillShowsAnEmptyLabel) {
+    auto info = shop(1, 0, now() - 10);
+    info->citizenArray = platform::Value::Array{platform::Value(), platform::Value(), 8};
+    auto panel = open<ShopView>(2006, data(info));
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(panel->skillLabels()[0]);
+    EXPECT_EQ(panel->skillLabels()[0]->text(), "");
+    EXPECT_EQ(panel->skillLabels()[2]->text(), "8");
+}
+
 TEST_F(ShopViewTest, ASaleOfNoLengthShowsAFullBar) {
     auto panel = open<ShopView>(2006, data(shop(2, 0, now(), 0)));
     ASSERT_TRUE(panel);
@@ -180,6 +191,13 @@ TEST_F(ShopViewTest, AButtonTakesAwayTheHintBubble) {
     scene->setGuideAlert(bubble);
     tap(*panel->stockButton());
     EXPECT_FALSE(bubble->superview());
+    EXPECT_FALSE(scene->guideAlert());
+
+    // A panel freed with the bubble on it takes the bubble along.
+    panel->addSubview(bubble);
+    scene->setGuideAlert(bubble);
+    scene->closeViewByTag(2006);
+    panel.reset();
     EXPECT_FALSE(scene->guideAlert());
 }
 
@@ -275,6 +293,24 @@ TEST_F(ShopViewTest, TheBoxRefreshesOnceWhenTheSaleEnds) {
     tick();
     tick();
     EXPECT_EQ(game.updates.size(), 1u);
+}
+
+// The rebuild asks first; the player's OK turns the floor back into a rough
+// floor and the box closes the panel.
+TEST_F(ShopViewTest, RebuildEndToEnd) {
+    paneltest::GameBridge game(*scene, host->runLoop(), dirs.home());
+    FloorInfo* shop = game.addShop(4, {{2, 20003}}, 1, now() - 10);
+    OrderBox::getInstance()->showBox(shop);
+    auto panel = std::dynamic_pointer_cast<ShopView>(scene->getViewWithTag(2006));
+    ASSERT_TRUE(panel);
+    host->advance(PopView::kSlideDuration + 0.01);
+    tap(*panel->rebuildButton());
+    ASSERT_EQ(game.alerts, std::vector<std::string>{SystemInfo::getInfo(2000)});
+    EXPECT_TRUE(scene->getViewWithTag(2006));
+    game.answerLast(4);
+    EXPECT_FALSE(scene->getViewWithTag(2006));
+    EXPECT_EQ(game.events, (std::vector<std::pair<int, int>>{{44, 4}, {42, 2006}}));
+    EXPECT_NE(General::findFloor(4)->type, 6);
 }
 
 } // namespace
