@@ -57,15 +57,15 @@ void CitizensPurcharseView::update(const platform::Value& info) {
 }
 
 void CitizensPurcharseView::addTopButtons() {
-    double down = QYGlobal::isiPhone5() ? 30 : 0;
     TabStrip::Style style;
+    style.fullHeight = true;
     style.x0 = 5;
     style.step = 160;
-    style.y = 50 + down;
+    style.y = 50;
     style.width = 150;
     style.height = 34;
     style.stripImage = "qy_btn_titleBkg.png";
-    style.stripFrame = ui::Rect(0, 50 + down, 320, 34);
+    style.stripFrame = ui::Rect(0, 50, 320, 34);
     ui::Color pink = UIColorCreate::r(252, 88, 153), brown = UIColorCreate::lightBrown();
     std::weak_ptr<View> weak = weak_from_this();
     tabs_ = ui::make<TabStrip>(style, std::vector<TabStrip::Tab>{{"个性形象", pink, pink}, {"已有形象", brown, brown}},

@@ -2,7 +2,6 @@
 
 #include "shell/CitizenLayer.h"
 #include "shell/ImageCache.h"
-#include "shell/QYGlobal.h"
 
 #include "ui/ImageView.h"
 #include "ui/TableView.h"
@@ -44,7 +43,8 @@ std::shared_ptr<TabStrip> staffTabs(double x0, double step, double width,
     style.step = step;
     style.width = width;
     style.height = 35;
-    style.y = 50 + (QYGlobal::isiPhone5() ? 30 : 0);
+    style.y = 50;
+    style.fullHeight = true;
     style.selectedImage = "qy_btn_title_click1.png";
     style.unselectedImage = "qy_btn_title_click2.png";
     std::vector<TabStrip::Tab> strip;
