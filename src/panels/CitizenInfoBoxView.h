@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/PopView.h"
+#include "shell/SceneViewInterfaces.h"
 
 #include "controller/OCCitizenInfo.h"
 
@@ -19,7 +20,7 @@ class TextLayer;
 // three skills with the bonus each gives, and the buttons dismiss (52 value
 // 1), job (52 value 2) and move (52 value 3). The follow button (64 with the
 // friend's id) appears only when the controller asks for it.
-class CitizenInfoBoxView : public PopView {
+class CitizenInfoBoxView : public PopView, public HasFollowButton {
   public:
     static constexpr int kButtonIndex = 52;
     static constexpr int kFollowIndex = 64;
@@ -31,7 +32,7 @@ class CitizenInfoBoxView : public PopView {
     void removeOnClick(CunstomButton& button);
     void assignOnClick(CunstomButton& button);
     // Makes the follow button on the first call; every call sets its state and title.
-    void setFollowButtonEnable(bool enabled, const std::string& title);
+    void setFollowButtonEnable(bool enabled, const std::string& title) override;
 
     // The bonus line of a staff position: "( +3 分钟 )", "( -12% 货物 )", "( +12% 收入 )".
     static std::string bonusText(int position, double addition);

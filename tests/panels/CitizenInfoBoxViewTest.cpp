@@ -165,8 +165,8 @@ TEST_F(CitizenInfoBoxViewTest, TheFollowButtonComesOnlyFromTheController) {
     EXPECT_EQ(delegate.events[0]->key(), "sina-42");
 
     auto first = panel->followButton();
-    panel->setFollowButtonEnable(false, "已关注");
-    panel->setFollowButtonEnable(false, "已关注");
+    scene->setFollowButtonEnable(false, "已关注"); // as the controller reaches the open card
+    scene->setFollowButtonEnable(false, "已关注");
     EXPECT_EQ(panel->followButton(), first);
     int buttons = 0;
     for (const auto& view : panel->subviews())
