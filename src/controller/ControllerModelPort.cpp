@@ -1,9 +1,15 @@
 #include "controller/ControllerModelPort.h"
 
 #include "controller/ControllerSetup.h"
+#include "controller/DailyNoteManager.h"
+#include "controller/GameConvert.h"
 #include "controller/ModelGlue.h"
+#include "controller/NetManager.h"
+#include "controller/QYGameAnalytics.h"
 #include "controller/SocialServices.h"
 #include "controller/ViewEventDispatcher.h"
+
+#include "platform/OpenDeviceId.h"
 
 void ControllerModelPort::addDataErrorLine(const std::string& line) {
     ::addDataErrorLine(line);
@@ -14,27 +20,26 @@ void ControllerModelPort::dispatchViewEvent(int id, int command, void* key, void
 }
 
 std::string ControllerModelPort::sharedDeviceId() {
-    // TODO(Game-server client and server actions): the device identity
-    // shared between the player's apps.
-    return {};
+    return platform::OpenDeviceId::value(ControllerSetup::current().paths.homeDir());
 }
 
 void ControllerModelPort::writeBehaviourLog(const std::string& record) {
-    writeDailyNote(record);
+    ::writeBehaviourLog(record);
 }
 
 void ControllerModelPort::addAnalyticsEvent(const std::string& name,
                                             const std::vector<std::pair<std::string, std::string>>& params) {
-    (void)name, (void)params;
-    // TODO(Data files, reports, behaviour log and save upload): the analytics
-    // event with its parameters.
+    platform::Value dictionary(platform::Value::Dictionary{});
+    for (const auto& [label, value] : params)
+        dictionary.set(label, value);
+    GameConvert::getInstance().addFlurryEvent(name, dictionary);
 }
 
-void ControllerModelPort::gameAnalyticsEvent(int type,
-                                             const std::vector<std::pair<std::string, int>>& params) {
-    (void)type, (void)params;
-    // TODO(Data files, reports, behaviour log and save upload): the game's
-    // own daily counters.
+void ControllerModelPort::gameAnalyticsEvent(int type, const std::vector<std::pair<std::string, int>>& params) {
+    platform::Value dictionary(platform::Value::Dictionary{});
+    for (const auto& [key, value] : params)
+        dictionary.set(key, value);
+    QYGameAnalytics::getInstance().event(type, dictionary);
 }
 
 void ControllerModelPort::reportAchievement(const std::string& id, double percent) {
@@ -86,8 +91,16 @@ ModelPort::NameColor ControllerModelPort::getCitizenNameColor(int kind) {
 
 void ControllerModelPort::sendServerAction(int action, const Fields& data,
                                            const std::vector<std::pair<std::string, bool>>& options) {
-    (void)action, (void)data, (void)options;
-    // TODO(Game-server client and server actions): send the action through the server link.
+    platform::Value body = platform::Value::Dictionary{};
+    for (const auto& [key, value] : data)
+        body.set(key, value);
+    NetManager::Options given;
+    if (!options.empty()) {
+        given = platform::Value(platform::Value::Dictionary{});
+        for (const auto& [key, value] : options)
+            given->set(key, value);
+    }
+    NetManager::getInstance().sendRequest(body, action, given);
 }
 
 void ControllerModelPort::loadLoginReward(std::map<int, int>& store) {

@@ -1,16 +1,20 @@
 #include "controller/ControllerSetup.h"
 
 #include "controller/AppShellInterface.h"
+#include "controller/ArtInterface.h"
 #include "controller/MainViewInterface.h"
 #include "controller/MoneyServices.h"
 #include "controller/ProgressServices.h"
 #include "controller/SocialServices.h"
 
+#include "platform/Reachability.h"
 #include "platform/RunLoop.h"
 #include "platform/SystemClock.h"
 #include "platform/UserDefaults.h"
 
+#include <map>
 #include <mutex>
+#include <string>
 #include <utility>
 
 namespace {
@@ -92,4 +96,21 @@ SocialServices& ControllerSetup::socialServices() {
 
 MoneyServices& ControllerSetup::moneyServices() {
     return orIgnoring(current().money);
+}
+
+ArtInterface& ControllerSetup::artInterface() {
+    return orIgnoring(current().art);
+}
+
+platform::Reachability& ControllerSetup::reachabilityService() {
+    platform::Reachability* given = current().reachability;
+    if (given != nullptr) return *given;
+    // The machine's answer, for the game host of the installed settings.
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<platform::SystemReachability>> byHost;
+    std::lock_guard lock(mutex);
+    const std::string& host = current().settings.gameHost();
+    auto& system = byHost[host];
+    if (!system) system = std::make_unique<platform::SystemReachability>(host);
+    return *system;
 }

@@ -2,20 +2,37 @@
 
 #include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "platform/Value.h"
 
 #include <memory>
+#include <string>
 
 namespace platform {
 class Clock;
+class Reachability;
 class RunLoop;
 class UserDefaults;
 } // namespace platform
 
 class AppShellInterface;
+class ArtInterface;
 class MainViewInterface;
 class MoneyServices;
 class ProgressServices;
 class SocialServices;
+
+// The device as the shell learns it at start (keychain, screen, store).
+struct DeviceFacts {
+    // The device UUID kept in the keychain ("" when none).
+    std::string keychainUuid;
+    bool jailbroken = false;
+    // The screen in points, and its pixels per point.
+    double screenWidth = 320;
+    double screenHeight = 480;
+    double screenScale = 1;
+    // The store's price table, as the store panel takes it (null: none).
+    platform::Value priceInfo;
+};
 
 // What the controller's singletons are given once at start. Every field
 // says what "none" means.
@@ -42,6 +59,13 @@ struct ControllerSetup {
     SocialServices* social = nullptr;
     // The store, discount offers and offer walls, not owned; none: no offers, no points.
     MoneyServices* money = nullptr;
+    // The game's art, not owned; none: every picture counts as present.
+    ArtInterface* art = nullptr;
+    // Whether the network can be reached, not owned; none: the machine's
+    // interfaces (a game host on the loopback always counts as reachable).
+    platform::Reachability* reachability = nullptr;
+    // Keychain, screen and store facts (default: no UUID, a 320x480 screen at scale 1).
+    DeviceFacts device;
 
     // Hands the setup to the controller (main thread, before the first use
     // of a controller singleton).
@@ -59,4 +83,6 @@ struct ControllerSetup {
     static ProgressServices& progressServices();
     static SocialServices& socialServices();
     static MoneyServices& moneyServices();
+    static ArtInterface& artInterface();
+    static platform::Reachability& reachabilityService();
 };

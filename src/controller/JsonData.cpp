@@ -3,6 +3,7 @@
 #include "controller/AppShellInterface.h"
 #include "controller/ControllerSetup.h"
 #include "controller/JsonConvert.h"
+#include "controller/LocalTime.h"
 #include "controller/MainViewInterface.h"
 
 #include "model/General.h"
@@ -46,10 +47,8 @@ struct Store {
     fs::path errorFile() const { return documents / JsonData::kErrorFile; }
 };
 
-std::string hourBackupName(const platform::Clock& clock) {
-    std::time_t local = static_cast<std::time_t>(std::floor(clock.now())) + clock.utcOffset();
-    std::tm parts{};
-    gmtime_r(&local, &parts);
+std::string hourBackupName() {
+    std::tm parts = LocalTime::now();
     char name[64];
     std::snprintf(name, sizeof name, "%4d%02d%02d%02d%s", parts.tm_year + 1900, parts.tm_mon + 1,
                   parts.tm_mday, parts.tm_hour, kBackupSuffix);
@@ -62,7 +61,7 @@ Store currentStore() {
     store.documents = setup.paths.documentsDir();
     store.defaults = ControllerSetup::defaults();
     store.salt = setup.settings.checkSalt();
-    store.backupName = hourBackupName(ControllerSetup::clock());
+    store.backupName = hourBackupName();
     return store;
 }
 
@@ -163,7 +162,7 @@ bool writeSave(const Store& store, const std::string& text) {
 // Whether the text is a save at all: an object with the player and the floors.
 bool looksLikeSave(const std::string& text) {
     std::optional<Value> save = Value::fromJson(text);
-    return save && save->isDictionary() && (*save)["u"].isDictionary() && (*save)["f"].isArray();
+    return save && JsonData::isSaveData(*save);
 }
 
 // Whether the text is the one the game wrote last. A check value left under
@@ -441,8 +440,12 @@ void JsonData::deleteErrorData() {
     });
 }
 
+bool JsonData::isSaveData(const Value& save) {
+    return save.isDictionary() && save["u"].isDictionary() && save["f"].isArray();
+}
+
 bool JsonData::saveDonwloadData(const Value& save) {
-    if (!save.isDictionary() || !save["u"].isDictionary() || !save["f"].isArray()) {
+    if (!isSaveData(save)) {
         Log::error("saved game: the server copy is no save; it is not written");
         return false;
     }

@@ -94,6 +94,8 @@ class JsonData {
     // backup), with its check value. False when nothing was written: no save
     // to back up, a failed write, or a copy that is not a save.
     bool saveDonwloadData(const platform::Value& save);
+    // Whether a parsed text is a save at all: an object with the player and the floors.
+    static bool isSaveData(const platform::Value& save);
     // Removes the save, the backups and the check value, then tells the player.
     void deleteLocalData();
     // The message after a reset; OK opens the restart page and ends the process.

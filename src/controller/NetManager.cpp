@@ -1,5 +1,80 @@
 #include "controller/NetManager.h"
 
+#include "controller/ControllerSetup.h"
+#include "controller/GameConvert.h"
+#include "controller/MainViewInterface.h"
+
+#include "platform/Log.h"
+#include "platform/Reachability.h"
+#include "platform/RunLoop.h"
+#include "platform/Url.h"
+#include "platform/UserDefaults.h"
+
+#include <utility>
+
+using platform::HttpClient;
+using platform::Log;
+using platform::Value;
+
+// --- NetError ---------------------------------------------------------------------
+
+Value NetError::make(std::string domain, int code) {
+    return Value::object(std::make_shared<NetError>(NetError{std::move(domain), code}));
+}
+
+std::shared_ptr<NetError> NetError::of(const Value& value) {
+    return value.objectAs<NetError>();
+}
+
+bool NetError::isFailure(const Value& answer) {
+    return answer.isDictionary() && (answer.contains("net_error") || answer.contains("server_error"));
+}
+
+namespace {
+
+Value netErrorAnswer(const std::string& domain, int code) {
+    Value answer = Value::Dictionary{};
+    answer.set("net_error", NetError::make(domain, code));
+    return answer;
+}
+
+// The "网络不给力！" tip shows with no options, or with "failedShowTips" YES.
+bool showsFailureTip(const NetManager::Options& options) {
+    return !options || (options->contains("failedShowTips") && (*options)["failedShowTips"].boolValue());
+}
+
+// Options of the requests the client sends on its own.
+NetManager::Options withoutTips() {
+    return Value(Value::Dictionary{{"failedShowTips", false}});
+}
+
+std::string actionText(const std::vector<int>& actions) {
+    std::string text;
+    for (int action : actions) {
+        if (!text.empty()) text += "-";
+        text += std::to_string(action);
+    }
+    return text;
+}
+
+bool isFalseStatus(const Value& status) {
+    if (status.isBool()) return !status.boolValue();
+    return status.stringValue() == "false";
+}
+
+void hideWaiting() {
+    GameConvert::getInstance().hideWaiting();
+}
+
+} // namespace
+
+// --- the instance -------------------------------------------------------------------
+
+NetManager::NetManager() : alive_(std::make_shared<int>(0)) {}
+NetManager::~NetManager() = default;
+NetManager::NetManager(NetManager&&) noexcept = default;
+NetManager& NetManager::operator=(NetManager&&) noexcept = default;
+
 NetManager& NetManager::getInstance() {
     static NetManager instance;
     return instance;
@@ -7,4 +82,396 @@ NetManager& NetManager::getInstance() {
 
 void NetManager::resetForTests() {
     getInstance() = NetManager();
+}
+
+bool NetManager::isNetReachable() {
+    return ControllerSetup::reachabilityService().isInternetReachable();
+}
+
+HttpClient* NetManager::client() {
+    if (!client_) {
+        platform::RunLoop* loop = ControllerSetup::current().runLoop;
+        if (loop == nullptr) return nullptr;
+        client_ = std::make_unique<HttpClient>(
+            *loop, HttpClient::Config::fromSettings(ControllerSetup::current().settings));
+    }
+    return client_.get();
+}
+
+std::string NetManager::endpoint() const {
+    std::string host = ControllerSetup::current().settings.gameHost();
+    while (!host.empty() && host.back() == '/')
+        host.pop_back();
+    return host + kEndpointPath;
+}
+
+// --- the callbacks of one request -------------------------------------------------------
+
+void NetManager::callItem(Pending& pending, const Value& value) {
+    if (!pending.item || pending.itemDone) return;
+    pending.itemDone = true;
+    NetCallBackItemPtr item = pending.item;
+    if (item->block) item->block(value);
+}
+
+void NetManager::failItem(Pending& pending, const std::string& domain) {
+    if (!pending.item || pending.itemDone) return;
+    pending.itemDone = true;
+    NetCallBackItemPtr item = pending.item;
+    Value error = NetError::make(domain, -1);
+    if (item->block) item->block(error);
+    if (item->failure) item->failure(error);
+}
+
+void NetManager::endWithNetError(Pending& pending, const std::string& domain) {
+    if (!(pending.options && (*pending.options)["NotHideWaitingAfterLoad"].boolValue())) hideWaiting();
+    if (Block block = std::exchange(pending.block, nullptr)) block(netErrorAnswer(domain, -1));
+    failItem(pending, "net_error");
+}
+
+// --- sending ---------------------------------------------------------------------------------
+
+void NetManager::sendRequest(const Value& data, int action) {
+    sendRequest(Batch{{action, data}}, nullptr, nullptr, std::nullopt);
+}
+void NetManager::sendRequest(const Value& data, int action, const Options& options) {
+    sendRequest(Batch{{action, data}}, nullptr, nullptr, options);
+}
+void NetManager::sendRequest(const Value& data, int action, Block block) {
+    sendRequest(Batch{{action, data}}, std::move(block), nullptr, std::nullopt);
+}
+void NetManager::sendRequest(const Value& data, int action, Block block, const Options& options) {
+    sendRequest(Batch{{action, data}}, std::move(block), nullptr, options);
+}
+void NetManager::sendRequest(const Value& data, int action, NetCallBackItemPtr item) {
+    sendRequest(Batch{{action, data}}, nullptr, std::move(item), std::nullopt);
+}
+void NetManager::sendRequest(const Value& data, int action, NetCallBackItemPtr item, const Options& options) {
+    sendRequest(Batch{{action, data}}, nullptr, std::move(item), options);
+}
+void NetManager::sendRequest(Batch batch) {
+    sendRequest(std::move(batch), nullptr, nullptr, std::nullopt);
+}
+void NetManager::sendRequest(Batch batch, const Options& options) {
+    sendRequest(std::move(batch), nullptr, nullptr, options);
+}
+void NetManager::sendRequest(Batch batch, Block block) {
+    sendRequest(std::move(batch), std::move(block), nullptr, std::nullopt);
+}
+void NetManager::sendRequest(Batch batch, Block block, const Options& options) {
+    sendRequest(std::move(batch), std::move(block), nullptr, options);
+}
+void NetManager::sendRequest(Batch batch, NetCallBackItemPtr item) {
+    sendRequest(std::move(batch), nullptr, std::move(item), std::nullopt);
+}
+void NetManager::sendRequest(Batch batch, NetCallBackItemPtr item, const Options& options) {
+    sendRequest(std::move(batch), nullptr, std::move(item), options);
+}
+
+void NetManager::sendRequest(Batch batch, Block block, NetCallBackItemPtr item, const Options& options) {
+    Pending pending;
+    for (const BatchEntry& entry : batch)
+        pending.actions.push_back(entry.action);
+    pending.block = std::move(block);
+    pending.item = std::move(item);
+    pending.options = options;
+
+    if (!isNetReachable()) {
+        hideWaiting();
+        failItem(pending, "没有网络");
+        if (pending.block) pending.block(netErrorAnswer("没有网络", -1));
+        if (showsFailureTip(options)) GameConvert::getInstance().mainView().showNotification(kNetworkTip);
+        return;
+    }
+    if (batch.empty()) {
+        endWithNetError(pending, "net_error");
+        return;
+    }
+    // Logged out or logging in: the batch waits for the login answer.
+    if (loginLoading_ || token_.empty()) {
+        parked_.push_back({std::move(batch), std::move(pending.block), std::move(pending.item)});
+        if (!loginLoading_) login();
+        return;
+    }
+
+    Value data = Value::Dictionary{};
+    for (const BatchEntry& entry : batch)
+        data.set(std::to_string(entry.action), entry.data.isNull() ? Value(Value::Dictionary{}) : entry.data);
+    std::string url = endpoint() + "?action=" + platform::Url::escape(actionText(pending.actions)) +
+                      "&data=" + platform::Url::escape(data.toJson()) +
+                      "&token=" + platform::Url::escape(token_) +
+                      "&PHPSESSID=" + platform::Url::escape(phpsessid_) +
+                      "&version=" + platform::Url::escape(GameConvert::getGameVersion());
+    HttpClient::Request request = HttpClient::Request::get(std::move(url));
+    request.tag = pending.firstAction();
+    sent_.push_back({false, pending.actions, data, options});
+    startRequest(std::move(request), std::move(pending));
+}
+
+void NetManager::sendPostRequest(const Value& data, int action) {
+    sendPostRequest(data, action, nullptr, std::nullopt);
+}
+void NetManager::sendPostRequest(const Value& data, int action, const Options& options) {
+    sendPostRequest(data, action, nullptr, options);
+}
+void NetManager::sendPostRequest(const Value& data, int action, Block block) {
+    sendPostRequest(data, action, std::move(block), std::nullopt);
+}
+
+void NetManager::sendPostRequest(const Value& data, int action, Block block, const Options& options) {
+    if (!isNetReachable()) {
+        if (!block) return;
+        block(netErrorAnswer("没有网络", -1));
+        hideWaiting();
+        if (showsFailureTip(options)) GameConvert::getInstance().mainView().showNotification(kNetworkTip);
+        return;
+    }
+    if (token_.empty() && action != ActionLogin) {
+        if (block) {
+            block(netErrorAnswer("没有token", -1));
+            hideWaiting();
+        }
+        login();
+        return;
+    }
+
+    std::string code = std::to_string(action);
+    Value wrapped = Value::Dictionary{};
+    wrapped.set(code, data.isNull() ? Value(Value::Dictionary{}) : data);
+    platform::Url::Fields form = {{"action", code}, {"data", wrapped.toJson()}};
+    if (!token_.empty()) {
+        form.emplace_back("token", token_);
+        form.emplace_back("PHPSESSID", phpsessid_);
+    }
+    HttpClient::Request request = HttpClient::Request::post(endpoint(), std::move(form));
+    request.tag = action;
+    Pending pending;
+    pending.post = true;
+    pending.actions = {action};
+    pending.block = std::move(block);
+    pending.options = options;
+    sent_.push_back({true, pending.actions, wrapped, options});
+    startRequest(std::move(request), std::move(pending));
+}
+
+void NetManager::startRequest(HttpClient::Request request, Pending pending) {
+    HttpClient* http = client();
+    if (http == nullptr) {
+        Log::error("game server: no run loop to send " + actionText(pending.actions) + " on");
+        bool login = pending.isLogin();
+        endWithNetError(pending, "net_error");
+        if (login) loginFailed();
+        return;
+    }
+    std::uint64_t id = nextId_++;
+    request.userData = Value(static_cast<std::int64_t>(id));
+    pending_[id] = std::make_unique<Pending>(std::move(pending));
+    std::weak_ptr<int> alive = alive_;
+    http->send(std::move(request), [this, alive, id](HttpClient::Result result) {
+        if (alive.expired()) return; // sent by an instance that was replaced
+        onResult(id, std::move(result));
+    });
+}
+
+// --- answers and failures ---------------------------------------------------------------------
+
+void NetManager::onResult(std::uint64_t id, HttpClient::Result result) {
+    auto it = pending_.find(id);
+    if (it == pending_.end()) return; // already ended (the login was lost meanwhile)
+    std::unique_ptr<Pending> pending = std::move(it->second);
+    pending_.erase(it);
+    if (pending->isLogin()) loginLoading_ = false;
+    if (result.succeeded())
+        requestFinished(*pending, result.body);
+    else
+        requestFailed(*pending, result);
+}
+
+void NetManager::requestFinished(Pending& pending, const std::string& body) {
+    if (!(pending.options && pending.options->contains("NotHideWaitingAfterLoad"))) hideWaiting();
+
+    std::optional<Value> answer = Value::fromJson(body);
+    if (!answer || !answer->isArray() || answer->count() == 0) {
+        Log::error("game server: the answer to " + actionText(pending.actions) + " is not a list of results");
+        if (Block block = std::exchange(pending.block, nullptr)) {
+            Value failed = Value::Dictionary{};
+            failed.set("server_error", NetError::make("", pending.firstAction()));
+            failed.set("data", Value());
+            block(failed);
+        }
+        failItem(pending, "server_error");
+        if (pending.isLogin()) loginFailed();
+        return;
+    }
+
+    const Value* firstData = nullptr;
+    for (const Value& element : answer->array()) {
+        if (!element.isDictionary()) continue;
+        if (isFalseStatus(element["status"])) {
+            serverError(pending, element);
+            return;
+        }
+        int action = element["action"].intValue();
+        const Value& data = element["data"];
+        if (firstData == nullptr) firstData = &data;
+        if (pending.block) {
+            if (action == ActionLogin && pending.isLogin()) handleLogin(data);
+            std::exchange(pending.block, nullptr)(data);
+            callItem(pending, data);
+            return;
+        }
+        handleAnswer(action, data, pending);
+    }
+
+    if (Block block = std::exchange(pending.block, nullptr)) {
+        // Nothing in the answer was a result.
+        Value failed = Value::Dictionary{};
+        failed.set("server_error", NetError::make("", pending.firstAction()));
+        failed.set("data", Value());
+        block(failed);
+    }
+    callItem(pending, firstData != nullptr ? *firstData : Value());
+    if (pending.isLogin() && token_.empty()) loginFailed();
+}
+
+void NetManager::serverError(Pending& pending, const Value& element) {
+    int action = element["action"].intValue();
+    std::string errorCode = element["error_code"].stringValue();
+    std::string msg = element["msg"].stringValue();
+
+    if (errorCode == "-1") {
+        // The login is no longer valid.
+        endWithNetError(pending, "net_error");
+        if (pending.isLogin()) {
+            Log::error("game server: the login was refused");
+            loginFailed();
+            return;
+        }
+        // Every request on its way ends now; their answers are ignored. A
+        // login on its way stays; otherwise a new one starts.
+        auto outstanding = std::exchange(pending_, {});
+        for (auto& [id, other] : outstanding) {
+            if (other->isLogin())
+                pending_[id] = std::move(other);
+            else
+                endWithNetError(*other, "net_error");
+        }
+        token_.clear();
+        login();
+        return;
+    }
+
+    if (!msg.empty()) GameConvert::getInstance().mainView().showNotification(msg);
+    if (Block block = std::exchange(pending.block, nullptr)) {
+        Value failed = Value::Dictionary{};
+        failed.set("server_error", NetError::make(msg, action));
+        failed.set("data", element["data"]);
+        block(failed);
+    } else if (pending.item) {
+        failItem(pending, "server_error");
+    } else {
+        handleActionError(action, element);
+    }
+    if (pending.isLogin()) loginFailed();
+}
+
+void NetManager::requestFailed(Pending& pending, const HttpClient::Result& result) {
+    if (!(pending.options && (*pending.options)["NotHideWaitingAfterLoad"].boolValue())) hideWaiting();
+    std::string what = result.error != HttpClient::Error::None ? HttpClient::errorName(result.error)
+                                                               : "HTTP " + std::to_string(result.status);
+    Log::error("game server: " + actionText(pending.actions) + " failed: " + what);
+    if (result.error == HttpClient::Error::TimedOut && showsFailureTip(pending.options))
+        GameConvert::getInstance().mainView().showNotification(kNetworkTip);
+    if (Block block = std::exchange(pending.block, nullptr))
+        block(netErrorAnswer(what, result.status != 0 ? static_cast<int>(result.status) : -1));
+    failItem(pending, "net_error");
+    int action = pending.firstAction();
+    if (action == ActionLogin || action == ActionSinaLogin) loginLoading_ = false;
+    if (action == ActionLogin) loginFailed();
+}
+
+// --- login --------------------------------------------------------------------------------------
+
+void NetManager::login(Block block) {
+    if (!isNetReachable() || loginLoading_) return;
+    loginLoading_ = true;
+    token_.clear();
+    GameConvert& controller = GameConvert::getInstance();
+    Value data = Value::Dictionary{};
+    data.set("uuid", controller.getUUID());
+    data.set("version", GameConvert::getGameVersion());
+    data.set("mac", controller.md5MAC());
+    data.set("model", "1");
+    sendPostRequest(data, ActionLogin, std::move(block), withoutTips());
+}
+
+void NetManager::logout() {
+    token_.clear();
+    loginFailed();
+}
+
+void NetManager::shutdown() {
+    pending_.clear();
+    parked_.clear();
+    loginLoading_ = false;
+    client_.reset();
+}
+
+void NetManager::loginFailed() {
+    loginLoading_ = false;
+    std::vector<Parked> parked = std::exchange(parked_, {});
+    for (Parked& waiting : parked) {
+        Pending pending;
+        pending.block = std::move(waiting.block);
+        pending.item = std::move(waiting.item);
+        endWithNetError(pending, "net_error");
+    }
+}
+
+void NetManager::sendParked() {
+    std::vector<Parked> parked = std::exchange(parked_, {});
+    for (Parked& waiting : parked)
+        sendRequest(std::move(waiting.batch), std::move(waiting.block), std::move(waiting.item),
+                    withoutTips());
+}
+
+// --- data files ----------------------------------------------------------------------------------
+
+Value NetManager::getDownloadXMLsInfo(const std::optional<std::string>& version) {
+    const std::string language = GameConvert::getDefaultLanguage();
+    const std::string names[] = {"sys_citizen_" + language,
+                                 "sys_floor_" + language,
+                                 "sys_config",
+                                 "sys_task",
+                                 "sys_weibo",
+                                 "sys_newFloor",
+                                 "sys_activefloor",
+                                 "sys_recruit",
+                                 "sys_registration",
+                                 "sys_shop",
+                                 "sys_warehouse",
+                                 "sys_randomDrop"};
+    Value info = Value::Dictionary{};
+    for (const std::string& name : names) {
+        if (version) {
+            info.set(name, *version);
+            continue;
+        }
+        Value stored = GameConvert::getUserStatusData(name);
+        info.set(name, stored.isNull() ? std::string("0") : stored.stringValue());
+    }
+    return info;
+}
+
+void NetManager::downloadXMLs() {
+    Value data = Value::Dictionary{};
+    data.set("file_name", getDownloadXMLsInfo());
+    sendRequest(data, ActionCheckDataFiles, withoutTips());
+}
+
+void NetManager::answerForTests(std::vector<int> actions, const std::string& body, Block block) {
+    Pending pending;
+    pending.actions = std::move(actions);
+    pending.block = std::move(block);
+    requestFinished(pending, body);
 }

@@ -1,13 +1,136 @@
 #pragma once
 
+#include "controller/NetCallBackItem.h"
+#include "controller/ServerActions.h"
+
+#include "platform/HttpClient.h"
 #include "platform/Value.h"
 
-// The game-server client. For now it keeps the answers that panels read
-// later: each is null until set.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The one client of the game server's endpoint (gameHost + "/view/index.php").
+// Callers hand it numbered actions with their data; it logs in, attaches the
+// login pair, sends the actions as one GET (a batch) or one form POST, and
+// hands each answer element to the caller's block or item, or else to the
+// answer handler of its action. It also keeps the answers other parts read
+// later and the queue of server rewards. Main thread only: every answer and
+// failure arrives through the run loop.
+//
+// Every request with a block or an item ends in exactly one call of it: the
+// answer data, or an error ({"net_error"} / {"server_error", "data"} for a
+// block, a NetError for an item). GETs sent while logged out or while a login
+// is on its way wait for the login answer and then go out, in order, with
+// the options {"failedShowTips": NO}; a failed login ends them with net_error.
 class NetManager {
   public:
-    static NetManager& getInstance();
+    using Block = std::function<void(const platform::Value&)>;
+    // Absent options differ from options without a key, and both from a key set to NO:
+    //  "failedShowTips": the "网络不给力！" tip shows with no options or with this key YES;
+    //  "NotHideWaitingAfterLoad": an answer keeps the waiting overlay when the
+    //   key is there at all, a transport failure only when it is YES.
+    using Options = std::optional<platform::Value>;
 
+    // One action of a GET batch; the data of the same code sent twice is sent once (the last).
+    struct BatchEntry {
+        int action = 0;
+        platform::Value data; // null: an empty object
+    };
+    using Batch = std::vector<BatchEntry>;
+
+    // A request as it went out (the test hook on the order of sends).
+    struct SentRequest {
+        bool post = false;
+        std::vector<int> actions;
+        platform::Value data; // {"<code>": data}
+        Options options;
+    };
+
+    static constexpr const char* kEndpointPath = "/view/index.php";
+    static constexpr const char* kNetworkTip = "网络不给力！";
+
+    static NetManager& getInstance();
+    ~NetManager();
+    NetManager(NetManager&&) noexcept;
+    NetManager& operator=(NetManager&&) noexcept;
+
+    // --- sending -------------------------------------------------------------------
+    void sendRequest(const platform::Value& data, int action);
+    void sendRequest(const platform::Value& data, int action, const Options& options);
+    void sendRequest(const platform::Value& data, int action, Block block);
+    void sendRequest(const platform::Value& data, int action, Block block, const Options& options);
+    void sendRequest(const platform::Value& data, int action, NetCallBackItemPtr item);
+    void sendRequest(const platform::Value& data, int action, NetCallBackItemPtr item,
+                     const Options& options);
+    void sendRequest(Batch batch);
+    void sendRequest(Batch batch, const Options& options);
+    void sendRequest(Batch batch, Block block);
+    void sendRequest(Batch batch, Block block, const Options& options);
+    void sendRequest(Batch batch, NetCallBackItemPtr item);
+    void sendRequest(Batch batch, NetCallBackItemPtr item, const Options& options);
+    // The GET sender.
+    void sendRequest(Batch batch, Block block, NetCallBackItemPtr item, const Options& options);
+    void sendPostRequest(const platform::Value& data, int action);
+    void sendPostRequest(const platform::Value& data, int action, const Options& options);
+    void sendPostRequest(const platform::Value& data, int action, Block block);
+    // The POST sender.
+    void sendPostRequest(const platform::Value& data, int action, Block block, const Options& options);
+
+    // --- login state ---------------------------------------------------------------
+    static bool isNetReachable();
+    // Logs in (1034) unless offline or a login is on its way; the answer runs
+    // the login handler, then the block (when given) gets the answer data or the error.
+    void login(Block block = nullptr);
+    // Ends any login, forgets the login pair; waiting GETs end with net_error.
+    void logout();
+    const std::string& token() const { return token_; }
+    const std::string& PHPSESSID() const { return phpsessid_; }
+    // The player's server user id; "" before the first login answer.
+    const std::string& uid() const { return uid_; }
+    bool isLoginLoading() const { return loginLoading_; }
+
+    // Lets go of the HTTP client: requests on their way end unanswered.
+    // Called before the run loop ends.
+    void shutdown();
+
+    // --- data files ------------------------------------------------------------------
+    // {name: version} of the twelve data files the server is asked about:
+    // each the given version, else the stored one, else "0".
+    platform::Value getDownloadXMLsInfo(const std::optional<std::string>& version = std::nullopt);
+    // Asks which data files are outdated (1043), without failure tip.
+    void downloadXMLs();
+    // The art pass, on Wi-Fi only (NetManagerDataFiles.cpp).
+    void downloadResource();
+    // The behaviour log's upload (1044) and the game's own counters' upload (1057).
+    void uploadNotes();
+    void uploadGameAnalytics();
+
+    // --- answers and their handlers ----------------------------------------------------
+    // Sends 1031 for each logged-in social network.
+    void bindAccounts();
+    // The values of the answer's "list" without the player's known friends.
+    platform::Value filterList(const platform::Value& answer);
+    // Shows the newest waiting server reward (those already granted only get acknowledged).
+    void showReward();
+    // The player closed the reward message (any button): it is credited.
+    void rewardAlertView(int buttonIndex);
+    // The update prompt; forced: one button that ends the game.
+    void update(const platform::Value& answer, bool force);
+    // A server save arrived (1012 with check, 1036 without).
+    void saveDataWithCheck(const platform::Value& answer, bool check);
+    platform::Value rewardIds();
+    void addRewardId(const std::string& id);
+    void removeRewardId(const std::string& id);
+    bool isRewardIdExist(const std::string& id);
+    const platform::Value& serverReward() const { return serverReward_; }
+    const std::string& updateUrl() const { return updateUrl_; }
+
+    // --- kept answers (null until an answer came) -------------------------------------
     // Players who newly followed the player's Sina Weibo account (1026).
     const platform::Value& info1026() const { return info1026_; }
     void setInfo1026(platform::Value value) { info1026_ = std::move(value); }
@@ -17,22 +140,109 @@ class NetManager {
     // The offer-wall configuration, {"show_wall", ...} (1040).
     const platform::Value& info1040() const { return info1040_; }
     void setInfo1040(platform::Value value) { info1040_ = std::move(value); }
+    // The announcement {"show", ...} (1048).
+    const platform::Value& info1048() const { return info1048_; }
+    void setInfo1048(platform::Value value) { info1048_ = std::move(value); }
     // The first-charge flag {"flag"} (1051).
     const platform::Value& info1051() const { return info1051_; }
     void setInfo1051(platform::Value value) { info1051_ = std::move(value); }
+    // Kept and cached across runs in Documents "encode/" (1058, 1059).
+    const platform::Value& info1058();
+    void setInfo1058(platform::Value value) { info1058_ = std::move(value); }
+    const platform::Value& info1059();
+    void setInfo1059(platform::Value value) { info1059_ = std::move(value); }
     // The notice board {"list": [{"id", "title", ...}], "new"} (1060).
     const platform::Value& info1060() const { return info1060_; }
     void setInfo1060(platform::Value value) { info1060_ = std::move(value); }
 
-    // Forgets every kept answer. For tests only.
+    // --- for tests -----------------------------------------------------------------------
+    // Every request sent, in the order it went out.
+    const std::vector<SentRequest>& sentRequests() const { return sent_; }
+    // Requests on the wire that have not ended yet.
+    std::size_t outstandingCount() const { return pending_.size(); }
+    // GETs waiting for a login.
+    std::size_t parkedCount() const { return parked_.size(); }
+    // Handles a body as the answer to a GET of those actions. For tests only.
+    void answerForTests(std::vector<int> actions, const std::string& body, Block block = nullptr);
+    // Forgets everything (requests on their way end unanswered). For tests only.
     static void resetForTests();
 
   private:
-    NetManager() = default;
+    // One request on the wire.
+    struct Pending {
+        bool post = false;
+        std::vector<int> actions;
+        Block block;
+        NetCallBackItemPtr item;
+        Options options;
+        bool itemDone = false; // the item was called (or handed to the one who calls it)
+
+        bool isLogin() const { return !actions.empty() && actions.front() == ActionLogin; }
+        int firstAction() const { return actions.empty() ? 0 : actions.front(); }
+    };
+    struct Parked {
+        Batch batch;
+        Block block;
+        NetCallBackItemPtr item;
+    };
+
+    NetManager();
+
+    platform::HttpClient* client();
+    std::string endpoint() const;
+    void startRequest(platform::HttpClient::Request request, Pending pending);
+    void onResult(std::uint64_t id, platform::HttpClient::Result result);
+    void requestFinished(Pending& pending, const std::string& body);
+    void requestFailed(Pending& pending, const platform::HttpClient::Result& result);
+    void serverError(Pending& pending, const platform::Value& element);
+    // The request ends with net_error, without tip (dropped, cancelled, failed login).
+    void endWithNetError(Pending& pending, const std::string& domain);
+    void callItem(Pending& pending, const platform::Value& value);
+    void failItem(Pending& pending, const std::string& domain);
+    void loginFailed();
+    void sendParked();
+
+    // The answer handler of one action (Answers of actions; NetAnswers.cpp).
+    void handleAnswer(int action, const platform::Value& data, Pending& pending);
+    void handleActionError(int action, const platform::Value& element);
+    void handleLogin(const platform::Value& data);
+    void handleOrder(int action, const platform::Value& data);
+    void handleBalancePurchase(const platform::Value& data);
+    void handleFollowResult(const platform::Value& data);
+    void handleNotices(const platform::Value& data);
+    void handleDataFiles(const platform::Value& data);
+    void handleGifts(const platform::Value& data);
+    void keepCached(int action, const platform::Value& data);
+    void loadCaches();
+    void updateAnswer(int buttonIndex, bool force);
+    void openUpdateUrl();
+    // The report engine's parts (NetManagerDataFiles.cpp): the data-file
+    // download pass (it calls the item), the behaviour log's upload and the
+    // removal of what it sent, the counters' upload.
+    void downloadDataFiles(const platform::Value& files, NetCallBackItemPtr item);
+    void removeUploadedNotes();
+
+    std::string token_;
+    std::string phpsessid_;
+    std::string uid_;
+    bool loginLoading_ = false;
+    std::vector<Parked> parked_;
+    std::unique_ptr<platform::HttpClient> client_;
+    std::map<std::uint64_t, std::unique_ptr<Pending>> pending_;
+    std::uint64_t nextId_ = 1;
+    // Each instance's results are told apart from an earlier instance's.
+    std::shared_ptr<int> alive_;
+    std::vector<SentRequest> sent_;
 
     platform::Value info1026_;
     platform::Value info1033_;
     platform::Value info1040_;
+    platform::Value info1048_;
     platform::Value info1051_;
+    platform::Value info1058_;
+    platform::Value info1059_;
     platform::Value info1060_;
+    bool cachesLoaded_ = false;
+    platform::Value serverReward_ = platform::Value::Array{};
+    std::string updateUrl_;
 };

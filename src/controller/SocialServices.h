@@ -37,10 +37,47 @@ class SocialServices {
     virtual platform::Value tcWeiboFriends() { return platform::Value::Array{}; }
     virtual platform::Value renrenFriends() { return platform::Value::Array{}; }
 
+    // --- the player's accounts (network 1 Sina Weibo, 2 Tencent Weibo, 3 Renren) -----
+    virtual bool isLogIn(int network) {
+        (void)network;
+        return false;
+    }
+    // The network's profile of the player {"id", "name", "gender"}; null when not loaded.
+    virtual platform::Value userInfo(int network) {
+        (void)network;
+        return {};
+    }
+    // Loads the profile; `loaded` comes back on the main thread.
+    using LoadAnswer = std::function<void(bool loaded)>;
+    virtual void loadUserInfo(int network, LoadAnswer loaded) { (void)network, (void)loaded; }
+    virtual void logOut(int network) { (void)network; }
+
+    // --- visiting another player's tower: its server answer, then its checked save ------
+    virtual void setVisitData(const platform::Value& answer) { (void)answer; }
+    virtual void visit(const platform::Value& save) { (void)save; }
+
     // Asks Sina Weibo how that account relates to the player; the answer
     // (null when there is none) comes back on the main thread.
     using RelationAnswer = std::function<void(const platform::Value& answer)>;
     virtual void loadOtherUserInfoFriendShip(const std::string& weiboId, RelationAnswer answer) {
         (void)weiboId, (void)answer;
     }
+
+    // Logs in to the network; `done` gets whether it worked (also on a cancel).
+    using LoginAnswer = std::function<void(bool ok)>;
+    virtual void logInNetwork(int network, LoginAnswer done) { (void)network, (void)done; }
+    // Follows that Sina Weibo account; the answer (with "error" on a failure) comes back.
+    virtual void follow(const std::string& weiboId, RelationAnswer answer) { (void)weiboId, (void)answer; }
+    // Posts a picture (a file name) with a text.
+    virtual void upload(int network, const std::string& image, const std::string& text) {
+        (void)network, (void)image, (void)text;
+    }
+
+    // --- game network, ranking and contacts -----------------------------------------------
+    // Pending game-network reports go to their file.
+    virtual void saveGameCenter() {}
+    // The friends' ranking (view tag 2033).
+    virtual void showFloorRankView() {}
+    // The contacts with phone numbers; null when access was denied.
+    virtual platform::Value allPerson() { return {}; }
 };

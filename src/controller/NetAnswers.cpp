@@ -1,0 +1,724 @@
+// What the game server's answers do: the login answer and its follow-up
+// batch, order confirmations, the balance store, server rewards, the update
+// prompt, notices, friends, data files, server saves and the kept answers.
+#include "controller/NetManager.h"
+
+#include "controller/AppShellInterface.h"
+#include "controller/ControllerSetup.h"
+#include "controller/GameConvert.h"
+#include "controller/JsonConvert.h"
+#include "controller/JsonData.h"
+#include "controller/MainViewInterface.h"
+#include "controller/ModelGlue.h"
+#include "controller/MoneyServices.h"
+#include "controller/SocialServices.h"
+#include "controller/XmlData.h"
+
+#include "model/General.h"
+#include "model/MenuManage.h"
+#include "model/ModelPort.h"
+#include "model/Utils.h"
+#include "model/XMLInfo.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/Clock.h"
+#include "platform/Crypto.h"
+#include "platform/Log.h"
+#include "platform/RunLoop.h"
+#include "platform/UserDefaults.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+using platform::Log;
+using platform::Value;
+
+namespace {
+
+constexpr int kGuideDone = 100;
+constexpr int kSina = 1, kTencent = 2, kRenren = 3;
+// The highlighted numbers of purchase tips and the names of follow tips
+// (the blue above 255 is drawn as 255).
+const Value kOrderColour = Value::Array{206, 231, 107};
+const Value kFollowColour = Value::Array{94, 191, 326};
+constexpr double kRewardReshowSeconds = 0.7;
+constexpr double kUploadDelaySeconds = 10;
+constexpr const char* kRewardIdsKey = "reward_ids";
+constexpr const char* kCacheFolder = "encode";
+constexpr const char* kPurchasableFile = "purcharse_citizens.json";
+
+MainViewInterface& scene() {
+    return GameConvert::getInstance().mainView();
+}
+
+NetManager::Options withoutTips() {
+    return Value(Value::Dictionary{{"failedShowTips", false}});
+}
+
+Value object(std::initializer_list<std::pair<const char*, Value>> entries) {
+    Value out = Value::Dictionary{};
+    for (const auto& [key, value] : entries)
+        out.set(key, value);
+    return out;
+}
+
+std::string format(const char* pattern, auto... args) {
+    char text[512];
+    std::snprintf(text, sizeof text, pattern, args...);
+    return text;
+}
+
+// The local time in seconds since 1970.
+std::int64_t localNow() {
+    const platform::Clock& clock = ControllerSetup::clock();
+    return static_cast<std::int64_t>(clock.now()) + clock.utcOffset();
+}
+
+// A record of the behaviour log, through the model's own writer.
+void writeBehaviour(const std::string& record) {
+    ModelPort::get().writeBehaviourLog(record);
+}
+
+// A tip with its one item highlighted.
+void tipWith(const std::string& text, const std::string& item, const Value& colour) {
+    Value items = Value::Dictionary{};
+    items.set(item, colour);
+    GameConvert::getInstance().showNewTips(text, items);
+}
+
+// Coins bought with a count of gems' worth: whole count times the coins a
+// gem is worth now, rounded like every large price of the game.
+std::int64_t coinsFor(const Value& count) {
+    double product = std::floor(count.doubleValue()) * General::getTimePerGems();
+    if (!std::isfinite(product) || product <= 0) return 0;
+    product = std::min(product, 9.0e15);
+    return Utils::roundLargeNumber(static_cast<std::int64_t>(product));
+}
+
+// The elements of a list that may come as an array or as an object.
+std::vector<Value> elementsOf(const Value& list) {
+    std::vector<Value> out;
+    if (list.isArray()) return list.array();
+    for (const auto& [key, value] : list.dictionary())
+        out.push_back(value);
+    return out;
+}
+
+// Server reward types: "3"/"gems", "4"/"coins", "5"/"goods".
+int rewardType(const Value& type) {
+    std::string text = type.stringValue();
+    if (text == "gems") return 3;
+    if (text == "coins") return 4;
+    if (text == "goods") return 5;
+    return type.intValue();
+}
+
+std::filesystem::path documents() {
+    return ControllerSetup::current().paths.documentsDir();
+}
+
+bool writeDocument(const std::filesystem::path& file, const std::string& text) {
+    std::error_code ignored;
+    std::filesystem::create_directories(file.parent_path(), ignored);
+    std::string error;
+    if (platform::AtomicFile::writeFileAtomically(file, text, &error)) return true;
+    Log::error("game server: could not write " + file.filename().string() + ": " + error);
+    return false;
+}
+
+} // namespace
+
+// --- the answer of one action -----------------------------------------------------------------
+
+void NetManager::handleAnswer(int action, const Value& data, Pending& pending) {
+    GameConvert& controller = GameConvert::getInstance();
+    UserInfo& user = General::userInfo[0];
+    switch (action) {
+    case ActionGetPlayerInfo:
+        scene().showBoxWithInfo(data, 2020);
+        break;
+    case ActionCheckFlowerOrder:
+    case ActionCheckGemsOrder:
+    case ActionCheckCoinOrder:
+        handleOrder(action, data);
+        break;
+    case ActionGetWeiboPlayers:
+        controller.employeNetWeiboPlayers(data["list"]);
+        break;
+    case ActionGetFollowCandidate:
+        checkFollowCandidate(data);
+        break;
+    case ActionAddGems:
+        if (int gems = data["add_gems"].intValue(); gems > 0)
+            MenuManage::getInstance()->setUserGems(user.gems + gems);
+        break;
+    case ActionGetDataFiles:
+        handleDataFiles(data);
+        break;
+    case ActionGetServerSave:
+    case ActionGetRestoreSave:
+        if (!data["game_data"].stringValue().empty() || data["game_data"].isDictionary())
+            saveDataWithCheck(data, action == ActionGetServerSave);
+        break;
+    case ActionGetPurchasableCitizens:
+        writeDocument(documents() / kPurchasableFile, data.toJson());
+        controller.showCitizenChangeView(data["list"], Value());
+        break;
+    case ActionBuyWithBalance:
+        handleBalancePurchase(data);
+        break;
+    case ActionGetBalance: {
+        controller.setMoney(data["money"].stringValue());
+        auto task = user.task.find(14001);
+        if (task != user.task.end() && task->second && task->second->state == 0)
+            sendRequest(Value(), ActionGetRechargeTotal, withoutTips());
+        break;
+    }
+    case ActionCheckVersion:
+        if (int need = data["need_update"].intValue(); need == 1 || need == 2) update(data, need == 2);
+        break;
+    case ActionResetServerData:
+        JsonData::getInstance().deleteLocalData();
+        break;
+    case ActionVisitTower: {
+        const Value& text = data["game_data"];
+        if (text.stringValue().empty()) break;
+        std::optional<Value> save = JsonConvert::getInstance().jsonToData(text.stringValue());
+        if (!save || !JsonData::isSaveData(*save)) {
+            Log::error("game server: the visited tower's save is no save; the visit does not start");
+            break;
+        }
+        SocialServices& social = ControllerSetup::socialServices();
+        social.setVisitData(data);
+        social.visit(*save);
+        break;
+    }
+    case ActionGetFollowResult:
+        handleFollowResult(data);
+        break;
+    case ActionGetGifts:
+        handleGifts(data);
+        break;
+    case ActionGetAppRecommend:
+        scene().showBoxWithInfo(data, 2038);
+        break;
+    case ActionConfirmOrder:
+        sendRequest(Value(), ActionGetFirstChargeFlag);
+        break;
+    case ActionGetSpecialCitizens:
+        info1033_ = data;
+        break;
+    case ActionLogin:
+        handleLogin(data);
+        break;
+    case ActionGetTransferCode:
+        GameConvert::setUserStatusData("generated_code", data);
+        callItem(pending, data);
+        break;
+    case ActionFindFriends: {
+        Value info = object({{"list", filterList(data)}});
+        if (scene().hasViewWithTag(2025))
+            scene().updateBoxWithInfo(info, 2025);
+        else
+            scene().showBoxWithInfo(info, 2025);
+        break;
+    }
+    case ActionFollowPlayer:
+        tipWith("成功在游戏里面关注了" + data["name"].stringValue(), data["name"].stringValue(),
+                kFollowColour);
+        controller.insertOneRankData(data);
+        controller.showWaiting();
+        sendRequest(Value(), ActionFindFriends);
+        break;
+    case ActionUnfollowPlayer:
+        tipWith("取消了对" + data["name"].stringValue() + "在游戏里面的关注", data["name"].stringValue(),
+                kFollowColour);
+        controller.deleteOneRankData(data["u_id"]);
+        break;
+    case ActionGetOfferWallConfig:
+        info1040_ = data;
+        break;
+    case ActionCheckDataFiles: {
+        Value files = Value::Dictionary{};
+        for (const auto& [name, entry] : data["list"].dictionary())
+            if (entry["isDownload"].stringValue() == "1") files.set(name, entry);
+        NetCallBackItemPtr item = pending.itemDone ? nullptr : pending.item;
+        pending.itemDone = true; // the download pass calls it
+        downloadDataFiles(files, item);
+        break;
+    }
+    case ActionUploadNotes:
+        removeUploadedNotes();
+        break;
+    case ActionGetIAPRewardItems:
+        if (data.count() > 0) ControllerSetup::moneyServices().addIAPRewardItem(data);
+        break;
+    case ActionGetIAPRewardPrice:
+        ControllerSetup::moneyServices().setTotalPrice(data["price"].doubleValue());
+        break;
+    case ActionGetAnnouncement:
+        info1048_ = data;
+        if (data["show"].intValue() == 1) scene().showAnnouncementButton();
+        break;
+    case ActionCheckUpdate:
+        updateUrl_ = data["url"].stringValue();
+        if (int need = data["need_update"].intValue(); need == 1 || need == 2) update(data, need == 2);
+        break;
+    case ActionGetRechargeTotal:
+        if (data["price"].doubleValue() >= 5.0) user.rechargeCount = 1;
+        break;
+    case ActionGetFirstChargeFlag: {
+        info1051_ = data;
+        bool flag = data["flag"].intValue() != 0;
+        scene().setFirstChargeFlag(flag);
+        user.isFirstRecharge = flag;
+        break;
+    }
+    case ActionGetServerRewards:
+        serverReward_ = Value::Array{};
+        for (Value& reward : elementsOf(data["list"]))
+            if (reward.isDictionary()) serverReward_.append(std::move(reward));
+        showReward();
+        break;
+    case ActionAckServerReward:
+        removeRewardId(data["id"].stringValue());
+        break;
+    case ActionGetInfo1058:
+    case ActionGetInfo1059:
+        keepCached(action, data);
+        break;
+    case ActionGetNotices:
+        handleNotices(data);
+        break;
+    default:
+        break; // no handler
+    }
+}
+
+void NetManager::handleActionError(int action, const Value& element) {
+    const Value& data = element["data"];
+    switch (action) {
+    case ActionSinaLogin:
+        loginLoading_ = false;
+        ControllerSetup::socialServices().logOut(kSina);
+        scene().showMessage("登录失败,此设备已经绑定过其他微博，请登录最初绑定的微博!", nullptr);
+        break;
+    case ActionCheckFlowerOrder:
+    case ActionCheckGemsOrder:
+    case ActionCheckCoinOrder: {
+        const Value& orderId = data.contains("order_id") ? data["order_id"] : element["order_id"];
+        if (!orderId.isNull()) ControllerSetup::moneyServices().removeorderID(orderId.stringValue());
+        break;
+    }
+    case ActionBuyWithBalance:
+        scene().showNotification(std::string("您的余额额不足，请充值!"));
+        if (scene().hasViewWithTag(3002)) {
+            scene().showStoreIndex(9);
+        } else {
+            scene().showBoxWithInfo(
+                object({{"data", ControllerSetup::current().device.priceInfo}, {"type", "10"}}), 3002);
+        }
+        break;
+    case ActionBindSocialAccount: {
+        int type = (element.contains("type") ? element["type"] : data["type"]).intValue();
+        if (type >= kSina && type <= kRenren) ControllerSetup::socialServices().logOut(type);
+        break;
+    }
+    case ActionLogin:
+        loginLoading_ = false;
+        break;
+    default:
+        break;
+    }
+}
+
+// --- login --------------------------------------------------------------------------------------
+
+void NetManager::handleLogin(const Value& data) {
+    loginLoading_ = false;
+    token_ = data["token"].stringValue();
+    uid_ = data["u_id"].stringValue();
+    phpsessid_ = data["PHPSESSID"].stringValue();
+    if (token_.empty()) {
+        Log::error("game server: the login answer holds no token");
+        return;
+    }
+    GameConvert& controller = GameConvert::getInstance();
+    ControllerSetup::shell().registerForRemoteNotifications();
+    sendParked();
+    downloadXMLs();
+
+    // Once a local day: is the game out of date?
+    std::int64_t now = localNow();
+    if (now / 86400 != GameConvert::getUserStatusData("lastShowUpdateTime").longLongValue() / 86400) {
+        GameConvert::setUserStatusData("lastShowUpdateTime", now);
+        controller.updateGame();
+    }
+
+    UserInfo& user = General::userInfo[0];
+    if (user.guideFlag >= kGuideDone) {
+        ControllerSetup::moneyServices().checkAllOrders();
+        controller.scheduleUploadData(kUploadDelaySeconds);
+    }
+
+    std::string version = GameConvert::getGameVersion();
+    Value announcement = GameConvert::getUserStatusData("announcement_version");
+    Batch batch = {{ActionGetServerSave, {}},
+                   {ActionGetServerRewards, {}},
+                   {ActionGetTransferCode, {}},
+                   {ActionGetOfferWallConfig, object({{"version", version}})},
+                   {ActionGetSpecialCitizens, {}}};
+    if (ControllerSetup::socialServices().isLogIn(kSina)) batch.push_back({ActionGetFollowResult, {}});
+    batch.push_back(
+        {ActionGetAnnouncement,
+         object({{"version", announcement.isNull() ? std::string("0") : announcement.stringValue()}})});
+    batch.push_back({ActionGetNotices, {}});
+    if (user.isCreatePlayer) {
+        batch.push_back({ActionSavePlayer, object({{"name", user.playerName},
+                                                   {"gender", user.playerGender},
+                                                   {"citizen_id", std::to_string(user.playerCitizenID)}})});
+    }
+    batch.push_back({ActionGetIAPRewardPrice, {}});
+    batch.push_back({ActionGetBalance, {}});
+    batch.push_back({ActionGetFirstChargeFlag, object({{"isJailbroken", "1"}})});
+    batch.push_back({ActionReportDevice,
+                     object({{"deviceVersion", controller.getVersion()},
+                             {"isJailbroken", ControllerSetup::current().device.jailbroken ? "1" : "0"},
+                             {"deviceModel", controller.getModel()}})});
+    batch.push_back({ActionGetIAPRewardItems, Value::Array{}});
+    batch.push_back({ActionGetInfo1058, {}});
+    batch.push_back({ActionGetInfo1059, {}});
+    uploadNotes();
+    sendRequest(std::move(batch), withoutTips());
+    uploadGameAnalytics();
+    bindAccounts();
+}
+
+void NetManager::bindAccounts() {
+    SocialServices& social = ControllerSetup::socialServices();
+    auto bind = [](int network, const Value& info, const Options& options) {
+        Value data = object({{"type", std::to_string(network)},
+                             {"gender", info["gender"]},
+                             {"name", info["name"]},
+                             {"id", info["id"]}});
+        NetManager::getInstance().sendRequest(data, ActionBindSocialAccount, options);
+    };
+    for (int network : {kSina, kTencent, kRenren}) {
+        if (!social.isLogIn(network)) continue;
+        Value info = social.userInfo(network);
+        if (info.isDictionary()) {
+            bind(network, info, network == kTencent ? Options() : withoutTips());
+            continue;
+        }
+        social.loadUserInfo(network, [network, bind](bool loaded) {
+            if (loaded) bind(network, ControllerSetup::socialServices().userInfo(network), withoutTips());
+        });
+    }
+}
+
+// --- money -----------------------------------------------------------------------------------------
+
+void NetManager::handleOrder(int action, const Value& data) {
+    MoneyServices& money = ControllerSetup::moneyServices();
+    std::string orderId = data["order_id"].stringValue();
+    if (data["order_id"].isNull() || !money.checkOrderID(orderId)) return;
+    money.removeorderID(orderId);
+
+    UserInfo& user = General::userInfo[0];
+    std::string record;
+    if (action == ActionCheckFlowerOrder) {
+        int fans = data["add_fans"].intValue();
+        tipWith(format("成功购买了%d请柬", fans), std::to_string(fans), kOrderColour);
+        scene().updateBoxWithInfo(object({{"fans", data["fans"]}}), 2020);
+        record = format("%d|%d|%d|%s", 1016, 2, fans, orderId.c_str());
+    } else if (action == ActionCheckGemsOrder) {
+        int gems = data["add_gems"].intValue();
+        if (gems > 0) {
+            MenuManage::getInstance()->setUserGems(user.gems + gems);
+            tipWith(format("成功购买%d个楼币!", gems), std::to_string(gems), kOrderColour);
+        }
+        if (int flowers = data["add_flower"].intValue(); flowers > 0)
+            scene().showNotification(format("成功购买%d个请柬!", flowers));
+        record = format("%d|%d|%d|%s", 1016, 1, gems, orderId.c_str());
+    } else {
+        std::int64_t coins = coinsFor(data["add_coins"]);
+        if (coins > 0) {
+            MenuManage::getInstance()->setUserCoins(user.coins + static_cast<double>(coins));
+            tipWith(format("成功购买%lld个金币!", static_cast<long long>(coins)), std::to_string(coins),
+                    kOrderColour);
+        }
+        record = format("%d|%d|%lld|%s", 1016, 3, static_cast<long long>(coins), orderId.c_str());
+    }
+    sendRequest(object({{"order_id", orderId}}), ActionConfirmOrder);
+    if (action == ActionCheckGemsOrder) sendRequest(Value(), ActionGetIAPRewardPrice);
+    ++user.rechargeCount;
+    saveGameDataIfGuideDone();
+    writeBehaviour(record);
+}
+
+void NetManager::handleBalancePurchase(const Value& data) {
+    UserInfo& user = General::userInfo[0];
+    std::string type = data["type"].stringValue();
+    const Value& count = data["count"];
+    if (type == "flower") {
+        scene().showNotification("成功购买了" + count.stringValue() + "请柬!");
+        writeBehaviour(format("%d|%d|%d", 1016, 2, count.intValue()));
+    } else if (type == "cash") {
+        MenuManage::getInstance()->setUserGems(user.gems + count.intValue());
+        scene().showNotification(format("成功购买了%d个楼币", count.intValue()));
+        writeBehaviour(format("%d|%d|%d", 1016, 1, count.intValue()));
+    } else if (type == "coin") {
+        std::int64_t coins = coinsFor(count);
+        MenuManage::getInstance()->setUserCoins(user.coins + static_cast<double>(coins));
+        scene().showNotification("成功购买了" + ControllerSetup::shell().formatNumber(coins) + "个金币");
+        saveGameDataIfGuideDone();
+        writeBehaviour(format("%d|%d|%lld", 1016, 3, static_cast<long long>(coins)));
+    }
+    sendRequest(Value(), ActionGetBalance);
+    sendRequest(object({{"isJailbroken", "1"}}), ActionGetFirstChargeFlag);
+}
+
+// --- server rewards ----------------------------------------------------------------------------------
+
+void NetManager::handleGifts(const Value& data) {
+    for (const char* kind : {"gems", "coins", "goods"}) {
+        std::string key = std::string("add_") + kind;
+        int count = data[key].intValue();
+        if (count <= 0) continue;
+        serverReward_.append(
+            object({{"count", std::to_string(count)}, {"type", kind}, {"message", data["message"][key]}}));
+    }
+    showReward();
+}
+
+void NetManager::showReward() {
+    while (serverReward_.count() > 0) {
+        const Value reward = serverReward_.at(serverReward_.count() - 1);
+        std::string id = reward["id"].stringValue();
+        if (!id.empty() && isRewardIdExist(id)) {
+            // Granted on this device already: only the acknowledgement is missing.
+            sendRequest(object({{"id", id}}), ActionAckServerReward);
+            Value::Array rest = serverReward_.array();
+            rest.pop_back();
+            serverReward_ = std::move(rest);
+            continue;
+        }
+        scene().showMessage(reward["message"].stringValue(),
+                            [](int button) { NetManager::getInstance().rewardAlertView(button); });
+        int type = rewardType(reward["type"]);
+        int animation = type == 3 ? 3 : type == 4 ? 1 : type == 5 ? 2 : type;
+        scene().showRewardAnimation(reward["count"].intValue(), animation);
+        return;
+    }
+}
+
+void NetManager::rewardAlertView(int buttonIndex) {
+    (void)buttonIndex; // any button takes the reward
+    if (serverReward_.count() == 0) return;
+    const Value reward = serverReward_.at(serverReward_.count() - 1);
+    Value::Array rest = serverReward_.array();
+    rest.pop_back();
+    serverReward_ = std::move(rest);
+
+    scene().runRewardAnimation();
+    UserInfo& user = General::userInfo[0];
+    int type = rewardType(reward["type"]);
+    int count = reward["count"].intValue();
+    MenuManage& menu = *MenuManage::getInstance();
+    if (type == 3) menu.setUserGems(user.gems + count);
+    if (type == 4) menu.setUserCoins(user.coins + count);
+    if (type == 5) menu.setUserGoods(user.goods + count);
+    writeBehaviour(format("%d|%d|%d|%d|%.0f|%.0f", 1023, type, count, user.gems, user.coins, user.goods));
+    // A reward without id cannot be told apart from the next one: it is not remembered.
+    if (std::string id = reward["id"].stringValue(); !id.empty()) {
+        addRewardId(id);
+        sendRequest(object({{"id", id}}), ActionAckServerReward);
+    }
+    if (platform::RunLoop* loop = ControllerSetup::current().runLoop)
+        loop->performAfter(kRewardReshowSeconds, this, "showReward",
+                           [] { NetManager::getInstance().showReward(); });
+}
+
+Value NetManager::rewardIds() {
+    Value ids = GameConvert::getUserStatusData(kRewardIdsKey);
+    return ids.isDictionary() ? ids : Value(Value::Dictionary{});
+}
+
+void NetManager::addRewardId(const std::string& id) {
+    Value ids = rewardIds();
+    ids.set(id, "1");
+    GameConvert::setUserStatusData(kRewardIdsKey, ids);
+}
+
+void NetManager::removeRewardId(const std::string& id) {
+    Value ids = rewardIds();
+    if (ids.remove(id)) GameConvert::setUserStatusData(kRewardIdsKey, ids);
+}
+
+bool NetManager::isRewardIdExist(const std::string& id) {
+    return rewardIds().contains(id);
+}
+
+// --- update prompt ---------------------------------------------------------------------------------------
+
+void NetManager::update(const Value& answer, bool force) {
+    std::vector<std::string> buttons;
+    if (force)
+        buttons = {"立即去更新"};
+    else
+        buttons = {"以后再说", "立即去更新"};
+    scene().showAlert("更新提示", answer["update_msg"].stringValue(), buttons, force ? 1 : 2,
+                      [force](int button) { NetManager::getInstance().updateAnswer(button, force); });
+}
+
+void NetManager::updateAnswer(int buttonIndex, bool force) {
+    if (!force) {
+        if (buttonIndex == 1) openUpdateUrl();
+        return;
+    }
+    // A forced update: the game ends once the save is on disk.
+    openUpdateUrl();
+    saveGameDataIfGuideDone();
+    JsonData::getInstance().flush();
+    ControllerSetup::shell().exitProcess(0);
+}
+
+void NetManager::openUpdateUrl() {
+    std::string scheme = updateUrl_.substr(0, updateUrl_.find(':'));
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    bool allowed = updateUrl_.find(':') != std::string::npos &&
+                   (scheme == "http" || scheme == "https" || scheme == "itms-apps");
+    if (!allowed) {
+        Log::error("game server: the update address is not a web or store address; it is not opened");
+        return;
+    }
+    ControllerSetup::shell().openURL(updateUrl_);
+}
+
+// --- notices, follows, friends ---------------------------------------------------------------------------
+
+void NetManager::handleFollowResult(const Value& data) {
+    if (General::userInfo[0].guideFlag < kGuideDone) return;
+    info1026_ = data;
+    std::int64_t now = localNow();
+    std::int64_t last = GameConvert::getUserStatusData("flower_follow_alert_time").longLongValue();
+    // A new local day since the last popup.
+    if (now / 86400 - last / 86400 < 1) return;
+    GameConvert::setUserStatusData("flower_follow_alert_time", std::to_string(now));
+    if (data["follow_count"].intValue() >= 1) scene().showFollowAlertView(data);
+}
+
+void NetManager::handleNotices(const Value& data) {
+    info1060_ = data;
+    std::string first = data["list"].at(0)["id"].stringValue();
+    if (first != GameConvert::getUserStatusData("notice_id").stringValue()) scene().startButtonAnimation("3");
+}
+
+Value NetManager::filterList(const Value& answer) {
+    std::set<std::string> known;
+    SocialServices& social = ControllerSetup::socialServices();
+    auto collect = [&known](const Value& friends, const char* idKey) {
+        if (friends.isDictionary()) {
+            for (const auto& [key, value] : friends.dictionary())
+                known.insert(key);
+            return;
+        }
+        for (const Value& one : friends.array())
+            known.insert(one[idKey].stringValue());
+    };
+    collect(social.sinaBilateralFriends(), "id");
+    collect(social.tcWeiboFriends(), "openid");
+    collect(social.renrenFriends(), "id");
+    Value out = Value::Array{};
+    for (Value& player : elementsOf(answer["list"]))
+        if (known.count(player["party_id"].stringValue()) == 0) out.append(std::move(player));
+    return out;
+}
+
+// --- data files, saves, kept answers ---------------------------------------------------------------------
+
+void NetManager::handleDataFiles(const Value& data) {
+    bool written = false;
+    std::vector<std::pair<std::string, Value>> entries;
+    if (data["list"].isArray()) {
+        for (const Value& entry : data["list"].array())
+            entries.emplace_back(entry["name"].stringValue(), entry);
+    } else {
+        for (const auto& [key, entry] : data["list"].dictionary())
+            entries.emplace_back(entry.contains("name") ? entry["name"].stringValue() : key, entry);
+    }
+    for (const auto& [name, entry] : entries) {
+        std::string content = entry["content"].stringValue();
+        if (content.empty()) continue;
+        if (!XmlData::isTableName(name)) {
+            Log::error("game server: refused a data file with a name that is no table of the game");
+            continue;
+        }
+        if (!writeDocument(documents() / name, content)) continue;
+        GameConvert::setUserStatusData(name, entry["edit_time"].stringValue());
+        written = true;
+    }
+    if (written) XMLInfo::loadAllXml();
+    ControllerSetup::defaults()->synchronize();
+}
+
+void NetManager::saveDataWithCheck(const Value& answer, bool check) {
+    const Value& text = answer["game_data"];
+    std::optional<Value> save = text.isDictionary()
+                                    ? std::optional<Value>(text)
+                                    : JsonConvert::getInstance().jsonToData(text.stringValue());
+    if (!save || !JsonData::isSaveData(*save)) {
+        Log::error("game server: the server's copy of the save is no save; it is not kept");
+        return;
+    }
+    JsonData::getInstance().tmpDownloadData = *save;
+    GameConvert::getInstance().checkDownloadData(*save, check);
+}
+
+namespace {
+
+std::filesystem::path cacheFile(int action) {
+    return documents() / kCacheFolder / (std::to_string(action) + ".data");
+}
+
+} // namespace
+
+void NetManager::keepCached(int action, const Value& data) {
+    loadCaches();
+    (action == ActionGetInfo1058 ? info1058_ : info1059_) = data;
+    writeDocument(cacheFile(action), platform::Crypto::base64Encode(data.toJson()));
+}
+
+void NetManager::loadCaches() {
+    if (cachesLoaded_) return;
+    cachesLoaded_ = true;
+    for (int action : {ActionGetInfo1058, ActionGetInfo1059}) {
+        std::filesystem::path file = cacheFile(action);
+        std::error_code ignored;
+        if (!std::filesystem::exists(file, ignored)) continue;
+        std::optional<std::string> text = platform::AtomicFile::readFile(file);
+        std::optional<std::string> json = text ? platform::Crypto::base64Decode(*text) : std::nullopt;
+        std::optional<Value> value = json ? Value::fromJson(*json) : std::nullopt;
+        if (!value) {
+            Log::error("game server: the kept answer " + file.filename().string() +
+                       " is damaged; it is ignored");
+            continue;
+        }
+        (action == ActionGetInfo1058 ? info1058_ : info1059_) = *value;
+    }
+}
+
+const Value& NetManager::info1058() {
+    loadCaches();
+    return info1058_;
+}
+
+const Value& NetManager::info1059() {
+    loadCaches();
+    return info1059_;
+}

@@ -1,0 +1,533 @@
+#include "NetTestSupport.h"
+
+#include "platform/LogCapture.h"
+
+#include "controller/ControllerModelPort.h"
+
+#include "platform/Crypto.h"
+#include "platform/OpenDeviceId.h"
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+using platform::Value;
+using testserver::GameFault;
+using testserver::GameRequest;
+
+Value parse(const std::string& json) {
+    std::optional<Value> value = Value::fromJson(json);
+    EXPECT_TRUE(value.has_value()) << json;
+    return value.value_or(Value());
+}
+
+const Value kNoTips = parse(R"({"failedShowTips": false})");
+
+// The requests the server received for that action text ("1012-1053").
+std::vector<GameRequest> requestsFor(const testserver::GameServer& server, const std::string& actions) {
+    std::vector<GameRequest> out;
+    for (auto& request : const_cast<testserver::GameServer&>(server).requests()) {
+        std::string text;
+        for (const auto& a : request.actions)
+            text += (text.empty() ? "" : "-") + a;
+        if (text == actions) out.push_back(request);
+    }
+    return out;
+}
+
+// --- wire format -------------------------------------------------------------------------------
+
+using NetManagerWireTest = NetTest;
+
+TEST_F(NetManagerWireTest, BatchIsOneGetWhoseElementsReachTheirHandlersInOrder) {
+    loginNow();
+    server.setData("1019", parse(R"({"money": "12.5"})"));
+    server.setData("1060", parse(R"({"list": [{"id": "n1"}]})"));
+    net().sendRequest(NetManager::Batch{{ActionGetBalance, {}}, {ActionGetNotices, {}}});
+    ASSERT_TRUE(settle());
+
+    auto got = requestsFor(server, "1019-1060");
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].method, "GET");
+    EXPECT_EQ(got[0].data, parse(R"({"1019": {}, "1060": {}})"));
+    EXPECT_EQ(got[0].token, "T1");
+    EXPECT_EQ(got[0].phpsessid, "S1");
+    EXPECT_EQ(got[0].version, GameConvert::getGameVersion());
+    EXPECT_FALSE(GameConvert::getGameVersion().empty());
+    EXPECT_EQ(netView.calls, (std::vector<std::string>{"setMoney 12.5", "startButtonAnimation 3"}));
+
+    // With a block only the first element is handled, by the block.
+    netView.clear();
+    std::vector<Value> answers;
+    net().sendRequest(NetManager::Batch{{ActionGetBalance, {}}, {ActionGetNotices, {}}},
+                      [&](const Value& answer) { answers.push_back(answer); });
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], parse(R"({"money": "12.5"})"));
+    EXPECT_TRUE(netView.calls.empty());
+}
+
+TEST_F(NetManagerWireTest, PostCarriesItsFormFieldsAndTheLoginPairOnlyOnceHeld) {
+    // Without a token the action is not sent: the block hears why and a login starts.
+    std::vector<Value> answers;
+    net().sendPostRequest(parse(R"({"game_data": "x"})"), ActionUploadSave,
+                          [&](const Value& answer) { answers.push_back(answer); });
+    ASSERT_EQ(answers.size(), 1u);
+    auto error = NetError::of(answers[0]["net_error"]);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain, "没有token");
+    EXPECT_EQ(error->code, -1);
+    EXPECT_TRUE(net().isLoginLoading());
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(requestsFor(server, "1011").empty());
+    auto logins = requestsFor(server, "1034");
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_EQ(logins[0].method, "POST");
+    EXPECT_FALSE(logins[0].has("token"));
+    EXPECT_FALSE(logins[0].has("PHPSESSID"));
+
+    net().sendPostRequest(parse(R"({"name": "楼层 & 金币+1=2%"})"), ActionUploadSave,
+                          [&](const Value& answer) { answers.push_back(answer); });
+    ASSERT_TRUE(settle());
+    auto posts = requestsFor(server, "1011");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].method, "POST");
+    EXPECT_EQ(posts[0].fields.at("action"), "1011");
+    EXPECT_EQ(posts[0].data, parse(R"({"1011": {"name": "楼层 & 金币+1=2%"}})"));
+    EXPECT_EQ(posts[0].token, "T1");
+    EXPECT_EQ(posts[0].phpsessid, "S1");
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[1], Value(Value::Dictionary{}));
+}
+
+TEST_F(NetManagerWireTest, LoginPairIsEscapedInTheAddressAndNeverLogged) {
+    LogCapture log;
+    server.setData("1034", parse(R"({"token": "tok&en%Zq", "u_id": "42", "PHPSESSID": "se ss&Yq"})"));
+    server.issue("tok&en%Zq", "se ss&Yq");
+    server.setData("1035", parse(R"({"generated_code": "G1", "secret": "SECRETxyz"})"));
+    net().login();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(net().token(), "tok&en%Zq");
+
+    std::vector<Value> answers;
+    net().sendRequest(Value(), ActionGetBalance, [&](const Value& answer) { answers.push_back(answer); });
+    ASSERT_TRUE(settle());
+    auto got = requestsFor(server, "1019");
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].token, "tok&en%Zq");
+    EXPECT_EQ(got[0].phpsessid, "se ss&Yq");
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_FALSE(NetError::isFailure(answers[0]));
+
+    std::string text = log.allText();
+    EXPECT_EQ(text.find("tok"), std::string::npos) << text;
+    EXPECT_EQ(text.find("ss&Yq"), std::string::npos) << text;
+    EXPECT_EQ(text.find("SECRETxyz"), std::string::npos) << text;
+}
+
+TEST_F(NetManagerWireTest, ModelActionsReachTheServer) {
+    loginNow();
+    // What FamousListBox sends for a bought star.
+    ControllerModelPort().sendServerAction(ActionBuyFamousCitizen, {{"citizenId", "70001"}},
+                                           {{"failedShowTips", false}});
+    ASSERT_TRUE(settle());
+    auto got = requestsFor(server, "1042");
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].data, parse(R"({"1042": {"citizenId": "70001"}})"));
+    ASSERT_FALSE(sentSince().empty());
+    EXPECT_EQ(sentSince().back().options, NetManager::Options(kNoTips));
+}
+
+// --- login --------------------------------------------------------------------------------------
+
+using NetManagerLoginTest = NetTest;
+
+TEST_F(NetManagerLoginTest, ParkedBatchThenDataFilesUpdateCheckAndFollowUpBatchInOrder) {
+    net().sendRequest(NetManager::Batch{{ActionGetServerSave, {}}, {ActionGetServerRewards, {}}});
+    // Not sent at once: only the login went out.
+    ASSERT_EQ(net().sentRequests().size(), 1u);
+    EXPECT_EQ(net().sentRequests()[0].actions, std::vector<int>{ActionLogin});
+    EXPECT_EQ(net().parkedCount(), 1u);
+    ASSERT_TRUE(settle());
+
+    const auto& sent = net().sentRequests();
+    ASSERT_EQ(sent.size(), 5u);
+    Value login = sent[0].data["1034"];
+    EXPECT_TRUE(sent[0].post);
+    EXPECT_EQ(login["uuid"].stringValue(), platform::OpenDeviceId::value(tables->homeDir()) + "-brask");
+    EXPECT_EQ(login["mac"].stringValue(), platform::Crypto::md5Hex(kKeychainUuid));
+    EXPECT_EQ(login["model"].stringValue(), "1");
+    EXPECT_EQ(login["version"].stringValue(), GameConvert::getGameVersion());
+    EXPECT_EQ(sent[0].options, NetManager::Options(kNoTips));
+
+    EXPECT_EQ(sent[1].actions, (std::vector<int>{1012, 1053}));
+    EXPECT_EQ(sent[1].options, NetManager::Options(kNoTips));
+    EXPECT_EQ(sent[2].actions, std::vector<int>{1043});
+    Value files = sent[2].data["1043"]["file_name"];
+    EXPECT_EQ(files.count(), 12u);
+    EXPECT_EQ(files["sys_citizen_zh-Hans"], Value("0"));
+    EXPECT_EQ(files["sys_randomDrop"], Value("0"));
+    EXPECT_FALSE(files.contains("sys_info_zh-Hans"));
+    EXPECT_EQ(sent[3].actions, std::vector<int>{1049});
+    EXPECT_EQ(sent[3].data["1049"],
+              parse(R"({"version": ")" + GameConvert::getGameVersion() + R"(", "channel": "brask"})"));
+    EXPECT_EQ(sent[4].actions, (std::vector<int>{1012, 1053, 1035, 1040, 1033, 1048, 1060, 1046, 1019, 1051,
+                                                 1052, 1045, 1058, 1059}));
+    EXPECT_EQ(sent[4].options, NetManager::Options(kNoTips));
+    Value batch = sent[4].data;
+    EXPECT_EQ(batch["1040"], parse(R"({"version": ")" + GameConvert::getGameVersion() + R"("})"));
+    EXPECT_EQ(batch["1048"], parse(R"({"version": "0"})"));
+    EXPECT_EQ(batch["1051"], parse(R"({"isJailbroken": "1"})"));
+    EXPECT_EQ(batch["1045"], Value(Value::Array{}));
+    EXPECT_EQ(batch["1052"]["isJailbroken"], Value("1"));
+
+    EXPECT_EQ(net().uid(), "42");
+    EXPECT_EQ(net().token(), "T1");
+    EXPECT_EQ(std::count(netShell.calls.begin(), netShell.calls.end(), "registerForRemoteNotifications"), 1);
+
+    // A second login the same local day asks nothing about updates; the next day it does.
+    auto loginAndCountUpdates = [&] {
+        std::size_t before = net().sentRequests().size();
+        net().login();
+        EXPECT_TRUE(settle());
+        int updates = 0;
+        for (std::size_t i = before; i < net().sentRequests().size(); ++i)
+            updates += net().sentRequests()[i].actions == std::vector<int>{1049};
+        return updates;
+    };
+    EXPECT_EQ(loginAndCountUpdates(), 0);
+    advance(86400);
+    EXPECT_EQ(loginAndCountUpdates(), 1);
+}
+
+TEST_F(NetManagerLoginTest, SinaAndACharacterAddTheirActionsAndEveryLoggedInNetworkIsBound) {
+    General::userInfo[0].isCreatePlayer = true;
+    General::userInfo[0].playerName = "小明";
+    General::userInfo[0].playerGender = "m";
+    General::userInfo[0].playerCitizenID = 60001;
+    defaults->set("announcement_version", "7");
+    netSocial.loggedIn = {1, 2};
+    netSocial.profiles[1] = parse(R"({"id": "s1", "name": "新浪", "gender": "m"})");
+    netSocial.loadedProfile = parse(R"({"id": "t1", "name": "腾讯", "gender": "f"})");
+    net().login();
+    ASSERT_TRUE(settle());
+
+    std::vector<NetManager::SentRequest> follow;
+    std::vector<NetManager::SentRequest> binds;
+    for (const auto& sent : net().sentRequests()) {
+        if (sent.actions.size() > 5) follow.push_back(sent);
+        if (sent.actions == std::vector<int>{1031}) binds.push_back(sent);
+    }
+    ASSERT_EQ(follow.size(), 1u);
+    EXPECT_EQ(follow[0].actions, (std::vector<int>{1012, 1053, 1035, 1040, 1033, 1026, 1048, 1060, 1002, 1046,
+                                                   1019, 1051, 1052, 1045, 1058, 1059}));
+    EXPECT_EQ(follow[0].data["1002"], parse(R"({"name": "小明", "gender": "m", "citizen_id": "60001"})"));
+    EXPECT_EQ(follow[0].data["1048"], parse(R"({"version": "7"})"));
+
+    ASSERT_EQ(binds.size(), 2u);
+    EXPECT_EQ(binds[0].data["1031"], parse(R"({"type": "1", "gender": "m", "name": "新浪", "id": "s1"})"));
+    EXPECT_EQ(binds[0].options, NetManager::Options(kNoTips));
+    // Tencent's profile had to be loaded first.
+    EXPECT_EQ(binds[1].data["1031"], parse(R"({"type": "2", "gender": "f", "name": "腾讯", "id": "t1"})"));
+    EXPECT_EQ(binds[1].options, NetManager::Options(kNoTips));
+    EXPECT_EQ(netSocial.calls, std::vector<std::string>{"loadUserInfo 2"});
+}
+
+TEST_F(NetManagerLoginTest, LoginWithBlockRecordsThePairThenHandsOverTheAnswer) {
+    std::vector<Value> answers;
+    net().login([&](const Value& answer) { answers.push_back(answer); });
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0]["token"], Value("T1"));
+    EXPECT_EQ(net().token(), "T1");
+    EXPECT_EQ(net().uid(), "42");
+    EXPECT_FALSE(net().isLoginLoading());
+}
+
+TEST_F(NetManagerLoginTest, GetsWaitingForALoginAllGoOutInOrderAfterIt) {
+    std::vector<std::string> order;
+    net().sendRequest(Value(), ActionGetBalance, [&](const Value&) { order.push_back("1019"); });
+    ASSERT_TRUE(net().isLoginLoading());
+    // Sent while the login runs: it waits too, behind the first.
+    net().sendRequest(Value(), ActionGetNotices, [&](const Value&) { order.push_back("1060"); });
+    EXPECT_EQ(net().parkedCount(), 2u);
+    ASSERT_TRUE(settle());
+    // Both answered once (answers come in no promised order); sent in the order asked.
+    std::sort(order.begin(), order.end());
+    EXPECT_EQ(order, (std::vector<std::string>{"1019", "1060"}));
+    const auto& sent = net().sentRequests();
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(sent[1].actions, std::vector<int>{1019});
+    EXPECT_EQ(sent[2].actions, std::vector<int>{1060});
+    EXPECT_EQ(server.loginCount(), 1);
+}
+
+TEST_F(NetManagerLoginTest, FailedLoginEndsEveryWaitingRequestWithNetError) {
+    server.enqueueFault(GameFault::of(GameFault::Kind::HttpError));
+    int netErrors = 0;
+    auto block = [&](const Value& answer) { netErrors += answer.contains("net_error"); };
+    auto item = std::make_shared<NetCallBackItem>();
+    std::vector<std::string> itemErrors;
+    item->addFinishedBlock([&](const Value& error) { itemErrors.push_back(NetError::of(error)->domain); });
+    net().sendRequest(Value(), ActionGetBalance, block);
+    net().sendRequest(Value(), ActionGetNotices, item);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(netErrors, 1);
+    EXPECT_EQ(itemErrors, std::vector<std::string>{"net_error"});
+    EXPECT_EQ(net().parkedCount(), 0u);
+    EXPECT_TRUE(net().token().empty());
+}
+
+TEST_F(NetManagerLoginTest, LostLoginEndsEveryRequestOnceAndStartsOneLogin) {
+    loginNow();
+    // One request still on its way when another hears the login is lost.
+    server.enqueueFault(GameFault::delayed(std::chrono::milliseconds(1500)));
+    std::vector<Value> slow, fast;
+    net().sendRequest(Value(), ActionGetNotices, [&](const Value& answer) { slow.push_back(answer); });
+    ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 1; }));
+    server.enqueueFault(GameFault::of(GameFault::Kind::LoginLost));
+    net().sendRequest(Value(), ActionGetBalance, [&](const Value& answer) { fast.push_back(answer); });
+    ASSERT_TRUE(waitUntil([&] { return !fast.empty(); }));
+    ASSERT_EQ(slow.size(), 1u);
+    EXPECT_TRUE(slow[0].contains("net_error"));
+    EXPECT_TRUE(fast[0].contains("net_error"));
+    EXPECT_TRUE(netView.named("showNotification").empty());
+    ASSERT_TRUE(waitUntil([&] { return server.loginCount() == 2 && !net().isLoginLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return net().outstandingCount() == 0; }));
+    EXPECT_EQ(slow.size(), 1u);
+    EXPECT_EQ(fast.size(), 1u);
+    EXPECT_EQ(server.loginCount(), 2);
+    EXPECT_EQ(net().token(), "T2");
+}
+
+TEST_F(NetManagerLoginTest, LostLoginOnTheLoginItselfEndsItWithoutANewLogin) {
+    server.enqueueFault(GameFault::of(GameFault::Kind::LoginLost));
+    std::vector<Value> answers;
+    net().sendRequest(Value(), ActionGetBalance, [&](const Value& answer) { answers.push_back(answer); });
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_TRUE(answers[0].contains("net_error"));
+    EXPECT_FALSE(net().isLoginLoading());
+    EXPECT_EQ(net().sentRequests().size(), 1u);
+
+    // A later request logs in and goes out.
+    net().sendRequest(Value(), ActionGetBalance, [&](const Value& answer) { answers.push_back(answer); });
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_FALSE(NetError::isFailure(answers[1]));
+    EXPECT_EQ(net().token(), "T1");
+}
+
+// --- every request ends in exactly one callback ------------------------------------------------------------
+
+struct FailureCase {
+    const char* name;
+    bool offline = false;
+    std::optional<GameFault> fault;
+    const char* options = nullptr; // JSON, or none
+    const char* blockKey;          // "net_error", "server_error"
+    const char* itemDomain;
+    bool tip; // "网络不给力！"
+};
+
+class NetManagerFailureTest : public NetTest, public ::testing::WithParamInterface<FailureCase> {
+  protected:
+    NetManagerFailureTest() { requestTimeout = 0.3; }
+};
+
+TEST_P(NetManagerFailureTest, GetWithBlockAndItemEndsOnce) {
+    const FailureCase& c = GetParam();
+    loginNow();
+    if (c.offline) reachability.setInternetReachable(false);
+    if (c.fault) server.enqueueFault(*c.fault);
+    NetManager::Options options;
+    if (c.options != nullptr) options = parse(c.options);
+
+    std::vector<Value> blockGot, itemGot;
+    auto item = std::make_shared<NetCallBackItem>();
+    item->addFinishedBlock([&](const Value& v) { itemGot.push_back(v); });
+    GameConvert::getInstance().showWaiting();
+    net().sendRequest(
+        NetManager::Batch{{ActionGetBalance, {}}}, [&](const Value& v) { blockGot.push_back(v); }, item,
+        options);
+    ASSERT_TRUE(settle());
+
+    ASSERT_EQ(blockGot.size(), 1u);
+    ASSERT_EQ(itemGot.size(), 1u);
+    EXPECT_TRUE(blockGot[0].contains(c.blockKey)) << blockGot[0].toJson();
+    auto error = NetError::of(itemGot[0]);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain, c.itemDomain);
+    EXPECT_EQ(error->code, -1);
+    EXPECT_FALSE(GameConvert::getInstance().isWaiting());
+    EXPECT_EQ(netView.named("showNotification " + std::string(NetManager::kNetworkTip)).size(),
+              c.tip ? 1u : 0u);
+}
+
+const char* kTipsYes = R"({"failedShowTips": true})";
+const char* kTipsNo = R"({"failedShowTips": false})";
+const char* kNoKey = "{}";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NetManagerFailureTest,
+    ::testing::Values(FailureCase{"offline", true, {}, nullptr, "net_error", "没有网络", true},
+                      FailureCase{"offlineTipsYes", true, {}, kTipsYes, "net_error", "没有网络", true},
+                      FailureCase{"offlineNoKey", true, {}, kNoKey, "net_error", "没有网络", false},
+                      FailureCase{"timeout", false, GameFault::delayed(std::chrono::milliseconds(2000)),
+                                  nullptr, "net_error", "net_error", true},
+                      FailureCase{"timeoutTipsYes", false,
+                                  GameFault::delayed(std::chrono::milliseconds(2000)), kTipsYes, "net_error",
+                                  "net_error", true},
+                      FailureCase{"timeoutNoKey", false, GameFault::delayed(std::chrono::milliseconds(2000)),
+                                  kNoKey, "net_error", "net_error", false},
+                      FailureCase{"timeoutTipsNo", false, GameFault::delayed(std::chrono::milliseconds(2000)),
+                                  kTipsNo, "net_error", "net_error", false},
+                      FailureCase{"dropped", false, GameFault::of(GameFault::Kind::Drop), nullptr,
+                                  "net_error", "net_error", false},
+                      FailureCase{"http500", false, GameFault::of(GameFault::Kind::HttpError), nullptr,
+                                  "net_error", "net_error", false},
+                      FailureCase{"notJson", false, GameFault::of(GameFault::Kind::NotJson), nullptr,
+                                  "server_error", "server_error", false},
+                      FailureCase{"emptyObject", false, GameFault::of(GameFault::Kind::EmptyObject), nullptr,
+                                  "server_error", "server_error", false},
+                      FailureCase{"emptyArray", false, GameFault::of(GameFault::Kind::EmptyArray), nullptr,
+                                  "server_error", "server_error", false}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+using NetManagerErrorTest = NetTest;
+
+TEST_F(NetManagerErrorTest, StatusFalseShowsTheMessageAndReachesBlockItemOrTheActionsOwnHandling) {
+    loginNow();
+    server.enqueueFault(GameFault::statusFalse("m"));
+    std::vector<Value> got;
+    net().sendRequest(Value(), ActionGetBalance, [&](const Value& v) { got.push_back(v); });
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(got.size(), 1u);
+    auto error = NetError::of(got[0]["server_error"]);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain, "m");
+    EXPECT_EQ(error->code, 1019);
+    EXPECT_TRUE(got[0].contains("data"));
+    EXPECT_EQ(netView.named("showNotification"), std::vector<std::string>{"showNotification m"});
+
+    server.enqueueFault(GameFault::statusFalseWithoutMsg());
+    auto item = std::make_shared<NetCallBackItem>();
+    std::vector<std::string> failures;
+    item->failure = [&](const Value& e) { failures.push_back(NetError::of(e)->domain); };
+    net().sendRequest(Value(), ActionGetBalance, item);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(failures, std::vector<std::string>{"server_error"});
+    EXPECT_EQ(netView.named("showNotification").size(), 1u);
+
+    // Without either: the balance purchase sends the player to the store.
+    server.enqueueFault(GameFault::statusFalseWithoutMsg());
+    net().sendRequest(Value(), ActionBuyWithBalance);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(netView.named("showNotification").back(), "showNotification 您的余额额不足，请充值!");
+    EXPECT_EQ(netView.named("showBoxWithInfo"), std::vector<std::string>{"showBoxWithInfo 3002"});
+    EXPECT_EQ(netView.box(3002)["type"], Value("10"));
+    netView.open.insert(3002);
+    server.enqueueFault(GameFault::statusFalseWithoutMsg());
+    net().sendRequest(Value(), ActionBuyWithBalance);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(netView.named("showStoreIndex"), std::vector<std::string>{"showStoreIndex 9"});
+}
+
+TEST_F(NetManagerErrorTest, OverlayStaysAfterAnAnswerWhenAskedButNotAfterATransportFailure) {
+    loginNow();
+    NetManager::Options keep = parse(R"({"NotHideWaitingAfterLoad": false})");
+    GameConvert::getInstance().showWaiting();
+    net().sendRequest(Value(), ActionGetBalance, keep);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(GameConvert::getInstance().isWaiting());
+
+    server.enqueueFault(GameFault::of(GameFault::Kind::HttpError));
+    net().sendRequest(Value(), ActionGetBalance, keep);
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(GameConvert::getInstance().isWaiting());
+}
+
+TEST_F(NetManagerErrorTest, PostWithoutNetworkTellsOnlyABlock) {
+    loginNow();
+    reachability.setInternetReachable(false);
+    std::vector<Value> got;
+    net().sendPostRequest(Value(), ActionUploadSave, [&](const Value& v) { got.push_back(v); });
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(NetError::of(got[0]["net_error"])->domain, "没有网络");
+    EXPECT_EQ(netView.named("showNotification").size(), 1u);
+    net().sendPostRequest(Value(), ActionUploadSave);
+    EXPECT_EQ(netView.named("showNotification").size(), 1u);
+    EXPECT_EQ(net().outstandingCount(), 0u);
+}
+
+TEST_F(NetManagerErrorTest, NoAnswerBodyCrashesTheClient) {
+    loginNow();
+    std::mt19937 random(20261214);
+    const std::vector<std::string> seeds = {
+        R"([{"action":"1053","status":"true","msg":"","error_code":"0","data":{"list":[{"id":"a","type":"3","count":"2","message":"m"}]}}])",
+        R"([{"action":1019,"status":"true","data":{"money":12}},{"action":"1060","status":"true","data":{"list":{"x":{"id":1}}}}])",
+        R"([{"action":"1017","status":"true","data":{"type":3,"count":"1e308"}},7,"s",null,[1]])",
+        R"([{"action":"1041","status":"true","data":{"order_id":5,"add_coins":"-9"}},{"action":"1010","status":"true","data":{"list":[{"name":"../x","content":"c"}]}}])",
+        R"([{"action":"1037","status":"true","data":{"list":[1,{"party_id":[]}]}},{"action":"1012","status":"true","data":{"game_data":"{\"u\":"}}])",
+        R"([{"action":"1026","status":"false","error_code":"2","msg":{"a":1}},{"action":"1049","status":"true","data":{"need_update":"2","url":7}}])",
+    };
+    const std::string alphabet = "[]{}\",:0123456789-truefalsnul \\u00e9\xff";
+    auto body = [&](int i) {
+        std::string text = seeds[static_cast<std::size_t>(i) % seeds.size()];
+        switch (i % 3) {
+        case 0: // cut short
+            return text.substr(0, random() % (text.size() + 1));
+        case 1: // a few bytes replaced
+            for (int k = 0; k < 3; ++k)
+                text[random() % text.size()] = alphabet[random() % alphabet.size()];
+            return text;
+        default: // noise
+            std::string noise;
+            for (std::size_t k = random() % 64; k > 0; --k)
+                noise += alphabet[random() % alphabet.size()];
+            return noise;
+        }
+    };
+    for (int i = 0; i < 300; ++i) {
+        int calls = 0;
+        net().answerForTests({1053, 1019}, body(i),
+                             i % 2 ? NetManager::Block([&](const Value&) { ++calls; }) : nullptr);
+        if (i % 2) EXPECT_EQ(calls, 1) << i;
+        // Rewards shown are taken, so the queue does not grow without end.
+        while (!netView.answers.empty()) {
+            netView.answerLast(6);
+            netView.answers.pop_back();
+        }
+    }
+    ASSERT_TRUE(settle());
+}
+
+// --- TLS
+// ------------------------------------------------------------------------------------------------------
+
+class NetManagerTlsTest : public NetTest {
+  protected:
+    NetManagerTlsTest() : NetTest(testserver::TestServer::Scheme::Https) {}
+};
+
+TEST_F(NetManagerTlsTest, TheServersCertificateIsTrustedOnlyWhenGiven) {
+    // Without it the request fails once, and nothing reaches the server.
+    std::vector<Value> got;
+    net().sendRequest(Value(), ActionGetBalance, [&](const Value& v) { got.push_back(v); });
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(got[0].contains("net_error"));
+    EXPECT_TRUE(server.requests().empty());
+
+    std::filesystem::path ca = tables->homeDir() / "ca.pem";
+    std::ofstream(ca, std::ios::binary) << server.server().certificatePem();
+    installWith(server.gameHost(), 20, ca.string());
+    net().sendRequest(Value(), ActionGetBalance, [&](const Value& v) { got.push_back(v); });
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_FALSE(NetError::isFailure(got[1])) << got[1].toJson();
+    EXPECT_EQ(net().token(), "T1");
+}
+
+} // namespace

@@ -1,0 +1,504 @@
+#include "NetTestSupport.h"
+
+#include "platform/LogCapture.h"
+
+#include "controller/ControllerModelPort.h"
+#include "controller/JsonConvert.h"
+#include "controller/JsonData.h"
+
+#include "model/General.h"
+#include "model/Utils.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/Crypto.h"
+#include "platform/OpenDeviceId.h"
+
+#include <algorithm>
+#include <cmath>
+#include <regex>
+
+namespace {
+
+using platform::Value;
+using testserver::GameFault;
+
+Value parse(const std::string& json) {
+    std::optional<Value> value = Value::fromJson(json);
+    EXPECT_TRUE(value.has_value()) << json;
+    return value.value_or(Value());
+}
+
+bool contains(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// --- rewards ----------------------------------------------------------------------------------------
+
+using ServerActionRewardTest = NetTest;
+
+TEST_F(ServerActionRewardTest, NewestRewardShowsFirstIsGrantedOnceAndTheNextFollows) {
+    loginNow();
+    UserInfo& user = General::userInfo[0];
+    server.setData("1054", parse(R"({"id": "B"})"));
+    answer(1053, parse(R"({"list": [{"id": "A", "type": "3", "count": "5", "message": "奖励A"},
+                                     {"id": "B", "type": "4", "count": "100", "message": "奖励B"}]})"));
+    EXPECT_EQ(netView.named("showMessage"), std::vector<std::string>{"showMessage 奖励B"});
+    EXPECT_TRUE(contains(netView.calls, "showRewardAnimation 100 1"));
+
+    double coins = user.coins;
+    netView.answerLast(5); // any button takes it
+    EXPECT_EQ(user.coins, coins + 100);
+    EXPECT_TRUE(net().isRewardIdExist("B"));
+    ASSERT_EQ(port.records.size(), 1u);
+    EXPECT_EQ(port.records[0].rfind("1023|4|100|", 0), 0u) << port.records[0];
+    ASSERT_FALSE(sentSince().empty());
+    EXPECT_EQ(sentSince().back().data, parse(R"({"1054": {"id": "B"}})"));
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(net().isRewardIdExist("B")); // acknowledged
+
+    EXPECT_EQ(netView.named("showMessage").size(), 1u);
+    loop.advance(0.7);
+    EXPECT_EQ(netView.named("showMessage").back(), "showMessage 奖励A");
+
+    // Granted here already: only acknowledged again, not shown.
+    net().addRewardId("C");
+    netView.clear();
+    answer(1053, parse(R"({"list": [{"id": "C", "type": "3", "count": "5", "message": "奖励C"}]})"));
+    EXPECT_TRUE(netView.named("showMessage").empty());
+    EXPECT_EQ(sentSince().back().data, parse(R"({"1054": {"id": "C"}})"));
+}
+
+TEST_F(ServerActionRewardTest, GiftsQueueWhatTheyGiveAndAreCredited) {
+    loginNow();
+    answer(1027, parse(R"({"add_gems": 5, "add_coins": 0, "add_goods": 7,
+                           "message": {"add_gems": "送你楼币", "add_goods": "送你货物"}})"));
+    ASSERT_EQ(net().serverReward().count(), 2u);
+    EXPECT_EQ(net().serverReward().at(0), parse(R"({"count": "5", "type": "gems", "message": "送你楼币"})"));
+    EXPECT_EQ(net().serverReward().at(1), parse(R"({"count": "7", "type": "goods", "message": "送你货物"})"));
+    EXPECT_EQ(netView.named("showMessage"), std::vector<std::string>{"showMessage 送你货物"});
+    double goods = General::userInfo[0].goods;
+    netView.answerLast(6);
+    EXPECT_EQ(General::userInfo[0].goods, goods + 7);
+    // A gift has no id: nothing to acknowledge, nothing remembered.
+    EXPECT_EQ(net().rewardIds(), Value(Value::Dictionary{}));
+}
+
+// --- money ---------------------------------------------------------------------------------------------
+
+using ServerActionOrderTest = NetTest;
+
+TEST_F(ServerActionOrderTest, OrderConfirmationsCreditOnlyKnownOrders) {
+    loginNow();
+    UserInfo& user = General::userInfo[0];
+    netMoney.orders = {"o1", "o2", "o3"};
+    int gems = user.gems;
+    int recharges = user.rechargeCount;
+
+    answer(1029, parse(R"({"order_id": "zz", "add_gems": 50})"));
+    EXPECT_EQ(user.gems, gems);
+    EXPECT_EQ(sentActions(), std::vector<std::string>{"1029"});
+
+    answer(1029, parse(R"({"order_id": "o1", "add_gems": 50})"));
+    EXPECT_EQ(user.gems, gems + 50);
+    EXPECT_TRUE(contains(netView.calls, "showNotification 成功购买50个楼币!"));
+    ASSERT_FALSE(netView.rich.empty());
+    EXPECT_EQ(sentActions(), (std::vector<std::string>{"1029", "1029", "1030", "1046", "1051"}));
+    EXPECT_EQ(sentSince()[2].data, parse(R"({"1030": {"order_id": "o1"}})"));
+    EXPECT_EQ(user.rechargeCount, recharges + 1);
+    EXPECT_EQ(port.records, std::vector<std::string>{"1016|1|50|o1"});
+    EXPECT_TRUE(contains(netMoney.calls, "removeorderID o1"));
+
+    // Coins that round to nothing: no credit, no tip, but confirmed and counted.
+    double coins = user.coins;
+    netView.clear();
+    answer(1041, parse(R"({"order_id": "o2", "add_coins": 0})"));
+    EXPECT_EQ(user.coins, coins);
+    EXPECT_TRUE(netView.named("showNotification").empty());
+    EXPECT_EQ(user.rechargeCount, recharges + 2);
+    EXPECT_EQ(port.records.back(), "1016|3|0|o2");
+    EXPECT_EQ(sentActions().back(), "1051");
+
+    netView.clear();
+    answer(1004, parse(R"({"order_id": "o3", "add_fans": 3, "fans": "12"})"));
+    EXPECT_TRUE(contains(netView.calls, "showNotification 成功购买了3请柬"));
+    EXPECT_EQ(netView.box(2020), parse(R"({"fans": "12"})"));
+    EXPECT_EQ(port.records.back(), "1016|2|3|o3");
+}
+
+TEST_F(ServerActionOrderTest, BalancePurchaseCreditsByTypeAndAlwaysAsksBalanceAndFlag) {
+    loginNow();
+    UserInfo& user = General::userInfo[0];
+    std::int64_t coinsForThree =
+        Utils::roundLargeNumber(static_cast<std::int64_t>(3 * General::getTimePerGems()));
+    struct Case {
+        const char* type;
+        const char* count;
+        std::string tip;
+        std::string record;
+    };
+    const Case cases[] = {
+        {"cash", "80", "成功购买了80个楼币", "1016|1|80"},
+        {"coin", "3.9", "成功购买了" + netShell.formatNumber(coinsForThree) + "个金币",
+         "1016|3|" + std::to_string(coinsForThree)},
+        {"flower", "2", "成功购买了2请柬!", "1016|2|2"},
+        {"other", "9", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        netView.clear();
+        port.clear();
+        std::size_t sent = sentSince().size();
+        int gems = user.gems;
+        double coins = user.coins;
+        Value data = Value::Dictionary{};
+        data.set("type", c.type);
+        data.set("count", c.count);
+        answer(1017, data);
+        EXPECT_EQ(netView.named("showNotification"),
+                  c.tip.empty() ? std::vector<std::string>{}
+                                : std::vector<std::string>{"showNotification " + c.tip});
+        EXPECT_EQ(port.records,
+                  c.record.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.record});
+        EXPECT_EQ(user.gems - gems, std::string(c.type) == "cash" ? 80 : 0);
+        // Coins stop at the model's ceiling.
+        EXPECT_EQ(user.coins, std::string(c.type) == "coin"
+                                  ? std::min(coins + static_cast<double>(coinsForThree), 2.1e9)
+                                  : coins);
+        auto after = sentActions();
+        ASSERT_EQ(after.size(), sent + 3);
+        EXPECT_EQ(after[sent + 1], "1019");
+        EXPECT_EQ(after[sent + 2], "1051");
+        EXPECT_EQ(sentSince()[sent + 2].data, parse(R"({"1051": {"isJailbroken": "1"}})"));
+    }
+}
+
+TEST_F(ServerActionOrderTest, BalanceAnswerAsksTheRechargeTotalWhileTheFirstRechargeTaskRuns) {
+    loginNow();
+    UserInfo& user = General::userInfo[0];
+    answer(1019, parse(R"({"money": "12.5"})"));
+    EXPECT_EQ(GameConvert::getInstance().myMoney(), "12.5");
+    EXPECT_EQ(sentActions(), std::vector<std::string>{"1019"});
+
+    user.task[14001] = std::make_unique<TaskItem>();
+    user.rechargeCount = 0;
+    server.setData("1050", parse(R"({"price": "4.9"})"));
+    answer(1019, parse(R"({"money": "12.5"})"));
+    EXPECT_EQ(sentActions().back(), "1050");
+    EXPECT_EQ(sentSince().back().options, NetManager::Options(parse(R"({"failedShowTips": false})")));
+    EXPECT_EQ(user.rechargeCount, 0);
+    server.setData("1050", parse(R"({"price": "5"})"));
+    answer(1019, parse(R"({"money": "12.5"})"));
+    EXPECT_EQ(user.rechargeCount, 1);
+}
+
+// --- kept answers, prompts, files ------------------------------------------------------------------------
+
+using ServerActionKeptTest = NetTest;
+
+TEST_F(ServerActionKeptTest, CachedAnswersSurviveARestartAndDamagedOnesAreIgnored) {
+    loginNow();
+    answer(1058, parse(R"({"a": 1})"));
+    answer(1059, parse(R"({"b": "二"})"));
+    std::filesystem::path folder = ControllerSetup::current().paths.documentsDir() / "encode";
+    auto text = platform::AtomicFile::readFile(folder / "1059.data");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(Value::fromJson(platform::Crypto::base64Decode(*text).value_or("")), parse(R"({"b": "二"})"));
+
+    std::filesystem::remove(folder / "1058.data");
+    NetManager::resetForTests();
+    EXPECT_TRUE(net().info1058().isNull());
+    EXPECT_EQ(net().info1059(), parse(R"({"b": "二"})"));
+
+    for (const std::string& damaged :
+         {std::string("not base64 !"), platform::Crypto::base64Encode("{not json")}) {
+        ASSERT_TRUE(platform::AtomicFile::writeFileAtomically(folder / "1059.data", damaged));
+        LogCapture log;
+        NetManager::resetForTests();
+        EXPECT_TRUE(net().info1059().isNull());
+        EXPECT_EQ(log.errors.size(), 1u);
+    }
+}
+
+TEST_F(ServerActionKeptTest, NoticesAndFollowResults) {
+    loginNow();
+    defaults->set("notice_id", "n1");
+    answer(1060, parse(R"({"list": [{"id": "n1"}, {"id": "n0"}]})"));
+    EXPECT_TRUE(netView.named("startButtonAnimation").empty());
+    EXPECT_EQ(net().info1060()["list"].count(), 2u);
+    answer(1060, parse(R"({"list": [{"id": 2}]})"));
+    EXPECT_EQ(netView.named("startButtonAnimation"), std::vector<std::string>{"startButtonAnimation 3"});
+
+    General::userInfo[0].guideFlag = 99;
+    answer(1026, parse(R"({"follow_count": 1})"));
+    EXPECT_TRUE(net().info1026().isNull());
+    EXPECT_TRUE(netView.named("showFollowAlertView").empty());
+
+    General::userInfo[0].guideFlag = 100;
+    answer(1026, parse(R"({"follow_count": 1})"));
+    answer(1026, parse(R"({"follow_count": 2})"));
+    EXPECT_EQ(net().info1026(), parse(R"({"follow_count": 2})"));
+    EXPECT_EQ(netView.named("showFollowAlertView").size(), 1u);
+    advance(86400);
+    answer(1026, parse(R"({"follow_count": 1})"));
+    EXPECT_EQ(netView.named("showFollowAlertView").size(), 2u);
+}
+
+TEST_F(ServerActionKeptTest, UpdatePromptOpensOnlyWebAndStoreAddressesAndAForcedOneEndsTheGame) {
+    loginNow();
+    General::userInfo[0].guideFlag = 100;
+    // The save on disk is an old one until the game saves.
+    std::filesystem::path save = JsonData::getInstance().getFile();
+    ASSERT_TRUE(platform::AtomicFile::writeFileAtomically(save, "old"));
+    bool savedBeforeExit = false;
+    netShell.onExit = [&] {
+        savedBeforeExit = platform::AtomicFile::readFile(save) != std::optional<std::string>("old");
+    };
+    answer(1049, parse(R"({"need_update": 2, "url": "itms-apps://store/tower", "update_msg": "有新版本"})"));
+    EXPECT_EQ(netView.named("showAlert"),
+              std::vector<std::string>{"showAlert 1 更新提示 有新版本 [立即去更新]"});
+    netView.answerAlert(0);
+    EXPECT_EQ(netShell.calls, (std::vector<std::string>{"openURL itms-apps://store/tower", "exitProcess 0"}));
+    EXPECT_TRUE(savedBeforeExit);
+    netShell.onExit = nullptr;
+
+    netShell.calls.clear();
+    answer(1049, parse(R"({"need_update": "1", "url": "https://example.com/tower", "update_msg": "可选"})"));
+    EXPECT_EQ(netView.named("showAlert").back(), "showAlert 2 更新提示 可选 [以后再说] [立即去更新]");
+    netView.answerAlert(0);
+    EXPECT_TRUE(netShell.calls.empty());
+    netView.answerAlert(1);
+    EXPECT_EQ(netShell.calls, std::vector<std::string>{"openURL https://example.com/tower"});
+
+    for (const char* url : {"file:///etc/passwd", "javascript:x", "tower"}) {
+        netShell.calls.clear();
+        Value data = parse(R"({"need_update": 2})");
+        data.set("url", url);
+        answer(1049, data);
+        netView.answerAlert(0);
+        EXPECT_EQ(netShell.calls, std::vector<std::string>{"exitProcess 0"}) << url;
+    }
+
+    netView.clear();
+    answer(1049, parse(R"({"need_update": 0, "url": "https://example.com/tower"})"));
+    EXPECT_TRUE(netView.named("showAlert").empty());
+}
+
+TEST_F(ServerActionKeptTest, DataFilesAreWrittenOnlyUnderTableNames) {
+    loginNow();
+    const std::string content = "<root><r id=\"1\" name=\"微博\"/></root>";
+    Value list = Value::Array{};
+    for (const char* name : {"../info.json", "a/b", "unknown", "sys_weibo"}) {
+        Value entry = Value::Dictionary{};
+        entry.set("name", name);
+        entry.set("content", content);
+        entry.set("edit_time", "99");
+        list.append(entry);
+    }
+    Value data = Value::Dictionary{};
+    data.set("list", list);
+    LogCapture log;
+    answer(1010, data);
+    std::filesystem::path documents = ControllerSetup::current().paths.documentsDir();
+    EXPECT_FALSE(std::filesystem::exists(documents / "../info.json"));
+    EXPECT_FALSE(std::filesystem::exists(documents / "a/b"));
+    EXPECT_FALSE(std::filesystem::exists(documents / "unknown"));
+    EXPECT_EQ(platform::AtomicFile::readFile(documents / "sys_weibo"), content);
+    EXPECT_EQ(defaults->get("sys_weibo"), Value("99"));
+    EXPECT_TRUE(defaults->get("unknown").isNull());
+    EXPECT_EQ(log.errors.size(), 3u);
+}
+
+TEST_F(ServerActionKeptTest, ServerSavesAreKeptOnlyWhenTheyAreSaves) {
+    loginNow();
+    LogCapture log;
+    answer(1012, parse(R"({"game_data": "{\"u\": 1}"})"));
+    answer(1012, parse(R"({"game_data": "not json"})"));
+    EXPECT_TRUE(JsonData::getInstance().tmpDownloadData.isNull());
+    EXPECT_EQ(log.errors.size(), 2u);
+
+    std::string save = JsonConvert::getInstance().dataToJson();
+    Value data = Value::Dictionary{};
+    data.set("game_data", save);
+    answer(1012, data);
+    EXPECT_EQ(JsonData::getInstance().tmpDownloadData, parse(save));
+}
+
+TEST_F(ServerActionKeptTest, FriendsFoundLessThoseKnownAndFollowsTold) {
+    loginNow();
+    netSocial.sinaBilateral = parse(R"([{"id": "p1"}])");
+    netSocial.tencent = parse(R"([{"openid": "p2"}])");
+    netSocial.renren = parse(R"([{"id": "p3"}])");
+    answer(1037,
+           parse(R"({"list": {"a": {"party_id": "p1"}, "b": {"party_id": "p4"}, "c": {"party_id": "p3"}}})"));
+    EXPECT_EQ(netView.box(2025), parse(R"({"list": [{"party_id": "p4"}]})"));
+    EXPECT_EQ(netView.named("showBoxWithInfo"), std::vector<std::string>{"showBoxWithInfo 2025"});
+
+    netView.open.insert(2025);
+    answer(1038, parse(R"({"name": "阿明", "u_id": "9"})"));
+    EXPECT_TRUE(contains(netView.calls, "showNotification 成功在游戏里面关注了阿明"));
+    EXPECT_TRUE(contains(netView.calls, R"(insertOneRankData {"name":"阿明","u_id":"9"})"));
+    EXPECT_EQ(sentActions().back(), "1037");
+    EXPECT_EQ(netView.named("updateBoxWithInfo"), std::vector<std::string>{"updateBoxWithInfo 2025"});
+}
+
+// --- identity and feedback
+// ----------------------------------------------------------------------------------
+
+using ServerActionIdentityTest = NetTest;
+
+TEST_F(ServerActionIdentityTest, DeviceKeyAndOpenIdStayTheSame) {
+    GameConvert& controller = GameConvert::getInstance();
+    EXPECT_EQ(controller.md5MAC(), platform::Crypto::md5Hex(kKeychainUuid));
+    std::string first = controller.getUUID();
+    EXPECT_TRUE(std::regex_match(first, std::regex("[0-9a-f]{40}-brask"))) << first;
+    GameConvert::resetForTests(); // the next run, on the same home folder
+    EXPECT_EQ(GameConvert::getInstance().getUUID(), first);
+    // The model's device id is the same open id.
+    EXPECT_EQ(ControllerModelPort().sharedDeviceId() + "-brask", first);
+    EXPECT_FALSE(controller.getModel().empty());
+    EXPECT_EQ(GameConvert::getDefaultLanguage(), "zh-Hans");
+}
+
+TEST_F(ServerActionIdentityTest, FeedbackCarriesTheDeviceAndClosesThePanelOnlyWhenSent) {
+    GameConvert& controller = GameConvert::getInstance();
+    controller.sendContact("qq: 1&2=3%", "楼层 \"坏了\"\n怎么办");
+    ASSERT_TRUE(settle());
+    auto requests = server.requests();
+    auto feedback = std::find_if(requests.begin(), requests.end(),
+                                 [](const auto& r) { return r.actions == std::vector<std::string>{"1062"}; });
+    ASSERT_NE(feedback, requests.end());
+    Value data = feedback->dataFor("1062");
+    EXPECT_EQ(data["contact"], Value("qq: 1&2=3%"));
+    EXPECT_EQ(data["question"], Value("楼层 \"坏了\"\n怎么办"));
+    Value user = data["user_info"];
+    EXPECT_EQ(user["u_id"], Value("")); // asked before the first login answer
+    EXPECT_EQ(user["resolution"], Value("1136x640"));
+    EXPECT_EQ(user["is_jail_broken"], Value("1"));
+    EXPECT_EQ(user["mac"], Value(platform::Crypto::md5Hex(kKeychainUuid)));
+    EXPECT_EQ(user["game_version"], Value(GameConvert::getGameVersion()));
+    EXPECT_FALSE(user.contains("sina_name"));
+    EXPECT_FALSE(user.contains("tc_name"));
+    EXPECT_EQ(netView.named("showMessage"),
+              std::vector<std::string>{"showMessage 问题已经提交，请耐心等待！"});
+    netView.answerLast(6);
+    EXPECT_EQ(netView.named("closeViewByTag"), std::vector<std::string>{"closeViewByTag 2042"});
+
+    netSocial.profiles[1] = parse(R"({"name": "新浪名"})");
+    netSocial.profiles[2] = parse(R"({"name": "腾讯名"})");
+    netView.clear();
+    server.clearRequests();
+    server.enqueueFault(GameFault::statusFalse("稍后再试"));
+    controller.sendContact("c", "q");
+    ASSERT_TRUE(settle());
+    requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    user = requests[0].dataFor("1062")["user_info"];
+    EXPECT_EQ(user["u_id"], Value("42"));
+    EXPECT_EQ(user["sina_name"], Value("新浪名"));
+    EXPECT_EQ(user["tc_name"], Value("腾讯名"));
+    // Not sent: the panel stays, the player has read why.
+    EXPECT_TRUE(netView.named("showMessage").empty());
+    EXPECT_EQ(netView.named("showNotification"), std::vector<std::string>{"showNotification 稍后再试"});
+}
+
+} // namespace
+
+namespace {
+
+using platform::Value;
+
+Value json(const std::string& text) {
+    return Value::fromJson(text).value_or(Value());
+}
+
+// --- the smaller handlers and the errors of single actions
+// ---------------------------------------------------
+
+using ServerActionHandlerTest = NetTest;
+
+TEST_F(ServerActionHandlerTest, SmallerHandlersReachTheirPanelsServicesAndRecords) {
+    loginNow();
+    UserInfo& user = General::userInfo[0];
+    int gems = user.gems;
+    answer(1003, json(R"({"name": "玩家"})"));
+    answer(1028, json(R"({"apps": []})"));
+    answer(1009, json(R"({"add_gems": 4})"));
+    answer(1046, json(R"({"price": "12.5"})"));
+    answer(1045, Value(Value::Array{}));
+    answer(1045, json(R"({"id": "r1"})"));
+    answer(1048, json(R"({"show": 1, "v": "2"})"));
+    answer(1051, json(R"({"flag": "1"})"));
+    EXPECT_EQ(netView.named("showBoxWithInfo"),
+              (std::vector<std::string>{"showBoxWithInfo 2020", "showBoxWithInfo 2038"}));
+    EXPECT_EQ(netView.box(2020), json(R"({"name": "玩家"})"));
+    EXPECT_EQ(user.gems, gems + 4);
+    EXPECT_EQ(netMoney.calls,
+              (std::vector<std::string>{"setTotalPrice 12.500000", R"(addIAPRewardItem {"id":"r1"})"}));
+    EXPECT_EQ(net().info1048(), json(R"({"show": 1, "v": "2"})"));
+    EXPECT_FALSE(netView.named("showAnnouncementButton").empty());
+    EXPECT_EQ(netView.named("setFirstChargeFlag"), std::vector<std::string>{"setFirstChargeFlag 1"});
+    EXPECT_TRUE(user.isFirstRecharge);
+    EXPECT_EQ(net().info1051(), json(R"({"flag": "1"})"));
+
+    // The transfer code is kept and handed to the waiting item, once.
+    server.setData("1035", json(R"({"generated_code": "G1", "secret": "S1"})"));
+    auto item = std::make_shared<NetCallBackItem>();
+    std::vector<Value> got;
+    item->addFinishedBlock([&](const Value& v) { got.push_back(v); });
+    net().sendRequest(Value(), ActionGetTransferCode, item);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(got, std::vector<Value>{json(R"({"generated_code": "G1", "secret": "S1"})")});
+    EXPECT_EQ(defaults->get("generated_code"), json(R"({"generated_code": "G1", "secret": "S1"})"));
+
+    // Nothing to download: the data-file check's item hears so at once.
+    server.setData("1043", json(R"({"list": {"sys_task": {"isDownload": "0"}}})"));
+    got.clear();
+    net().sendRequest(json(R"({"file_name": {}})"), ActionCheckDataFiles, item);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(got, std::vector<Value>{Value()});
+}
+
+TEST_F(ServerActionHandlerTest, LooksOnSaleAreKeptAsJsonAndShownWithoutThoseOwned) {
+    loginNow();
+    General::userInfo[0].purcharseCitizenList = {60001};
+    Value data = json(R"({"list": [{"citizenId": "60001"}, {"citizenId": 60003}]})");
+    answer(1013, data);
+    EXPECT_EQ(netView.box(2021), json(R"({"list": [{"citizenId": 60003}], "list2": ["60001"]})"));
+    auto kept = platform::AtomicFile::readFile(ControllerSetup::current().paths.documentsDir() /
+                                               "purcharse_citizens.json");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(Value::fromJson(*kept), data);
+}
+
+TEST_F(ServerActionHandlerTest, AVisitStartsOnlyWithASave) {
+    loginNow();
+    answer(1024, json(R"({"u_id": "7", "game_data": "{\"u\": \"x\"}"})"));
+    answer(1024, json(R"({"u_id": "7", "game_data": ""})"));
+    EXPECT_TRUE(netSocial.calls.empty());
+    Value data = json(R"({"u_id": "7"})");
+    data.set("game_data", JsonConvert::getInstance().dataToJson());
+    answer(1024, data);
+    ASSERT_EQ(netSocial.calls.size(), 2u);
+    EXPECT_EQ(netSocial.calls[0], "setVisitData 7");
+    EXPECT_EQ(netSocial.calls[1].rfind("visit", 0), 0u);
+}
+
+TEST_F(ServerActionHandlerTest, FailedActionsWithoutCallerGetTheirOwnHandling) {
+    auto failed = [](int action, const std::string& data) {
+        return R"([{"action": ")" + std::to_string(action) +
+               R"(", "status": "false", "msg": "", "error_code": "3", "data": )" + data + "}]";
+    };
+    net().answerForTests({1029}, failed(1029, R"({"order_id": "o9"})"));
+    EXPECT_EQ(netMoney.calls, std::vector<std::string>{"removeorderID o9"});
+
+    net().answerForTests({1031}, failed(1031, R"({"type": "2"})"));
+    net().answerForTests({1031}, failed(1031, R"({"type": "7"})"));
+    net().answerForTests({1001}, failed(1001, "{}"));
+    EXPECT_EQ(netSocial.calls, (std::vector<std::string>{"logOut 2", "logOut 1"}));
+    EXPECT_EQ(
+        netView.named("showMessage"),
+        std::vector<std::string>{"showMessage 登录失败,此设备已经绑定过其他微博，请登录最初绑定的微博!"});
+    EXPECT_TRUE(netView.named("showNotification").empty());
+}
+
+} // namespace
