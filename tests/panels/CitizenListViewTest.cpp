@@ -9,6 +9,7 @@
 #include "model/BoxEventManage.h"
 #include "model/CitizenListBox.h"
 #include "model/FloorManage.h"
+#include "model/MenuManage.h"
 #include "model/OrderBox.h"
 #include "model/OrderInfo.h"
 
@@ -199,18 +200,23 @@ TEST_F(CitizenListViewTest, TheGuideShowsStep22AndHoldsTheTable) {
     EXPECT_FALSE(panel->tableView()->isScrollEnabled());
 }
 
-// The overview through the model: a resident row opens the card with the list as opener.
+// The overview from the menu's residents item, through the controller and
+// the model: a resident row opens the card with the list as opener.
 TEST_F(CitizenListViewTest, TheOverviewOpensTheCard) {
     paneltest::ResidentBridge game(*scene, host->runLoop(), dirs.home());
     game.addResident(20001, "小明");
     game.addResident(20002, "小红");
-    CitizenListBox::getInstance()->showBox(0, 3);
+    MenuManage::getInstance()->init(); // the menu hears its items under its name
+    auto menu = std::make_shared<ButtonInfo>();
+    menu->setButtonIndex(1);
+    menu->setValue(2);
+    game.buttonEventDelegate(menu);
     auto panel = std::dynamic_pointer_cast<CitizenListView>(scene->getViewWithTag(2012));
     ASSERT_TRUE(panel);
     host->advance(PopView::kSlideDuration + 0.01);
     EXPECT_EQ(panel->viewTitle()->text(), "理想工作: 0");
     tap(*cell(*panel, 1));
-    EXPECT_EQ(game.events.front(), (std::pair<int, int>{9, 20002}));
+    EXPECT_EQ(game.events.back(), (std::pair<int, int>{9, 20002}));
     auto card = std::dynamic_pointer_cast<CitizenInfoBoxView>(scene->getViewWithTag(2011));
     ASSERT_TRUE(card);
     EXPECT_EQ(card->citizenInfo()->citizenId(), 20002);

@@ -176,16 +176,6 @@ using platform::Value;
 // 20001 for 500 coins (or 10 gems), 20002 for 10 gems, 20003 at -10 gems
 // and 20004, which the player owns already.
 
-class ShopBridge : public paneltest::ResidentBridge {
-  public:
-    using ResidentBridge::ResidentBridge;
-    void buttonEventDelegate(const ButtonInfoPtr& info) override {
-        ResidentBridge::buttonEventDelegate(info);
-        if (info->buttonIndex() >= 65 && info->buttonIndex() <= 67) GameConvert::getInstance().buttonEvent2(info);
-    }
-    bool hasViewWithTag(int tag) override { return static_cast<bool>(MainView::getInstance()->getViewWithTag(tag)); }
-};
-
 struct ShopGame {
     explicit ShopGame(PanelTest& test) : test(test), game(*test.scene, test.host->runLoop(), test.dirs.home()) {
         EXPECT_TRUE(server.start());
@@ -282,7 +272,7 @@ struct ShopGame {
     }
 
     PanelTest& test;
-    ShopBridge game;
+    paneltest::ResidentBridge game;
     testserver::GameServer server;
     platform::ScriptedReachability reachability;
 };

@@ -4,46 +4,34 @@
 #include "PanelTestSupport.h"
 
 #include "controller/AttributedText.h"
+#include "controller/GameConvert.h"
 
 #include "model/CitizenInfo.h"
 #include "model/EventIds.h"
 #include "model/General.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace paneltest {
 
-// The game bridge with the controller's switch for the resident panels: 9
-// (a resident of the list), 16 (a shop of the staff choice), 52 (the card's
-// buttons) and 71 (a house) reach their boxes; confirmations and tips are
-// recorded with their text, and `ok()` answers the open confirmation.
+// The game bridge with the controller's own button switch for the resident
+// panels: the menu (1), a resident of the list (9), a shop of the staff
+// choice (16), the card's buttons (52), the resident shop (65 to 67) and a
+// house (71). Confirmations and tips are recorded with their text, and
+// `ok()` answers the open confirmation.
 class ResidentBridge : public GameBridge {
   public:
     using GameBridge::GameBridge;
 
     void buttonEventDelegate(const ButtonInfoPtr& info) override {
         GameBridge::buttonEventDelegate(info);
-        int value = info->value();
-        int type = info->type();
-        switch (info->buttonIndex()) {
-        case 9:
-            EventManage::receiverEvent(EVENT_CITIZEN_LIST_BOX, 1, &value, nullptr);
-            break;
-        case 16:
-            EventManage::receiverEvent(EVENT_SHOP_LIST_BOX, 1, &type, &value);
-            break;
-        case 52:
-            EventManage::receiverEvent(EVENT_CITIZEN_INFO_BOX, 1, &value, nullptr);
-            break;
-        case 71:
-            EventManage::receiverEvent(EVENT_HOUSE_LIST_BOX, 1, nullptr, &value);
-            break;
-        default:
-            break;
-        }
+        static const std::set<int> kCodes = {1, 9, 16, 52, 65, 66, 67, 71};
+        if (kCodes.count(info->buttonIndex()) != 0) GameConvert::getInstance().buttonEvent2(info);
     }
+    bool hasViewWithTag(int tag) override { return static_cast<bool>(MainView::getInstance()->getViewWithTag(tag)); }
     using GameBridge::showMessageWithCancel;
     using GameBridge::showNotification;
     void showMessageWithCancel(const AttributedText& text, MessageAnswer) override { confirms.push_back(text.text); }
