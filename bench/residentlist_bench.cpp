@@ -5,6 +5,7 @@
 
 #include "shell/MainView.h"
 #include "shell/PanelRegistry.h"
+#include "shell/PopView.h"
 #include "shell/QYGlobal.h"
 #include "shell/ShellTesting.h"
 
@@ -89,11 +90,13 @@ class ResidentListBench {
     ui::ViewPtr root_;
 };
 
-// Opening: the panel, its sort of 300 residents and the first picture.
+// Opening: the panel, its sort of 300 residents and the first picture once
+// it has slid in.
 void BM_OpenResidentList(benchmark::State& state) {
     ResidentListBench bench;
     for (auto _ : state) {
         bench.scene->showBoxWithInfo(bench.info, 2012);
+        bench.host.advance(PopView::kSlideDuration + 0.01);
         bench.host.render();
         state.PauseTiming();
         bench.scene->closeViewByTag(2012);
