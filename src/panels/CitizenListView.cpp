@@ -161,6 +161,7 @@ double CitizenListView::heightForRowAtIndexPath(ui::TableView&, const ui::IndexP
 
 void CitizenListView::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
     if (indexPath.row < 0 || indexPath.row >= static_cast<int>(currentArray_.size())) return;
+    auto keep = shared_from_this(); // the answer may close the panel
     table.deselectRow(indexPath, true);
     auto info = std::make_shared<ButtonInfo>();
     info->setButtonIndex(kButtonIndex);

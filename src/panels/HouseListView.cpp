@@ -67,6 +67,7 @@ double HouseListView::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPat
 void HouseListView::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
     table.deselectRow(indexPath, true);
     if (indexPath.row < 0 || indexPath.row >= static_cast<int>(floorList_.count())) return;
+    auto keep = shared_from_this(); // the answer may close the panel
     auto info = std::make_shared<ButtonInfo>();
     info->setButtonIndex(kButtonIndex);
     info->setValue(residentkit::readInt(floorList_.at(static_cast<std::size_t>(indexPath.row))["floorId"]));
