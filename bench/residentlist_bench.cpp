@@ -35,7 +35,8 @@ class ResidentListBench {
     ResidentListBench() {
         const std::filesystem::path bundle = TOWER_BUNDLE_DIR;
         std::string pattern = (std::filesystem::temp_directory_path() / "tower-bench-XXXXXX").string();
-        home_ = mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::temp_directory_path();
+        home_ =
+            mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::temp_directory_path();
         XMLInfo::setKey(platform::Settings::load(bundle / platform::Settings::kFileName).tableKey());
         Utils::setPaths(bundle.string(), home_.string());
         XMLInfo::loadAllXml();

@@ -43,7 +43,8 @@ std::string CitizenInfoBoxView::bonusText(int position, double addition) {
 
 void CitizenInfoBoxView::update(const platform::Value& info) {
     citizenInfo_ = info["citizenInfo"].objectAs<OCCitizenInfo>();
-    if (!citizenInfo_) citizenInfo_ = std::make_shared<OCCitizenInfo>(); // an unreadable record shows a bare card
+    if (!citizenInfo_)
+        citizenInfo_ = std::make_shared<OCCitizenInfo>(); // an unreadable record shows a bare card
     setViewTitle(PanelText::upper(SystemInfo::getInfo(1024)));
 
     if (hasFamousPlate(citizenInfo_->citizenId())) {
@@ -82,8 +83,10 @@ void CitizenInfoBoxView::update(const platform::Value& info) {
         std::string title;
         bool dismiss;
     } faces[] = {
-        {"qy_btn_small_orange1.png", "qy_btn_small_orange2.png", PanelText::upper(SystemInfo::getInfo(1008)), true},
-        {"qy_btn_small_blue1.png", "qy_btn_small_blue2.png", PanelText::upper(SystemInfo::getInfo(1007)), false},
+        {"qy_btn_small_orange1.png", "qy_btn_small_orange2.png", PanelText::upper(SystemInfo::getInfo(1008)),
+         true},
+        {"qy_btn_small_blue1.png", "qy_btn_small_blue2.png", PanelText::upper(SystemInfo::getInfo(1007)),
+         false},
         {"qy_btn_small_green1.png", "qy_btn_small_green2.png", SystemInfo::getInfo(1217), false},
     };
     std::weak_ptr<View> weak = weak_from_this();
@@ -129,8 +132,8 @@ void CitizenInfoBoxView::setShadowTop() {
                                                      UIColorCreate::darkRed(), ui::TextAlignment::Left);
         heading->setText(PanelText::upper(SystemInfo::getInfo(rows[i].heading)));
         addSubview(heading);
-        auto value = CATextLayerCreate::textLayerFrame(ui::Rect(137, y + 15, 150, 15), "ArialRoundedMTBold", 13,
-                                                       ui::TextAlignment::Left, rows[i].colour);
+        auto value = CATextLayerCreate::textLayerFrame(ui::Rect(137, y + 15, 150, 15), "ArialRoundedMTBold",
+                                                       13, ui::TextAlignment::Left, rows[i].colour);
         value->setString("  " + rows[i].value);
         layer().addSublayer(value);
         infoValues_[i] = value;
@@ -141,16 +144,17 @@ void CitizenInfoBoxView::setShadowTop() {
 
 void CitizenInfoBoxView::setShadowBottom() {
     const int values[] = {citizenInfo_->value0(), citizenInfo_->value1(), citizenInfo_->value2()};
-    const double additions[] = {citizenInfo_->addition0(), citizenInfo_->addition1(), citizenInfo_->addition2()};
+    const double additions[] = {citizenInfo_->addition0(), citizenInfo_->addition1(),
+                                citizenInfo_->addition2()};
     for (int j = 0; j < 3; ++j) {
         double y = 255 + 24 * j;
         ui::Color colour = SystemInfo::getPositionColor(j);
-        auto role = UILabelCreate::labelWithFrame(ui::Rect(15, y, 100, 20), {"ArialRoundedMTBold", 13}, colour,
-                                                  ui::TextAlignment::Right);
+        auto role = UILabelCreate::labelWithFrame(ui::Rect(15, y, 100, 20), {"ArialRoundedMTBold", 13},
+                                                  colour, ui::TextAlignment::Right);
         role->setText(SystemInfo::getInfo(1017 + j) + ":");
         addSubview(role);
-        auto value = UILabelCreate::labelWithFrame(ui::Rect(119, y, 130, 20), {"ArialRoundedMTBold", 14}, colour,
-                                                   ui::TextAlignment::Left);
+        auto value = UILabelCreate::labelWithFrame(ui::Rect(119, y, 130, 20), {"ArialRoundedMTBold", 14},
+                                                   colour, ui::TextAlignment::Left);
         value->setText(std::to_string(values[j]));
         addSubview(value);
         auto bonus = UILabelCreate::labelWithFrame(ui::Rect(155, y, 140, 20), {"ArialRoundedMTBold", 13},

@@ -18,7 +18,8 @@
 namespace {
 
 std::shared_ptr<ui::Label> rowLabel(ui::View& board, const ui::Rect& frame, const std::string& font,
-                                    ui::TextAlignment alignment, const ui::Color& colour = ui::Color::black()) {
+                                    ui::TextAlignment alignment,
+                                    const ui::Color& colour = ui::Color::black()) {
     auto label = UILabelCreate::labelWithFrame(frame, {font, 12}, colour, alignment);
     board.addSubview(label);
     return label;
@@ -46,8 +47,8 @@ void CitizenCell::initCitizenCell() {
     nameLabel_ = rowLabel(*board, ui::Rect(5, 6, 150, 18), "Arial-BoldMT", ui::TextAlignment::Left);
     for (int j = 0; j < 3; ++j)
         values_[static_cast<std::size_t>(j)] =
-            rowLabel(*board, ui::Rect(180 + 24 * j, 6, 24, 18), "ArialRoundedMTBold", ui::TextAlignment::Center,
-                     SystemInfo::getPositionColor(j));
+            rowLabel(*board, ui::Rect(180 + 24 * j, 6, 24, 18), "ArialRoundedMTBold",
+                     ui::TextAlignment::Center, SystemInfo::getPositionColor(j));
     jobLabel_ = rowLabel(*board, ui::Rect(5, 26, 120, 18), "ArialMT", ui::TextAlignment::Left);
     dreamLabel_ = rowLabel(*board, ui::Rect(135, 26, 115, 18), "ArialMT", ui::TextAlignment::Right);
 }
@@ -79,10 +80,12 @@ std::vector<OCCitizenInfoPtr> CitizenListView::sorted(std::vector<OCCitizenInfoP
                                          OCCitizenInfo::value1Before, OCCitizenInfo::value2Before};
     Before before = kOrders[std::clamp(tab, 0, 3)];
     // The list arrives in id order; make sure of it, so that ties read the same every time.
-    std::stable_sort(list.begin(), list.end(),
-                     [](const OCCitizenInfoPtr& a, const OCCitizenInfoPtr& b) { return a->citizenId() < b->citizenId(); });
-    std::stable_sort(list.begin(), list.end(),
-                     [before](const OCCitizenInfoPtr& a, const OCCitizenInfoPtr& b) { return before(*a, *b); });
+    std::stable_sort(list.begin(), list.end(), [](const OCCitizenInfoPtr& a, const OCCitizenInfoPtr& b) {
+        return a->citizenId() < b->citizenId();
+    });
+    std::stable_sort(
+        list.begin(), list.end(),
+        [before](const OCCitizenInfoPtr& a, const OCCitizenInfoPtr& b) { return before(*a, *b); });
     return list;
 }
 
@@ -144,7 +147,8 @@ int CitizenListView::numberOfRowsInSection(ui::TableView&, int) {
     return static_cast<int>(currentArray_.size()) + 2;
 }
 
-ui::TableViewCellPtr CitizenListView::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
+ui::TableViewCellPtr CitizenListView::cellForRowAtIndexPath(ui::TableView& table,
+                                                            const ui::IndexPath& indexPath) {
     if (indexPath.row >= static_cast<int>(currentArray_.size())) return PanelList::trailingCell(table);
     auto cell = std::static_pointer_cast<CitizenCell>(table.dequeueReusableCell("CitizenCell"));
     if (!cell) {

@@ -31,7 +31,9 @@ class CitizenCell : public ui::TableViewCell {
     const std::shared_ptr<ui::Label>& nameLabel() const { return nameLabel_; }
     const std::shared_ptr<ui::Label>& jobLabel() const { return jobLabel_; }
     const std::shared_ptr<ui::Label>& dreamLabel() const { return dreamLabel_; }
-    const std::shared_ptr<ui::Label>& value(int position) const { return values_.at(static_cast<std::size_t>(position)); }
+    const std::shared_ptr<ui::Label>& value(int position) const {
+        return values_.at(static_cast<std::size_t>(position));
+    }
     const std::shared_ptr<ui::Layer>& starView() const { return starView_; }
     const std::shared_ptr<ui::ImageView>& logo() const { return logo_; }
 

@@ -68,11 +68,12 @@ void CitizensPurcharseView::addTopButtons() {
     style.stripFrame = ui::Rect(0, 50, 320, 34);
     ui::Color pink = UIColorCreate::r(252, 88, 153), brown = UIColorCreate::lightBrown();
     std::weak_ptr<View> weak = weak_from_this();
-    tabs_ = ui::make<TabStrip>(style, std::vector<TabStrip::Tab>{{"个性形象", pink, pink}, {"已有形象", brown, brown}},
-                               currentSelectedType_, [weak](int tab) {
-                                   if (auto self = std::static_pointer_cast<CitizensPurcharseView>(weak.lock()))
-                                       self->onTitleClick(tab);
-                               });
+    tabs_ = ui::make<TabStrip>(
+        style, std::vector<TabStrip::Tab>{{"个性形象", pink, pink}, {"已有形象", brown, brown}},
+        currentSelectedType_, [weak](int tab) {
+            if (auto self = std::static_pointer_cast<CitizensPurcharseView>(weak.lock()))
+                self->onTitleClick(tab);
+        });
     for (std::size_t i = 0; i < tabs_->buttons().size(); ++i) {
         const auto& button = tabs_->buttons()[i];
         button->setTag(static_cast<int>(i));
@@ -155,7 +156,8 @@ void CitizensPurcharseView::initView() {
         const Offer& offer = offers[i];
         auto button = card(*scrollView_, i, offer.citizenId);
         button->setBackgroundImage(ImageCache::loadNamed("qy_btn_orange1.png"));
-        button->setBackgroundImage(ImageCache::loadNamed("qy_btn_orange2.png"), ui::Button::State::Highlighted);
+        button->setBackgroundImage(ImageCache::loadNamed("qy_btn_orange2.png"),
+                                   ui::Button::State::Highlighted);
         button->setTitle(std::to_string(offer.price));
         button->btnInfo()->setButtonIndex(kBuyIndex);
         button->btnInfo()->setValue(offer.price);
@@ -179,7 +181,8 @@ void CitizensPurcharseView::initView() {
     for (std::size_t i = 0; i < owned.size(); ++i) {
         auto button = card(*scrollView2_, i, owned[i]);
         button->setBackgroundImage(ImageCache::loadNamed("qy_btn_green1.png"));
-        button->setBackgroundImage(ImageCache::loadNamed("qy_btn_green2.png"), ui::Button::State::Highlighted);
+        button->setBackgroundImage(ImageCache::loadNamed("qy_btn_green2.png"),
+                                   ui::Button::State::Highlighted);
         button->setTitle("更换形象");
         button->btnInfo()->setButtonIndex(kUseIndex);
         button->btnInfo()->setValue(owned[i]);

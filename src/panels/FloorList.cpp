@@ -40,7 +40,8 @@ const char* FloorList::listKey(int tab) {
 void FloorList::update(const platform::Value& info) {
     myDic_ = info;
     currentSelectedType_ = 0;
-    floorInfoList_ = info[listKey(0)].isArray() ? info[listKey(0)] : platform::Value(platform::Value::Array{});
+    floorInfoList_ =
+        info[listKey(0)].isArray() ? info[listKey(0)] : platform::Value(platform::Value::Array{});
     setViewTitle(PanelText::upper(SystemInfo::getInfo(1007)));
 
     tableView_ = PanelList::makeTable(ui::Rect(0, 84, 320, 306), true);
@@ -52,7 +53,8 @@ void FloorList::update(const platform::Value& info) {
 }
 
 void FloorList::addTopButtons() {
-    ui::Font font = PanelText::prefersEnglish() ? ui::Font{"--unknown-1--", 16} : ui::Font{"ArialRoundedMTBold", 14};
+    ui::Font font =
+        PanelText::prefersEnglish() ? ui::Font{"--unknown-1--", 16} : ui::Font{"ArialRoundedMTBold", 14};
     std::weak_ptr<View> weak = weak_from_this();
     tabs_ = residentkit::staffTabs(2, 106, 104,
                                    {{SystemInfo::getInfo(1017), SystemInfo::getPositionColor(0)},

@@ -49,7 +49,8 @@ int HouseListView::numberOfRowsInSection(ui::TableView&, int) {
     return static_cast<int>(floorList_.count()) + 2;
 }
 
-ui::TableViewCellPtr HouseListView::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
+ui::TableViewCellPtr HouseListView::cellForRowAtIndexPath(ui::TableView& table,
+                                                          const ui::IndexPath& indexPath) {
     if (indexPath.row >= static_cast<int>(floorList_.count())) return PanelList::trailingCell(table);
     auto cell = std::static_pointer_cast<HouseListCell>(table.dequeueReusableCell("HouseListCell"));
     if (!cell) {
@@ -77,5 +78,6 @@ void HouseListView::didSelectRowAtIndexPath(ui::TableView& table, const ui::Inde
 void HouseListView::drawbackGround() {
     double gap = QYGlobal::gap();
     double down = gap > 0 ? 30 : 0, grow = gap > 0 ? gap - 30 : 0;
-    PanelBackground::drawBoard(*this, {ui::Rect(13, 56 + down, 294, 355 + grow), true, 353 + gap, 20 + down, 394 + gap});
+    PanelBackground::drawBoard(
+        *this, {ui::Rect(13, 56 + down, 294, 355 + grow), true, 353 + gap, 20 + down, 394 + gap});
 }

@@ -95,7 +95,8 @@ TEST_F(CitizenInfoBoxViewTest, TheCardShowsTheResident) {
     EXPECT_EQ(buttons[2]->frame().origin.x, buttons[1]->frame().maxX() + 5);
     EXPECT_EQ(buttons[0]->title(ui::Button::State::Normal), "驱逐");
     EXPECT_EQ(buttons[2]->title(ui::Button::State::Normal), "搬家");
-    EXPECT_EQ(buttons[1]->backgroundImage(ui::Button::State::Normal), ImageCache::loadNamed("qy_btn_small_blue1.png"));
+    EXPECT_EQ(buttons[1]->backgroundImage(ui::Button::State::Normal),
+              ImageCache::loadNamed("qy_btn_small_blue1.png"));
     for (std::size_t i = 0; i < 3; ++i)
         tap(*buttons[i]);
     EXPECT_EQ(sent(), (std::vector<std::pair<int, int>>{{52, 1}, {52, 2}, {52, 3}}));
@@ -170,7 +171,8 @@ TEST_F(CitizenInfoBoxViewTest, TheFollowButtonComesOnlyFromTheController) {
     EXPECT_EQ(panel->followButton(), first);
     int buttons = 0;
     for (const auto& view : panel->subviews())
-        buttons += std::dynamic_pointer_cast<CunstomButton>(view) && view->frame().origin == ui::Point{200, 89};
+        buttons +=
+            std::dynamic_pointer_cast<CunstomButton>(view) && view->frame().origin == ui::Point{200, 89};
     EXPECT_EQ(buttons, 1);
     EXPECT_FALSE(first->isEnabled());
     EXPECT_EQ(first->title(ui::Button::State::Normal), "已关注");

@@ -40,14 +40,15 @@ struct CitizenListViewTest : PanelTest {
     }
     static platform::Value fiveResidents() {
         platform::Value list = platform::Value::Array{};
-        for (auto& r : {make(20001, 4, 10, 5, 7, true), make(20002, 0, 3, 9, 7, false),
-                        make(20003, 6, 12, 1, 2, true), make(20004, 0, 4, 4, 8, false),
-                        make(20005, 2, 12, 2, 7, true)})
+        for (auto& r :
+             {make(20001, 4, 10, 5, 7, true), make(20002, 0, 3, 9, 7, false), make(20003, 6, 12, 1, 2, true),
+              make(20004, 0, 4, 4, 8, false), make(20005, 2, 12, 2, 7, true)})
             list.append(platform::Value::object(r));
         return list;
     }
     static platform::Value overview(platform::Value list, platform::Value dreamCount = 3) {
-        platform::Value info = platform::Value::Dictionary{{"citizenList", std::move(list)}, {"shopName", nullptr}};
+        platform::Value info =
+            platform::Value::Dictionary{{"citizenList", std::move(list)}, {"shopName", nullptr}};
         if (!dreamCount.isNull()) info.set("dreamCount", dreamCount);
         return info;
     }
@@ -81,7 +82,8 @@ TEST_F(CitizenListViewTest, OverviewTitleTableAndRows) {
     EXPECT_EQ(panel->tabs()->buttons()[0]->frame(), ui::Rect(2, 80, 78, 35));
     EXPECT_EQ(panel->tabs()->buttons()[3]->frame(), ui::Rect(2 + 79.5 * 3, 80, 78, 35));
     EXPECT_EQ(panel->tabs()->buttons()[1]->title(ui::Button::State::Normal), "店长");
-    EXPECT_EQ(panel->tabs()->buttons()[1]->titleColor(ui::Button::State::Normal), SystemInfo::getPositionColor(0));
+    EXPECT_EQ(panel->tabs()->buttons()[1]->titleColor(ui::Button::State::Normal),
+              SystemInfo::getPositionColor(0));
 }
 
 TEST_F(CitizenListViewTest, TabsSortBySkillHighestFirstAndTiesByIdWithOneClickEach) {
@@ -126,9 +128,12 @@ TEST_F(CitizenListViewTest, ThreeHundredResidentsOfFewValuesSortStrictly) {
                 return -r->value2();
             }
         };
-        EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [&](const auto& a, const auto& b) {
-            return key(a) != key(b) ? key(a) < key(b) : a->citizenId() < b->citizenId();
-        })) << "tab " << tab;
+        EXPECT_TRUE(std::is_sorted(list.begin(), list.end(),
+                                   [&](const auto& a, const auto& b) {
+                                       return key(a) != key(b) ? key(a) < key(b)
+                                                               : a->citizenId() < b->citizenId();
+                                   }))
+            << "tab " << tab;
     }
 }
 
@@ -177,7 +182,8 @@ TEST_F(CitizenListViewTest, ForgivingData) {
     EXPECT_TRUE(sent().empty());
     scene->closeViewByTag(2012);
     // Something else than residents in the list is left out.
-    platform::Value list = platform::Value::Array{5, "x", platform::Value::object(make(20009, 0, 1, 1, 1, false))};
+    platform::Value list =
+        platform::Value::Array{5, "x", platform::Value::object(make(20009, 0, 1, 1, 1, false))};
     auto panel = open<CitizenListView>(2012, overview(list, "7"));
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->viewTitle()->text(), "理想工作: 7");
@@ -244,7 +250,8 @@ TEST_F(CitizenListViewTest, TheStaffChoiceFromTheShopPanel) {
 
     auto row = [&](int id) {
         const auto& list = panel->currentArray();
-        auto at = std::find_if(list.begin(), list.end(), [id](const auto& r) { return r->citizenId() == id; });
+        auto at =
+            std::find_if(list.begin(), list.end(), [id](const auto& r) { return r->citizenId() == id; });
         return cell(*panel, static_cast<int>(at - list.begin()));
     };
     tap(*row(20002));

@@ -104,10 +104,9 @@ TEST_F(CitizensPurcharseViewTest, ContentGrowsByRowsOfTwo) {
 }
 
 TEST_F(CitizensPurcharseViewTest, UnreadableEntriesMakeNoCard) {
-    auto panel = openShop(shop(
-        platform::Value::Array{entry(nullptr, 5, 5), entry("abc", 5, 5), entry(20003, "x", "y"), 7,
-                               entry("20004", -5, 3)},
-        platform::Value::Array{"x", 20005, "20006"}));
+    auto panel = openShop(shop(platform::Value::Array{entry(nullptr, 5, 5), entry("abc", 5, 5),
+                                                      entry(20003, "x", "y"), 7, entry("20004", -5, 3)},
+                               platform::Value::Array{"x", 20005, "20006"}));
     ASSERT_TRUE(panel);
     ASSERT_EQ(panel->saleButtons().size(), 2u);
     EXPECT_EQ(panel->saleButtons()[0]->btnInfo()->value2(), 20003);
@@ -125,7 +124,8 @@ TEST_F(CitizensPurcharseViewTest, UnreadableEntriesMakeNoCard) {
 
 TEST_F(CitizensPurcharseViewTest, TabsSwapTheScrollViewsAndTheGuideStep) {
     guide = {true, 4, {}, 0};
-    auto panel = openShop(shop(platform::Value::Array{entry("20001", 500, 10)}, platform::Value::Array{"20002"}));
+    auto panel =
+        openShop(shop(platform::Value::Array{entry("20001", 500, 10)}, platform::Value::Array{"20002"}));
     ASSERT_TRUE(panel);
     EXPECT_FALSE(panel->scrollView()->isHidden());
     EXPECT_TRUE(panel->scrollView2()->isHidden());
@@ -168,7 +168,6 @@ TEST_F(CitizensPurcharseViewTest, TheHeaderMirrorsItsRightStar) {
 
 // ---- Through the controller
 
-
 using platform::Value;
 
 // The resident shop end to end: the controller's codes 65 to 67, its server
@@ -177,11 +176,13 @@ using platform::Value;
 // and 20004, which the player owns already.
 
 struct ShopGame {
-    explicit ShopGame(PanelTest& test) : test(test), game(*test.scene, test.host->runLoop(), test.dirs.home()) {
+    explicit ShopGame(PanelTest& test)
+        : test(test), game(*test.scene, test.host->runLoop(), test.dirs.home()) {
         EXPECT_TRUE(server.start());
         std::filesystem::path file = test.dirs.home() / "net-settings.json";
         {
-            Value settings = Value::Dictionary{{"gameHost", server.gameHost()}, {"requestTimeoutSeconds", 20}};
+            Value settings =
+                Value::Dictionary{{"gameHost", server.gameHost()}, {"requestTimeoutSeconds", 20}};
             std::ofstream out(file, std::ios::binary);
             out << settings.toJson();
         }
@@ -210,11 +211,10 @@ struct ShopGame {
     }
     static Value catalogue() {
         return Value::Dictionary{
-                                   {"list", Value::Array{
-                                                Value::Dictionary{{"citizenId", "20001"}, {"coins", 500}, {"gems", 10}},
-                                                Value::Dictionary{{"citizenId", "20002"}, {"coins", 0}, {"gems", 10}},
-                                                Value::Dictionary{{"citizenId", "20003"}, {"coins", 0}, {"gems", -10}},
-                                                Value::Dictionary{{"citizenId", "20004"}, {"coins", 80}, {"gems", 0}}}}};
+            {"list", Value::Array{Value::Dictionary{{"citizenId", "20001"}, {"coins", 500}, {"gems", 10}},
+                                  Value::Dictionary{{"citizenId", "20002"}, {"coins", 0}, {"gems", 10}},
+                                  Value::Dictionary{{"citizenId", "20003"}, {"coins", 0}, {"gems", -10}},
+                                  Value::Dictionary{{"citizenId", "20004"}, {"coins", 80}, {"gems", 0}}}}};
     }
 
     // Runs the scene's loop until done() holds; a watchdog ends a lost wait.
@@ -246,7 +246,10 @@ struct ShopGame {
         return !fired && done();
     }
     bool settle() {
-        return waitUntil([] { return NetManager::getInstance().outstandingCount() == 0 && !NetManager::getInstance().isLoginLoading(); });
+        return waitUntil([] {
+            return NetManager::getInstance().outstandingCount() == 0 &&
+                   !NetManager::getInstance().isLoginLoading();
+        });
     }
     void press(int code) {
         auto info = std::make_shared<ButtonInfo>();
@@ -282,7 +285,9 @@ TEST_F(CitizensPurcharseViewTest, BuyingAndChoosingLooksThroughTheServer) {
     g.press(65);
     ASSERT_TRUE(g.waitUntil([&] { return static_cast<bool>(g.shop()); }));
     auto actions = g.actions();
-    auto at = [&](const char* code) { return std::find(actions.begin(), actions.end(), code) - actions.begin(); };
+    auto at = [&](const char* code) {
+        return std::find(actions.begin(), actions.end(), code) - actions.begin();
+    };
     EXPECT_LT(at("1043"), at("1013")) << "the data files are compared first";
     EXPECT_LT(at("1013"), static_cast<std::ptrdiff_t>(actions.size()));
     ASSERT_TRUE(g.settle());
@@ -363,8 +368,9 @@ TEST_F(CitizensPurcharseViewTest, WithoutNetworkTheKeptCatalogueOrNone) {
     ASSERT_EQ(panel->ownedButtons().size(), 1u);
     EXPECT_TRUE(g.server.requests().empty());
     tap(*panel->closeButton());
-    EXPECT_TRUE(std::none_of(g.game.events.begin(), g.game.events.end(), [](auto e) { return e.first == 42; }))
-        << "closing the shop reports nothing";
+    EXPECT_TRUE(std::none_of(g.game.events.begin(), g.game.events.end(), [](auto e) {
+        return e.first == 42;
+    })) << "closing the shop reports nothing";
 }
 
 } // namespace

@@ -100,9 +100,7 @@ TEST_F(FloorListTest, AFreeShopOnEveryTabAndOkClosesTheCardAndItsOpener) {
     former->isActive = free->isActive = true;
     game.addResident(20002, "小明", 3);
 
-    const struct {
-        int citizenId, opener;
-    } cases[] = {{20001, 2006}, {20002, 2004}};
+    const struct { int citizenId, opener; } cases[] = {{20001, 2006}, {20002, 2004}};
     for (const auto& c : cases) {
         if (c.opener == 2006)
             OrderBox::getInstance()->showBox(former);

@@ -63,7 +63,8 @@ TEST_F(ResidentPanelPicturesTest, ResidentCard) {
     auto info = person(50001, "明星", 4, 2, true);
     info->setFriendId("s-1");
     info->setFromType(1);
-    auto panel = open<CitizenInfoBoxView>(2011, platform::Value::Dictionary{{"citizenInfo", platform::Value::object(info)}});
+    auto panel = open<CitizenInfoBoxView>(
+        2011, platform::Value::Dictionary{{"citizenInfo", platform::Value::object(info)}});
     ASSERT_TRUE(panel);
     panel->setFollowButtonEnable(false, "已关注");
     shoot("panel-resident-card");
@@ -73,8 +74,10 @@ TEST_F(ResidentPanelPicturesTest, StaffChoice) {
     auto row = [](int id, const std::string& name) {
         return platform::Value::Dictionary{{"shopId", id}, {"shopName", name}};
     };
-    platform::Value rows = platform::Value::Array{row(0, SystemInfo::getInfo(1023)), row(4, "便利店"), row(6, "书店")};
-    auto panel = open<FloorList>(2013, platform::Value::Dictionary{{"manager", rows}, {"buyer", rows}, {"seller", rows}});
+    platform::Value rows =
+        platform::Value::Array{row(0, SystemInfo::getInfo(1023)), row(4, "便利店"), row(6, "书店")};
+    auto panel = open<FloorList>(
+        2013, platform::Value::Dictionary{{"manager", rows}, {"buyer", rows}, {"seller", rows}});
     ASSERT_TRUE(panel);
     shoot("panel-staff-choice");
 }
@@ -92,7 +95,8 @@ TEST_F(ResidentPanelPicturesTest, HouseChoice) {
 TEST_F(ResidentPanelPicturesTest, ResidentShop) {
     platform::Value list = platform::Value::Array{};
     for (int i = 1; i <= 3; ++i)
-        list.append(platform::Value::Dictionary{{"citizenId", std::to_string(20000 + i)}, {"coins", i == 2 ? 0 : 500 * i}, {"gems", 10}});
+        list.append(platform::Value::Dictionary{
+            {"citizenId", std::to_string(20000 + i)}, {"coins", i == 2 ? 0 : 500 * i}, {"gems", 10}});
     auto panel = open<CitizensPurcharseView>(
         2021, platform::Value::Dictionary{{"list", list}, {"list2", platform::Value::Array{"30001"}}});
     ASSERT_TRUE(panel);

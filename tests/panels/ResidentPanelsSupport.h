@@ -31,10 +31,14 @@ class ResidentBridge : public GameBridge {
         static const std::set<int> kCodes = {1, 9, 16, 52, 65, 66, 67, 71};
         if (kCodes.count(info->buttonIndex()) != 0) GameConvert::getInstance().buttonEvent2(info);
     }
-    bool hasViewWithTag(int tag) override { return static_cast<bool>(MainView::getInstance()->getViewWithTag(tag)); }
+    bool hasViewWithTag(int tag) override {
+        return static_cast<bool>(MainView::getInstance()->getViewWithTag(tag));
+    }
     using GameBridge::showMessageWithCancel;
     using GameBridge::showNotification;
-    void showMessageWithCancel(const AttributedText& text, MessageAnswer) override { confirms.push_back(text.text); }
+    void showMessageWithCancel(const AttributedText& text, MessageAnswer) override {
+        confirms.push_back(text.text);
+    }
     void showNotification(const AttributedText& text) override { tips.push_back(text.text); }
 
     // The apply button of the confirmation shown last.

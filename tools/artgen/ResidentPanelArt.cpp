@@ -49,9 +49,8 @@ void ResidentPanelArt::writeAll() {
         p.roundRect(2, 2, w - 4, h - 4, 7, Colour::rgb(175, 175, 180));
     });
     // The shop's header star (drawn pointing right; the right one is mirrored) and card board.
-    writer_.write("qy_change_star.png", 14, 14, [](Painter& p, double w, double h) {
-        p.star(w / 2, h / 2, 7, 3, 5, 0, kGold);
-    });
+    writer_.write("qy_change_star.png", 14, 14,
+                  [](Painter& p, double w, double h) { p.star(w / 2, h / 2, 7, 3, 5, 0, kGold); });
     writer_.write("qy_citizen_buy_board.png", 105, 122, [](Painter& p, double w, double h) {
         p.roundRect(0, 0, w, h, 10, Colour::rgb(215, 180, 130));
         p.roundRect(3, 3, w - 6, h - 6, 8, kCream);
