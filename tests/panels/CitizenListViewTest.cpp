@@ -86,6 +86,16 @@ TEST_F(CitizenListViewTest, OverviewTitleTableAndRows) {
               SystemInfo::getPositionColor(0));
 }
 
+TEST_F(CitizenListViewTest, TheShortScreenKeepsTheListInPlace) {
+    resetShellForTests();
+    startPanels(480, 1);
+    auto panel = open<CitizenListView>(2012, overview(fiveResidents()));
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->frame().size.height, 480);
+    EXPECT_EQ(panel->tableView()->frame(), ui::Rect(0, 84, 320, 306));
+    EXPECT_EQ(panel->tabs()->buttons()[0]->frame(), ui::Rect(2, 50, 78, 35));
+}
+
 TEST_F(CitizenListViewTest, TabsSortBySkillHighestFirstAndTiesByIdWithOneClickEach) {
     auto panel = open<CitizenListView>(2012, overview(fiveResidents()));
     ASSERT_TRUE(panel);
