@@ -70,9 +70,6 @@ class SocialServices {
         (void)weiboId, (void)answer;
     }
 
-    // Logs in to the network; `done` gets whether it worked (also on a cancel).
-    using LoginAnswer = std::function<void(bool ok)>;
-    virtual void logInNetwork(int network, LoginAnswer done) { (void)network, (void)done; }
     // Follows that Sina Weibo account; the answer (with "error" on a failure) comes back.
     virtual void follow(const std::string& weiboId, RelationAnswer answer) { (void)weiboId, (void)answer; }
     // Posts a picture (a file name) with a text.

@@ -1,6 +1,11 @@
 #include "panels/Panels.h"
 
 #include "panels/FamousView.h"
+#include "panels/CitizenInfoBoxView.h"
+#include "panels/CitizenListView.h"
+#include "panels/CitizensPurcharseView.h"
+#include "panels/FloorList.h"
+#include "panels/HouseListView.h"
 #include "panels/HouseView.h"
 #include "panels/RecruitmentResultView.h"
 #include "panels/RecruitmentView.h"
@@ -28,4 +33,9 @@ void registerPanels() {
     PanelRegistry::registerView("FloorNotifyView", [](const PanelRegistry::ViewArgs& args) -> ui::ViewPtr {
         return ui::make<FloorNotifyView>(args.data);
     });
+    PanelRegistry::registerPanel<CitizenListView>("CitizenListView");
+    PanelRegistry::registerPanel<CitizenInfoBoxView>("CitizenInfoBoxView");
+    PanelRegistry::registerPanel<FloorList>("FloorList");
+    PanelRegistry::registerPanel<HouseListView>("HouseListView");
+    PanelRegistry::registerPanel<CitizensPurcharseView>("CitizensPurcharseView");
 }

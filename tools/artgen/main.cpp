@@ -12,6 +12,7 @@
 #include "RecruitArt.h"
 #include "RenovationArt.h"
 #include "ResidentArt.h"
+#include "ResidentPanelArt.h"
 #include "SceneArt.h"
 #include "SoundArt.h"
 
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
     PanelArt(writer).writeAll();
     RecruitArt(writer).writeAll();
     RenovationArt(writer).writeAll();
+    ResidentPanelArt(writer).writeAll();
     SoundArt sounds(options["--sounds"]);
     const bool soundsOk = sounds.writeAll();
 
