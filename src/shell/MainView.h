@@ -289,6 +289,12 @@ class MainView : public ui::View,
     void showPlayerCreateView();
     void closePlayerCreateView();
     void changeCitizen(const OCCitizenInfoPtr& info);
+    // A new pair of looks for the character creation, and what the player chose there
+    // (look 0 none, gender 1 male / 0 female, the name as typed; nothing open: 0, 0, "").
+    void changeCitizen(const std::vector<OCCitizenInfoPtr>& looks);
+    int playerCreateCitizenID() const;
+    int playerCreateSex() const;
+    std::string playerCreateName() const;
     void showShareViewWithUploadImage(const ui::ImagePtr& image, const std::string& text, int type);
     void closeShareView();
     void showFollowView(const std::string& followId, const std::string& name, int type, const std::string& uid);

@@ -801,6 +801,25 @@ void MainView::changeCitizen(const OCCitizenInfoPtr& info) {
         creation->changeCitizen(info);
 }
 
+void MainView::changeCitizen(const std::vector<OCCitizenInfoPtr>& looks) {
+    if (auto* creation = dynamic_cast<CreatesCharacter*>(playerCreateView_.get())) creation->changeCitizens(looks);
+}
+
+int MainView::playerCreateCitizenID() const {
+    auto* creation = dynamic_cast<const CreatesCharacter*>(playerCreateView_.get());
+    return creation != nullptr ? creation->chosenCitizenID() : 0;
+}
+
+int MainView::playerCreateSex() const {
+    auto* creation = dynamic_cast<const CreatesCharacter*>(playerCreateView_.get());
+    return creation != nullptr ? creation->chosenSex() : 0;
+}
+
+std::string MainView::playerCreateName() const {
+    auto* creation = dynamic_cast<const CreatesCharacter*>(playerCreateView_.get());
+    return creation != nullptr ? creation->typedName() : std::string();
+}
+
 // Data: {"text", "type"}, with the picture to share.
 void MainView::showShareViewWithUploadImage(const ui::ImagePtr& image, const std::string& text, int type) {
     if (shareView_) return;

@@ -10,6 +10,7 @@
 #include "controller/ControllerSetup.h"
 #include "controller/ControllerTesting.h"
 #include "controller/EventDelegate.h"
+#include "controller/GameConvert.h"
 #include "controller/MainViewInterface.h"
 
 #include "model/CitizenInfo.h"
@@ -27,6 +28,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -104,9 +106,22 @@ class GameBridge : public MainViewInterface, public AppShellInterface, public Ev
     void playAudioClip(const std::string& name) override { MusicEngine::getInstance()->playAudioClip(name); }
     std::string formatNumber(std::int64_t value) override { return SystemInfo::formatNumber(value); }
 
-    // The controller's button switch, as far as these panels need it.
+    // The character creation as the scene shows it.
+    void showPlayerCreateView() override { scene_.showPlayerCreateView(); }
+    void closePlayerCreateView() override { scene_.closePlayerCreateView(); }
+    void changeCitizen(const std::vector<OCCitizenInfoPtr>& looks) override { scene_.changeCitizen(looks); }
+    int playerCreateCitizenID() override { return scene_.playerCreateCitizenID(); }
+    int playerCreateSex() override { return scene_.playerCreateSex(); }
+    std::string playerCreateName() override { return scene_.playerCreateName(); }
+
+    // The controller's button switch, as far as these panels need it; the
+    // codes in `toController` go to the controller's own switch.
     void buttonEventDelegate(const ButtonInfoPtr& info) override {
         events.emplace_back(info->buttonIndex(), info->value());
+        if (toController.count(info->buttonIndex()) != 0) {
+            GameConvert::getInstance().buttonEventDelegate(info);
+            return;
+        }
         int value = info->value();
         switch (info->buttonIndex()) {
         case 42:
@@ -139,6 +154,7 @@ class GameBridge : public MainViewInterface, public AppShellInterface, public Ev
         EventManage::receiverEvent(2001, 1, &choice, nullptr);
     }
 
+    std::set<int> toController;
     std::vector<std::pair<int, int>> events;
     std::vector<std::pair<int, platform::Value>> boxes;
     std::vector<int> updates; // tags of the keyed refreshes

@@ -8,6 +8,7 @@
 #include "DataTables.h"
 #include "FloorArt.h"
 #include "ImageWriter.h"
+#include "FormArt.h"
 #include "PanelArt.h"
 #include "ResidentArt.h"
 #include "SceneArt.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     residents.writeAll();
     SceneArt(writer).writeAll();
     PanelArt(writer).writeAll();
+    FormArt(writer).writeAll();
     SoundArt sounds(options["--sounds"]);
     const bool soundsOk = sounds.writeAll();
 
