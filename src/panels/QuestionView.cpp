@@ -57,8 +57,11 @@ void QuestionView::initUI() {
     textField_->setTextColor(UIColorCreate::r(250, 122, 42));
     textField_->setFont({"ArialRoundedMTBold", 12});
     textField_->setDelegate(this);
-    label(ui::Rect(58, 158, 204, 28), 12, UIColorCreate::lightBlue(), "(填上你的qq/手机/邮箱，便于我们联系你。)")
-        ->setNumberOfLines(0);
+    auto hint =
+        label(ui::Rect(58, 158, 204, 28), 12, UIColorCreate::lightBlue(), "(填上你的qq/手机/邮箱，便于我们联系你。)");
+    hint->setNumberOfLines(0);
+    hint->sizeToFit(); // both lines, whatever the font's line height
+
     label(ui::Rect(35, 217, 200, 14), 14, UIColorCreate::lightBrown(), "问题描述");
 
     auto backing = ui::make<ui::View>(ui::Rect(41, 238, 238, 84));

@@ -125,6 +125,7 @@ void SettingView::addBottom() {
                         {39, SystemInfo::getInfo(1028), nullptr, 0}};
     auto self = std::static_pointer_cast<SettingView>(shared_from_this());
     double y = 215;
+    std::vector<double> separators; // laid over the rows once they all stand
     constexpr std::size_t kRows = std::size(rows);
     for (std::size_t i = 0; i < kRows; ++i) {
         const Row& row = rows[i];
@@ -152,8 +153,10 @@ void SettingView::addBottom() {
         scrollView_->addSubview(button);
         links_.push_back(button);
         y += button->frame().size.height;
-        if (!last) scrollView_->addSubview(imageView("qy_seperateLine.png", ui::Rect(35, y, 210, 1)));
+        if (!last) separators.push_back(y);
     }
+    for (double line : separators)
+        scrollView_->addSubview(imageView("qy_seperateLine.png", ui::Rect(35, line, 210, 1)));
 }
 
 void SettingView::addCopyRight() {

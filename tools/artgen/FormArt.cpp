@@ -22,8 +22,10 @@ void face(Painter& p, double w, double h, const Colour& colour, double radius) {
 
 // A list row of the settings: rounded at the top (first), the bottom (last) or not at all.
 void row(Painter& p, double w, double h, const Colour& fill, bool top, bool bottom) {
-    p.roundRect(0, top ? 0 : -10, w, h + (top ? 10 : 0) + (bottom ? 0 : 10), 8, kWood.lighter(0.3));
-    p.roundRect(2, top ? 2 : -10, w - 4, h - (top ? 2 : -10) - (bottom ? 2 : -10), 7, fill);
+    // The rounded ends lie outside the picture unless the row is first or last.
+    double y0 = top ? 0 : -12, y1 = bottom ? h : h + 12;
+    p.roundRect(0, y0, w, y1 - y0, 8, kWood.lighter(0.3));
+    p.roundRect(2, y0 + 2, w - 4, y1 - y0 - 4, 7, fill);
 }
 
 } // namespace
@@ -36,7 +38,7 @@ void FormArt::writeAll() {
 }
 
 void FormArt::character() {
-    writer_.write("qy_player_create_bkg.png", 320, 250, [](Painter& p, double w, double h) {
+    writer_.write("qy_player_create_bkg.png", 320, 310, [](Painter& p, double w, double h) {
         p.rect(0, 0, w, h, kWood);
         p.rect(0, 4, w, h - 8, kCream);
     });
