@@ -8,7 +8,9 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 
-bool AnnouncementView::isNeedFullScreen() { return QYGlobal::isiPhone5(); }
+bool AnnouncementView::isNeedFullScreen() {
+    return QYGlobal::isiPhone5();
+}
 
 void AnnouncementView::drawbackGround() {
     ui::ImagePtr title = ImageCache::loadNamed("qy_web_title.png");
@@ -25,7 +27,8 @@ void AnnouncementView::update(const platform::Value& info) {
 
     ui::ImagePtr close = ImageCache::loadNamed("qy_web_close1.png");
     closeButton()->setBackgroundImage(close);
-    closeButton()->setBackgroundImage(ImageCache::loadNamed("qy_web_close2.png"), ui::Button::State::Highlighted);
+    closeButton()->setBackgroundImage(ImageCache::loadNamed("qy_web_close2.png"),
+                                      ui::Button::State::Highlighted);
     closeButton()->setFrame(ui::Rect({270, 0}, close ? close->size() : ui::Size{}));
 
     webView_ = ui::make<ui::WebView>(ui::Rect(0, 44, QYGlobal::width(), QYGlobal::height() - 44));
@@ -52,9 +55,15 @@ void AnnouncementView::loadFinished() {
     activity_.reset();
 }
 
-void AnnouncementView::webViewDidStartLoad(ui::WebView&) { startLoading(); }
-void AnnouncementView::webViewDidFinishLoad(ui::WebView&) { loadFinished(); }
-void AnnouncementView::webViewDidFailLoad(ui::WebView&, const std::string&) { loadFinished(); }
+void AnnouncementView::webViewDidStartLoad(ui::WebView&) {
+    startLoading();
+}
+void AnnouncementView::webViewDidFinishLoad(ui::WebView&) {
+    loadFinished();
+}
+void AnnouncementView::webViewDidFailLoad(ui::WebView&, const std::string&) {
+    loadFinished();
+}
 
 void AnnouncementView::onClose() {
     loadFinished();

@@ -37,7 +37,9 @@ void sendToScene(const ButtonInfoPtr& info) {
 
 } // namespace
 
-int CharacterCreationView::textLength(const std::string& text) { return PanelText::weightedLength(text); }
+int CharacterCreationView::textLength(const std::string& text) {
+    return PanelText::weightedLength(text);
+}
 
 void CharacterCreationView::initCharacterCreationView() {
     ShowBaseView::init(ui::Rect(0, 0, 320, QYGlobal::height()));
@@ -70,9 +72,11 @@ void CharacterCreationView::initCharacterCreationView() {
     formkit::wire(*femaleButton_, self, &CharacterCreationView::genderSelected);
     addSubview(femaleButton_);
 
-    auto bottom = [&](const char* normal, const char* highlighted, bool right, int buttonIndex, const char* title) {
+    auto bottom = [&](const char* normal, const char* highlighted, bool right, int buttonIndex,
+                      const char* title) {
         double width = sizeOf(normal).width;
-        auto button = formkit::imageButton(normal, highlighted, {right ? 320 - width - 30 : 30, 376}, buttonIndex);
+        auto button =
+            formkit::imageButton(normal, highlighted, {right ? 320 - width - 30 : 30, 376}, buttonIndex);
         button->setTitle(title);
         button->setTitleColor(ui::Color::white());
         button->setTitleFont({"ArialRoundedMTBold", 16});
@@ -99,14 +103,15 @@ void CharacterCreationView::drawBackGround() {
 }
 
 std::shared_ptr<ui::ImageView> CharacterCreationView::makeBoard(double x, int tag,
-                                                               std::shared_ptr<CitizenLayer>& figure) {
+                                                                std::shared_ptr<CitizenLayer>& figure) {
     auto board = ui::make<ui::ImageView>(ImageCache::loadNamed("qy_player_create_board1.png"));
     board->setFrame(ui::Rect({x, 240}, sizeOf("qy_player_create_board1.png")));
     board->setTag(tag);
     board->setUserInteractionEnabled(true);
     std::weak_ptr<ui::View> weak = weak_from_this();
     board->addTapRecognizer([weak](ui::View& tapped) {
-        if (auto self = std::static_pointer_cast<CharacterCreationView>(weak.lock())) self->boardClick(tapped);
+        if (auto self = std::static_pointer_cast<CharacterCreationView>(weak.lock()))
+            self->boardClick(tapped);
     });
     addSubview(board);
     figure = CitizenLayer::make(nullptr);
@@ -159,7 +164,8 @@ void CharacterCreationView::genderSelected(CunstomButton& button) {
     sex_ = value;
     bool male = sex_ == kMale;
     maleButton_->setBackgroundImage(ImageCache::loadNamed(male ? "qy_btn_male2.png" : "qy_btn_male1.png"));
-    femaleButton_->setBackgroundImage(ImageCache::loadNamed(male ? "qy_btn_female1.png" : "qy_btn_female2.png"));
+    femaleButton_->setBackgroundImage(
+        ImageCache::loadNamed(male ? "qy_btn_female1.png" : "qy_btn_female2.png"));
     maleButton_->setUserInteractionEnabled(!male);
     femaleButton_->setUserInteractionEnabled(male);
     sendToScene(button.btnInfo());
@@ -187,4 +193,6 @@ bool CharacterCreationView::textFieldShouldReturn(ui::TextField& field) {
 // Touches stop here: the tower beneath hears none.
 void CharacterCreationView::touchesBegan(const ui::Touch&) {}
 void CharacterCreationView::touchesMoved(const ui::Touch&) {}
-void CharacterCreationView::touchesEnded(const ui::Touch&) { ui::endEditing(*this); }
+void CharacterCreationView::touchesEnded(const ui::Touch&) {
+    ui::endEditing(*this);
+}

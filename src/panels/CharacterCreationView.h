@@ -18,9 +18,7 @@ class ImageView;
 // offered looks. Over the whole screen, above the tower, with no close
 // button; the controller checks and stores the choice on "确定" (62) and
 // sends new looks for a gender (61) or "随机" (63).
-class CharacterCreationView : public ShowBaseView,
-                              public ui::TextFieldDelegate,
-                              public CreatesCharacter {
+class CharacterCreationView : public ShowBaseView, public ui::TextFieldDelegate, public CreatesCharacter {
   public:
     static constexpr int kGender = 61, kCreate = 62, kRandom = 63;
     static constexpr int kMale = 1, kFemale = 0;

@@ -30,7 +30,8 @@ void DataRecoverView::initUI() {
     };
     auto self = std::static_pointer_cast<DataRecoverView>(shared_from_this());
     for (const Row& row : rows) {
-        auto button = formkit::imageButton(row.normal, row.highlighted, {33, row.y}, row.buttonIndex, 254, 10);
+        auto button =
+            formkit::imageButton(row.normal, row.highlighted, {33, row.y}, row.buttonIndex, 254, 10);
         button->setTitle(row.title);
         button->setTitleColor(ui::Color::white());
         button->setTitleFont({"ArialRoundedMTBold", 16});
@@ -57,4 +58,6 @@ void DataRecoverView::onClick(CunstomButton& button) {
     if (EventDelegate* delegate = eventDelegate()) delegate->buttonEventDelegate(button.btnInfo());
 }
 
-void DataRecoverView::touchesEnded(const ui::Touch&) { ui::endEditing(*this); }
+void DataRecoverView::touchesEnded(const ui::Touch&) {
+    ui::endEditing(*this);
+}

@@ -10,7 +10,8 @@ namespace formkit {
 
 std::shared_ptr<CunstomButton> imageButton(const std::string& normal, const std::string& highlighted,
                                            ui::Point origin, int buttonIndex, double width, double capLeft) {
-    ui::ImagePtr image = capLeft > 0 ? QYGlobal::capImageNamed(normal, capLeft, 0) : ImageCache::loadNamed(normal);
+    ui::ImagePtr image =
+        capLeft > 0 ? QYGlobal::capImageNamed(normal, capLeft, 0) : ImageCache::loadNamed(normal);
     ui::Size size = image ? image->size() : ui::Size{};
     if (width > 0) size.width = width;
     auto button = ui::make<CunstomButton>(ui::Rect(origin, size));

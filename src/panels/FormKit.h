@@ -36,7 +36,8 @@ ui::ViewPtr addImage(ui::View& parent, const std::string& name, ui::Point origin
 
 template <typename Owner>
 void wire(CunstomButton& button, const std::shared_ptr<Owner>& owner, void (Owner::*tapped)(CunstomButton&)) {
-    wireFunction(button, owner, [tapped](ui::View& self, CunstomButton& b) { (static_cast<Owner&>(self).*tapped)(b); });
+    wireFunction(button, owner,
+                 [tapped](ui::View& self, CunstomButton& b) { (static_cast<Owner&>(self).*tapped)(b); });
 }
 
 } // namespace formkit

@@ -23,6 +23,7 @@ void registerPanels() {
     PanelRegistry::registerPanel<DataRecoverView>("DataRecoverView");
     PanelRegistry::registerPanel<QuestionView>("QuestionView");
     PanelRegistry::registerPanel<AnnouncementView>("AnnouncementView");
-    PanelRegistry::registerView("CharacterCreationView",
-                                [](const PanelRegistry::ViewArgs&) { return ui::make<CharacterCreationView>(); });
+    PanelRegistry::registerView("CharacterCreationView", [](const PanelRegistry::ViewArgs&) {
+        return ui::make<CharacterCreationView>();
+    });
 }

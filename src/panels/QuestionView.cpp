@@ -21,7 +21,9 @@ const ui::Color kLightGrey{2.0 / 3, 2.0 / 3, 2.0 / 3, 1};
 const ui::Color kRed{1, 0, 0, 1};
 
 // The labels' font: the system's for English players.
-ui::Font labelFont(double size) { return {PanelText::prefersEnglish() ? "--unknown-1--" : "ArialRoundedMTBold", size}; }
+ui::Font labelFont(double size) {
+    return {PanelText::prefersEnglish() ? "--unknown-1--" : "ArialRoundedMTBold", size};
+}
 
 } // namespace
 
@@ -30,17 +32,21 @@ QuestionView::~QuestionView() {
         ui::Notices::removeObserver(id);
 }
 
-int QuestionView::textLength(const std::string& text) { return PanelText::weightedLength(text); }
+int QuestionView::textLength(const std::string& text) {
+    return PanelText::weightedLength(text);
+}
 
 void QuestionView::update(const platform::Value&) {
     setViewTitle("问题反馈");
     ui::ImagePtr green = ImageCache::loadNamed("qy_btn_green1.png");
     double width = green ? green->size().width : 0;
-    submitButton_ = formkit::imageButton("qy_btn_green1.png", "qy_btn_green2.png", {(320 - width) / 2, 374}, kSubmit);
+    submitButton_ =
+        formkit::imageButton("qy_btn_green1.png", "qy_btn_green2.png", {(320 - width) / 2, 374}, kSubmit);
     submitButton_->setTag(kSubmitTag);
     submitButton_->setTitle("提  交");
     submitButton_->setTitleFont({"ArialRoundedMTBold", 14});
-    formkit::wire(*submitButton_, std::static_pointer_cast<QuestionView>(shared_from_this()), &QuestionView::onClick);
+    formkit::wire(*submitButton_, std::static_pointer_cast<QuestionView>(shared_from_this()),
+                  &QuestionView::onClick);
     addSubview(submitButton_);
     initUI();
 }
@@ -57,8 +63,8 @@ void QuestionView::initUI() {
     textField_->setTextColor(UIColorCreate::r(250, 122, 42));
     textField_->setFont({"ArialRoundedMTBold", 12});
     textField_->setDelegate(this);
-    auto hint =
-        label(ui::Rect(58, 158, 204, 28), 12, UIColorCreate::lightBlue(), "(填上你的qq/手机/邮箱，便于我们联系你。)");
+    auto hint = label(ui::Rect(58, 158, 204, 28), 12, UIColorCreate::lightBlue(),
+                      "(填上你的qq/手机/邮箱，便于我们联系你。)");
     hint->setNumberOfLines(0);
     hint->sizeToFit(); // both lines, whatever the font's line height
 
@@ -120,15 +126,23 @@ void QuestionView::onClick(CunstomButton& button) {
     if (EventDelegate* delegate = eventDelegate()) delegate->buttonEventDelegate(button.btnInfo());
 }
 
-bool QuestionView::textFieldShouldChangeCharacters(ui::TextField&, ui::TextRange, const std::string&) { return true; }
+bool QuestionView::textFieldShouldChangeCharacters(ui::TextField&, ui::TextRange, const std::string&) {
+    return true;
+}
 
 bool QuestionView::textFieldShouldReturn(ui::TextField& field) {
     field.resignFirstResponder();
     return true;
 }
 
-bool QuestionView::textViewShouldChangeText(ui::TextView&, ui::TextRange, const std::string&) { return true; }
+bool QuestionView::textViewShouldChangeText(ui::TextView&, ui::TextRange, const std::string&) {
+    return true;
+}
 
-void QuestionView::textViewDidChange(ui::TextView&) { calculateTextLength(); }
+void QuestionView::textViewDidChange(ui::TextView&) {
+    calculateTextLength();
+}
 
-void QuestionView::touchesEnded(const ui::Touch&) { ui::endEditing(*this); }
+void QuestionView::touchesEnded(const ui::Touch&) {
+    ui::endEditing(*this);
+}

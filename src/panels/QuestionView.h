@@ -36,7 +36,8 @@ class QuestionView : public PopView, public ui::TextFieldDelegate, public ui::Te
     bool textFieldShouldChangeCharacters(ui::TextField& field, ui::TextRange range,
                                          const std::string& replacement) override;
     bool textFieldShouldReturn(ui::TextField& field) override;
-    bool textViewShouldChangeText(ui::TextView& view, ui::TextRange range, const std::string& replacement) override;
+    bool textViewShouldChangeText(ui::TextView& view, ui::TextRange range,
+                                  const std::string& replacement) override;
     void textViewDidChange(ui::TextView& view) override;
     void touchesEnded(const ui::Touch& touch) override;
 

@@ -31,7 +31,9 @@ std::shared_ptr<ui::ImageView> imageView(const std::string& name, const ui::Rect
 }
 
 // The section headers' font: the system's for English players.
-ui::Font headerFont() { return {PanelText::prefersEnglish() ? "--unknown-1--" : "ArialRoundedMTBold", 14}; }
+ui::Font headerFont() {
+    return {PanelText::prefersEnglish() ? "--unknown-1--" : "ArialRoundedMTBold", 14};
+}
 
 } // namespace
 
@@ -53,8 +55,8 @@ void SettingView::update(const platform::Value& info) {
 }
 
 void SettingView::addTop() {
-    auto header = UILabelCreate::labelWithFrame(ui::Rect(30, 5, 150, 20), headerFont(), UIColorCreate::darkBlue(),
-                                                ui::TextAlignment::Left);
+    auto header = UILabelCreate::labelWithFrame(ui::Rect(30, 5, 150, 20), headerFont(),
+                                                UIColorCreate::darkBlue(), ui::TextAlignment::Left);
     header->setText(PanelText::upper(SystemInfo::getInfo(1072)));
     scrollView_->addSubview(header);
 
@@ -90,8 +92,8 @@ void SettingView::addTop() {
         ui::ViewPtr tick;
         for (const char* name : {"qy_set3.png", "qy_set4.png", "qy_set2.png"}) {
             ui::Size size = imageSize(name);
-            tick = imageView(name, ui::Rect((button.width - size.width) / 2, (button.height - size.height) / 2,
-                                            size.width, size.height));
+            tick = imageView(name, ui::Rect((button.width - size.width) / 2,
+                                            (button.height - size.height) / 2, size.width, size.height));
             toggle->addSubview(tick);
         }
         // A missing switch reads off.
@@ -105,8 +107,8 @@ void SettingView::addTop() {
 }
 
 void SettingView::addBottom() {
-    auto header = UILabelCreate::labelWithFrame(ui::Rect(30, 190, 100, 20), headerFont(), UIColorCreate::darkBlue(),
-                                                ui::TextAlignment::Left);
+    auto header = UILabelCreate::labelWithFrame(ui::Rect(30, 190, 100, 20), headerFont(),
+                                                UIColorCreate::darkBlue(), ui::TextAlignment::Left);
     header->setText(PanelText::upper(SystemInfo::getInfo(1027)));
     scrollView_->addSubview(header);
 
@@ -133,8 +135,9 @@ void SettingView::addBottom() {
         std::string normal = first ? "qy_setbg1.png" : last ? "qy_setbg3.png" : "qy_setbg2.png";
         std::string highlighted = first ? "qy_setbg11.png" : last ? "qy_setbg31.png" : "qy_setbg21.png";
         auto button = formkit::imageButton(normal, highlighted, {28, y}, row.buttonIndex);
-        auto label = UILabelCreate::labelWithFrame(ui::Rect(17, 3, last ? 140 : 100, 30), {"ArialRoundedMTBold", 14},
-                                                   UIColorCreate::darkBrown(), ui::TextAlignment::Left);
+        auto label =
+            UILabelCreate::labelWithFrame(ui::Rect(17, 3, last ? 140 : 100, 30), {"ArialRoundedMTBold", 14},
+                                          UIColorCreate::darkBrown(), ui::TextAlignment::Left);
         label->setText(row.title);
         button->addSubview(label);
         auto arrow = UILabelCreate::labelWithFrame(ui::Rect(177, 0, 30, 30), {"Arial-BoldMT", 16},
@@ -162,8 +165,8 @@ void SettingView::addBottom() {
 void SettingView::addCopyRight() {
     ui::Size logo = imageSize("company_logo.png");
     double width = scrollView_->frame().size.width;
-    scrollView_->addSubview(imageView("company_logo.png", ui::Rect((width - logo.width) / 2, 458, logo.width,
-                                                                   logo.height)));
+    scrollView_->addSubview(
+        imageView("company_logo.png", ui::Rect((width - logo.width) / 2, 458, logo.width, logo.height)));
     auto line = UILabelCreate::labelWithFrame(ui::Rect(30, 478, 220, 50), {"ArialMT", 14},
                                               UIColorCreate::r(129, 129, 129), ui::TextAlignment::Center);
     line->setNumberOfLines(0);
@@ -175,7 +178,9 @@ void SettingView::drawbackGround() {
     PanelBackground::drawBoard(*this, {ui::Rect(13, 66, 294, 335)});
 }
 
-bool SettingView::isOn(std::size_t row) const { return row < ticks_.size() && !ticks_[row]->isHidden(); }
+bool SettingView::isOn(std::size_t row) const {
+    return row < ticks_.size() && !ticks_[row]->isHidden();
+}
 
 void SettingView::flip(CunstomButton& button, int type) {
     for (std::size_t i = 0; i < switches_.size(); ++i) {
@@ -193,9 +198,21 @@ void SettingView::send(CunstomButton& button) {
     if (EventDelegate* delegate = eventDelegate()) delegate->buttonEventDelegate(button.btnInfo());
 }
 
-void SettingView::soundClick(CunstomButton& button) { flip(button, kSound); }
-void SettingView::musicClick(CunstomButton& button) { flip(button, kMusic); }
-void SettingView::messageClick(CunstomButton& button) { flip(button, kLocalMessage); }
-void SettingView::backupClick(CunstomButton& button) { flip(button, kBackup); }
-void SettingView::evaluateClick(CunstomButton& button) { send(button); }
-void SettingView::aboutClick(CunstomButton& button) { send(button); }
+void SettingView::soundClick(CunstomButton& button) {
+    flip(button, kSound);
+}
+void SettingView::musicClick(CunstomButton& button) {
+    flip(button, kMusic);
+}
+void SettingView::messageClick(CunstomButton& button) {
+    flip(button, kLocalMessage);
+}
+void SettingView::backupClick(CunstomButton& button) {
+    flip(button, kBackup);
+}
+void SettingView::evaluateClick(CunstomButton& button) {
+    send(button);
+}
+void SettingView::aboutClick(CunstomButton& button) {
+    send(button);
+}

@@ -4,6 +4,7 @@
 #include "shell/PopViewDelegate.h"
 #include "shell/PopViewHost.h"
 
+#include "controller/AttributedText.h"
 #include "controller/ButtonInfo.h"
 #include "controller/EventDelegate.h"
 #include "controller/OCCitizenInfo.h"
@@ -239,6 +240,13 @@ class MainView : public ui::View,
     std::shared_ptr<AlertView> showMessageWithCancel(const std::string& message, std::shared_ptr<void> target,
                                                      std::function<void(AlertView&, int)> selector);
     std::shared_ptr<AlertView> showMessageWithCancel(const std::string& message, int needGems);
+    // The reset question: apply and cancel, 30 points taller and higher than
+    // other alerts, with a text field (view tag 10) to type the confirming
+    // word in. It stays on a tap; `answer` gets the button (4 apply, 5 cancel)
+    // and the text typed, and says whether the alert goes. Apply ends the typing.
+    static constexpr int kResetFieldTag = 10;
+    std::shared_ptr<AlertView> showResetDialog(const AttributedText& text,
+                                               std::function<bool(int button, const std::string& typed)> answer);
     // The sliding banner.
     void showNotification(const std::string& text);
 

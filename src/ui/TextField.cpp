@@ -47,14 +47,17 @@ bool TextField::shouldChange(TextRange range, const std::string& replacement) {
     return delegate_ == nullptr || delegate_->textFieldShouldChangeCharacters(*this, range, replacement);
 }
 
-void TextField::didChange() { Notices::post(Notices::Name::TextFieldTextDidChange, this); }
+void TextField::didChange() {
+    Notices::post(Notices::Name::TextFieldTextDidChange, this);
+}
 
 void TextField::textUpdated() {
     if (!label_) return;
     label_->setFrame(Rect({0, 0}, frame().size));
     bool empty = text().empty();
     // A caret at the end while the field has the focus.
-    label_->setText(empty ? (isFirstResponder() ? "|" : placeholder_) : text() + (isFirstResponder() ? "|" : ""));
+    label_->setText(empty ? (isFirstResponder() ? "|" : placeholder_)
+                          : text() + (isFirstResponder() ? "|" : ""));
     label_->setFont(font_);
     label_->setTextColor(empty && !isFirstResponder() ? kPlaceholderColor : textColor_);
     label_->setTextAlignment(alignment_);

@@ -41,7 +41,9 @@ int Notices::addObserver(Name name, Observer fn) {
     return id;
 }
 
-void Notices::removeObserver(int id) { observers().erase(id); }
+void Notices::removeObserver(int id) {
+    observers().erase(id);
+}
 
 void Notices::post(Name name, View* sender) {
     std::vector<int> ids;
@@ -77,7 +79,9 @@ void TextInput::setEditable(bool editable) {
     if (!editable) resignFirstResponder();
 }
 
-TextInput* TextInput::focused() { return focusedInput; }
+TextInput* TextInput::focused() {
+    return focusedInput;
+}
 
 bool TextInput::becomeFirstResponder() {
     if (!editable_) return false;
@@ -118,7 +122,9 @@ void TextInput::replace(TextRange range, const std::string& replacement) {
     didChange();
 }
 
-void TextInput::touchesEnded(const Touch&) { becomeFirstResponder(); }
+void TextInput::touchesEnded(const Touch&) {
+    becomeFirstResponder();
+}
 
 void endEditing(View& root) {
     TextInput* input = TextInput::focused();

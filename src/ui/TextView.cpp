@@ -43,16 +43,22 @@ void TextView::setTextAlignment(TextAlignment alignment) {
     textUpdated();
 }
 
-bool TextView::isScrollEnabled() const { return scrollView_->isScrollEnabled(); }
+bool TextView::isScrollEnabled() const {
+    return scrollView_->isScrollEnabled();
+}
 
 void TextView::setScrollEnabled(bool enabled) {
     scrollView_->setScrollEnabled(enabled);
     textUpdated();
 }
 
-void TextView::setShowsScrollIndicators(bool shows) { scrollView_->setShowsScrollIndicators(shows); }
+void TextView::setShowsScrollIndicators(bool shows) {
+    scrollView_->setShowsScrollIndicators(shows);
+}
 
-void TextView::insertReturn() { insertText("\n"); }
+void TextView::insertReturn() {
+    insertText("\n");
+}
 
 bool TextView::shouldChange(TextRange range, const std::string& replacement) {
     return delegate_ == nullptr || delegate_->textViewShouldChangeText(*this, range, replacement);

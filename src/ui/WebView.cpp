@@ -28,10 +28,15 @@ bool isText(const std::string& text) {
     while (i < text.size()) {
         auto byte = static_cast<unsigned char>(text[i]);
         if (byte == 0) return false;
-        int more = byte < 0x80 ? 0 : (byte >> 5) == 0x6 ? 1 : (byte >> 4) == 0xE ? 2 : (byte >> 3) == 0x1E ? 3 : -1;
+        int more = byte < 0x80           ? 0
+                   : (byte >> 5) == 0x6  ? 1
+                   : (byte >> 4) == 0xE  ? 2
+                   : (byte >> 3) == 0x1E ? 3
+                                         : -1;
         if (more < 0 || i + static_cast<std::size_t>(more) >= text.size() + (more == 0 ? 1 : 0)) return false;
         for (int k = 1; k <= more; ++k)
-            if ((static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0xC0) != 0x80) return false;
+            if ((static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0xC0) != 0x80)
+                return false;
         i += static_cast<std::size_t>(more) + 1;
     }
     return true;
@@ -61,8 +66,8 @@ std::size_t decodeEntity(const std::string& text, std::size_t i, std::string& ou
     std::size_t end = text.find(';', i);
     if (end == std::string::npos || end - i > 10) return 0;
     std::string name = text.substr(i + 1, end - i - 1);
-    static const std::pair<const char*, const char*> named[] = {
-        {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}, {"nbsp", " "}};
+    static const std::pair<const char*, const char*> named[] = {{"amp", "&"},   {"lt", "<"},   {"gt", ">"},
+                                                                {"quot", "\""}, {"apos", "'"}, {"nbsp", " "}};
     for (const auto& [n, value] : named) {
         if (name == n) {
             out += value;
@@ -74,7 +79,8 @@ std::size_t decodeEntity(const std::string& text, std::size_t i, std::string& ou
         std::string digits = name.substr(hex ? 2 : 1);
         if (digits.empty() || digits.size() > 7) return 0;
         for (char c : digits)
-            if (!(hex ? std::isxdigit(static_cast<unsigned char>(c)) : std::isdigit(static_cast<unsigned char>(c))))
+            if (!(hex ? std::isxdigit(static_cast<unsigned char>(c))
+                      : std::isdigit(static_cast<unsigned char>(c))))
                 return 0;
         appendCodePoint(out, std::stoul(digits, nullptr, hex ? 16 : 10));
         return end - i + 1;
@@ -83,7 +89,7 @@ std::size_t decodeEntity(const std::string& text, std::size_t i, std::string& ou
 }
 
 bool isBlockTag(const std::string& name) {
-    static const char* blocks[] = {"p",  "br", "div", "li", "tr", "h1", "h2",      "h3",    "h4",
+    static const char* blocks[] = {"p",  "br", "div", "li", "tr",    "h1",    "h2",      "h3",     "h4",
                                    "h5", "h6", "ul",  "ol", "table", "title", "section", "article"};
     return std::any_of(std::begin(blocks), std::end(blocks), [&](const char* b) { return name == b; });
 }
@@ -130,7 +136,9 @@ void WebView::init(const Rect& frame) {
     scrollView_->addSubview(label_);
 }
 
-void WebView::setHttpClient(platform::HttpClient* client) { httpClient = client; }
+void WebView::setHttpClient(platform::HttpClient* client) {
+    httpClient = client;
+}
 
 void WebView::loadRequest(const std::string& url) {
     stopLoading();
@@ -202,7 +210,8 @@ std::string WebView::textOfPage(const std::string& body) {
             bool closing = !tag.empty() && tag[0] == '/';
             std::size_t start = closing ? 1 : 0;
             std::size_t nameEnd = tag.find_first_of(" \t\r\n/>", start);
-            std::string name = tag.substr(start, nameEnd == std::string::npos ? std::string::npos : nameEnd - start);
+            std::string name =
+                tag.substr(start, nameEnd == std::string::npos ? std::string::npos : nameEnd - start);
             i = close + 1;
             if (!closing && (name == "script" || name == "style" || name == "head")) {
                 // Their content is never shown; a title inside the head is skipped with it.

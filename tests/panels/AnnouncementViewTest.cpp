@@ -3,8 +3,8 @@
 #include "panels/AnnouncementView.h"
 
 #include "shell/CunstomButton.h"
-#include "shell/SystemInfo.h"
 #include "shell/QYLoadingView.h"
+#include "shell/SystemInfo.h"
 
 #include "platform/HttpClient.h"
 
@@ -23,8 +23,9 @@ struct AnnouncementViewTest : paneltest::PanelTest {
         server.start();
         client = std::make_unique<platform::HttpClient>(host->runLoop());
         ui::WebView::setHttpClient(client.get());
-        server.serve("/view/cooperation.php",
-                     Response::ok("<html><body><h1>合作伙伴</h1><p>欢迎入住云塔</p></body></html>", "text/html"));
+        server.serve(
+            "/view/cooperation.php",
+            Response::ok("<html><body><h1>合作伙伴</h1><p>欢迎入住云塔</p></body></html>", "text/html"));
     }
     void TearDown() override {
         ui::WebView::setHttpClient(nullptr);

@@ -42,7 +42,9 @@ struct CharacterCreationViewTest : PanelTest {
             out.push_back(look ? look->citizenId() : 0);
         return out;
     }
-    static bool hasMark(ui::View& board) { return board.viewWithTag(CharacterCreationView::kMarkTag) != nullptr; }
+    static bool hasMark(ui::View& board) {
+        return board.viewWithTag(CharacterCreationView::kMarkTag) != nullptr;
+    }
     // Types into the name field as the window's keyboard does.
     void type(const std::string& text) {
         view->textField()->becomeFirstResponder();

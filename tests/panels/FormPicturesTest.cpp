@@ -106,7 +106,8 @@ TEST_F(FormPicturesTest, Announcement) {
     platform::HttpClient client(host->runLoop());
     ui::WebView::setHttpClient(&client);
     auto panel = open<AnnouncementView>(
-        2036, platform::Value::Dictionary{{"title", "公告"}, {"url", server.baseUrl() + "/view/cooperation.php"}});
+        2036,
+        platform::Value::Dictionary{{"title", "公告"}, {"url", server.baseUrl() + "/view/cooperation.php"}});
     ASSERT_TRUE(panel);
     host->runLoop().runUntil([&] { return !panel->webView()->isLoading(); });
     shoot("form-announcement");

@@ -103,7 +103,23 @@ class GameBridge : public MainViewInterface, public AppShellInterface, public Ev
     void showMessageWithCancel(const std::string& text, MessageAnswer answer) override {
         alert(text, std::move(answer));
     }
+    void showMessage(const AttributedText& text, MessageAnswer answer) override {
+        alert(text.text, std::move(answer));
+    }
+    void showMessageWithCancel(const AttributedText& text, MessageAnswer answer) override {
+        alert(text.text, std::move(answer));
+    }
     void playAudioClip(const std::string& name) override { MusicEngine::getInstance()->playAudioClip(name); }
+    void openBackgroundMusic() override { MusicEngine::getInstance()->openBackgroundMusic(); }
+    void stopBackgroundMusic() override { MusicEngine::getInstance()->stopBackgroundMusic(); }
+    void openSoundEffect() override { MusicEngine::getInstance()->openSoundEffect(); }
+    void stopSoundEffect() override { MusicEngine::getInstance()->stopSoundEffect(); }
+    // Addresses opened and process ends are only recorded.
+    void openURL(const std::string& url) override { urls.push_back(url); }
+    void exitProcess(int status) override { exits.push_back(status); }
+    void showResetDialog(const AttributedText& text, InputAnswer answer) override {
+        scene_.showResetDialog(text, std::move(answer));
+    }
     std::string formatNumber(std::int64_t value) override { return SystemInfo::formatNumber(value); }
 
     // The character creation as the scene shows it.
@@ -155,6 +171,8 @@ class GameBridge : public MainViewInterface, public AppShellInterface, public Ev
     }
 
     std::set<int> toController;
+    std::vector<std::string> urls;
+    std::vector<int> exits;
     std::vector<std::pair<int, int>> events;
     std::vector<std::pair<int, platform::Value>> boxes;
     std::vector<int> updates; // tags of the keyed refreshes

@@ -1,4 +1,5 @@
 #include "PanelTestSupport.h"
+#include "ServerBridge.h"
 
 #include "panels/QuestionView.h"
 
@@ -10,6 +11,31 @@ namespace {
 
 struct QuestionViewTest : paneltest::PanelTest {
     std::shared_ptr<QuestionView> openForm() { return open<QuestionView>(2042, {}); }
+    // The form opened through the settings' row, over the real controller and the game server.
+    std::shared_ptr<QuestionView> openWithServer() {
+        bridge = std::make_unique<paneltest::ServerBridge>(*scene, host->runLoop(), dirs.home());
+        bridge->game.toController = {41, 99};
+        EXPECT_TRUE(bridge->login());
+        auto row = std::make_shared<ButtonInfo>();
+        row->setButtonIndex(41);
+        bridge->game.buttonEventDelegate(row);
+        auto panel = std::dynamic_pointer_cast<QuestionView>(scene->getViewWithTag(2042));
+        host->advance(PopView::kSlideDuration + 0.01);
+        return panel;
+    }
+    void fillAndSubmit(QuestionView& panel) {
+        type(*panel.textField(), "qq 10001");
+        type(*panel.textView(), "电梯不动了");
+        ui::endEditing(panel);
+        host->advance(0.31);
+        tap(*panel.submitButton());
+        ASSERT_TRUE(bridge->settle());
+    }
+    void TearDown() override {
+        bridge.reset();
+        PanelTest::TearDown();
+    }
+    std::unique_ptr<paneltest::ServerBridge> bridge;
     static void type(ui::TextInput& input, const std::string& text) {
         input.becomeFirstResponder();
         input.insertText(text);
@@ -48,7 +74,8 @@ TEST_F(QuestionViewTest, TheCounterAndSubmitFollowTheQuestion) {
         EXPECT_EQ(panel->wordCountLabel()->text(), c.counter) << c.question.size();
         EXPECT_EQ(panel->submitButton()->isEnabled(), c.enabled) << c.question.size();
         EXPECT_EQ(red(panel->wordCountLabel()->textColor()), !c.enabled) << c.question.size();
-        EXPECT_EQ(panel->submitButton()->titleColor(ui::Button::State::Normal) == ui::Color::white(), c.enabled);
+        EXPECT_EQ(panel->submitButton()->titleColor(ui::Button::State::Normal) == ui::Color::white(),
+                  c.enabled);
     }
 }
 
@@ -93,13 +120,51 @@ TEST_F(QuestionViewTest, SubmitSendsBothTextsAndClosingSendsNothing) {
     ASSERT_EQ(delegate.events.size(), 1u);
     EXPECT_EQ(delegate.events[0]->buttonIndex(), 99);
     EXPECT_EQ(delegate.events[0]->userInfo(),
-              (platform::Value(platform::Value::Dictionary{{"contact", "13800000000"}, {"question", "楼层\n打不开 <b>&\""}})));
+              (platform::Value(platform::Value::Dictionary{{"contact", "13800000000"},
+                                                           {"question", "楼层\n打不开 <b>&\""}})));
     tap(*panel->closeButton());
     EXPECT_EQ(delegate.events.size(), 1u);
     // The closed form hears no more notices.
     panel.reset();
     ui::Notices::post(ui::Notices::Name::KeyboardWillShow, nullptr);
     ui::Notices::post(ui::Notices::Name::TextFieldTextDidChange, nullptr);
+}
+
+// The feedback reaches the server with the device's description; the
+// confirmation's OK closes the form.
+TEST_F(QuestionViewTest, SubmitSendsTheFeedbackAndTheConfirmationClosesTheForm) {
+    auto panel = openWithServer();
+    ASSERT_TRUE(panel);
+    fillAndSubmit(*panel);
+    auto sent = bridge->requestsOf("1062");
+    ASSERT_EQ(sent.size(), 1u);
+    platform::Value data = sent[0].dataFor("1062");
+    EXPECT_EQ(data["contact"].stringValue(), "qq 10001");
+    EXPECT_EQ(data["question"].stringValue(), "电梯不动了");
+    platform::Value user = data["user_info"];
+    for (const char* key : {"u_id", "game_version", "device_version", "device_name", "is_jail_broken", "mac"})
+        EXPECT_TRUE(user.contains(key)) << key;
+    EXPECT_EQ(user["resolution"].stringValue(), "1136x640");
+    EXPECT_FALSE(user.contains("sina_name"));
+    EXPECT_FALSE(user.contains("tc_name"));
+    ASSERT_EQ(bridge->game.alerts, (std::vector<std::string>{"问题已经提交，请耐心等待！"}));
+    bridge->game.answerLast(6);
+    EXPECT_FALSE(scene->getViewWithTag(2042));
+}
+
+// A failed request is no success: the form stays with its texts.
+TEST_F(QuestionViewTest, AFailedSendKeepsTheFormAndItsTexts) {
+    auto panel = openWithServer();
+    ASSERT_TRUE(panel);
+    for (auto kind : {testserver::GameFault::Kind::Drop, testserver::GameFault::Kind::StatusFalse}) {
+        bridge->server.enqueueFault(testserver::GameFault::of(kind));
+        panel->textField()->setText("");
+        panel->textView()->setText("");
+        fillAndSubmit(*panel);
+        EXPECT_TRUE(bridge->game.alerts.empty());
+        EXPECT_EQ(scene->getViewWithTag(2042), panel);
+        EXPECT_EQ(panel->textView()->text(), "电梯不动了");
+    }
 }
 
 } // namespace

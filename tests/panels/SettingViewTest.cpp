@@ -40,7 +40,8 @@ struct SettingViewTest : PanelTest {
 
 TEST_F(SettingViewTest, SwitchesShowTheRecordAndReportEveryFlip) {
     // No "backupData": it reads off.
-    auto panel = openSettings(platform::Value::Dictionary{{"music", false}, {"sound", true}, {"localMessage", true}});
+    auto panel =
+        openSettings(platform::Value::Dictionary{{"music", false}, {"sound", true}, {"localMessage", true}});
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->viewTitle()->text(), PanelText::upper(SystemInfo::getInfo(1020)));
     EXPECT_FALSE(panel->isOn(0));
@@ -53,7 +54,8 @@ TEST_F(SettingViewTest, SwitchesShowTheRecordAndReportEveryFlip) {
     tapInList(*panel, *switches[1]); // sound off
     tapInList(*panel, *switches[2]); // local messages off
     tapInList(*panel, *switches[3]); // backup on
-    EXPECT_EQ(sentWithType(), (std::vector<Sent>{{27, 2, 1}, {27, 2, 0}, {27, 1, 0}, {27, 4, 0}, {27, 3, 1}}));
+    EXPECT_EQ(sentWithType(),
+              (std::vector<Sent>{{27, 2, 1}, {27, 2, 0}, {27, 1, 0}, {27, 4, 0}, {27, 3, 1}}));
     EXPECT_TRUE(panel->isOn(3));
     EXPECT_FALSE(panel->isOn(1));
     // The panel keeps its data as it came.
@@ -72,7 +74,8 @@ TEST_F(SettingViewTest, LinkRowsTopToBottomAndTheVersion) {
         y += link->frame().size.height;
         tapInList(*panel, *link);
     }
-    EXPECT_EQ(sent(), (std::vector<std::pair<int, int>>{{38, 0}, {40, 0}, {41, 0}, {90, 0}, {92, 0}, {85, 0}, {39, 0}}));
+    EXPECT_EQ(sent(), (std::vector<std::pair<int, int>>{
+                          {38, 0}, {40, 0}, {41, 0}, {90, 0}, {92, 0}, {85, 0}, {39, 0}}));
 }
 
 TEST_F(SettingViewTest, ClosingSendsNothingAndAPanelItOpenedClosesBackToIt) {

@@ -27,7 +27,8 @@ struct RecordingDelegate : ui::TextFieldDelegate, ui::TextViewDelegate {
         field.resignFirstResponder();
         return true;
     }
-    bool textViewShouldChangeText(ui::TextView& view, ui::TextRange range, const std::string& replacement) override {
+    bool textViewShouldChangeText(ui::TextView& view, ui::TextRange range,
+                                  const std::string& replacement) override {
         asked.emplace_back(range, replacement);
         return view.text().size() - range.length + replacement.size() <= limit;
     }
@@ -46,7 +47,8 @@ struct TextInputTest : uitest::UiTest {
         window().addSubview(root);
         for (auto name : {ui::Notices::Name::KeyboardWillShow, ui::Notices::Name::KeyboardWillHide,
                           ui::Notices::Name::TextFieldTextDidChange})
-            ui::Notices::addObserver(name, [this, name](ui::View* sender) { heard.emplace_back(name, sender); });
+            ui::Notices::addObserver(name,
+                                     [this, name](ui::View* sender) { heard.emplace_back(name, sender); });
     }
     ~TextInputTest() override { ui::Notices::resetForTesting(); }
 

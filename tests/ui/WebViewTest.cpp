@@ -77,8 +77,8 @@ TEST_F(WebViewTest, AnAnswerThatIsNot2xxFailsAndABinaryBodyShowsNothing) {
 }
 
 TEST_F(WebViewTest, OtherSchemesFailAtOnceAndReadNothing) {
-    for (const char* url : {"file:///etc/passwd", "data:text/html,<p>x</p>", "javascript:alert(1)", "no scheme",
-                            "FTP://host/x"}) {
+    for (const char* url : {"file:///etc/passwd", "data:text/html,<p>x</p>", "javascript:alert(1)",
+                            "no scheme", "FTP://host/x"}) {
         delegate.heard.clear();
         web->loadRequest(url);
         EXPECT_EQ(delegate.heard, (std::vector<std::string>{"fail"})) << url;
