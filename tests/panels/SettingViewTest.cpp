@@ -1,6 +1,9 @@
+#include "GameBridge.h"
 #include "PanelTestSupport.h"
 
 #include "panels/AboutUsView.h"
+#include "panels/AnnouncementView.h"
+#include "panels/DataRecoverView.h"
 #include "panels/PanelKit.h"
 #include "panels/SettingView.h"
 
@@ -89,6 +92,65 @@ TEST_F(SettingViewTest, ClosingSendsNothingAndAPanelItOpenedClosesBackToIt) {
     tap(*panel->closeButton());
     EXPECT_FALSE(scene->getViewWithTag(3003));
     EXPECT_TRUE(sent().empty());
+}
+
+// Button 1 "setting" opens the panel with the player's switches through the
+// controller; the switches and rows reach the controller's switch.
+TEST_F(SettingViewTest, TheSettingsEndToEnd) {
+    paneltest::GameBridge game(*scene, host->runLoop(), dirs.home());
+    game.toController = {1, 27, 39, 40, 92};
+    UserInfo& user = General::userInfo[0];
+    user.music = false;
+    user.sound = true;
+    user.localMessage = false;
+    user.backupData = true;
+    auto menu = std::make_shared<ButtonInfo>();
+    menu->setButtonIndex(1);
+    menu->setKey("setting");
+    menu->setValue(5);
+    game.buttonEventDelegate(menu);
+    auto panel = std::dynamic_pointer_cast<SettingView>(scene->getViewWithTag(3003));
+    ASSERT_TRUE(panel);
+    host->advance(PopView::kSlideDuration + 0.01);
+    EXPECT_FALSE(panel->isOn(0));
+    EXPECT_TRUE(panel->isOn(1));
+    EXPECT_FALSE(panel->isOn(2));
+    EXPECT_TRUE(panel->isOn(3));
+
+    tapInList(*panel, *panel->switches()[0]);
+    EXPECT_TRUE(user.music);
+    EXPECT_TRUE(sound->isBackgroundMusicPlaying());
+    tapInList(*panel, *panel->switches()[0]);
+    EXPECT_FALSE(user.music);
+    EXPECT_FALSE(sound->isBackgroundMusicPlaying());
+    tapInList(*panel, *panel->switches()[3]);
+    EXPECT_FALSE(user.backupData);
+
+    // Data backup over the settings, and back.
+    tapInList(*panel, *panel->links()[1]);
+    auto backup = std::dynamic_pointer_cast<DataRecoverView>(scene->getViewWithTag(2035));
+    ASSERT_TRUE(backup);
+    host->advance(PopView::kSlideDuration + 0.01);
+    tap(*backup->closeButton());
+    EXPECT_FALSE(panel->isHidden());
+    // The announcements: the partner page of the web host.
+    tapInList(*panel, *panel->links()[4]);
+    auto page = std::dynamic_pointer_cast<AnnouncementView>(scene->getViewWithTag(2036));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->viewTitle()->text(), SystemInfo::getInfo(1219));
+    EXPECT_EQ(page->webView()->url(), ControllerSetup::current().settings.gameHost() + "/view/cooperation.php");
+    host->advance(PopView::kSlideDuration + 0.01);
+    tap(*page->closeButton());
+    // The credits.
+    tapInList(*panel, *panel->links()[6]);
+    auto credits = std::dynamic_pointer_cast<AboutUsView>(scene->getViewWithTag(2014));
+    ASSERT_TRUE(credits);
+    host->advance(PopView::kSlideDuration + 0.01);
+    tap(*credits->closeButton());
+    // Closing the settings reports nothing.
+    tap(*panel->closeButton());
+    for (const auto& [code, value] : game.events)
+        EXPECT_FALSE(code == 42 && value != 2035) << value;
 }
 
 using AboutUsViewTest = PanelTest;
