@@ -51,7 +51,8 @@ void GameSession::start(platform::RunLoop& loop) {
     paths_.documentsDir();
 
     // The player's defaults: one instance for the shell's helpers and the controller.
-    defaults_ = std::make_shared<platform::UserDefaults>(paths_.homeDir() / platform::UserDefaults::kFileName);
+    defaults_ =
+        std::make_shared<platform::UserDefaults>(paths_.homeDir() / platform::UserDefaults::kFileName);
     QYGlobal::Setup global;
     global.paths = paths_;
     global.clock = &loop.clock();
@@ -134,7 +135,8 @@ void GameSession::settleRequests() {
     if (loop_ == nullptr) return;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     NetManager& net = NetManager::getInstance();
-    while ((net.outstandingCount() > 0 || net.isLoginLoading()) && std::chrono::steady_clock::now() < deadline) {
+    while ((net.outstandingCount() > 0 || net.isLoginLoading()) &&
+           std::chrono::steady_clock::now() < deadline) {
         if (!loop_->runReady()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }

@@ -110,9 +110,10 @@ void PrintingScene::setGems(int gems) {
     line() << "gems " << gems << "\n";
 }
 
-void PrintingScene::addTaskWith(OCCitizenInfoPtr visitor, const std::string& message, int floorNum, int type) {
-    line() << "visitor " << visitor->citizenId() << " for floor " << floorNum << " (kind " << type << "): " << message
-           << "\n";
+void PrintingScene::addTaskWith(OCCitizenInfoPtr visitor, const std::string& message, int floorNum,
+                                int type) {
+    line() << "visitor " << visitor->citizenId() << " for floor " << floorNum << " (kind " << type
+           << "): " << message << "\n";
 }
 
 void PrintingScene::addElevatorToFloor(int floorNum, int type, int value) {
