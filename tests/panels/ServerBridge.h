@@ -2,6 +2,8 @@
 
 #include "GameBridge.h"
 
+#include "../controller/LoopWait.h"
+
 #include "controller/ControllerSetup.h"
 #include "controller/NetManager.h"
 
@@ -11,11 +13,7 @@
 
 #include "testserver/GameServer.h"
 
-#include <chrono>
-#include <condition_variable>
 #include <fstream>
-#include <mutex>
-#include <thread>
 
 namespace paneltest {
 
@@ -51,32 +49,7 @@ class ServerBridge {
     }
 
     // Runs the loop until done() holds; false when 30 s of real time passed first.
-    bool waitUntil(const std::function<bool()>& done) {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool finished = false, fired = false;
-        std::thread watchdog([&] {
-            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            std::unique_lock lock(mutex);
-            while (!finished) {
-                if (std::chrono::steady_clock::now() >= deadline) {
-                    fired = true;
-                    loop_.stop();
-                    return;
-                }
-                changed.wait_for(lock, std::chrono::milliseconds(5));
-                loop_.post([] {}); // look at the server's records again
-            }
-        });
-        loop_.runUntil(done);
-        {
-            std::lock_guard lock(mutex);
-            finished = true;
-        }
-        changed.notify_all();
-        watchdog.join();
-        return !fired && done();
-    }
+    bool waitUntil(const std::function<bool()>& done) { return waitOnLoop(loop_, done); }
     // Until no request is on its way.
     bool settle() {
         return waitUntil([] {
