@@ -1,5 +1,5 @@
-#include "GameBridge.h"
 #include "PanelTestSupport.h"
+#include "ServerBridge.h"
 
 #include "panels/CharacterCreationView.h"
 
@@ -9,7 +9,6 @@
 #include "controller/GameConvert.h"
 #include "controller/JsonData.h"
 
-#include "shell/QYGlobal.h"
 
 #include "model/General.h"
 
@@ -25,7 +24,9 @@ using paneltest::PanelTest;
 struct CharacterCreationViewTest : PanelTest {
     void SetUp() override {
         PanelTest::SetUp();
-        game = std::make_unique<paneltest::GameBridge>(*scene, host->runLoop(), dirs.home());
+        bridge = std::make_unique<paneltest::ServerBridge>(*scene, host->runLoop(), dirs.home());
+        ASSERT_TRUE(bridge->login());
+        game = &bridge->game;
         game->toController = {61, 62, 63};
         General::userInfo[0].isCreatePlayer = false;
         GameConvert::getInstance().showPlayerCreateView();
@@ -33,7 +34,7 @@ struct CharacterCreationViewTest : PanelTest {
     }
     void TearDown() override {
         view.reset();
-        game.reset();
+        bridge.reset();
         PanelTest::TearDown();
     }
     std::vector<int> ids() const {
@@ -51,7 +52,8 @@ struct CharacterCreationViewTest : PanelTest {
         view->textField()->insertText(text);
     }
 
-    std::unique_ptr<paneltest::GameBridge> game;
+    std::unique_ptr<paneltest::ServerBridge> bridge;
+    paneltest::GameBridge* game = nullptr;
     std::shared_ptr<CharacterCreationView> view;
 };
 
@@ -135,7 +137,11 @@ TEST_F(CharacterCreationViewTest, AnAcceptedCreationStoresTheCharacterAndCloses)
     EXPECT_FALSE(scene->playerCreateView());
     EXPECT_FALSE(view->superview());
     EXPECT_TRUE(game->notifications.empty());
-    EXPECT_FALSE(std::filesystem::exists(QYGlobal::fileApendDocuments(JsonData::kSaveFile)));
+    EXPECT_FALSE(std::filesystem::exists(JsonData::getInstance().getFile()));
+    ASSERT_TRUE(bridge->waitUntil([&] { return !bridge->requestsOf("1002").empty(); }));
+    EXPECT_EQ(bridge->requestsOf("1002")[0].dataFor("1002"),
+              (platform::Value(platform::Value::Dictionary{
+                  {"name", "张三"}, {"gender", "f"}, {"citizen_id", std::to_string(look)}})));
 }
 
 TEST_F(CharacterCreationViewTest, TypingStopsOnceTheNameWeighsEleven) {
