@@ -24,7 +24,8 @@ struct AnnouncementViewTest : paneltest::PanelTest {
         client = std::make_unique<platform::HttpClient>(host->runLoop());
         ui::WebView::setHttpClient(client.get());
         // The page comes a little later, so that the test sees it loading.
-        Response page = Response::ok("<html><body><h1>合作伙伴</h1><p>欢迎入住云塔</p></body></html>", "text/html");
+        Response page =
+            Response::ok("<html><body><h1>合作伙伴</h1><p>欢迎入住云塔</p></body></html>", "text/html");
         page.delay = std::chrono::milliseconds(500);
         server.serve("/view/cooperation.php", page);
     }

@@ -9,7 +9,6 @@
 #include "controller/GameConvert.h"
 #include "controller/JsonData.h"
 
-
 #include "model/General.h"
 
 #include "ui/ImageView.h"

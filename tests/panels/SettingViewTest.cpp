@@ -138,7 +138,8 @@ TEST_F(SettingViewTest, TheSettingsEndToEnd) {
     auto page = std::dynamic_pointer_cast<AnnouncementView>(scene->getViewWithTag(2036));
     ASSERT_TRUE(page);
     EXPECT_EQ(page->viewTitle()->text(), SystemInfo::getInfo(1219));
-    EXPECT_EQ(page->webView()->url(), ControllerSetup::current().settings.gameHost() + "/view/cooperation.php");
+    EXPECT_EQ(page->webView()->url(),
+              ControllerSetup::current().settings.gameHost() + "/view/cooperation.php");
     host->advance(PopView::kSlideDuration + 0.01);
     tap(*page->closeButton());
     // The credits.

@@ -88,9 +88,9 @@ void FormArt::settings() {
         const char* name;
         Colour fill;
         bool top, bottom;
-    } rows[] = {{"qy_setbg1.png", kRowFill, true, false},    {"qy_setbg11.png", kRowTouched, true, false},
-                {"qy_setbg2.png", kRowFill, false, false},   {"qy_setbg21.png", kRowTouched, false, false},
-                {"qy_setbg3.png", kRowFill, false, true},    {"qy_setbg31.png", kRowTouched, false, true}};
+    } rows[] = {{"qy_setbg1.png", kRowFill, true, false},  {"qy_setbg11.png", kRowTouched, true, false},
+                {"qy_setbg2.png", kRowFill, false, false}, {"qy_setbg21.png", kRowTouched, false, false},
+                {"qy_setbg3.png", kRowFill, false, true},  {"qy_setbg31.png", kRowTouched, false, true}};
     for (const auto& r : rows)
         writer_.write(r.name, 234, 34,
                       [&r](Painter& p, double w, double h) { row(p, w, h, r.fill, r.top, r.bottom); });
@@ -150,7 +150,8 @@ void FormArt::web() {
         p.rect(0, 0, w, h, Colour::rgb(40, 110, 170));
         p.rect(0, h - 2, w, 2, Colour::rgb(20, 70, 120));
     });
-    for (const auto& [name, shade] : {std::pair{"qy_web_close1.png", 0.0}, std::pair{"qy_web_close2.png", 0.25}})
+    for (const auto& [name, shade] :
+         {std::pair{"qy_web_close1.png", 0.0}, std::pair{"qy_web_close2.png", 0.25}})
         writer_.write(name, 50, 44, [shade = shade](Painter& p, double w, double h) {
             Colour c = kWhite.darker(shade);
             p.line(w / 2 - 9, h / 2 - 9, w / 2 + 9, h / 2 + 9, 4, c);
