@@ -172,7 +172,6 @@ void GameConvert::createPlayer() {
     auto first = std::find_if_not(name.begin(), name.end(), isBlank);
     auto last = std::find_if_not(name.rbegin(), name.rend(), isBlank).base();
     name = first < last ? std::u32string(first, last) : std::u32string();
-    std::string gender = scene.playerCreateSex() != 0 ? "f" : "m";
     if (!isValidName(name)) {
         scene.showNotification("名字格式不正确");
         return;
@@ -180,12 +179,12 @@ void GameConvert::createPlayer() {
     UserInfo& user = General::userInfo[0];
     user.isCreatePlayer = true;
     user.playerName = toUtf8(name);
-    user.playerGender = gender;
+    // The gender text follows the look's id (odd male, even female), whatever button was shown.
     setPlayerCitizenID(look);
     addOwnedLook(look);
     scene.closePlayerCreateView();
     GameGuide::getInstance()->startGuide();
-    savePlayer(user.playerName, gender, look);
+    savePlayer(user.playerName, user.playerGender, look);
 }
 
 void GameConvert::applyLook(int citizenId) {

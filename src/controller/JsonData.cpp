@@ -451,7 +451,10 @@ bool JsonData::saveDonwloadData(const Value& save) {
     }
     Store store = currentStore();
     std::string text = save.toJson();
-    return onQueue([store, &text] { return backupNow(store) && writeSave(store, text); });
+    // A device without a save of its own (a new phone) takes the copy as it is;
+    // an existing save is kept as this hour's backup first.
+    return onQueue(
+        [store, &text] { return (!fileExists(store.save()) || backupNow(store)) && writeSave(store, text); });
 }
 
 void JsonData::deleteLocalData() {

@@ -180,7 +180,7 @@ class MainViewInterface {
     // --- the player's character and the open cards -------------------------------------
     // New looks for the character-creation panel.
     virtual void changeCitizen(const std::vector<OCCitizenInfoPtr>& looks) { (void)looks; }
-    // The character-creation panel's chosen look (0 none), gender (0 male) and name.
+    // The character-creation panel's chosen look (0 none), gender (1 male, 0 female) and name.
     virtual int playerCreateCitizenID() { return 0; }
     virtual int playerCreateSex() { return 0; }
     virtual std::string playerCreateName() { return {}; }

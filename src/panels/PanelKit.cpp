@@ -247,3 +247,19 @@ ui::ImagePtr socialMarkImage(int fromType) {
     std::string name = socialMarkName(fromType);
     return name.empty() ? nullptr : ImageCache::loadNamed(name);
 }
+
+int PanelText::weightedLength(const std::string& text) {
+    int halves = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        std::size_t bytes = byte < 0x80           ? 1
+                            : (byte >> 5) == 0x6  ? 2
+                            : (byte >> 4) == 0xE  ? 3
+                            : (byte >> 3) == 0x1E ? 4
+                                                  : 1;
+        halves += bytes == 3 ? 2 : bytes == 4 ? 2 : 1; // a four-byte character is two UTF-16 units
+        i += bytes;
+    }
+    return (halves + 1) / 2;
+}

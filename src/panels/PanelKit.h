@@ -38,6 +38,10 @@ class PanelText {
     // Whether captions take their larger size: English and both Chinese scripts.
     static bool largeCaptions();
     static double captionSize(double large, double small) { return largeCaptions() ? large : small; }
+    // The length of a name or a message as the game counts it: a character
+    // of the Chinese range (three UTF-8 bytes) counts 1, any other UTF-16
+    // unit of the text 0.5 (an emoji, two units, counts 1), rounded up.
+    static int weightedLength(const std::string& text);
 };
 
 // The panels' backgrounds, each piece inserted beneath what the panel holds.

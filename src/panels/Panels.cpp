@@ -1,22 +1,27 @@
 #include "panels/Panels.h"
 
-#include "panels/FamousView.h"
+#include "panels/AboutUsView.h"
+#include "panels/AnnouncementView.h"
+#include "panels/CharacterCreationView.h"
 #include "panels/CitizenInfoBoxView.h"
 #include "panels/CitizenListView.h"
 #include "panels/CitizensPurcharseView.h"
+#include "panels/DataRecoverView.h"
+#include "panels/DecorationTypeView.h"
+#include "panels/FamousView.h"
 #include "panels/FloorList.h"
+#include "panels/FloorNotifyView.h"
 #include "panels/HouseListView.h"
 #include "panels/HouseView.h"
+#include "panels/QuestionView.h"
 #include "panels/RecruitmentResultView.h"
 #include "panels/RecruitmentView.h"
+#include "panels/RenovationView.h"
+#include "panels/SettingView.h"
 #include "panels/ShopView.h"
 #include "panels/StatView.h"
 #include "panels/StorageView.h"
 #include "panels/UserInfoView.h"
-#include "panels/RenovationView.h"
-#include "panels/DecorationTypeView.h"
-#include "panels/FloorNotifyView.h"
-
 #include "shell/PanelRegistry.h"
 
 void registerPanels() {
@@ -38,4 +43,12 @@ void registerPanels() {
     PanelRegistry::registerPanel<FloorList>("FloorList");
     PanelRegistry::registerPanel<HouseListView>("HouseListView");
     PanelRegistry::registerPanel<CitizensPurcharseView>("CitizensPurcharseView");
+    PanelRegistry::registerPanel<SettingView>("SettingView");
+    PanelRegistry::registerPanel<AboutUsView>("AboutUsView");
+    PanelRegistry::registerPanel<DataRecoverView>("DataRecoverView");
+    PanelRegistry::registerPanel<QuestionView>("QuestionView");
+    PanelRegistry::registerPanel<AnnouncementView>("AnnouncementView");
+    PanelRegistry::registerView("CharacterCreationView", [](const PanelRegistry::ViewArgs&) {
+        return ui::make<CharacterCreationView>();
+    });
 }

@@ -4,6 +4,7 @@
 #include "shell/PopViewDelegate.h"
 #include "shell/PopViewHost.h"
 
+#include "controller/AttributedText.h"
 #include "controller/ButtonInfo.h"
 #include "controller/EventDelegate.h"
 #include "controller/OCCitizenInfo.h"
@@ -239,6 +240,13 @@ class MainView : public ui::View,
     std::shared_ptr<AlertView> showMessageWithCancel(const std::string& message, std::shared_ptr<void> target,
                                                      std::function<void(AlertView&, int)> selector);
     std::shared_ptr<AlertView> showMessageWithCancel(const std::string& message, int needGems);
+    // The reset question: apply and cancel, 30 points taller and higher than
+    // other alerts, with a text field (view tag 10) to type the confirming
+    // word in. It stays on a tap; `answer` gets the button (4 apply, 5 cancel)
+    // and the text typed, and says whether the alert goes. Apply ends the typing.
+    static constexpr int kResetFieldTag = 10;
+    std::shared_ptr<AlertView> showResetDialog(const AttributedText& text,
+                                               std::function<bool(int button, const std::string& typed)> answer);
     // The sliding banner.
     void showNotification(const std::string& text);
 
@@ -289,6 +297,12 @@ class MainView : public ui::View,
     void showPlayerCreateView();
     void closePlayerCreateView();
     void changeCitizen(const OCCitizenInfoPtr& info);
+    // A new pair of looks for the character creation, and what the player chose there
+    // (look 0 none, gender 1 male / 0 female, the name as typed; nothing open: 0, 0, "").
+    void changeCitizen(const std::vector<OCCitizenInfoPtr>& looks);
+    int playerCreateCitizenID() const;
+    int playerCreateSex() const;
+    std::string playerCreateName() const;
     void showShareViewWithUploadImage(const ui::ImagePtr& image, const std::string& text, int type);
     void closeShareView();
     void showFollowView(const std::string& followId, const std::string& name, int type, const std::string& uid);

@@ -28,7 +28,9 @@
 #include "model/Utils.h"
 
 #include "ui/Application.h"
+#include "ui/ImageView.h"
 #include "ui/Path.h"
+#include "ui/TextField.h"
 #include "ui/TextLayout.h"
 #include "ui/Window.h"
 
@@ -291,6 +293,69 @@ std::shared_ptr<AlertView> MainView::showMessageWithCancel(const std::string& me
 std::shared_ptr<AlertView> MainView::showMessageWithCancel(const std::string& message, int needGems) {
     return showAlertWithMessage(message, upperCased(SystemInfo::getInfo(kTextOk)),
                                 upperCased(SystemInfo::getInfo(kTextCancel)), needGems);
+}
+
+namespace {
+
+ui::AttributedString styledText(const AttributedText& text) {
+    auto colour = [](int r, int g, int b) {
+        auto c = [](int v) { return std::clamp(v, 0, 255) / 255.0; };
+        return ui::Color{c(r), c(g), c(b), 1};
+    };
+    ui::AttributedString styled(text.text,
+                                {text.fontName.empty() ? std::optional<std::string>() : text.fontName,
+                                 static_cast<double>(text.fontSize), colour(text.r, text.g, text.b)});
+    for (const auto& run : text.runs)
+        styled.addAttributes(run.start, run.length,
+                             {run.fontName.empty() ? std::optional<std::string>() : run.fontName,
+                              static_cast<double>(run.fontSize), colour(run.r, run.g, run.b)});
+    return styled;
+}
+
+// The reset field hands the return key back as the end of typing.
+struct ResetFieldDelegate : ui::TextFieldDelegate {
+    bool textFieldShouldReturn(ui::TextField& field) override {
+        field.resignFirstResponder();
+        return true;
+    }
+};
+
+} // namespace
+
+std::shared_ptr<AlertView> MainView::showResetDialog(const AttributedText& text,
+                                                     std::function<bool(int, const std::string&)> answer) {
+    auto alert = ui::make<AlertView>(styledText(text), nullptr, upperCased(SystemInfo::getInfo(kTextOk)),
+                                     upperCased(SystemInfo::getInfo(kTextCancel)));
+    alert->setRemoveWhenClick(false);
+    ui::Rect frame = alert->frame();
+    alert->setFrame(ui::Rect(frame.origin.x, -30, frame.size.width, frame.size.height + 30));
+    ui::ImagePtr input = QYGlobal::capImageNamed("qy_player_input.png", 10, 0);
+    double height = input ? input->size().height : 0;
+    auto box = ui::make<ui::ImageView>(input);
+    box->setFrame(ui::Rect(82, 249, 152, height));
+    alert->addSubview(box);
+    auto field = ui::make<ui::TextField>(ui::Rect(88, 253, 134, height));
+    field->setTag(kResetFieldTag);
+    field->setTextAlignment(ui::TextAlignment::Center);
+    field->setTextColor(ui::Color{1, 0, 0, 1});
+    field->setFont({"ArialRoundedMTBold", 12});
+    field->setReturnKeyType(ui::ReturnKeyType::Done);
+    auto delegate = std::make_shared<ResetFieldDelegate>();
+    field->setDelegate(delegate.get());
+    alert->addSubview(field);
+    alert->setTarget(delegate); // the alert keeps the field's delegate alive
+    std::weak_ptr<ui::TextField> weakField = field;
+    alert->setSeletor([answer = std::move(answer), weakField](AlertView& shown, int tag) {
+        auto typed = weakField.lock();
+        std::string word = typed ? typed->text() : std::string();
+        if (tag == AlertView::kApplyTag && typed) typed->resignFirstResponder();
+        if (answer && answer(tag, word))
+            shown.removeFromSuperview();
+        else if (!answer && tag == AlertView::kCancelTag)
+            shown.removeFromSuperview();
+    });
+    alert->show();
+    return alert;
 }
 
 void MainView::alertViewDismissAlertView(AlertView& alertView, int buttonIndex) {
@@ -799,6 +864,26 @@ void MainView::closePlayerCreateView() {
 void MainView::changeCitizen(const OCCitizenInfoPtr& info) {
     if (auto* creation = dynamic_cast<ChangesCitizen*>(playerCreateView_.get()))
         creation->changeCitizen(info);
+}
+
+void MainView::changeCitizen(const std::vector<OCCitizenInfoPtr>& looks) {
+    if (auto* creation = dynamic_cast<CreatesCharacter*>(playerCreateView_.get()))
+        creation->changeCitizens(looks);
+}
+
+int MainView::playerCreateCitizenID() const {
+    auto* creation = dynamic_cast<const CreatesCharacter*>(playerCreateView_.get());
+    return creation != nullptr ? creation->chosenCitizenID() : 0;
+}
+
+int MainView::playerCreateSex() const {
+    auto* creation = dynamic_cast<const CreatesCharacter*>(playerCreateView_.get());
+    return creation != nullptr ? creation->chosenSex() : 0;
+}
+
+std::string MainView::playerCreateName() const {
+    auto* creation = dynamic_cast<const CreatesCharacter*>(playerCreateView_.get());
+    return creation != nullptr ? creation->typedName() : std::string();
 }
 
 // Data: {"text", "type"}, with the picture to share.

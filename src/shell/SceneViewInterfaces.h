@@ -7,6 +7,7 @@
 #include "platform/Value.h"
 
 #include <string>
+#include <vector>
 
 // What the scene calls on the views of other libraries that it shows; each
 // view implements the ones it answers. A view without one ignores the call.
@@ -59,4 +60,15 @@ class HasFollowButton {
   public:
     virtual ~HasFollowButton() = default;
     virtual void setFollowButtonEnable(bool enabled, const std::string& title) = 0;
+};
+
+// Character creation: the pair of looks on show, and what the player chose
+// (the look's template id, 0 none; the gender, 1 male, 0 female; the name as typed).
+class CreatesCharacter {
+  public:
+    virtual ~CreatesCharacter() = default;
+    virtual void changeCitizens(const std::vector<OCCitizenInfoPtr>& looks) = 0;
+    virtual int chosenCitizenID() const = 0;
+    virtual int chosenSex() const = 0;
+    virtual std::string typedName() const = 0;
 };

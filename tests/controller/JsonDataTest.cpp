@@ -281,8 +281,11 @@ TEST_F(SaveFileTest, ARestoreWithoutBackupKeepsTheDamagedSaveToo) {
 
 TEST_F(SaveFileTest, AServerCopyIsWrittenAfterABackup) {
     Value copy = *Value::fromJson(R"({"u":{"id":"server"},"f":[],"b":[]})");
-    EXPECT_FALSE(data.saveDonwloadData(copy)) << "no save to back up";
-    EXPECT_FALSE(fs::exists(saveFile()));
+    // A device without a save of its own (a new phone) takes the copy as it is.
+    EXPECT_TRUE(data.saveDonwloadData(copy));
+    EXPECT_EQ(read(saveFile()), copy.toJson());
+    EXPECT_FALSE(fs::exists(backupFolder() / "2023111506.backup"));
+    fs::remove(saveFile());
 
     data.initAllData();
     std::string before = read(saveFile());

@@ -10,6 +10,7 @@
 #include "controller/ControllerSetup.h"
 #include "controller/ControllerTesting.h"
 #include "controller/EventDelegate.h"
+#include "controller/GameConvert.h"
 #include "controller/MainViewInterface.h"
 
 #include "model/CitizenInfo.h"
@@ -27,6 +28,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -101,12 +103,41 @@ class GameBridge : public MainViewInterface, public AppShellInterface, public Ev
     void showMessageWithCancel(const std::string& text, MessageAnswer answer) override {
         alert(text, std::move(answer));
     }
+    void showMessage(const AttributedText& text, MessageAnswer answer) override {
+        alert(text.text, std::move(answer));
+    }
+    void showMessageWithCancel(const AttributedText& text, MessageAnswer answer) override {
+        alert(text.text, std::move(answer));
+    }
     void playAudioClip(const std::string& name) override { MusicEngine::getInstance()->playAudioClip(name); }
+    void openBackgroundMusic() override { MusicEngine::getInstance()->openBackgroundMusic(); }
+    void stopBackgroundMusic() override { MusicEngine::getInstance()->stopBackgroundMusic(); }
+    void openSoundEffect() override { MusicEngine::getInstance()->openSoundEffect(); }
+    void stopSoundEffect() override { MusicEngine::getInstance()->stopSoundEffect(); }
+    // Addresses opened and process ends are only recorded.
+    void openURL(const std::string& url) override { urls.push_back(url); }
+    void exitProcess(int status) override { exits.push_back(status); }
+    void showResetDialog(const AttributedText& text, InputAnswer answer) override {
+        scene_.showResetDialog(text, std::move(answer));
+    }
     std::string formatNumber(std::int64_t value) override { return SystemInfo::formatNumber(value); }
 
-    // The controller's button switch, as far as these panels need it.
+    // The character creation as the scene shows it.
+    void showPlayerCreateView() override { scene_.showPlayerCreateView(); }
+    void closePlayerCreateView() override { scene_.closePlayerCreateView(); }
+    void changeCitizen(const std::vector<OCCitizenInfoPtr>& looks) override { scene_.changeCitizen(looks); }
+    int playerCreateCitizenID() override { return scene_.playerCreateCitizenID(); }
+    int playerCreateSex() override { return scene_.playerCreateSex(); }
+    std::string playerCreateName() override { return scene_.playerCreateName(); }
+
+    // The controller's button switch, as far as these panels need it; the
+    // codes in `toController` go to the controller's own switch.
     void buttonEventDelegate(const ButtonInfoPtr& info) override {
         events.emplace_back(info->buttonIndex(), info->value());
+        if (toController.count(info->buttonIndex()) != 0) {
+            GameConvert::getInstance().buttonEventDelegate(info);
+            return;
+        }
         int value = info->value();
         switch (info->buttonIndex()) {
         case 42:
@@ -139,6 +170,9 @@ class GameBridge : public MainViewInterface, public AppShellInterface, public Ev
         EventManage::receiverEvent(2001, 1, &choice, nullptr);
     }
 
+    std::set<int> toController;
+    std::vector<std::string> urls;
+    std::vector<int> exits;
     std::vector<std::pair<int, int>> events;
     std::vector<std::pair<int, platform::Value>> boxes;
     std::vector<int> updates; // tags of the keyed refreshes

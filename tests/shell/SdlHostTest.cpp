@@ -12,6 +12,7 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
+#include "ui/TextField.h"
 #include "ui/sdl/SdlHost.h"
 
 #include "platform/ManualClock.h"
@@ -412,6 +413,33 @@ TEST_F(SdlHostTest, KeysSendTheGameToTheBackgroundAndBack) {
     EXPECT_EQ(delegate->calls, (std::vector<std::string>{"background", "foreground", "active"}));
 
     EXPECT_FALSE(host->isQuitting());
+    key(SDLK_ESCAPE);
+    EXPECT_TRUE(host->isQuitting());
+}
+
+TEST_F(SdlHostTest, TypingGoesToTheFocusedField) {
+    open();
+    auto field = make<TextField>(Rect(10, 10, 200, 30));
+    host->window().addSubview(field);
+    auto text = [&](const char* typed) {
+        SDL_Event e{};
+        e.text.type = SDL_TEXTINPUT;
+        std::strncpy(e.text.text, typed, sizeof e.text.text - 1);
+        push(e);
+        host->handleEvents();
+    };
+    text("a"); // no focus: nowhere to go
+    EXPECT_EQ(field->text(), "");
+    click({50, 25});
+    ASSERT_TRUE(field->isFirstResponder());
+    text("张三"); // as the input method composed it
+    key(SDLK_b);  // a letter typed, not the host's background key
+    EXPECT_FALSE(host->isInBackground());
+    key(SDLK_BACKSPACE);
+    EXPECT_EQ(field->text(), "张");
+    key(SDLK_RETURN); // no delegate: the field keeps the focus
+    EXPECT_TRUE(field->isFirstResponder());
+    field->resignFirstResponder();
     key(SDLK_ESCAPE);
     EXPECT_TRUE(host->isQuitting());
 }

@@ -8,6 +8,7 @@
 #include "DataTables.h"
 #include "FloorArt.h"
 #include "ImageWriter.h"
+#include "FormArt.h"
 #include "PanelArt.h"
 #include "RecruitArt.h"
 #include "RenovationArt.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     RecruitArt(writer).writeAll();
     RenovationArt(writer).writeAll();
     ResidentPanelArt(writer).writeAll();
+    FormArt(writer).writeAll();
     SoundArt sounds(options["--sounds"]);
     const bool soundsOk = sounds.writeAll();
 

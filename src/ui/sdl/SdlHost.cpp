@@ -2,6 +2,7 @@
 
 #include "ui/Application.h"
 #include "ui/ScrollView.h"
+#include "ui/TextInput.h"
 
 #include "platform/Log.h"
 
@@ -176,7 +177,18 @@ void SdlHost::handleEvent(const SDL_Event& event) {
         wheel(event.wheel.preciseX * flip, event.wheel.preciseY * flip);
         break;
     }
+    case SDL_TEXTINPUT:
+        // Typed text, also what the system's input method composed (Chinese).
+        if (TextInput* input = TextInput::focused()) input->insertText(event.text.text);
+        break;
     case SDL_KEYDOWN:
+        if (TextInput* input = TextInput::focused()) {
+            // While a field has the focus the keys type; none of the host's shortcuts apply.
+            if (event.key.keysym.sym == SDLK_BACKSPACE) input->deleteBackward();
+            if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
+                input->insertReturn();
+            break;
+        }
         if (event.key.repeat == 0) key(event.key.keysym.sym);
         break;
     default:
