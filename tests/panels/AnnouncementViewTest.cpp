@@ -12,6 +12,8 @@
 
 #include "ui/Label.h"
 
+#include <future>
+
 namespace {
 
 using testserver::Response;
@@ -23,13 +25,14 @@ struct AnnouncementViewTest : paneltest::PanelTest {
         server.start();
         client = std::make_unique<platform::HttpClient>(host->runLoop());
         ui::WebView::setHttpClient(client.get());
-        // The page comes a little later, so that the test sees it loading.
-        Response page =
-            Response::ok("<html><body><h1>合作伙伴</h1><p>欢迎入住云塔</p></body></html>", "text/html");
-        page.delay = std::chrono::milliseconds(500);
-        server.serve("/view/cooperation.php", page);
+        // The page is held until the test has seen it loading.
+        server.handle("/view/cooperation.php", [released = released](const testserver::Request&) {
+            released.wait();
+            return Response::ok("<html><body><h1>合作伙伴</h1><p>欢迎入住云塔</p></body></html>", "text/html");
+        });
     }
     void TearDown() override {
+        releasePage();
         ui::WebView::setHttpClient(nullptr);
         client.reset();
         PanelTest::TearDown();
@@ -45,7 +48,15 @@ struct AnnouncementViewTest : paneltest::PanelTest {
         return count;
     }
 
+    void releasePage() {
+        if (!pageReleased) gate.set_value();
+        pageReleased = true;
+    }
+
     double height = 568;
+    std::promise<void> gate;
+    std::shared_future<void> released = gate.get_future().share();
+    bool pageReleased = false;
     TestServer server;
     std::unique_ptr<platform::HttpClient> client;
 };
@@ -60,6 +71,7 @@ TEST_F(AnnouncementViewTest, LoadsThePartnerPageUnderItsTitle) {
     EXPECT_EQ(spinners(*panel), 1);
     panel->webViewDidStartLoad(*panel->webView()); // a second start: still one spinner
     EXPECT_EQ(spinners(*panel), 1);
+    releasePage();
     host->runLoop().runUntil([&] { return !panel->webView()->isLoading(); });
     EXPECT_EQ(spinners(*panel), 0);
     EXPECT_FALSE(panel->activity());
