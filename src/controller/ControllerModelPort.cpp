@@ -1,8 +1,11 @@
 #include "controller/ControllerModelPort.h"
 
 #include "controller/ControllerSetup.h"
+#include "controller/DailyNoteManager.h"
+#include "controller/GameConvert.h"
 #include "controller/ModelGlue.h"
 #include "controller/NetManager.h"
+#include "controller/QYGameAnalytics.h"
 #include "controller/SocialServices.h"
 #include "controller/ViewEventDispatcher.h"
 
@@ -21,21 +24,22 @@ std::string ControllerModelPort::sharedDeviceId() {
 }
 
 void ControllerModelPort::writeBehaviourLog(const std::string& record) {
-    writeDailyNote(record);
+    ::writeBehaviourLog(record);
 }
 
 void ControllerModelPort::addAnalyticsEvent(const std::string& name,
                                             const std::vector<std::pair<std::string, std::string>>& params) {
-    (void)name, (void)params;
-    // TODO(Data files, reports, behaviour log and save upload): the analytics
-    // event with its parameters.
+    platform::Value dictionary(platform::Value::Dictionary{});
+    for (const auto& [label, value] : params)
+        dictionary.set(label, value);
+    GameConvert::getInstance().addFlurryEvent(name, dictionary);
 }
 
-void ControllerModelPort::gameAnalyticsEvent(int type,
-                                             const std::vector<std::pair<std::string, int>>& params) {
-    (void)type, (void)params;
-    // TODO(Data files, reports, behaviour log and save upload): the game's
-    // own daily counters.
+void ControllerModelPort::gameAnalyticsEvent(int type, const std::vector<std::pair<std::string, int>>& params) {
+    platform::Value dictionary(platform::Value::Dictionary{});
+    for (const auto& [key, value] : params)
+        dictionary.set(key, value);
+    QYGameAnalytics::getInstance().event(type, dictionary);
 }
 
 void ControllerModelPort::reportAchievement(const std::string& id, double percent) {

@@ -1,6 +1,7 @@
 #include "controller/ControllerSetup.h"
 
 #include "controller/AppShellInterface.h"
+#include "controller/ArtInterface.h"
 #include "controller/MainViewInterface.h"
 #include "controller/MoneyServices.h"
 #include "controller/ProgressServices.h"
@@ -95,6 +96,10 @@ SocialServices& ControllerSetup::socialServices() {
 
 MoneyServices& ControllerSetup::moneyServices() {
     return orIgnoring(current().money);
+}
+
+ArtInterface& ControllerSetup::artInterface() {
+    return orIgnoring(current().art);
 }
 
 platform::Reachability& ControllerSetup::reachabilityService() {

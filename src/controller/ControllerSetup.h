@@ -15,6 +15,7 @@ class UserDefaults;
 } // namespace platform
 
 class AppShellInterface;
+class ArtInterface;
 class MainViewInterface;
 class MoneyServices;
 class ProgressServices;
@@ -58,6 +59,8 @@ struct ControllerSetup {
     SocialServices* social = nullptr;
     // The store, discount offers and offer walls, not owned; none: no offers, no points.
     MoneyServices* money = nullptr;
+    // The game's art, not owned; none: every picture counts as present.
+    ArtInterface* art = nullptr;
     // Whether the network can be reached, not owned; none: the machine's
     // interfaces (a game host on the loopback always counts as reachable).
     platform::Reachability* reachability = nullptr;
@@ -80,5 +83,6 @@ struct ControllerSetup {
     static ProgressServices& progressServices();
     static SocialServices& socialServices();
     static MoneyServices& moneyServices();
+    static ArtInterface& artInterface();
     static platform::Reachability& reachabilityService();
 };

@@ -1,13 +1,23 @@
 #include "controller/ControllerTesting.h"
 
+#include "controller/Analytics.h"
 #include "controller/ControllerSetup.h"
+#include "controller/DailyNoteManager.h"
+#include "controller/DataHttpEngine.h"
 #include "controller/GameConvert.h"
 #include "controller/JsonData.h"
 #include "controller/NetManager.h"
+#include "controller/QYGameAnalytics.h"
+#include "controller/ResourceDownloader.h"
 
 void resetControllerForTests() {
     JsonData::resetForTests();
     GameConvert::resetForTests();
     NetManager::resetForTests();
+    DataHttpEngine::resetForTests();
+    ResourceDownloader::resetForTests();
+    DailyNoteManager::resetForTests();
+    QYGameAnalytics::resetForTests();
+    Analytics::resetForTests();
     ControllerSetup::resetForTests();
 }

@@ -78,17 +78,6 @@ void GameConvert::updateGame() {
                                           NetManager::Options(Value::Dictionary{{"failedShowTips", false}}));
 }
 
-void GameConvert::addFlurryEvent(const std::string& name, const Value& params) {
-    (void)name, (void)params;
-    // TODO(Data files, reports, behaviour log and save upload): the analytics
-    // event with its parameters.
-}
-
-void GameConvert::setUserID(const std::string& userId) {
-    (void)userId;
-    // TODO(Data files, reports, behaviour log and save upload): the analytics user id.
-}
-
 void GameConvert::setUserStatusData(const std::string& key, Value value) {
     auto defaults = ControllerSetup::defaults();
     defaults->set(key, std::move(value));
@@ -176,12 +165,3 @@ void GameConvert::deleteOneRankData(const Value& row) {
     mainView().deleteOneRankData(row);
 }
 
-void GameConvert::checkDownloadData(const Value& save, bool check) {
-    (void)save, (void)check;
-    // TODO(Data files, reports, behaviour log and save upload): offer the
-    // server copy to the player (or take it at once without check).
-}
-
-void GameConvert::uploadData() {
-    // TODO(Data files, reports, behaviour log and save upload): upload the save.
-}

@@ -3,6 +3,7 @@
 #include "controller/AppShellInterface.h"
 #include "controller/ControllerSetup.h"
 #include "controller/JsonConvert.h"
+#include "controller/LocalTime.h"
 #include "controller/MainViewInterface.h"
 
 #include "model/General.h"
@@ -46,10 +47,8 @@ struct Store {
     fs::path errorFile() const { return documents / JsonData::kErrorFile; }
 };
 
-std::string hourBackupName(const platform::Clock& clock) {
-    std::time_t local = static_cast<std::time_t>(std::floor(clock.now())) + clock.utcOffset();
-    std::tm parts{};
-    gmtime_r(&local, &parts);
+std::string hourBackupName() {
+    std::tm parts = LocalTime::now();
     char name[64];
     std::snprintf(name, sizeof name, "%4d%02d%02d%02d%s", parts.tm_year + 1900, parts.tm_mon + 1,
                   parts.tm_mday, parts.tm_hour, kBackupSuffix);
@@ -62,7 +61,7 @@ Store currentStore() {
     store.documents = setup.paths.documentsDir();
     store.defaults = ControllerSetup::defaults();
     store.salt = setup.settings.checkSalt();
-    store.backupName = hourBackupName(ControllerSetup::clock());
+    store.backupName = hourBackupName();
     return store;
 }
 

@@ -2,6 +2,7 @@
 
 #include "controller/AppShellInterface.h"
 #include "controller/ControllerSetup.h"
+#include "controller/DailyNoteManager.h"
 #include "controller/GameConvert.h"
 #include "controller/JsonData.h"
 #include "controller/MoneyServices.h"
@@ -138,8 +139,7 @@ void startGameModel() {
     syncRenrenFriendCandidates();
     if (General::userInfo[0].guideFlag >= kGuideDone) {
         reportAllAchievements();
-        // TODO(Data files, reports, behaviour log and save upload): report
-        // type 10.
+        GameConvert::getInstance().sendRequest(10); // asked for, never sent
     }
 }
 
@@ -352,8 +352,7 @@ void requestRestoreGameData() {
 }
 
 void addDataErrorLine(const std::string& line) {
-    (void)line;
-    // TODO(Data files, reports, behaviour log and save upload): into the error store.
+    GameConvert::getInstance().addDataError(line);
 }
 
 void reportAchievement(const std::string& id, double percent) {
@@ -365,9 +364,9 @@ void reportScore(const std::string& id, int value) {
 }
 
 void addAnalyticsEvent(const std::string& name, const std::string& label, int count) {
-    (void)name, (void)label, (void)count;
-    // TODO(Data files, reports, behaviour log and save upload): the analytics
-    // event {label: "%d" of count}.
+    platform::Value params;
+    params.set(label, std::to_string(count));
+    GameConvert::getInstance().addFlurryEvent(name, params);
 }
 
 void scheduleReminders() {
@@ -408,10 +407,7 @@ void requestAddPlayerCitizen() {
 }
 
 void employWeiboPlayer(const std::string& accountId, const std::string& floorSysId) {
-    (void)accountId, (void)floorSysId;
-    // TODO(Game controller: life cycle, game clock, button switch, and the
-    // character, social and money glue): request 1006 of
-    // employeNetWeiboPlayerWithWeiboId {"weibo_id", "floor_sys_id"}.
+    GameConvert::getInstance().employeNetWeiboPlayerWithWeiboId(accountId, floorSysId);
 }
 
 void shareWeiboPlayerFromModel(const std::string& name, int citizenId, int type,
@@ -456,8 +452,7 @@ std::array<int, 4> getCitizenNameColor(int kind) {
 }
 
 void writeDailyNote(const std::string& line) {
-    (void)line;
-    // TODO(Data files, reports, behaviour log and save upload): into the behaviour log.
+    DailyNoteManager::getInstance().writeNote(line);
 }
 
 void checkIAPReward() {

@@ -12,6 +12,7 @@
 #include "controller/ModelGlue.h"
 #include "controller/MoneyServices.h"
 #include "controller/SocialServices.h"
+#include "controller/XmlData.h"
 
 #include "model/General.h"
 #include "model/MenuManage.h"
@@ -127,16 +128,6 @@ bool writeDocument(const std::filesystem::path& file, const std::string& text) {
     if (platform::AtomicFile::writeFileAtomically(file, text, &error)) return true;
     Log::error("game server: could not write " + file.filename().string() + ": " + error);
     return false;
-}
-
-// The data files the game server may send: the tables of the data set.
-bool isDataTableName(const std::string& name) {
-    const std::string language = GameConvert::getDefaultLanguage();
-    static const std::set<std::string> plain = {
-        "sys_config", "sys_newFloor",  "sys_recruit", "sys_registration", "sys_shop",
-        "sys_task",   "sys_warehouse", "sys_weibo",   "sys_activefloor",  "sys_randomDrop"};
-    return plain.count(name) != 0 || name == "sys_citizen_" + language || name == "sys_floor_" + language ||
-           name == "sys_info_" + language;
 }
 
 } // namespace
@@ -371,9 +362,7 @@ void NetManager::handleLogin(const Value& data) {
     UserInfo& user = General::userInfo[0];
     if (user.guideFlag >= kGuideDone) {
         ControllerSetup::moneyServices().checkAllOrders();
-        if (platform::RunLoop* loop = ControllerSetup::current().runLoop)
-            loop->performAfter(kUploadDelaySeconds, this, "uploadData",
-                               [] { GameConvert::getInstance().uploadData(); });
+        controller.scheduleUploadData(kUploadDelaySeconds);
     }
 
     std::string version = GameConvert::getGameVersion();
@@ -666,7 +655,7 @@ void NetManager::handleDataFiles(const Value& data) {
     for (const auto& [name, entry] : entries) {
         std::string content = entry["content"].stringValue();
         if (content.empty()) continue;
-        if (!isDataTableName(name)) {
+        if (!XmlData::isTableName(name)) {
             Log::error("game server: refused a data file with a name that is no table of the game");
             continue;
         }
@@ -732,27 +721,4 @@ const Value& NetManager::info1058() {
 const Value& NetManager::info1059() {
     loadCaches();
     return info1059_;
-}
-
-// --- the report engine's parts
-// ------------------------------------------------------------------------------
-
-void NetManager::downloadDataFiles(const Value& files, NetCallBackItemPtr item) {
-    (void)files;
-    // TODO(Data files, reports, behaviour log and save upload): fetch the
-    // outdated files from the static server, reload the tables, then call the
-    // item (with the error "资源更新失败" when a file did not arrive).
-    if (item && item->block) item->block(Value());
-}
-
-void NetManager::uploadNotes() {
-    // TODO(Data files, reports, behaviour log and save upload): upload the behaviour log (1044).
-}
-
-void NetManager::removeUploadedNotes() {
-    // TODO(Data files, reports, behaviour log and save upload): the uploaded behaviour log is removed.
-}
-
-void NetManager::uploadGameAnalytics() {
-    // TODO(Data files, reports, behaviour log and save upload): upload the game's own counters (1057).
 }

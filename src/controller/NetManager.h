@@ -104,6 +104,11 @@ class NetManager {
     platform::Value getDownloadXMLsInfo(const std::optional<std::string>& version = std::nullopt);
     // Asks which data files are outdated (1043), without failure tip.
     void downloadXMLs();
+    // The art pass, on Wi-Fi only (NetManagerDataFiles.cpp).
+    void downloadResource();
+    // The behaviour log's upload (1044) and the game's own counters' upload (1057).
+    void uploadNotes();
+    void uploadGameAnalytics();
 
     // --- answers and their handlers ----------------------------------------------------
     // Sends 1031 for each logged-in social network.
@@ -211,12 +216,11 @@ class NetManager {
     void loadCaches();
     void updateAnswer(int buttonIndex, bool force);
     void openUpdateUrl();
-    // The report engine's parts: the data-file download pass (it calls the
-    // item), the behaviour log's upload and removal, the counters' upload.
+    // The report engine's parts (NetManagerDataFiles.cpp): the data-file
+    // download pass (it calls the item), the behaviour log's upload and the
+    // removal of what it sent, the counters' upload.
     void downloadDataFiles(const platform::Value& files, NetCallBackItemPtr item);
-    void uploadNotes();
     void removeUploadedNotes();
-    void uploadGameAnalytics();
 
     std::string token_;
     std::string phpsessid_;

@@ -6,6 +6,7 @@
 #include <tinyxml2.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -170,6 +171,42 @@ void XMLInfo::clearAllXml() {
     document.reset();
 }
 
+namespace {
+
+// The document of a table file's bytes, or none with the error line (naming the file) in `reason`.
+std::unique_ptr<tinyxml2::XMLDocument> parseTable(const std::string& bytes, const std::string& fileName,
+                                                  std::string* reason) {
+    char text[256];
+    if (bytes.empty()) {
+        *reason = "table file is empty:" + fileName;
+        return nullptr;
+    }
+    if (bytes.size() % 8 != 0) {
+        std::snprintf(text, sizeof text, "table file is cut short (%zu bytes, not whole 8-byte blocks):", bytes.size());
+        *reason = text + fileName;
+        return nullptr;
+    }
+    std::string plain = Des(Des::keyFromText(tableKey)).decipherToText(bytes);
+    auto parsed = std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
+    if (parsed->Parse(plain.data(), plain.size()) != tinyxml2::XML_SUCCESS) {
+        std::snprintf(text, sizeof text, " (%s at line %d)", parsed->ErrorName(), parsed->ErrorLineNum());
+        *reason = "cannot parse table file:" + fileName + text;
+        return nullptr;
+    }
+    if (!parsed->RootElement()) {
+        *reason = "table file has no root element:" + fileName;
+        return nullptr;
+    }
+    return parsed;
+}
+
+} // namespace
+
+bool XMLInfo::isReadableTable(const std::string& bytes, std::string* reason) {
+    std::string ignored;
+    return parseTable(bytes, "downloaded", reason != nullptr ? reason : &ignored) != nullptr;
+}
+
 const tinyxml2::XMLElement* XMLInfo::openXml(const std::string& fileName) {
     document.reset();
     std::string bytes;
@@ -177,27 +214,12 @@ const tinyxml2::XMLElement* XMLInfo::openXml(const std::string& fileName) {
         MODEL_REPORT("cannot read table file:%s", fileName.c_str());
         return nullptr;
     }
-    if (bytes.empty()) {
-        MODEL_REPORT("table file is empty:%s", fileName.c_str());
+    std::string reason;
+    document = parseTable(bytes, fileName, &reason);
+    if (!document) {
+        MODEL_REPORT("%s", reason.c_str());
         return nullptr;
     }
-    if (bytes.size() % 8 != 0) {
-        MODEL_REPORT("table file is cut short (%zu bytes, not whole 8-byte blocks):%s", bytes.size(),
-                     fileName.c_str());
-        return nullptr;
-    }
-    std::string text = Des(Des::keyFromText(tableKey)).decipherToText(bytes);
-    auto parsed = std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
-    if (parsed->Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
-        MODEL_REPORT("cannot parse table file:%s (%s at line %d)", fileName.c_str(), parsed->ErrorName(),
-                     parsed->ErrorLineNum());
-        return nullptr;
-    }
-    if (!parsed->RootElement()) {
-        MODEL_REPORT("table file has no root element:%s", fileName.c_str());
-        return nullptr;
-    }
-    document = std::move(parsed);
     return document->RootElement()->FirstChildElement();
 }
 

@@ -129,6 +129,9 @@ class XMLInfo {
     // nullptr (with one error line when the file is missing or bad). The
     // document lives until the next openXml or the end of loadAllXml.
     static const tinyxml2::XMLElement* openXml(const std::string& fileName);
+    // Whether the bytes of a table file decipher with the table key and
+    // parse as an XML document with a root element; else `reason` says why.
+    static bool isReadableTable(const std::string& bytes, std::string* reason = nullptr);
 
     // Lookups by key. A missing key writes one error line and is then
     // remembered (no further lines) until the next loadAllXml.

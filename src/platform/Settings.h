@@ -6,9 +6,9 @@
 namespace platform {
 
 // The game's settings file (bundle/settings.json, or --settings FILE): the
-// hosts of the game, static and art servers, and the keys of the table
-// cipher, the money cipher and the check value, and how requests go out
-// (time-out, trusted certificates). Missing keys take the
+// hosts of the game, static and art servers, the keys of the table cipher,
+// the money cipher and the check value, the keys of the analytics services,
+// and how requests go out (time-out, trusted certificates). Missing keys take the
 // built-in defaults. The keys are secret: describe() masks them, and no error
 // text quotes the file.
 class Settings {
@@ -36,6 +36,12 @@ class Settings {
     double requestTimeoutSeconds() const { return requestTimeoutSeconds_; }
     // A PEM bundle trusted in place of the system's certificates; "" for the system's.
     const std::string& caFile() const { return caFile_; }
+    // The game's id in the App Store (its review page).
+    long long appStoreId() const { return appStoreId_; }
+    // The Flurry application key (20 characters, A-Z and 0-9).
+    const std::string& flurryKey() const { return flurryKey_; }
+    // The TalkingData application id (32 upper-case hexadecimal digits).
+    const std::string& talkingDataId() const { return talkingDataId_; }
 
     // One line for the log: the hosts, with every secret replaced by "<hidden>".
     std::string describe() const;
@@ -50,6 +56,9 @@ class Settings {
     std::string checkSalt_ = "t0wEr6";
     double requestTimeoutSeconds_ = 30;
     std::string caFile_;
+    long long appStoreId_ = 900000001;
+    std::string flurryKey_ = "TWR7Q2K9M4X8P1L6B3N5";
+    std::string talkingDataId_ = "6F1C3A9E52B84D07A1E9C4F2B7D03E85";
 };
 
 } // namespace platform

@@ -22,6 +22,8 @@ void expectSameAsDefaults(const Settings& s) {
     EXPECT_EQ(s.tableKey(), d.tableKey());
     EXPECT_EQ(s.moneyKey(), d.moneyKey());
     EXPECT_EQ(s.checkSalt(), d.checkSalt());
+    EXPECT_EQ(s.flurryKey(), d.flurryKey());
+    EXPECT_EQ(s.talkingDataId(), d.talkingDataId());
     EXPECT_EQ(s.requestTimeoutSeconds(), d.requestTimeoutSeconds());
     EXPECT_EQ(s.caFile(), d.caFile());
 }
@@ -133,7 +135,7 @@ TEST(SettingsTest, DescribeMasksEverySecret) {
     Settings s;
     std::string line = s.describe();
     EXPECT_NE(line.find(s.gameHost()), std::string::npos);
-    for (const auto& secret : {s.tableKey(), s.moneyKey(), s.checkSalt()}) {
+    for (const auto& secret : {s.tableKey(), s.moneyKey(), s.checkSalt(), s.flurryKey(), s.talkingDataId()}) {
         EXPECT_EQ(line.find(secret), std::string::npos) << line;
     }
     EXPECT_NE(line.find("tableKey=<hidden>"), std::string::npos);

@@ -1,0 +1,118 @@
+#include "controller/DataFileDownloader.h"
+
+#include "controller/ControllerSetup.h"
+#include "controller/MainViewInterface.h"
+#include "controller/ResourceDownloader.h"
+#include "controller/XmlData.h"
+
+#include "model/TaskManage.h"
+#include "model/XMLInfo.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/HttpClient.h"
+#include "platform/Log.h"
+#include "platform/RunLoop.h"
+#include "platform/SerialQueue.h"
+#include "platform/Url.h"
+
+namespace fs = std::filesystem;
+using platform::HttpClient;
+using platform::Log;
+using platform::Value;
+
+namespace {
+
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+struct Outcome {
+    Files arrived; // written, versions still to store
+    bool failed = false;
+};
+
+// One table from the static server, checked before it replaces anything. Worker thread.
+bool fetchTable(const std::string& staticHost, const HttpClient::Config& config, const fs::path& documents,
+                const std::string& name) {
+    HttpClient::Result result = HttpClient::fetch(HttpClient::Request::get(staticHost + "/xml/" + platform::Url::escape(name)), config);
+    std::string reason;
+    if (result.error != HttpClient::Error::None)
+        reason = std::string(HttpClient::errorName(result.error));
+    else if (result.status != 200)
+        reason = "HTTP " + std::to_string(result.status);
+    else if (!XMLInfo::isReadableTable(result.body, &reason))
+        ; // the reason says what is wrong with the table
+    else if (!platform::AtomicFile::writeFileAtomically(documents / name, result.body, &reason))
+        reason = "not written (" + reason + ")";
+    if (reason.empty()) return true;
+    Log::error("data file " + name + " not updated: " + reason + "; the old file and version stay");
+    return false;
+}
+
+} // namespace
+
+DataFileDownloader& DataFileDownloader::getInstance() {
+    static DataFileDownloader downloader;
+    return downloader;
+}
+
+DataFileDownloader::~DataFileDownloader() = default;
+
+void DataFileDownloader::waitForQueue() {
+    if (queue_) queue_->waitIdle();
+}
+
+Files DataFileDownloader::filesToFetch(const Value& answer) {
+    Files files;
+    for (const auto& [name, entry] : answer["list"].dictionary()) {
+        if (entry["isDownload"].stringValue() != "1") continue;
+        if (!XmlData::isTableName(name)) {
+            Log::error("data-file check names \"" + name + "\", which is no table of the game; skipped");
+            continue;
+        }
+        files.emplace_back(name, entry["version"].stringValue());
+    }
+    return files;
+}
+
+void DataFileDownloader::downloadXmlFiles(const Value& answer, bool onWifi, Finished finished) {
+    Files files = filesToFetch(answer);
+    const ControllerSetup& setup = ControllerSetup::current();
+    fs::path documents = setup.paths.documentsDir();
+    if (files.empty()) {
+        if (finished) finished(true);
+        return;
+    }
+    if (setup.runLoop == nullptr || documents.empty()) {
+        Log::error("data files not fetched: no run loop or no Documents folder");
+        if (finished) finished(false);
+        return;
+    }
+    if (!queue_) queue_ = std::make_unique<platform::SerialQueue>("data files");
+    const std::string staticHost = setup.settings.staticHost();
+    HttpClient::Config config = HttpClient::Config::fromSettings(setup.settings);
+    queue_->async(
+        [files, staticHost, config, documents] {
+            Outcome outcome;
+            for (const auto& file : files) {
+                if (fetchTable(staticHost, config, documents, file.first))
+                    outcome.arrived.push_back(file);
+                else
+                    outcome.failed = true;
+            }
+            return outcome;
+        },
+        *setup.runLoop,
+        [onWifi, finished = std::move(finished)](Outcome outcome) {
+            XmlData& xml = XmlData::getInstance();
+            for (const auto& [name, version] : outcome.arrived)
+                xml.setXmlVersion(name, version);
+            if (outcome.failed) {
+                ControllerSetup::scene().showNotification(std::string(kFailedNote));
+                if (finished) finished(false);
+                return;
+            }
+            XMLInfo::loadAllXml();
+            if (finished) finished(true);
+            ResourceDownloader::getInstance().downloadResource(onWifi);
+            TaskManage::getInstance()->syncTasks();
+        });
+}

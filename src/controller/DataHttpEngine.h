@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform {
+class HttpClient;
+class SerialQueue;
+} // namespace platform
+
+// Posts reports outside the numbered actions to the report endpoint of the
+// game server (gameHost + "/weibo/dev/index.php"): type 6, the stored error
+// lines, and type 7, a save that a restore replaced. The server confirms with
+// the JSON object {"state": 1}; anything else (another answer, an HTTP error,
+// a failed transfer) changes nothing and the data goes out with the next
+// report of its type. Main thread; the answer comes back on the run loop.
+class DataHttpEngine {
+  public:
+    static constexpr const char* kPath = "/weibo/dev/index.php";
+
+    // The device facts every report carries.
+    struct Device {
+        std::string uid;         // "<device key>-brask"
+        std::string version;     // the operating system's
+        std::string model;       // the hardware's
+        std::string gameVersion; // the game's
+        bool jailbroken = false;
+        std::optional<std::string> weiboId; // only while Sina Weibo is logged in
+    };
+
+    static DataHttpEngine& getInstance();
+    ~DataHttpEngine();
+
+    // One report, started on the main thread: what it sends is taken now
+    // (type 6: the error store, when it holds lines; type 7: "error.json",
+    // when there is one); on the report queue, `reachable` is asked whether
+    // the network can be reached, and only then is the report posted (back
+    // on the main thread). The confirmation removes exactly what was sent.
+    // Other types, and types with nothing to send, send nothing.
+    void sendReport(int type, const Device& device, std::function<bool()> reachable);
+    // Waits until the report queue is idle. For tests.
+    void waitForQueue();
+
+    // Posts a report of type 6 or 7 (others are ignored); `confirmed` runs
+    // when the server confirms it.
+    void sendRequest(const Device& device, int type, const std::string& data, std::function<void()> confirmed);
+    // Reports posted and not answered yet.
+    int pendingCount() const { return pending_; }
+    // Whether an answer's body confirms a report.
+    static bool isConfirmation(const std::string& body);
+
+    // Waits for the report queue and drops the HTTP client (what is running
+    // is cancelled). For tests only.
+    static void resetForTests();
+
+  private:
+    DataHttpEngine() = default;
+
+    std::unique_ptr<platform::HttpClient> client_;
+    std::unique_ptr<platform::SerialQueue> queue_;
+    int pending_ = 0;
+};

@@ -1,0 +1,53 @@
+// NetManager's data files, art pass, behaviour log and own counters.
+#include "controller/NetManager.h"
+
+#include "controller/ControllerSetup.h"
+#include "controller/DailyNoteManager.h"
+#include "controller/DataFileDownloader.h"
+#include "controller/QYGameAnalytics.h"
+#include "controller/ResourceDownloader.h"
+#include "controller/ServerActions.h"
+
+#include "platform/Reachability.h"
+
+using platform::Value;
+
+namespace {
+
+bool onWifi() {
+    return ControllerSetup::reachabilityService().isWifiReachable();
+}
+
+} // namespace
+
+void NetManager::downloadResource() {
+    ResourceDownloader::getInstance().downloadResource(onWifi());
+}
+
+void NetManager::downloadDataFiles(const Value& files, NetCallBackItemPtr item) {
+    Value answer = Value::Dictionary{};
+    answer.set("list", files);
+    DataFileDownloader::getInstance().downloadXmlFiles(answer, onWifi(), [item](bool ok) {
+        if (!item) return;
+        Value outcome = ok ? Value() : NetError::make(DataFileDownloader::kErrorDomain, DataFileDownloader::kErrorCode);
+        if (item->block) item->block(outcome);
+        if (!ok && item->failure) item->failure(outcome);
+    });
+}
+
+void NetManager::uploadNotes() {
+    Value data = DailyNoteManager::getInstance().takeUpload(onWifi());
+    if (!data.isNull()) sendPostRequest(data, ActionUploadNotes);
+}
+
+void NetManager::removeUploadedNotes() {
+    DailyNoteManager::getInstance().removeAllFiles();
+}
+
+void NetManager::uploadGameAnalytics() {
+    Value data = QYGameAnalytics::getInstance().uploadData();
+    if (data.isNull()) return;
+    sendPostRequest(data, ActionUploadAnalytics,
+                    [](const Value& result) { QYGameAnalytics::getInstance().uploadFinished(result); },
+                    Options(Value(Value::Dictionary{{"failedShowTips", false}})));
+}

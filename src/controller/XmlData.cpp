@@ -1,0 +1,106 @@
+#include "controller/XmlData.h"
+
+#include "controller/ControllerSetup.h"
+#include "controller/ModelGlue.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/Log.h"
+#include "platform/UserDefaults.h"
+
+#include <system_error>
+
+namespace fs = std::filesystem;
+using platform::AtomicFile;
+using platform::Log;
+using platform::Value;
+
+XmlData& XmlData::getInstance() {
+    static XmlData data;
+    return data;
+}
+
+XmlData::XmlData() {
+    const std::string language = getDefaultLanguageString();
+    xmlArray_ = {"sys_citizen_" + language, "sys_floor_" + language, "sys_info_" + language,
+                 "sys_config",   "sys_newFloor", "sys_recruit", "sys_registration", "sys_shop",
+                 "sys_task",     "sys_warehouse", "sys_weibo"};
+}
+
+bool XmlData::isTableName(const std::string& name) {
+    const XmlData& data = getInstance();
+    for (const std::string& listed : data.xmlArray_)
+        if (listed == name) return true;
+    return name == "sys_activefloor" || name == "sys_randomDrop";
+}
+
+fs::path XmlData::documentsFile(const std::string& fileName) {
+    fs::path documents = ControllerSetup::current().paths.documentsDir();
+    return documents.empty() ? fs::path() : documents / fileName;
+}
+
+void XmlData::copyXmlFileToDocuments(const std::string& gameVersion) {
+    auto defaults = ControllerSetup::defaults();
+    if (defaults->get(kVersionKey).stringValue() == gameVersion) return;
+    deleteXmlOfDocuments();
+    const fs::path bundle = ControllerSetup::current().paths.bundleDir();
+    for (const std::string& name : xmlArray_) {
+        fs::path copy = documentsFile(name + ".xml");
+        std::error_code ec;
+        if (copy.empty() || fs::exists(copy, ec)) continue;
+        std::optional<std::string> bytes = AtomicFile::readFile(bundle / name);
+        if (!bytes) continue; // not in the bundle
+        std::string error;
+        if (!AtomicFile::writeFileAtomically(copy, *bytes, &error))
+            Log::error("copy of table " + name + " not written (" + error + ")");
+    }
+    defaults->set(kVersionKey, gameVersion);
+}
+
+void XmlData::deleteXmlOfDocuments() {
+    for (const std::string& name : xmlArray_) {
+        fs::path copy = documentsFile(name + ".xml");
+        std::error_code ec;
+        if (!copy.empty()) fs::remove(copy, ec);
+    }
+}
+
+bool XmlData::saveXmlFile(const std::string& name, const std::string& content, const std::string& version) {
+    if (content.empty() || !isTableName(name)) return false;
+    fs::path file = documentsFile(name + ".xml");
+    std::string error;
+    if (file.empty() || !AtomicFile::writeFileAtomically(file, content, &error)) {
+        Log::error("table copy " + name + ".xml not written (" + error + "); its version stays");
+        return false;
+    }
+    setXmlVersion(name, version);
+    return true;
+}
+
+void XmlData::setXmlVersion(const std::string& name, const std::string& version) {
+    ControllerSetup::defaults()->set(name, version);
+}
+
+std::string XmlData::xmlVersion(const std::string& name) {
+    Value stored = ControllerSetup::defaults()->get(name);
+    return stored.isNull() ? "0" : stored.stringValue();
+}
+
+Value XmlData::formatXmlRequest() {
+    Value request(Value::Dictionary{});
+    for (const std::string& name : xmlArray_)
+        request.set(name, Value(Value(xmlVersion(name)).intValue()));
+    return request;
+}
+
+bool XmlData::writeDownloadedTable(const std::string& name, const std::string& bytes, std::string* error) {
+    if (!isTableName(name)) {
+        *error = "not a table of the game";
+        return false;
+    }
+    fs::path file = documentsFile(name);
+    if (file.empty()) {
+        *error = "no Documents folder";
+        return false;
+    }
+    return AtomicFile::writeFileAtomically(file, bytes, error);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/Value.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The static-data files and their versions.
+// - After an application update, the Documents copies "<name>.xml" of the
+//   eleven listed tables are made again from the bundle's table files, and
+//   the user default "version" remembers the game version they were made for.
+//   The table loader never reads these copies.
+// - A table downloaded from the static server is written to Documents
+//   "<name>", which the loader prefers to the bundle's file; its version is
+//   the user default keyed by the name ("0" when none is stored). Only the
+//   thirteen table names ever become a path.
+// Main thread.
+class XmlData {
+  public:
+    static constexpr const char* kVersionKey = "version";
+
+    static XmlData& getInstance();
+
+    // The eleven tables copied after an update, in order.
+    const std::vector<std::string>& getXmlList() const { return xmlArray_; }
+    // Whether the name is one of the thirteen tables of the game.
+    static bool isTableName(const std::string& name);
+
+    // When "version" differs from the game version: removes the Documents
+    // ".xml" copies, copies each listed table of the bundle there (a missing
+    // one is skipped), then stores the game version as "version".
+    void copyXmlFileToDocuments(const std::string& gameVersion);
+    void deleteXmlOfDocuments();
+    // Writes the text as Documents "<name>.xml" and, when that worked, stores
+    // its version. An empty text or a name that is not a table is refused.
+    bool saveXmlFile(const std::string& name, const std::string& content, const std::string& version);
+    // The version of a table as the user default keyed by its name.
+    void setXmlVersion(const std::string& name, const std::string& version);
+    // The stored version of a table, "0" when none is stored.
+    std::string xmlVersion(const std::string& name);
+    // {name: stored version as a number} for the listed names.
+    platform::Value formatXmlRequest();
+
+    // Writes downloaded table bytes whole to Documents "<name>" (the file the
+    // loader prefers). False, with the old file kept, for a name that is not
+    // a table or a failed write.
+    bool writeDownloadedTable(const std::string& name, const std::string& bytes, std::string* error);
+
+  private:
+    XmlData();
+    std::filesystem::path documentsFile(const std::string& fileName);
+
+    std::vector<std::string> xmlArray_;
+};

@@ -1,0 +1,15 @@
+#include "shell/ImageCacheArt.h"
+
+#include "shell/ImageCache.h"
+
+bool ImageCacheArt::isExist(const std::string& name) {
+    return ImageCache::isExist(name);
+}
+
+bool ImageCacheArt::downLoadImageFromNet(const std::string& name, const std::string& folder) {
+    return ImageCache::downLoadImageFromNet(name, folder, false) != nullptr;
+}
+
+void ImageCacheArt::removeImageNamed(const std::string& name) {
+    ImageCache::removeImageNamed(name);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "shell/LoadingBannerView.h"
+
+#include <memory>
+#include <string>
+
+// The application window's two small banners as the controller asks for
+// them: the art download's progress view and the automatic upload's banner.
+// The controller decides the texts and when they go; these only show, set
+// the label, fade and remove. Main thread.
+class WindowBanners {
+  public:
+    // Sets the progress view's label; a new view is first added and faded in.
+    void showResourceProcess(const std::string& text);
+    // Fades the progress view out (0.4 s), then removes and forgets it.
+    void removeResourceProcessView();
+    // The upload banner with its text, unless one is shown.
+    void showUploadingView(const std::string& text);
+    // Puts the text into the upload banner, which fades out 0.5 s later
+    // over 0.4 s and is then removed and forgotten.
+    void removeUploadView(const std::string& text);
+
+    static constexpr double kUploadFadeDelay = 0.5;
+
+    const std::shared_ptr<ResourceProcessView>& resourceProcessView() const { return resourceProcessView_; }
+    const std::shared_ptr<UploadLoadingView>& uploadLoadingView() const { return uploadLoadingView_; }
+
+  private:
+    std::shared_ptr<ResourceProcessView> resourceProcessView_;
+    std::shared_ptr<UploadLoadingView> uploadLoadingView_;
+};

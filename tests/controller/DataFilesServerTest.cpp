@@ -1,0 +1,224 @@
+#include "ScriptedArt.h"
+#include "ServerTestSupport.h"
+
+#include "controller/DataFileDownloader.h"
+#include "controller/ResourceDownloader.h"
+#include "controller/XmlData.h"
+
+#include "model/General.h"
+
+#include "shell/ImageCache.h"
+#include "shell/ImageCacheArt.h"
+
+#include "ui/Canvas.h"
+#include "ui/Image.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/LogCapture.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using platform::Value;
+using testserver::Response;
+
+namespace {
+
+// The static server of the local test server; floor art missing for 6001 so that an art pass shows.
+class DataFilesServerTest : public ServerTest {
+  protected:
+    void SetUp() override {
+        ServerTest::SetUp();
+        ControllerSetup setup = ControllerSetup::current();
+        setup.art = &art;
+        ControllerSetup::install(std::move(setup));
+        for (const auto& entry : XMLInfo::floors())
+            if (entry.first != 6001) art.present.insert(std::to_string(entry.first) + "_f.png");
+        server.serve("/xml/sys_task", Response::ok(TableFixtures::encipher(kNewTasks)));
+        server.serve("/xml/sys_config", Response::ok(TableFixtures::encipher(newConfig())));
+    }
+
+    static constexpr const char* kNewTasks = R"(<rows><r id="14001" name="新任务" num="1" reward="5"/></rows>)";
+    static std::string newConfig() {
+        return TableFixtures::rows(std::string(kConfig) + R"(<r type="MAX_FLOOR_NUM" value="77"/>)");
+    }
+
+    // A check answer: name -> "isDownload" and "version".
+    static Value answer(std::initializer_list<std::tuple<const char*, const char*, const char*>> entries) {
+        Value list(Value::Dictionary{});
+        for (const auto& [name, isDownload, version] : entries) {
+            Value entry;
+            entry.set("isDownload", isDownload);
+            entry.set("version", version);
+            list.set(name, entry);
+        }
+        Value data;
+        data.set("list", list);
+        return data;
+    }
+    // Runs a pass to its end; what it finished with.
+    std::optional<bool> pass(const Value& check, bool onWifi = true) {
+        std::optional<bool> outcome;
+        downloader.downloadXmlFiles(check, onWifi, [&](bool ok) {
+            EXPECT_FALSE(outcome.has_value()) << "finished twice";
+            outcome = ok;
+        });
+        downloader.waitForQueue();
+        drain();
+        return outcome;
+    }
+    std::optional<std::string> documents(const std::string& name) const {
+        return platform::AtomicFile::readFile(tables->documentsDir() / name);
+    }
+
+    ScriptedArt art;
+    DataFileDownloader& downloader = DataFileDownloader::getInstance();
+    XmlData& xml = XmlData::getInstance();
+    LogCapture log;
+};
+
+} // namespace
+
+TEST_F(DataFilesServerTest, TwoMarkedFilesArriveAndTheTablesReloadOnce) {
+    ASSERT_EQ(XMLInfo::getConfig("MAX_FLOOR_NUM"), 0);
+    std::optional<bool> outcome =
+        pass(answer({{"sys_task", "1", "5"}, {"sys_config", "1", "6"}, {"sys_shop", "0", "9"}}));
+    ASSERT_EQ(outcome, std::optional<bool>(true));
+
+    EXPECT_EQ(server.requestsFor("/xml/sys_task").size(), 1u);
+    EXPECT_EQ(server.requestsFor("/xml/sys_config").size(), 1u);
+    EXPECT_EQ(server.requests().size(), 2u) << "nothing for sys_shop";
+    EXPECT_EQ(documents("sys_task"), TableFixtures::encipher(kNewTasks));
+    EXPECT_EQ(documents("sys_config"), TableFixtures::encipher(newConfig()));
+    EXPECT_EQ(xml.xmlVersion("sys_task"), "5");
+    EXPECT_EQ(xml.xmlVersion("sys_config"), "6");
+    EXPECT_EQ(xml.xmlVersion("sys_shop"), "0");
+
+    EXPECT_EQ(XMLInfo::getConfig("MAX_FLOOR_NUM"), 77) << "the tables reloaded";
+    EXPECT_EQ(General::userInfo[0].task.count(14001), 1u) << "the task list follows the new task table";
+    ASSERT_FALSE(shell.calls.empty());
+    EXPECT_EQ(shell.calls.front(), "showResourceProcess 资源更新中 0/1") << "an art pass started";
+    EXPECT_TRUE(view.calls.empty());
+}
+
+TEST_F(DataFilesServerTest, AFailedFetchKeepsTheOthersAndReloadsNothing) {
+    server.serve("/xml/sys_config", Response::error(404, "<html>Not Found</html>"));
+    std::optional<bool> outcome = pass(answer({{"sys_task", "1", "5"}, {"sys_config", "1", "6"}}));
+    ASSERT_EQ(outcome, std::optional<bool>(false));
+    EXPECT_EQ(documents("sys_task"), TableFixtures::encipher(kNewTasks));
+    EXPECT_EQ(xml.xmlVersion("sys_task"), "5");
+    EXPECT_EQ(documents("sys_config"), std::nullopt);
+    EXPECT_EQ(xml.xmlVersion("sys_config"), "0");
+    EXPECT_EQ(General::userInfo[0].task.count(14001), 0u) << "no reload";
+    EXPECT_EQ(view.calls, std::vector<std::string>{"showNotification 更新游戏资源失败，请尝试重新更新！"});
+    EXPECT_TRUE(shell.calls.empty()) << "no art pass";
+}
+
+TEST_F(DataFilesServerTest, BadBodiesNeverReplaceATable) {
+    const std::string good = TableFixtures::encipher(newConfig());
+    TableFixtures::writeBytes(tables->documentsDir() / "sys_config", "the old table");
+    xml.setXmlVersion("sys_config", "3");
+    Response truncated = Response::ok(good.substr(0, good.size() - 8 - 3));
+    Response otherKey = Response::ok(Des(Des::keyFromText("another key")).encipherZeroPadded(newConfig()));
+    struct Case {
+        const char* what;
+        Response answer;
+    } cases[] = {
+        {"HTTP 500 with an HTML page", Response::error(500, "<html><body>error</body></html>")},
+        {"an empty body", Response::ok("")},
+        {"a truncated body", truncated},
+        {"random bytes", Response::ok(std::string("\x13\x9a\x07\xff\x00\x42\x99\x10", 8) + "abcdefgh")},
+        {"another key", otherKey},
+        {"a dropped connection", Response::dropped()},
+    };
+    for (const Case& c : cases) {
+        server.serve("/xml/sys_config", c.answer);
+        view.calls.clear();
+        EXPECT_EQ(pass(answer({{"sys_config", "1", "6"}})), std::optional<bool>(false)) << c.what;
+        EXPECT_EQ(documents("sys_config"), std::optional<std::string>("the old table")) << c.what;
+        EXPECT_EQ(xml.xmlVersion("sys_config"), "3") << c.what;
+        EXPECT_EQ(view.calls.size(), 1u) << c.what;
+    }
+}
+
+TEST_F(DataFilesServerTest, OnlyTablesBecomePathsAndEmptyListsFinishAtOnce) {
+    server.setFallback([](const testserver::Request&) { return Response::ok(TableFixtures::encipher("<rows/>")); });
+    EXPECT_EQ(pass(answer({{"../info.json", "1", "1"}, {"evil", "1", "1"}})), std::optional<bool>(true));
+    EXPECT_EQ(server.requestCount(), 0u);
+    EXPECT_FALSE(fs::exists(tables->homeDir() / "info.json"));
+    EXPECT_FALSE(fs::exists(tables->documentsDir() / "evil"));
+    EXPECT_EQ(log.errors.size(), 2u);
+
+    EXPECT_EQ(pass(Value()), std::optional<bool>(true)) << "no list";
+    EXPECT_EQ(pass(answer({})), std::optional<bool>(true)) << "an empty list";
+    EXPECT_EQ(pass(answer({{"sys_task", "0", "5"}})), std::optional<bool>(true)) << "nothing marked";
+    EXPECT_EQ(server.requestCount(), 0u);
+}
+
+namespace {
+
+// The art pass end to end: the shell's image cache fetches from the local art server.
+class DataFilesArtServerTest : public ServerTest {
+  protected:
+    void SetUp() override {
+        ServerTest::SetUp();
+        artFolder = tables->bundleDir() / "art";
+        fs::create_directories(artFolder);
+        for (const auto& entry : XMLInfo::floors())
+            if (entry.first != 6001 && entry.first != 6002) writePng(artFolder / (std::to_string(entry.first) + "_f.png"));
+        ImageCache::Setup images;
+        images.bundleDir = artFolder;
+        images.documentsDir = tables->documentsDir();
+        images.artBase = server.baseUrl() + "/res";
+        images.scale = [] { return 1.0; };
+        ImageCache::setSetup(images);
+        ControllerSetup setup = ControllerSetup::current();
+        setup.art = &art;
+        ControllerSetup::install(std::move(setup));
+    }
+    void TearDown() override {
+        ServerTest::TearDown();
+        ImageCache::resetForTests();
+    }
+    static std::string png() {
+        ui::ImagePtr image = ui::Image::draw({2, 2}, 1, [](ui::Canvas& c) { c.fillRect(ui::Rect(0, 0, 2, 2), {1, 0, 0, 1}); });
+        std::string file = (fs::temp_directory_path() / ("tower-art-" + std::to_string(::getpid()) + ".png")).string();
+        image->writePng(file);
+        std::string bytes = platform::AtomicFile::readFile(file).value_or("");
+        fs::remove(file);
+        return bytes;
+    }
+    static void writePng(const fs::path& path) { TableFixtures::writeBytes(path, png()); }
+
+    fs::path artFolder;
+    ImageCacheArt art;
+};
+
+} // namespace
+
+TEST_F(DataFilesArtServerTest, MissingArtIsFetchedIntoTheImageCache) {
+    tables->writeBundle("sys_citizen_zh-Hans", TableFixtures::rows(R"(<r citizenId="60001" name="甲" decoration="0,0,0,0,0,0,0,803"/>)"));
+    reload();
+    server.serve("/res/normal/Floors/6001_f.png", Response::ok(png(), "image/png"));
+    server.serve("/res/normal/Citizens/803.png", Response::ok(png(), "image/png"));
+    ResourceDownloader& downloader = ResourceDownloader::getInstance();
+    ASSERT_TRUE(downloader.downloadResource(true));
+    ASSERT_TRUE(runUntil([&] { return !downloader.isRunning(); }));
+
+    EXPECT_EQ(server.requests().size(), 3u);
+    EXPECT_EQ(shell.calls, (std::vector<std::string>{
+                               "showResourceProcess 资源更新中 0/3",
+                               "showResourceProcess 资源更新中 1/3",
+                               "showResourceProcess 资源更新中 1/2",
+                               "showResourceProcess 资源更新中 2/2",
+                               "showResourceProcess 资源更新完成！",
+                           }));
+    EXPECT_TRUE(ImageCache::isExist("6001_f.png"));
+    EXPECT_FALSE(ImageCache::isExist("6002_f.png")) << "the 404 left nothing";
+    EXPECT_TRUE(ImageCache::isExist("803.png"));
+    EXPECT_EQ(ResourceDownloader::missingFloorArt(), std::vector<std::string>{"6002_f.png"});
+}

@@ -1,0 +1,183 @@
+#include "ServerTestSupport.h"
+
+#include "controller/DataError.h"
+#include "controller/DataHttpEngine.h"
+#include "controller/JsonData.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/LogCapture.h"
+
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+using platform::Value;
+
+namespace {
+
+// The error store in the fixture's home; the clock at 2026/12/14 09:05:07 local.
+class ReportsTest : public ControllerTest {
+  protected:
+    void SetUp() override {
+        ControllerTest::SetUp();
+        platformClock.set(1797210307);
+    }
+    DataError& store = DataError::getInstance();
+    fs::path file() const { return tables->documentsDir() / "dataError.plist"; }
+};
+
+} // namespace
+
+TEST_F(ReportsTest, LinesAreKeptPerHourInTheOrderWritten) {
+    EXPECT_TRUE(store.getAllError().isNull());
+    store.saveErrorInfo("first");
+    store.saveErrorInfo("second");
+    platformClock.advance(3600);
+    store.saveErrorInfo("third");
+    EXPECT_EQ(platform::AtomicFile::readFile(file()),
+              std::optional<std::string>(R"({"2026121409":["first","second"],"2026121410":["third"]})"));
+    EXPECT_EQ(store.getCurrentHour(), "2026121410");
+    EXPECT_EQ(store.getCurrentInfo().toJson(), R"(["third"])");
+
+    store.deleteAllError();
+    EXPECT_EQ(platform::AtomicFile::readFile(file()), std::optional<std::string>("{}"));
+}
+
+TEST_F(ReportsTest, AConfirmedReportRemovesOnlyTheLinesItSent) {
+    store.saveErrorInfo("sent");
+    DataError::Sent sent = DataError::linesOf(store.getAllError());
+    store.saveErrorInfo("stored after the report was built");
+    platformClock.advance(3600);
+    store.saveErrorInfo("next hour");
+    store.deleteSent(sent);
+    EXPECT_EQ(store.getAllError().toJson(),
+              R"({"2026121409":["stored after the report was built"],"2026121410":["next hour"]})");
+}
+
+TEST_F(ReportsTest, AnUnreadableStoreReadsEmptyAndIsKeptAside) {
+    for (const char* bad : {"", "not json", "[1,2]", "\xff\xfe"}) {
+        TableFixtures::writeBytes(file(), bad);
+        LogCapture log;
+        EXPECT_TRUE(store.getAllError().isNull()) << bad;
+        store.saveErrorInfo("line");
+        EXPECT_EQ(store.getCurrentInfo().toJson(), R"(["line"])") << bad;
+        if (std::string(bad).empty()) continue; // an empty file holds nothing to keep
+        EXPECT_EQ(platform::AtomicFile::readFile(fs::path(file()) += ".corrupt"), std::optional<std::string>(bad));
+        EXPECT_EQ(log.errors.size(), 1u) << bad;
+        fs::remove(file());
+    }
+}
+
+namespace {
+
+// The report endpoint of the local server; a device with fixed facts.
+class ReportsServerTest : public ServerTest {
+  protected:
+    void SetUp() override {
+        ServerTest::SetUp();
+        platformClock.set(1797210307);
+        device.uid = "0123456789abcdef0123456789abcdef-brask";
+        device.version = "6.1.0";
+        device.model = "x86_64";
+        device.gameVersion = "1.2.0";
+    }
+
+    // Sends a report and waits until it is answered (or nothing went out).
+    void report(int type, bool reachable = true) {
+        std::size_t before = server.requestsFor(DataHttpEngine::kPath).size();
+        engine.sendReport(type, device, [reachable] { return reachable; });
+        engine.waitForQueue();
+        drain();
+        ASSERT_TRUE(runUntil([&] { return engine.pendingCount() == 0; }));
+        sent = server.requestsFor(DataHttpEngine::kPath).size() - before;
+    }
+    std::map<std::string, std::string> lastForm() {
+        auto requests = server.requestsFor(DataHttpEngine::kPath);
+        return requests.empty() ? std::map<std::string, std::string>() : formOf(requests.back());
+    }
+
+    std::size_t sent = 0;
+
+    DataHttpEngine& engine = DataHttpEngine::getInstance();
+    DataError& store = DataError::getInstance();
+    DataHttpEngine::Device device;
+};
+
+} // namespace
+
+TEST_F(ReportsServerTest, ErrorLinesGoOutWithTheDeviceFactsAndAConfirmationRemovesWhatWasSent) {
+    server.serve(DataHttpEngine::kPath, testserver::Response::ok(R"({"state": 1})", "application/json"));
+    report(6);
+    EXPECT_EQ(sent, 0u) << "an empty store sends nothing";
+
+    store.saveErrorInfo("first");
+    store.saveErrorInfo("second");
+    engine.sendReport(6, device, [] { return true; });
+    store.saveErrorInfo("stored after the report was built");
+    engine.waitForQueue();
+    drain();
+    ASSERT_TRUE(runUntil([&] { return engine.pendingCount() == 0; }));
+
+    std::map<std::string, std::string> form = lastForm();
+    EXPECT_EQ(form, (std::map<std::string, std::string>{
+                        {"data", R"({"2026121409":["first","second"]})"},
+                        {"uid", "0123456789abcdef0123456789abcdef-brask"},
+                        {"type", "6"},
+                        {"version", "6.1.0"},
+                        {"model", "x86_64"},
+                        {"gameVersion", "1.2.0"},
+                        {"jailbroken", "0"},
+                    }));
+    EXPECT_EQ(store.getAllError().toJson(), R"({"2026121409":["stored after the report was built"]})");
+
+    device.weiboId = "1234567";
+    report(6);
+    EXPECT_EQ(lastForm()["weibo_id"], "1234567");
+    EXPECT_EQ(lastForm().size(), 8u);
+    EXPECT_EQ(store.getAllError().toJson(), "{}");
+}
+
+TEST_F(ReportsServerTest, AnythingButAConfirmationKeepsTheData) {
+    store.saveErrorInfo("kept");
+    const std::string before = store.getAllError().toJson();
+    struct Case {
+        const char* what;
+        testserver::Response answer;
+    } cases[] = {
+        {"state 0", testserver::Response::ok(R"({"state": 0})")},
+        {"not JSON", testserver::Response::ok("<html>ok</html>")},
+        {"a JSON array", testserver::Response::ok("[1]")},
+        {"HTTP 500", testserver::Response::error(500, R"({"state": 1})")},
+        {"a dropped connection", testserver::Response::dropped()},
+    };
+    for (const Case& c : cases) {
+        server.serve(DataHttpEngine::kPath, c.answer);
+        report(6);
+        EXPECT_EQ(sent, 1u) << c.what;
+        EXPECT_EQ(store.getAllError().toJson(), before) << c.what;
+    }
+}
+
+TEST_F(ReportsServerTest, AReplacedSaveGoesOutAsTypeSeven) {
+    server.serve(DataHttpEngine::kPath, testserver::Response::ok(R"({"state": 1})"));
+    report(7);
+    EXPECT_EQ(sent, 0u) << "no error.json, nothing sent";
+
+    TableFixtures::writeBytes(tables->documentsDir() / "error.json", R"({"u":{"n":"old"}})");
+    report(7);
+    ASSERT_EQ(sent, 1u);
+    EXPECT_EQ(lastForm()["type"], "7");
+    EXPECT_EQ(lastForm()["data"], R"({"u":{"n":"old"}})");
+    EXPECT_FALSE(fs::exists(tables->documentsDir() / "error.json"));
+}
+
+TEST_F(ReportsServerTest, OtherTypesAndNoNetworkSendNothing) {
+    store.saveErrorInfo("line");
+    for (int type : {5, 8, 9, 10}) {
+        report(type);
+        EXPECT_EQ(sent, 0u) << type;
+    }
+    report(6, false);
+    EXPECT_EQ(sent, 0u);
+    EXPECT_EQ(store.getCurrentInfo().count(), 1u);
+}
