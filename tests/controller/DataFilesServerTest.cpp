@@ -2,6 +2,8 @@
 #include "ServerTestSupport.h"
 
 #include "controller/DataFileDownloader.h"
+#include "controller/NetManager.h"
+#include "controller/ServerActions.h"
 #include "controller/ResourceDownloader.h"
 #include "controller/XmlData.h"
 
@@ -221,4 +223,33 @@ TEST_F(DataFilesArtServerTest, MissingArtIsFetchedIntoTheImageCache) {
     EXPECT_FALSE(ImageCache::isExist("6002_f.png")) << "the 404 left nothing";
     EXPECT_TRUE(ImageCache::isExist("803.png"));
     EXPECT_EQ(ResourceDownloader::missingFloorArt(), std::vector<std::string>{"6002_f.png"});
+}
+
+TEST_F(DataFilesServerTest, TheCheckAnswerHandsTheOutcomeToTheRequestsItem) {
+    NetManager& net = NetManager::getInstance();
+    net.login();
+    ASSERT_TRUE(runUntil([&] { return net.outstandingCount() == 0; }));
+    downloader.waitForQueue();
+    drain();
+    view.calls.clear();
+
+    std::vector<Value> outcomes;
+    auto item = std::make_shared<NetCallBackItem>();
+    item->addFinishedBlock([&](const Value& outcome) { outcomes.push_back(outcome); });
+    game.setData("1043", answer({{"sys_task", "1", "5"}}));
+    net.sendRequest(Value::Dictionary{{"file_name", net.getDownloadXMLsInfo("0")}}, ActionCheckDataFiles, item);
+    ASSERT_TRUE(runUntil([&] { return !outcomes.empty(); }));
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_TRUE(outcomes[0].isNull());
+
+    server.serve("/xml/sys_task", Response::error(404));
+    auto failing = std::make_shared<NetCallBackItem>();
+    failing->addFinishedBlock([&](const Value& outcome) { outcomes.push_back(outcome); });
+    net.sendRequest(Value::Dictionary{{"file_name", net.getDownloadXMLsInfo("0")}}, ActionCheckDataFiles, failing);
+    ASSERT_TRUE(runUntil([&] { return outcomes.size() == 2; }));
+    std::shared_ptr<NetError> error = NetError::of(outcomes[1]);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->domain, "资源更新失败");
+    EXPECT_EQ(error->code, -1);
+    EXPECT_EQ(view.calls.back(), "showNotification 更新游戏资源失败，请尝试重新更新！");
 }

@@ -2,7 +2,11 @@
 
 #include "controller/DataError.h"
 #include "controller/DataHttpEngine.h"
+#include "controller/GameConvert.h"
 #include "controller/JsonData.h"
+#include "controller/SocialServices.h"
+
+#include "platform/Crypto.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/LogCapture.h"
@@ -180,4 +184,50 @@ TEST_F(ReportsServerTest, OtherTypesAndNoNetworkSendNothing) {
     report(6, false);
     EXPECT_EQ(sent, 0u);
     EXPECT_EQ(store.getCurrentInfo().count(), 1u);
+}
+
+namespace {
+
+// The player is logged in to Sina Weibo as 1234567.
+class SinaLoggedIn : public SocialServices {
+  public:
+    bool isLogIn(int network) override { return network == 1; }
+    platform::Value userInfo(int network) override {
+        return network == 1 ? platform::Value::Dictionary{{"id", "1234567"}} : platform::Value();
+    }
+};
+
+} // namespace
+
+TEST_F(ReportsServerTest, TheControllersReportCarriesTheDeviceKeyAndChecksTheReachabilityHost) {
+    server.serve(DataHttpEngine::kPath, testserver::Response::ok(R"({"state": 1})"));
+    store.saveErrorInfo("line");
+    GameConvert& controller = GameConvert::getInstance();
+    auto runReport = [&](int type) {
+        std::size_t before = server.requestsFor(DataHttpEngine::kPath).size();
+        controller.sendRequest(type);
+        engine.waitForQueue();
+        drain();
+        EXPECT_TRUE(runUntil([&] { return engine.pendingCount() == 0; }));
+        return server.requestsFor(DataHttpEngine::kPath).size() - before;
+    };
+
+    reachability.setHostReachable(ControllerSetup::current().settings.reachabilityHost(), false);
+    EXPECT_EQ(runReport(6), 0u);
+    EXPECT_EQ(store.getCurrentInfo().count(), 1u);
+    reachability.setHostReachable(ControllerSetup::current().settings.reachabilityHost(), true);
+    EXPECT_EQ(runReport(10), 0u);
+
+    SinaLoggedIn sina;
+    ControllerSetup setup = ControllerSetup::current();
+    setup.social = &sina;
+    ControllerSetup::install(std::move(setup));
+    ASSERT_EQ(runReport(6), 1u);
+    std::map<std::string, std::string> form = lastForm();
+    EXPECT_EQ(form["uid"], platform::Crypto::md5Hex(kKeychainUuid) + "-brask");
+    EXPECT_EQ(form["type"], "6");
+    EXPECT_EQ(form["weibo_id"], "1234567");
+    EXPECT_EQ(form["gameVersion"], GameConvert::getGameVersion());
+    EXPECT_EQ(form.size(), 8u);
+    EXPECT_EQ(store.getAllError().toJson(), "{}");
 }

@@ -2,10 +2,14 @@
 
 #include "ControllerTestSupport.h"
 
+#include "controller/NetManager.h"
+
 #include "platform/Settings.h"
 #include "platform/Url.h"
 
-#include "testserver/TestServer.h"
+#include "platform/Reachability.h"
+
+#include "testserver/GameServer.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -14,26 +18,34 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 // A controller test whose servers (game, static and art hosts) are one local
-// test server. The run loop keeps the manual clock; answers arrive as posted
-// tasks, so waiting runs the loop until a condition holds, bounded by a
-// real-time watchdog that fails the test instead of hanging it.
+// test server speaking the game endpoint, with scripted reachability and a
+// known keychain UUID. The run loop keeps the manual clock; answers arrive
+// as posted tasks, so waiting runs the loop until a condition holds, bounded
+// by a real-time watchdog that fails the test instead of hanging it.
 class ServerTest : public ControllerTest {
   protected:
     static constexpr std::chrono::seconds kWatchdog{30};
 
     void SetUp() override {
         ControllerTest::SetUp();
-        ASSERT_TRUE(server.start());
+        ASSERT_TRUE(game.start());
+        ControllerSetup setup = ControllerSetup::current();
+        setup.reachability = &reachability;
+        setup.device.keychainUuid = kKeychainUuid;
+        ControllerSetup::install(std::move(setup));
         const std::string base = server.baseUrl();
         useSettings(R"({"gameHost": ")" + base + R"(", "staticHost": ")" + base + R"(", "artBase": ")" + base +
                     R"(/res/", "tableKey": ")" + TableFixtures::kKey + R"("})");
     }
     void TearDown() override {
         ControllerTest::TearDown();
-        server.stop();
+        game.stop();
     }
+
+    static constexpr const char* kKeychainUuid = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
 
     // Installs the setup again with settings read from this JSON text.
     void useSettings(const std::string& json) {
@@ -71,6 +83,17 @@ class ServerTest : public ControllerTest {
         }
     }
 
+    // Runs the loop until every game-server request has its answer.
+    void settle() { ASSERT_TRUE(runUntil([] { return NetManager::getInstance().outstandingCount() == 0; })); }
+    // The game-server requests that carried this action.
+    std::vector<testserver::GameRequest> requestsOf(const std::string& code) {
+        std::vector<testserver::GameRequest> found;
+        for (const testserver::GameRequest& request : game.requests())
+            for (const std::string& action : request.actions)
+                if (action == code) found.push_back(request);
+        return found;
+    }
+
     // The form fields of a POST, unescaped.
     static std::map<std::string, std::string> formOf(const testserver::Request& request) {
         std::map<std::string, std::string> fields;
@@ -88,5 +111,7 @@ class ServerTest : public ControllerTest {
         return fields;
     }
 
-    testserver::TestServer server;
+    testserver::GameServer game;
+    testserver::TestServer& server = game.server();
+    platform::ScriptedReachability reachability;
 };
