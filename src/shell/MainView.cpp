@@ -307,7 +307,7 @@ void MainView::shiftFloorsBelow(int floorNum, double dy) {
     if (elevator_) elevator_->setFrame(elevator_->frame().offsetBy(0, dy));
 }
 
-void MainView::addFloor(const OCFloorInfoPtr& floorInfo) {
+void MainView::addFloor(OCFloorInfoPtr floorInfo) {
     if (!floorInfo) return;
     int number = floorInfo->floorNum();
     if (floorMap_.count(std::to_string(number)) > 0) return;
@@ -398,7 +398,7 @@ void MainView::addFloorToView(const std::shared_ptr<FloorView>& floor) {
     }
 }
 
-bool MainView::removeFloor(int floorNum) {
+bool MainView::removeFloorView(int floorNum) {
     auto it = floorMap_.find(std::to_string(floorNum));
     if (it == floorMap_.end()) return false;
     auto floor = it->second;
@@ -427,7 +427,7 @@ void MainView::buildingInitCompletion() {
     scheduleBkgLoad(0.02);
 }
 
-void MainView::addCitizenToFloor(const OCCitizenInfoPtr& info, int floorNum) {
+void MainView::addCitizenToFloor(OCCitizenInfoPtr info, int floorNum) {
     FloorView* floor = floorView(floorNum);
     if (floor == nullptr) return;
     floor->addCitizen(info);

@@ -40,7 +40,7 @@ class SaveUploadTest : public ServerTest {
         General::userInfo[0].coins = 100;
         General::userInfo[0].gems = 3;
         localText = JsonConvert::getInstance().dataToJson();
-        view.shownFloors = 12;
+        view.sceneFloors = 12;
         login();
     }
 
