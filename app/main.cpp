@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&](const char* name) -> const char* {
-            if (i + 1 >= argc) {
+            // A flag is never the value of the flag before it.
+            if (i + 1 >= argc || std::string(argv[i + 1]).rfind("--", 0) == 0) {
                 std::cerr << "tower: " << name << " needs a value\n";
                 std::exit(2);
             }

@@ -41,6 +41,14 @@ std::shared_ptr<MainView>& instanceSlot() {
     return instance;
 }
 
+// The player's scene while its destructor runs (at the program's end its
+// views go after it and must not reach it).
+const MainView* sceneGoing = nullptr;
+
+void noteSceneGoing(const MainView* scene) {
+    sceneGoing = scene;
+}
+
 platform::RunLoop& runLoop() {
     return ui::Application::getInstance().runLoop();
 }
@@ -88,6 +96,7 @@ const std::shared_ptr<MainView>& MainView::getInstance() {
     auto& instance = instanceSlot();
     if (!instance) {
         instance = std::make_shared<MainView>();
+        noteSceneGoing(nullptr);
         instance->init(ui::Rect(0, 0, kWidth, QYGlobal::height()));
         PopViewHost::setInstance(instance.get());
     }
@@ -95,12 +104,14 @@ const std::shared_ptr<MainView>& MainView::getInstance() {
 }
 
 MainView* MainView::instanceIfMade() {
-    return instanceSlot().get();
+    MainView* scene = instanceSlot().get();
+    return scene == sceneGoing ? nullptr : scene;
 }
 
 void MainView::installForTests(std::shared_ptr<MainView> scene) {
     resetForTests();
     instanceSlot() = std::move(scene);
+    noteSceneGoing(nullptr);
     PopViewHost::setInstance(instanceSlot().get());
 }
 
@@ -141,6 +152,7 @@ bool MainView::isSilentTag(int tag) {
 MainView::MainView() = default;
 
 MainView::~MainView() {
+    noteSceneGoing(this);
     if (scrollView_) {
         scrollView_->removeOffsetObserver(offsetObserver_);
         scrollView_->setDelegate(nullptr);
