@@ -7,6 +7,7 @@
 #include "shell/ProgressView.h"
 #include "shell/QYLoadingView.h"
 #include "shell/SystemInfo.h"
+#include "shell/ViewController.h"
 
 #include "ui/Application.h"
 #include "ui/Window.h"
@@ -83,7 +84,11 @@ void AppShell::scheduleLocalNotification(std::int64_t fireTime, const std::strin
 
 void AppShell::setSplashProgress(float value) {
     AppDelegate* app = AppDelegate::app();
-    if (app != nullptr && app->progress()) app->progress()->setProgress(value);
+    if (app == nullptr || !app->progress()) return;
+    // The loading's values come over the run loop; once the first appearance
+    // has filled the bar, a late one does not take it back.
+    if (app->viewController() && app->viewController()->isInited()) return;
+    app->progress()->setProgress(value);
 }
 
 void AppShell::showWaitingOverlay() {
