@@ -2,6 +2,8 @@
 #include "RunOptions.h"
 #include "WindowRun.h"
 
+#include "shell/StandardErrorFilter.h"
+
 #include "ui/sdl/SdlHost.h"
 
 #include "platform/HttpClient.h"
@@ -67,6 +69,7 @@ bool displayPresent() {
 } // namespace
 
 int main(int argc, char** argv) {
+    StandardErrorFilter::install();
     // libcurl is set up once, before any thread starts.
     platform::HttpClient::globalInit();
     RunOptions options;

@@ -8,7 +8,20 @@
 
 #include "controller/ControllerTesting.h"
 #include "controller/GameConvert.h"
+#include "controller/JsonConvert.h"
+#include "controller/JsonData.h"
 #include "controller/NetManager.h"
+
+#include "shell/PlatformModelClock.h"
+
+#include "model/BedInfo.h"
+#include "model/CitizenInfo.h"
+#include "model/FloorInfo.h"
+#include "model/General.h"
+#include "model/ModelClock.h"
+#include "model/UserInfo.h"
+#include "model/Utils.h"
+#include "model/XMLInfo.h"
 
 #include "model/ModelTesting.h"
 
@@ -109,6 +122,61 @@ class AppTest : public ::testing::Test {
         resetModelForTests();
     }
 
+    // A save in the home of a tower past the guide: floor 1 the hall, 2 the
+    // warehouse, 3 a house with residents 10001 and 10003, 4 a shop; coins
+    // 1234, gems 17, goods 50. `edit` may change the save's JSON before it is written.
+    void writeTowerSave(const std::function<void(platform::Value&)>& edit = {}) {
+        ControllerSetup setup;
+        setup.paths = platform::Paths(TOWER_BUNDLE_DIR, home.path());
+        setup.userDefaults = defaults;
+        setup.runLoop = &host->runLoop();
+        ControllerSetup::install(setup);
+        PlatformModelClock clock(host->clock());
+        ModelClock::install(&clock);
+        Utils::setPaths(TOWER_BUNDLE_DIR, home.path().string());
+        XMLInfo::setKey(platform::Settings().tableKey());
+        XMLInfo::loadAllXml();
+        int now = static_cast<int>(kStart);
+        auto add = [](int id, int sysId) {
+            FloorInfo* info = FloorInfo::getFinishFloorInfo(id, sysId, id);
+            General::floorInfoMap[id].reset(info);
+            return info;
+        };
+        add(1, 1001);
+        add(2, 4001);
+        FloorInfo* house = add(3, 5001);
+        add(4, 6001);
+        size_t bed = 0;
+        for (int id : {10001, 10003}) {
+            auto* resident = new CitizenInfo(id);
+            resident->homeId = 3;
+            General::CitizenInfoMap[id].reset(resident);
+            house->bedInfo->citizenIds[bed] = id;
+            house->bedInfo->bedStates[bed++] = BED_OCCUPIED;
+        }
+        UserInfo& user = General::userInfo[0];
+        user.uId = "ME";
+        user.guideFlag = 100;
+        user.isCreatePlayer = true;
+        user.coins = 1234;
+        user.gems = 17;
+        user.goods = 50;
+        user.lasttime = now;
+        user.music = true;
+        user.sound = true;
+        std::string text = JsonConvert::getInstance().dataToJson();
+        if (edit) {
+            std::optional<platform::Value> save = platform::Value::fromJson(text);
+            ASSERT_TRUE(save.has_value());
+            edit(*save);
+            text = save->toJson();
+        }
+        ASSERT_TRUE(JsonData::getInstance().AsynSaveUserData(text));
+        resetControllerForTests();
+        resetModelForTests();
+        ModelClock::install(nullptr);
+    }
+
     // The launch and the first activation, as the hosts deliver them.
     void launch() {
         ASSERT_TRUE(delegate->didFinishLaunching());
@@ -166,10 +234,15 @@ class AppTest : public ::testing::Test {
         AlertView* alert = topAlert();
         return alert && alert->messageLabel() ? alert->messageLabel()->text() : std::string();
     }
-    void pressApply() {
+    // A tap on the top alert's button with that tag (4 apply, 5 cancel, 6 the single OK).
+    void tapAlertButton(int tag) {
         AlertView* alert = topAlert();
         ASSERT_NE(alert, nullptr);
-        alert->onClick(*alert->applyButton());
+        host->advance(0.5); // the alert's pop is over
+        ui::ViewPtr button = alert->viewWithTag(tag);
+        ASSERT_NE(button, nullptr);
+        ui::Rect bounds = button->bounds();
+        host->tap(button->convertPoint({bounds.size.width / 2, bounds.size.height / 2}, &host->window()));
     }
 
     MainView* scene() const { return MainView::instanceIfMade(); }
