@@ -2,6 +2,9 @@
 
 #include "GameStart.h"
 
+#include "shell/FloorView.h"
+#include "shell/MainView.h"
+
 #include "controller/NetManager.h"
 
 #include "ui/HeadlessHost.h"
@@ -36,8 +39,12 @@ const char* kindName(ui::RecordingSoundEngine::Kind kind) {
     return "";
 }
 
-// Waits in real time while the server link has requests out, at most `limit` seconds.
-void waitForServer(platform::RunLoop& loop, double limit) {
+// Waits in real time for the work in flight: the art the scene loads on its
+// queues, and the server link's requests, at most `limit` seconds for these.
+// Their answers are then handed over at the current virtual time.
+void waitForWork(platform::RunLoop& loop, double limit) {
+    FloorView::floorQueue().waitIdle();
+    if (MainView* scene = MainView::instanceIfMade()) scene->citizenDownloadQueue().waitIdle();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
     loop.runReady();
     while (NetManager::getInstance().outstandingCount() > 0 && std::chrono::steady_clock::now() < deadline) {
@@ -58,10 +65,10 @@ int HeadlessRun::run(std::ostream& out) {
 
     double timeout = game.settings().requestTimeoutSeconds();
     for (double left = options_.seconds; left > 0; left -= kStep) {
-        waitForServer(host.runLoop(), timeout);
+        waitForWork(host.runLoop(), timeout);
         host.advance(std::min(kStep, left));
     }
-    waitForServer(host.runLoop(), timeout);
+    waitForWork(host.runLoop(), timeout);
     host.runLoop().runReady();
     std::string scene = GameStart::sceneLine();
     game.end();

@@ -17,13 +17,6 @@ namespace {
 
 using Kind = ui::RecordingSoundEngine::Kind;
 
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 } // namespace
 
 class AppLaunchTest : public AppTest {};
