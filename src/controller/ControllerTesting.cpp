@@ -3,6 +3,7 @@
 #include "controller/Analytics.h"
 #include "controller/ControllerSetup.h"
 #include "controller/DailyNoteManager.h"
+#include "controller/DataFileDownloader.h"
 #include "controller/DataHttpEngine.h"
 #include "controller/GameConvert.h"
 #include "controller/JsonData.h"
@@ -14,6 +15,7 @@ void resetControllerForTests() {
     JsonData::resetForTests();
     GameConvert::resetForTests();
     NetManager::resetForTests();
+    DataFileDownloader::resetForTests();
     DataHttpEngine::resetForTests();
     ResourceDownloader::resetForTests();
     DailyNoteManager::resetForTests();

@@ -3,10 +3,12 @@
 #include "controller/ControllerSetup.h"
 #include "controller/LocalTime.h"
 #include "controller/ModelGlue.h"
+#include "controller/NetManager.h"
 #include "controller/Utf8Text.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
+#include "platform/Reachability.h"
 #include "platform/UserDefaults.h"
 
 #include <algorithm>
@@ -93,7 +95,8 @@ void DailyNoteManager::writeNote(const std::string& line) {
     unsigned current = numbers.empty() ? 1 : numbers.front();
     if (sizeOf(dir / std::to_string(current)) > kFileLimit) ++current;
     fs::path file = dir / std::to_string(current);
-    if (!appendWhole(file, line + " \n")) Log::error("cannot add a line to the behaviour log " + file.string());
+    if (!appendWhole(file, line + " \n"))
+        Log::error("cannot add a line to the behaviour log " + file.string());
 }
 
 std::vector<std::string> DailyNoteManager::allFiles() {
@@ -143,6 +146,11 @@ Value DailyNoteManager::takeUpload(bool onWifi) {
     return data;
 }
 
+void DailyNoteManager::uploadNote() {
+    Value data = takeUpload(ControllerSetup::reachabilityService().isWifiReachable());
+    if (!data.isNull()) NetManager::getInstance().sendPostRequest(data, kUploadAction);
+}
+
 void DailyNoteManager::saveUploadFlag(bool flag) {
     ControllerSetup::defaults()->set(kUploadFlagKey, Value(flag));
 }
@@ -173,8 +181,10 @@ void DailyNoteManager::removeAllFiles() {
         }
         // Lines were added after the upload began: keep only those.
         std::string error;
-        if (!platform::AtomicFile::writeFileAtomically(path, std::string_view(*content).substr(file.size), &error))
-            Log::error("cannot drop the sent lines of behaviour log " + file.name + " (" + error + "); kept whole");
+        if (!platform::AtomicFile::writeFileAtomically(path, std::string_view(*content).substr(file.size),
+                                                       &error))
+            Log::error("cannot drop the sent lines of behaviour log " + file.name + " (" + error +
+                       "); kept whole");
     }
 }
 

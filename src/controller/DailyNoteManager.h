@@ -34,6 +34,9 @@ class DailyNoteManager {
     // Every file's text followed by " \n", highest number first; none without files.
     std::optional<std::string> generatedString();
 
+    // Sends the log (1044 {"note"}, no block) unless the flag is set and the
+    // device is not on Wi-Fi; the flag is then cleared.
+    void uploadNote();
     // What uploadNote sends: {"note": the text}, or null when the Wi-Fi gate
     // holds (the flag stays) or there is no file. Notes what was sent (each
     // file's name and size) for removeAllFiles, and clears the flag unless

@@ -32,7 +32,8 @@ struct Outcome {
 // One table from the static server, checked before it replaces anything. Worker thread.
 bool fetchTable(const std::string& staticHost, const HttpClient::Config& config, const fs::path& documents,
                 const std::string& name) {
-    HttpClient::Result result = HttpClient::fetch(HttpClient::Request::get(staticHost + "/xml/" + platform::Url::escape(name)), config);
+    HttpClient::Result result = HttpClient::fetch(
+        HttpClient::Request::get(staticHost + "/xml/" + platform::Url::escape(name)), config);
     std::string reason;
     if (result.error != HttpClient::Error::None)
         reason = std::string(HttpClient::errorName(result.error));
@@ -55,6 +56,10 @@ DataFileDownloader& DataFileDownloader::getInstance() {
 }
 
 DataFileDownloader::~DataFileDownloader() = default;
+
+void DataFileDownloader::resetForTests() {
+    getInstance().waitForQueue();
+}
 
 void DataFileDownloader::waitForQueue() {
     if (queue_) queue_->waitIdle();

@@ -42,6 +42,8 @@ class DataFileDownloader {
 
     // Waits until the data-file queue is idle (the results are then posted). For tests.
     void waitForQueue();
+    // Waits for the queue. For tests only.
+    static void resetForTests();
 
   private:
     DataFileDownloader() = default;

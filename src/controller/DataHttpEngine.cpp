@@ -55,14 +55,15 @@ void DataHttpEngine::sendReport(int type, const Device& device, std::function<bo
         };
     }
     if (!queue_) queue_ = std::make_unique<platform::SerialQueue>("reports");
-    queue_->async([reachable = std::move(reachable)] { return reachable && reachable(); }, *loop,
-                  [this, type, device, text = std::move(text), confirmed = std::move(confirmed)](bool reached) {
-                      if (!reached) {
-                          Log::info("report of type " + std::to_string(type) + " not sent: no network");
-                          return;
-                      }
-                      sendRequest(device, type, text, confirmed);
-                  });
+    queue_->async(
+        [reachable = std::move(reachable)] { return reachable && reachable(); }, *loop,
+        [this, type, device, text = std::move(text), confirmed = std::move(confirmed)](bool reached) {
+            if (!reached) {
+                Log::info("report of type " + std::to_string(type) + " not sent: no network");
+                return;
+            }
+            sendRequest(device, type, text, confirmed);
+        });
 }
 
 bool DataHttpEngine::isConfirmation(const std::string& body) {
@@ -81,7 +82,8 @@ void DataHttpEngine::sendRequest(const Device& device, int type, const std::stri
         return;
     }
     if (!client_)
-        client_ = std::make_unique<HttpClient>(*setup.runLoop, HttpClient::Config::fromSettings(setup.settings));
+        client_ =
+            std::make_unique<HttpClient>(*setup.runLoop, HttpClient::Config::fromSettings(setup.settings));
     platform::Url::Fields form = {
         {"data", data},
         {"uid", device.uid},
@@ -92,18 +94,20 @@ void DataHttpEngine::sendRequest(const Device& device, int type, const std::stri
         {"jailbroken", device.jailbroken ? "1" : "0"},
     };
     if (device.weiboId) form.emplace_back("weibo_id", *device.weiboId);
-    HttpClient::Request request = HttpClient::Request::post(setup.settings.gameHost() + kPath, std::move(form));
+    HttpClient::Request request =
+        HttpClient::Request::post(setup.settings.gameHost() + kPath, std::move(form));
     request.userData.set("type", type);
     ++pending_;
-    client_->send(std::move(request), [this, type, confirmed = std::move(confirmed)](HttpClient::Result result) {
-        --pending_;
-        if (result.succeeded() && isConfirmation(result.body)) {
-            if (confirmed) confirmed();
-            return;
-        }
-        Log::info("report of type " + std::to_string(type) + " not confirmed (" +
-                  (result.error != HttpClient::Error::None ? HttpClient::errorName(result.error)
-                                                           : "HTTP " + std::to_string(result.status)) +
-                  "); its data stays for the next report");
-    });
+    client_->send(
+        std::move(request), [this, type, confirmed = std::move(confirmed)](HttpClient::Result result) {
+            --pending_;
+            if (result.succeeded() && isConfirmation(result.body)) {
+                if (confirmed) confirmed();
+                return;
+            }
+            Log::info("report of type " + std::to_string(type) + " not confirmed (" +
+                      (result.error != HttpClient::Error::None ? HttpClient::errorName(result.error)
+                                                               : "HTTP " + std::to_string(result.status)) +
+                      "); its data stays for the next report");
+        });
 }

@@ -45,7 +45,8 @@ class DataHttpEngine {
 
     // Posts a report of type 6 or 7 (others are ignored); `confirmed` runs
     // when the server confirms it.
-    void sendRequest(const Device& device, int type, const std::string& data, std::function<void()> confirmed);
+    void sendRequest(const Device& device, int type, const std::string& data,
+                     std::function<void()> confirmed);
     // Reports posted and not answered yet.
     int pendingCount() const { return pending_; }
     // Whether an answer's body confirms a report.

@@ -130,6 +130,9 @@ class GameConvert : public EventDelegate {
     static void setFloorImageLoadFromDefaultImage(bool value);
 
     // --- life cycle and the game clock (GameConvertLife.cpp) -------------------------
+    // The last step of the controller's creation, once the setup is
+    // installed: the device id becomes the analytics services' user id.
+    void init();
     // First start step: the data files into Documents when the version
     // changed, then every static-data table loaded.
     static void loginGame();

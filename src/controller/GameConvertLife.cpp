@@ -68,6 +68,10 @@ void markDay() {
 
 } // namespace
 
+void GameConvert::init() {
+    setUserID(getUUID());
+}
+
 void GameConvert::loginGame() {
     copyDataFilesToDocuments();
     XMLInfo::loadAllXml();

@@ -39,6 +39,6 @@ void GameConvert::sendRequest(int type) {
     if (social.isLogIn(kSinaWeibo)) device.weiboId = social.userInfo(kSinaWeibo)["id"].stringValue();
     const std::string host = ControllerSetup::current().settings.reachabilityHost();
     platform::Reachability* reachability = &ControllerSetup::reachabilityService();
-    DataHttpEngine::getInstance().sendReport(type, device,
-                                             [reachability, host] { return reachability->isHostReachable(host); });
+    DataHttpEngine::getInstance().sendReport(
+        type, device, [reachability, host] { return reachability->isHostReachable(host); });
 }

@@ -130,7 +130,7 @@ void GameConvert::requestFollowCandidate() {
 }
 
 void GameConvert::uploadGameAnalytics() {
-    NetManager::getInstance().uploadGameAnalytics();
+    QYGameAnalytics::getInstance().upload();
 }
 
 void GameConvert::saveGameAnalytics() {
@@ -142,7 +142,7 @@ void GameConvert::downloadMissingArt() {
 }
 
 void GameConvert::uploadBehaviourLog() {
-    NetManager::getInstance().uploadNotes();
+    DailyNoteManager::getInstance().uploadNote();
 }
 
 void GameConvert::saveBehaviourLogUploadFlag() {

@@ -119,7 +119,8 @@ void GameConvert::uploadData() {
             } else {
                 // A network failure is told; a refusal keeps the known copy too.
                 banner = kBackupFailed;
-                if (result.contains("net_error")) mainView().showMessage(XMLInfo::getInfo(kNetworkFailedText), nullptr);
+                if (result.contains("net_error"))
+                    mainView().showMessage(XMLInfo::getInfo(kNetworkFailedText), nullptr);
             }
             double elapsed = ControllerSetup::clock().monotonic() - uploadStartedAt_;
             platform::RunLoop* loop = ControllerSetup::current().runLoop;
@@ -148,7 +149,8 @@ void GameConvert::removeUploadView(const std::string& text) {
 
 // --- the backup button ----------------------------------------------------------------------
 
-void GameConvert::uploadDataIfCover(int cover, std::function<void(const Value&)> block, const std::string& text) {
+void GameConvert::uploadDataIfCover(int cover, std::function<void(const Value&)> block,
+                                    const std::string& text) {
     showWaiting();
     Value data = Value::Dictionary{{"game_data", text}, {"cover", std::to_string(cover)}};
     NetManager::getInstance().sendPostRequest(data, ActionUploadSave, std::move(block));

@@ -106,9 +106,6 @@ class NetManager {
     void downloadXMLs();
     // The art pass, on Wi-Fi only (NetManagerDataFiles.cpp).
     void downloadResource();
-    // The behaviour log's upload (1044) and the game's own counters' upload (1057).
-    void uploadNotes();
-    void uploadGameAnalytics();
 
     // --- answers and their handlers ----------------------------------------------------
     // Sends 1031 for each logged-in social network.
@@ -220,7 +217,9 @@ class NetManager {
     // download pass (it calls the item), the behaviour log's upload and the
     // removal of what it sent, the counters' upload.
     void downloadDataFiles(const platform::Value& files, NetCallBackItemPtr item);
+    void uploadNotes();
     void removeUploadedNotes();
+    void uploadGameAnalytics();
 
     std::string token_;
     std::string phpsessid_;

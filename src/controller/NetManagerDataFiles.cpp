@@ -6,7 +6,6 @@
 #include "controller/DataFileDownloader.h"
 #include "controller/QYGameAnalytics.h"
 #include "controller/ResourceDownloader.h"
-#include "controller/ServerActions.h"
 
 #include "platform/Reachability.h"
 
@@ -29,15 +28,15 @@ void NetManager::downloadDataFiles(const Value& files, NetCallBackItemPtr item) 
     answer.set("list", files);
     DataFileDownloader::getInstance().downloadXmlFiles(answer, onWifi(), [item](bool ok) {
         if (!item) return;
-        Value outcome = ok ? Value() : NetError::make(DataFileDownloader::kErrorDomain, DataFileDownloader::kErrorCode);
+        Value outcome =
+            ok ? Value() : NetError::make(DataFileDownloader::kErrorDomain, DataFileDownloader::kErrorCode);
         if (item->block) item->block(outcome);
         if (!ok && item->failure) item->failure(outcome);
     });
 }
 
 void NetManager::uploadNotes() {
-    Value data = DailyNoteManager::getInstance().takeUpload(onWifi());
-    if (!data.isNull()) sendPostRequest(data, ActionUploadNotes);
+    DailyNoteManager::getInstance().uploadNote();
 }
 
 void NetManager::removeUploadedNotes() {
@@ -45,9 +44,5 @@ void NetManager::removeUploadedNotes() {
 }
 
 void NetManager::uploadGameAnalytics() {
-    Value data = QYGameAnalytics::getInstance().uploadData();
-    if (data.isNull()) return;
-    sendPostRequest(data, ActionUploadAnalytics,
-                    [](const Value& result) { QYGameAnalytics::getInstance().uploadFinished(result); },
-                    Options(Value(Value::Dictionary{{"failedShowTips", false}})));
+    QYGameAnalytics::getInstance().upload();
 }

@@ -2,6 +2,7 @@
 
 #include "controller/ControllerSetup.h"
 #include "controller/LocalTime.h"
+#include "controller/NetManager.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/Crypto.h"
@@ -68,8 +69,8 @@ void QYGameAnalytics::CreateAnalyticsDictionary() {
     std::optional<std::string> json = text ? platform::Crypto::base64Decode(*text) : std::nullopt;
     std::optional<Value> stored = json ? Value::fromJson(*json) : std::nullopt;
     if (!stored || !stored->isDictionary()) {
-        Log::error("own counters " + file.string() + " unreadable (" + (text ? "not Base64 of a JSON object" : error) +
-                   "); starting empty");
+        Log::error("own counters " + file.string() + " unreadable (" +
+                   (text ? "not Base64 of a JSON object" : error) + "); starting empty");
         return;
     }
     analytics_ = *stored;
@@ -105,9 +106,19 @@ void QYGameAnalytics::save() {
     if (!file.empty()) fs::create_directories(file.parent_path(), ec);
     std::string error;
     if (file.empty() || ec ||
-        !platform::AtomicFile::writeFileAtomically(file, platform::Crypto::base64Encode(analytics_.toJson()), &error))
+        !platform::AtomicFile::writeFileAtomically(file, platform::Crypto::base64Encode(analytics_.toJson()),
+                                                   &error))
         Log::error("own counters " + file.string() + " not written (" + (ec ? ec.message() : error) +
                    "); the file keeps its last state");
+}
+
+void QYGameAnalytics::upload() {
+    Value data = uploadData();
+    if (data.isNull()) return;
+    NetManager::getInstance().sendPostRequest(
+        data, kUploadAction,
+        [](const Value& result) { QYGameAnalytics::getInstance().uploadFinished(result); },
+        NetManager::Options(Value(Value::Dictionary{{"failedShowTips", false}})));
 }
 
 Value QYGameAnalytics::uploadData() const {

@@ -31,6 +31,9 @@ class QYGameAnalytics {
     void save();
     const platform::Value& analyticsDictionary() const { return analytics_; }
 
+    // Sends the counters (1057, without failure tip) when there are any;
+    // the answer goes to uploadFinished.
+    void upload();
     // What upload sends: the whole dictionary, or null when it is empty.
     platform::Value uploadData() const;
     // The 1057 answer: anything but a dictionary is a success, which empties

@@ -60,9 +60,9 @@ void ResourceDownloader::waitForQueue() {
 }
 
 std::vector<std::string> ResourceDownloader::partNames(const std::string& decoration) {
-    static const char* const kForms[8][2] = {{"%d.png", nullptr},   {"%d.png", nullptr},   {"%d_o.png", nullptr},
-                                             {"%d_o.png", nullptr}, {"%d.png", nullptr},   {"%d_l.png", "%d_r.png"},
-                                             {"%d_l.png", "%d_r.png"}, {"%d.png", nullptr}};
+    static const char* const kForms[8][2] = {
+        {"%d.png", nullptr}, {"%d.png", nullptr},      {"%d_o.png", nullptr},    {"%d_o.png", nullptr},
+        {"%d.png", nullptr}, {"%d_l.png", "%d_r.png"}, {"%d_l.png", "%d_r.png"}, {"%d.png", nullptr}};
     std::vector<std::string> names;
     std::stringstream parts(decoration);
     std::string part;
@@ -115,11 +115,12 @@ bool ResourceDownloader::downloadResource(bool onWifi) {
         for (const std::string& name : names) {
             auto cancelled = cancelled_;
             ArtInterface* art = &ControllerSetup::artInterface();
-            queue_->async(
-                [art, cancelled, name, folder] { return !*cancelled && art->downLoadImageFromNet(name, folder); },
-                *loop, [this, cancelled, citizen, name](bool fetched) {
-                    if (!*cancelled) finished(fetched, citizen, name);
-                });
+            queue_->async([art, cancelled, name,
+                           folder] { return !*cancelled && art->downLoadImageFromNet(name, folder); },
+                          *loop,
+                          [this, cancelled, citizen, name](bool fetched) {
+                              if (!*cancelled) finished(fetched, citizen, name);
+                          });
         }
     };
     enqueue(floors, "Floors", false);

@@ -6,11 +6,11 @@ namespace {
 // valid sequence, 0 for a sequence that the end of the text cuts off.
 std::size_t characterLength(std::string_view text, std::size_t at) {
     const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = lead < 0x80             ? 1
-                         : (lead >> 5) == 0x6   ? 2
-                         : (lead >> 4) == 0xE   ? 3
-                         : (lead >> 3) == 0x1E  ? 4
-                                                : 1;
+    std::size_t length = lead < 0x80           ? 1
+                         : (lead >> 5) == 0x6  ? 2
+                         : (lead >> 4) == 0xE  ? 3
+                         : (lead >> 3) == 0x1E ? 4
+                                               : 1;
     for (std::size_t i = 1; i < length; ++i) {
         if (at + i >= text.size()) return 0;
         if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return 1;

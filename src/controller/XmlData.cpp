@@ -1,6 +1,7 @@
 #include "controller/XmlData.h"
 
 #include "controller/ControllerSetup.h"
+#include "controller/GameConvert.h"
 #include "controller/ModelGlue.h"
 
 #include "platform/AtomicFile.h"
@@ -21,9 +22,17 @@ XmlData& XmlData::getInstance() {
 
 XmlData::XmlData() {
     const std::string language = getDefaultLanguageString();
-    xmlArray_ = {"sys_citizen_" + language, "sys_floor_" + language, "sys_info_" + language,
-                 "sys_config",   "sys_newFloor", "sys_recruit", "sys_registration", "sys_shop",
-                 "sys_task",     "sys_warehouse", "sys_weibo"};
+    xmlArray_ = {"sys_citizen_" + language,
+                 "sys_floor_" + language,
+                 "sys_info_" + language,
+                 "sys_config",
+                 "sys_newFloor",
+                 "sys_recruit",
+                 "sys_registration",
+                 "sys_shop",
+                 "sys_task",
+                 "sys_warehouse",
+                 "sys_weibo"};
 }
 
 bool XmlData::isTableName(const std::string& name) {
@@ -54,6 +63,10 @@ void XmlData::copyXmlFileToDocuments(const std::string& gameVersion) {
             Log::error("copy of table " + name + " not written (" + error + ")");
     }
     defaults->set(kVersionKey, gameVersion);
+}
+
+void XmlData::copyXmlFileToDocuments() {
+    copyXmlFileToDocuments(GameConvert::getGameVersion());
 }
 
 void XmlData::deleteXmlOfDocuments() {

@@ -31,6 +31,8 @@ class XmlData {
     // ".xml" copies, copies each listed table of the bundle there (a missing
     // one is skipped), then stores the game version as "version".
     void copyXmlFileToDocuments(const std::string& gameVersion);
+    // The same for this build's version (GameConvert::getGameVersion).
+    void copyXmlFileToDocuments();
     void deleteXmlOfDocuments();
     // Writes the text as Documents "<name>.xml" and, when that worked, stores
     // its version. An empty text or a name that is not a table is refused.

@@ -23,7 +23,8 @@ class AnalyticsService {
     virtual void setCrashReporting(bool on) = 0;
 
     // One event; `label` may be empty, `params` null or a dictionary.
-    virtual void logEvent(const std::string& eventName, const std::string& label, const platform::Value& params) = 0;
+    virtual void logEvent(const std::string& eventName, const std::string& label,
+                          const platform::Value& params) = 0;
 
     virtual void setUserID(const std::string& userId) = 0;
     virtual void setAge(int age) = 0;

@@ -25,7 +25,8 @@ class RecordingAnalyticsService : public AnalyticsService {
     bool startSession(const std::string& key, const std::string& channel) override;
     bool isStarted() const override { return started_; }
     void setCrashReporting(bool on) override { crashReporting_ = on; }
-    void logEvent(const std::string& eventName, const std::string& label, const platform::Value& params) override;
+    void logEvent(const std::string& eventName, const std::string& label,
+                  const platform::Value& params) override;
     void setUserID(const std::string& userId) override { userId_ = userId; }
     void setAge(int age) override { age_ = age; }
     void setGender(const std::string& gender) override { gender_ = gender; }
@@ -36,7 +37,7 @@ class RecordingAnalyticsService : public AnalyticsService {
     // Events taken while started, oldest first (events before the start are dropped).
     const std::vector<Event>& events() const { return events_; }
     const std::string& userId() const { return userId_; }
-    int age() const { return age_; }             // 0 until set
+    int age() const { return age_; } // 0 until set
     const std::string& gender() const { return gender_; }
 
   private:

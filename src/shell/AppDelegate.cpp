@@ -65,6 +65,7 @@ void AppDelegate::installServices() {
         controller.userDefaults = std::make_shared<platform::UserDefaults>(controller.paths.homeDir() /
                                                                            platform::UserDefaults::kFileName);
     controller.appShell = &shell_;
+    shell_.setSplashProgressHandler([this](float value) { setSplashProgress(value); });
     static ImageCacheArt art;
     if (controller.art == nullptr) controller.art = &art;
     ControllerSetup::install(controller);
@@ -144,6 +145,13 @@ void AppDelegate::showSplash() {
     loginView_->addSubview(progress_);
 }
 
+void AppDelegate::setSplashProgress(float value) {
+    // The loading's values come over the run loop; once the first appearance
+    // has filled the bar, a late one does not take it back.
+    if (!progress_ || (viewController_ && viewController_->isInited())) return;
+    progress_->setProgress(value);
+}
+
 void AppDelegate::loadLoginView() {
     if (!loginView_) return;
     ui::Layer& layer = loginView_->layer();
@@ -186,8 +194,7 @@ void AppDelegate::applicationWillEnterForeground(ui::Application&) {
 
 void AppDelegate::applicationDidBecomeActive(ui::Application&) {
     XmlData::getInstance().copyXmlFileToDocuments(GameConvert::getGameVersion());
-    shell_.cancelAllLocalNotifications();
-    shell_.setBadgeNumber(0);
+    shell_.cancelAllLocalNotifications(); // the badge goes with them
 }
 
 void AppDelegate::applicationDidReceiveMemoryWarning(ui::Application&) {

@@ -75,6 +75,8 @@ class AppDelegate : public ui::ApplicationDelegate, public std::enable_shared_fr
     // An incoming address: the Sina Weibo client's answer.
     bool handleOpenURL(const std::string& url);
 
+    // The start-up progress on the splash bar (0..1).
+    void setSplashProgress(float value);
     // The splash's closing animation, its end, and the bar's removal.
     void loadLoginView();
     void animationDidStop(bool finished);

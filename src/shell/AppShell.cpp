@@ -1,15 +1,15 @@
 #include "shell/AppShell.h"
 
-#include "shell/AppDelegate.h"
 #include "shell/ImageCache.h"
 #include "shell/MainView.h"
 #include "shell/MusicEngine.h"
-#include "shell/ProgressView.h"
+#include "shell/QYGlobal.h"
 #include "shell/QYLoadingView.h"
 #include "shell/SystemInfo.h"
-#include "shell/ViewController.h"
+#include "shell/UILabelCreate.h"
 
 #include "ui/Application.h"
+#include "ui/Label.h"
 #include "ui/Window.h"
 
 #include "platform/Log.h"
@@ -18,23 +18,39 @@ namespace {
 
 constexpr double kLabelFade = 0.3;
 
-ui::Window* window() {
-    return ui::Application::getInstance().window().get();
-}
+// The label's view tag, and its spinner's.
+constexpr int kSpinnerTag = 2;
 
 } // namespace
 
 AppShell::AppShell() = default;
 AppShell::~AppShell() = default;
 
+bool AppShell::isOpenableURL(const std::string& url) {
+    for (const char* scheme : {"http://", "https://", "itms-apps://"})
+        if (url.rfind(scheme, 0) == 0 && url.size() > std::string(scheme).size()) return true;
+    return false;
+}
+
 void AppShell::openURL(const std::string& url) {
-    // The desktop game opens no browser on its own: the address is shown for the player to follow.
-    platform::Log::info("address to open: " + url);
+    if (!isOpenableURL(url)) {
+        platform::Log::error("an address of an unknown kind is not opened");
+        return;
+    }
+    // Nothing here can show a web page or the store: the address is only noted.
+    platform::Log::info("open address: " + url);
+    openedURLs_.push_back(url);
 }
 
 void AppShell::exitProcess(int status) {
     ui::Application::getInstance().exitProcess(status);
 }
+
+void AppShell::registerForRemoteNotifications() {
+    platform::Log::info("remote notifications: no push service on this platform");
+}
+
+// --- audio -----------------------------------------------------------------------------
 
 void AppShell::playAudioClip(const std::string& name) {
     MusicEngine::getInstance()->playAudioClip(name);
@@ -68,40 +84,44 @@ void AppShell::resumeBackgroundMusic() {
     MusicEngine::getInstance()->resumeBackgroundMusic();
 }
 
+// --- texts and colours -------------------------------------------------------------------
+
 std::string AppShell::formatNumber(std::int64_t value) {
     return SystemInfo::formatNumber(value);
 }
 
 AppShellInterface::Color AppShell::nameColor(int kind) {
-    ui::Color c = SystemInfo::getNameColor(kind);
-    return {c.r, c.g, c.b, c.a};
+    ui::Color colour = SystemInfo::getNameColor(kind);
+    return {colour.r, colour.g, colour.b, colour.a};
 }
+
+// --- notifications, splash and overlays ------------------------------------------------------
 
 void AppShell::scheduleLocalNotification(std::int64_t fireTime, const std::string& body, const std::string& sound,
                                          int badge) {
     notifications_.push_back({fireTime, body, sound, badge});
 }
 
+void AppShell::cancelAllLocalNotifications() {
+    notifications_.clear();
+    badge_ = 0;
+}
+
 void AppShell::setSplashProgress(float value) {
-    AppDelegate* app = AppDelegate::app();
-    if (app == nullptr || !app->progress()) return;
-    // The loading's values come over the run loop; once the first appearance
-    // has filled the bar, a late one does not take it back.
-    if (app->viewController() && app->viewController()->isInited()) return;
-    app->progress()->setProgress(value);
+    if (splashProgress_) splashProgress_(value);
 }
 
 void AppShell::showWaitingOverlay() {
-    ui::Window* win = window();
-    if (win == nullptr || waiting_) return;
+    const auto& window = ui::Application::getInstance().window();
+    if (waiting_ || !window) return;
     waiting_ = ui::make<QYLoadingView>(1, true);
-    waiting_->showInView(*win);
+    waiting_->showInView(*window);
     waiting_->startLoading(true);
 }
 
 void AppShell::hideWaitingOverlay() {
     if (!waiting_) return;
-    waiting_->removeFromSuperview();
+    waiting_->stopLoading(true);
     waiting_.reset();
 }
 
@@ -114,37 +134,67 @@ void AppShell::endIgnoringInteractionEvents() {
 }
 
 void AppShell::showLoadingLabel(const std::string& text) {
-    ui::Window* win = window();
-    if (win == nullptr) return;
-    if (!loadingLabel_) {
-        ui::Size screen = ui::Application::getInstance().screenSize();
-        loadingLabel_ = ui::make<ui::Label>(ui::Rect((screen.width - 160) / 2, (screen.height - 40) / 2, 160, 40));
-        loadingLabel_->setBackgroundColor(ui::Color{0, 0, 0, 0.6});
-        loadingLabel_->setTextColor(ui::Color::white());
-        loadingLabel_->setTextAlignment(ui::TextAlignment::Center);
-        loadingLabel_->setAlpha(0);
-        win->addSubview(loadingLabel_);
-        auto label = loadingLabel_;
-        ui::View::animate(kLabelFade, [label] { label->setAlpha(1); });
-    }
-    loadingLabel_->setText(text);
+    ui::Application& app = ui::Application::getInstance();
+    const auto& window = app.window();
+    if (!window || loadingLabel_) return;
+    double y = app.screenSize().height / 2 - 10;
+    auto label = UILabelCreate::labelWithFrame(ui::Rect(117, y, 84, 20), ui::Font{"ArialRoundedMTBold", 14},
+                                               ui::Color{255 / 255.0, 253 / 255.0, 108 / 255.0, 1},
+                                               ui::TextAlignment::Right);
+    label->setText(text);
+    label->setBackgroundColor(ui::Color::black());
+    label->layer().setCornerRadius(5);
+    label->layer().setMasksToBounds(true);
+    label->setAlpha(0);
+    auto spinner = ui::make<QYLoadingView>(0);
+    spinner->setTag(kSpinnerTag);
+    ui::Rect frame = spinner->frame();
+    spinner->setFrame(ui::Rect(7, 2, frame.size.width, frame.size.height));
+    label->addSubview(spinner);
+    spinner->startLoading();
+    window->addSubview(label);
+    loadingLabel_ = label;
+    ui::View::animate(kLabelFade, [label] { label->setAlpha(1); });
 }
 
 void AppShell::hideLoadingLabel() {
     if (!loadingLabel_) return;
-    auto label = std::move(loadingLabel_);
-    loadingLabel_.reset();
+    ui::ViewPtr label = std::move(loadingLabel_);
     ui::View::animate(kLabelFade, [label] { label->setAlpha(0); }, [label](bool) { label->removeFromSuperview(); });
 }
+
+// --- phone services -----------------------------------------------------------------------------
 
 void AppShell::purgeImageCaches() {
     ImageCache::removeAllImages();
 }
 
+platform::Value AppShell::priceInfo() {
+    return QYGlobal::priceInfo();
+}
+
 void AppShell::showSystemAlert(const std::string& title, const std::string& message, const std::string& cancel,
                                const std::vector<std::string>& others, int tag, AlertAnswer answer) {
+    // The desktop has no system alerts: the scene's own alert stands in,
+    // with the cancel button first.
+    MainView* scene = MainView::instanceIfMade();
+    if (scene == nullptr) {
+        platform::Log::info("system alert " + std::to_string(tag) + ": " + title + " / " + message);
+        return;
+    }
     std::vector<std::string> buttons;
     if (!cancel.empty()) buttons.push_back(cancel);
     buttons.insert(buttons.end(), others.begin(), others.end());
-    MainView::getInstance()->showAlert(title, message, buttons, tag, std::move(answer));
+    scene->showAlert(title, message, buttons, tag, std::move(answer));
+}
+
+void AppShell::showMessageComposer(const std::string& recipient, const std::string& body, ComposerAnswer finished) {
+    (void)recipient, (void)body;
+    platform::Log::info("text messages cannot be sent here");
+    if (finished) finished(2);
+}
+
+void AppShell::showStoreProduct(std::int64_t itemId) {
+    platform::Log::info("store page of item " + std::to_string(itemId));
+    storeItems_.push_back(itemId);
 }

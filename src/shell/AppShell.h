@@ -1,28 +1,30 @@
 #pragma once
 
-#include "shell/WindowBanners.h"
-
 #include "controller/AppShellInterface.h"
 
-#include "ui/Label.h"
+#include "shell/WindowBanners.h"
+
+#include "ui/View.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class QYLoadingView;
 
-// The application shell's services as the controller asks for them: the
-// process exit through the application, the sound through MusicEngine, the
-// splash bar of the application delegate, the touch lock, the waiting
-// overlay and the loading label on the window, the window's banners, and
-// texts and colours of the interface. A desktop has no local notifications
-// and no icon badge: they are kept here as the phone would show them.
-// Main thread.
+// The application shell as the controller calls it: audio through
+// MusicEngine, texts and colours through SystemInfo, the product table
+// through QYGlobal, the waiting overlay and the loading label over the
+// application's window, the touch lock and the exit through ui::Application.
+// The phone services nobody has here are honest stand-ins: local
+// notifications and the icon badge are kept in a list, addresses are only
+// logged (and only "http", "https" and "itms-apps" ones), the text-message
+// composer cannot send, and the store page logs its item. Main thread only.
 class AppShell : public AppShellInterface {
   public:
-    // A local notification as it waits to fire.
+    // One scheduled local notification.
     struct Notification {
         std::int64_t fireTime = 0;
         std::string body;
@@ -33,8 +35,12 @@ class AppShell : public AppShellInterface {
     AppShell();
     ~AppShell() override;
 
+    // Where the splash's progress goes (set by the application's start-up).
+    void setSplashProgressHandler(std::function<void(float)> handler) { splashProgress_ = std::move(handler); }
+
     void openURL(const std::string& url) override;
     void exitProcess(int status) override;
+    void registerForRemoteNotifications() override;
 
     void playAudioClip(const std::string& name) override;
     void openBackgroundMusic() override;
@@ -60,28 +66,40 @@ class AppShell : public AppShellInterface {
     void hideLoadingLabel() override;
 
     void purgeImageCaches() override;
+    platform::Value priceInfo() override;
     void showSystemAlert(const std::string& title, const std::string& message, const std::string& cancel,
                          const std::vector<std::string>& others, int tag, AlertAnswer answer) override;
+    bool canSendText() override { return false; }
+    void showMessageComposer(const std::string& recipient, const std::string& body,
+                             ComposerAnswer finished) override;
+    void showStoreProduct(std::int64_t itemId) override;
 
     void showResourceProcess(const std::string& text) override { banners_.showResourceProcess(text); }
     void removeResourceProcessView() override { banners_.removeResourceProcessView(); }
     void showUploadingView(const std::string& text) override { banners_.showUploadingView(text); }
     void removeUploadView(const std::string& text) override { banners_.removeUploadView(text); }
 
-    // The phone's side of notifications: every scheduled one is cancelled, the badge set.
-    void cancelAllLocalNotifications() { notifications_.clear(); }
-    const std::vector<Notification>& scheduledNotifications() const { return notifications_; }
-    void setBadgeNumber(int badge) { badge_ = badge; }
-    int badgeNumber() const { return badge_; }
-
+    // --- the stand-ins' records ---------------------------------------------------------
+    // Whether an address may be handed on: "http", "https" and "itms-apps" only.
+    static bool isOpenableURL(const std::string& url);
+    const std::vector<std::string>& openedURLs() const { return openedURLs_; }
+    const std::vector<Notification>& notifications() const { return notifications_; }
+    int applicationIconBadgeNumber() const { return badge_; }
+    // The badge as a fired notification sets it.
+    void setApplicationIconBadgeNumber(int badge) { badge_ = badge; }
+    // Becoming active: every notification is cancelled and the badge cleared.
+    void cancelAllLocalNotifications();
+    const std::vector<std::int64_t>& storeItems() const { return storeItems_; }
     const std::shared_ptr<QYLoadingView>& waitingOverlay() const { return waiting_; }
-    const std::shared_ptr<ui::Label>& loadingLabel() const { return loadingLabel_; }
-    WindowBanners& banners() { return banners_; }
+    const ui::ViewPtr& loadingLabel() const { return loadingLabel_; }
 
   private:
-    WindowBanners banners_;
+    std::function<void(float)> splashProgress_;
+    std::vector<std::string> openedURLs_;
     std::vector<Notification> notifications_;
     int badge_ = 0;
+    std::vector<std::int64_t> storeItems_;
     std::shared_ptr<QYLoadingView> waiting_;
-    std::shared_ptr<ui::Label> loadingLabel_;
+    ui::ViewPtr loadingLabel_;
+    WindowBanners banners_;
 };

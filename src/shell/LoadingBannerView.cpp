@@ -25,8 +25,9 @@ void LoadingBannerView::init(double width, int spinnerTag, double labelWidth, co
     spinner_->startLoading();
 
     const double labelX = spinner_->frame().origin.x + spinner_->frame().size.width + 2;
-    label_ = UILabelCreate::labelWithFrame(ui::Rect(labelX, 4, labelWidth, 14), ui::Font{"ArialRoundedMTBold", 12},
-                                           UIColorCreate::r(255, 253, 108), ui::TextAlignment::Left);
+    label_ =
+        UILabelCreate::labelWithFrame(ui::Rect(labelX, 4, labelWidth, 14), ui::Font{"ArialRoundedMTBold", 12},
+                                      UIColorCreate::r(255, 253, 108), ui::TextAlignment::Left);
     label_->setTag(kLabelTag);
     label_->setText(text);
     addSubview(label_);
@@ -47,12 +48,13 @@ const std::string& LoadingBannerView::text() const {
 
 void LoadingBannerView::fadeOutAndRemove(double delay, std::function<void()> removed) {
     std::weak_ptr<ui::View> weak = weak_from_this();
-    ui::View::animate(kFadeDuration, delay, [this] { setAlpha(0); },
-                      [weak, removed = std::move(removed)](bool) {
-                          if (auto self = std::static_pointer_cast<LoadingBannerView>(weak.lock())) {
-                              self->spinner_->stopLoading();
-                              self->removeFromSuperview();
-                          }
-                          if (removed) removed();
-                      });
+    ui::View::animate(
+        kFadeDuration, delay, [this] { setAlpha(0); },
+        [weak, removed = std::move(removed)](bool) {
+            if (auto self = std::static_pointer_cast<LoadingBannerView>(weak.lock())) {
+                self->spinner_->stopLoading();
+                self->removeFromSuperview();
+            }
+            if (removed) removed();
+        });
 }

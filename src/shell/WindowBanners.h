@@ -8,7 +8,8 @@
 // The application window's two small banners as the controller asks for
 // them: the art download's progress view and the automatic upload's banner.
 // The controller decides the texts and when they go; these only show, set
-// the label, fade and remove. Main thread.
+// the label, fade and remove. It must outlive the fades it starts (the
+// application keeps one for the whole run). Main thread.
 class WindowBanners {
   public:
     // Sets the progress view's label; a new view is first added and faded in.

@@ -57,10 +57,10 @@ TEST_F(AppLifeTest, ASavedTowerComesBackAndTheLifeCycleReachesTheController) {
     ui::Application::getInstance().enterForeground();
     EXPECT_EQ(sound->calls().back().kind, Kind::ResumeMusic);
     delegate->shell().scheduleLocalNotification(kStart + 60, "x", "visitorInElevator.wav", 1);
-    delegate->shell().setBadgeNumber(3);
+    delegate->shell().setApplicationIconBadgeNumber(3);
     ui::Application::getInstance().becomeActive();
-    EXPECT_TRUE(delegate->shell().scheduledNotifications().empty());
-    EXPECT_EQ(delegate->shell().badgeNumber(), 0);
+    EXPECT_TRUE(delegate->shell().notifications().empty());
+    EXPECT_EQ(delegate->shell().applicationIconBadgeNumber(), 0);
 }
 
 TEST_F(AppLifeTest, AFailedDataFileFetchAtStartEndsTheGameAfterItsDialog) {

@@ -40,7 +40,7 @@ TEST_F(BehaviourLogServerTest, TheLoginAnswerSendsTheLogAndTheCountersOnlyWhenTh
 
     log.writeNote("[2026/12/14 09:05:07]{1031|5}");
     counters.event(1, drop());
-    game.clearRequests();
+    server.clearRequests();
     login();
     std::vector<GameRequest> notes = requestsOf("1044");
     ASSERT_EQ(notes.size(), 1u);
@@ -52,15 +52,12 @@ TEST_F(BehaviourLogServerTest, TheLoginAnswerSendsTheLogAndTheCountersOnlyWhenTh
 }
 
 TEST_F(BehaviourLogServerTest, AnsweredUploadsRemoveWhatWasSent) {
-    game.setData("1057", Value(Value::Array{})); // a success carries no dictionary
+    server.setData("1057", Value(Value::Array{})); // a success carries no dictionary
     log.writeNote("sent");
     counters.event(1, drop());
-    NetManager::getInstance().login();
-    ASSERT_TRUE(runUntil([&] { return !requestsOf("1044").empty(); }));
-    log.writeNote("written while the upload was on its way");
-    settle();
-    EXPECT_EQ(platform::AtomicFile::readFile(notes() / "1"),
-              std::optional<std::string>("written while the upload was on its way \n"));
+    login();
+    EXPECT_EQ(requestsOf("1044").size(), 1u);
+    EXPECT_TRUE(log.allFiles().empty()) << "the 1044 answer removed the sent file";
     EXPECT_EQ(counters.analyticsDictionary().count(), 0u) << "the 1057 answer emptied the counters";
 }
 

@@ -2,8 +2,8 @@
 
 #include "controller/Analytics.h"
 #include "controller/ControllerModelPort.h"
-#include "controller/DataError.h"
 #include "controller/DailyNoteManager.h"
+#include "controller/DataError.h"
 #include "controller/QYGameAnalytics.h"
 #include "controller/Utf8Text.h"
 
@@ -125,7 +125,11 @@ TEST_F(BehaviourLogTest, LongRecordsAreCutOnACharacterBoundary) {
     // A record the model already cut inside a character loses the broken end.
     EXPECT_EQ(Utf8Text::cut(std::string("1007|楼").substr(0, 7), 1022), "1007|");
     // Other stray bytes are kept as they are (the upload's JSON replaces them).
-    EXPECT_EQ(Utf8Text::cut("a\xff" "b", 1022), "a\xff" "b");
+    EXPECT_EQ(Utf8Text::cut("a\xff"
+                            "b",
+                            1022),
+              "a\xff"
+              "b");
     EXPECT_EQ(Utf8Text::cut("楼楼", 5), "楼");
 }
 

@@ -202,7 +202,7 @@ TEST_F(CharacterMoneyTest, TheShareRewardFollowsTheFloors) {
     EXPECT_EQ(GameConvert::shareReward(10), 156);
     EXPECT_EQ(GameConvert::shareReward(30), 2600);
     General::userInfo[0].coins = 100;
-    view.sceneFloors = 9;
+    view.shownFloors = 9;
     convert.shareSuccess(1);
     EXPECT_EQ(General::userInfo[0].coins, 172);
     EXPECT_FALSE(view.named("showMessage 分享到新浪微博成功，返还72个金币").empty());

@@ -128,7 +128,6 @@ class RecordingMainView : public MainViewInterface {
     void removeTask() override { line("removeTask"); }
     void startTask() override { line("startTask"); }
     void buildingInitCompletion() override { line("buildingInitCompletion"); }
-    int floorCount() override { return sceneFloors; }
     void updateCitizenSAnimation() override { line("updateCitizenSAnimation"); }
     void stopAllCitizensAnimation() override { line("stopAllCitizensAnimation"); }
     void restartAllButtonAnimation() override { line("restartAllButtonAnimation"); }
@@ -220,9 +219,8 @@ class RecordingMainView : public MainViewInterface {
     std::vector<OCFloorInfoPtr> floors;
     std::vector<OCCitizenInfoPtr> citizens;
     bool alertAnswer = false;
-    // What the scene shows: its floors, the open views by tag, the
+    // What the scene shows: the open views by tag, the
     // character-creation panel's look, gender and name.
-    int sceneFloors = 0;
     std::set<int> openTags;
     int createLook = 0;
     int createSex = 0;

@@ -24,8 +24,9 @@ class DataFilesArtTest : public ControllerTest {
     }
     // The tables with one resident template 60001 of these parts.
     void withCitizen(const std::string& decoration) {
-        tables->writeBundle("sys_citizen_zh-Hans",
-                            TableFixtures::rows(R"(<r citizenId="60001" name="甲" decoration=")" + decoration + R"("/>)"));
+        tables->writeBundle(
+            "sys_citizen_zh-Hans",
+            TableFixtures::rows(R"(<r citizenId="60001" name="甲" decoration=")" + decoration + R"("/>)"));
         reload();
     }
     // Runs the pass's fetches and their results.
@@ -44,8 +45,8 @@ class DataFilesArtTest : public ControllerTest {
 TEST_F(DataFilesArtTest, ResidentPartsByPosition) {
     using Names = std::vector<std::string>;
     EXPECT_EQ(ResourceDownloader::partNames("101,201,301,401,501,601,701,803"),
-              (Names{"101.png", "201.png", "301_o.png", "401_o.png", "501.png", "601_l.png", "601_r.png", "701_l.png",
-                     "701_r.png", "803.png"}));
+              (Names{"101.png", "201.png", "301_o.png", "401_o.png", "501.png", "601_l.png", "601_r.png",
+                     "701_l.png", "701_r.png", "803.png"}));
     EXPECT_EQ(ResourceDownloader::partNames("0,abc,302,,500,0,702,803,904"),
               (Names{"302_o.png", "500.png", "702_l.png", "702_r.png", "803.png"}));
     EXPECT_EQ(ResourceDownloader::partNames(""), Names{});
@@ -78,7 +79,8 @@ TEST_F(DataFilesArtTest, ProgressCountsUpOnSuccessAndDownOnFailure) {
     EXPECT_FALSE(downloader.downloadResource(true)) << "one pass at a time";
     finishFetches();
 
-    EXPECT_EQ(art.fetches, (std::vector<std::string>{"Floors/6001_f.png", "Floors/6002_f.png", "Citizens/803.png"}));
+    EXPECT_EQ(art.fetches,
+              (std::vector<std::string>{"Floors/6001_f.png", "Floors/6002_f.png", "Citizens/803.png"}));
     EXPECT_EQ(shell.calls, (std::vector<std::string>{
                                "showResourceProcess 资源更新中 0/3",
                                "showResourceProcess 资源更新中 1/3",

@@ -3,8 +3,8 @@
 
 #include "controller/DataFileDownloader.h"
 #include "controller/NetManager.h"
-#include "controller/ServerActions.h"
 #include "controller/ResourceDownloader.h"
+#include "controller/ServerActions.h"
 #include "controller/XmlData.h"
 
 #include "model/General.h"
@@ -40,11 +40,12 @@ class DataFilesServerTest : public ServerTest {
         ControllerSetup::install(std::move(setup));
         for (const auto& entry : XMLInfo::floors())
             if (entry.first != 6001) art.present.insert(std::to_string(entry.first) + "_f.png");
-        server.serve("/xml/sys_task", Response::ok(TableFixtures::encipher(kNewTasks)));
-        server.serve("/xml/sys_config", Response::ok(TableFixtures::encipher(newConfig())));
+        files.serve("/xml/sys_task", Response::ok(TableFixtures::encipher(kNewTasks)));
+        files.serve("/xml/sys_config", Response::ok(TableFixtures::encipher(newConfig())));
     }
 
-    static constexpr const char* kNewTasks = R"(<rows><r id="14001" name="新任务" num="1" reward="5"/></rows>)";
+    static constexpr const char* kNewTasks =
+        R"(<rows><r id="14001" name="新任务" num="1" reward="5"/></rows>)";
     static std::string newConfig() {
         return TableFixtures::rows(std::string(kConfig) + R"(<r type="MAX_FLOOR_NUM" value="77"/>)");
     }
@@ -91,9 +92,9 @@ TEST_F(DataFilesServerTest, TwoMarkedFilesArriveAndTheTablesReloadOnce) {
         pass(answer({{"sys_task", "1", "5"}, {"sys_config", "1", "6"}, {"sys_shop", "0", "9"}}));
     ASSERT_EQ(outcome, std::optional<bool>(true));
 
-    EXPECT_EQ(server.requestsFor("/xml/sys_task").size(), 1u);
-    EXPECT_EQ(server.requestsFor("/xml/sys_config").size(), 1u);
-    EXPECT_EQ(server.requests().size(), 2u) << "nothing for sys_shop";
+    EXPECT_EQ(files.requestsFor("/xml/sys_task").size(), 1u);
+    EXPECT_EQ(files.requestsFor("/xml/sys_config").size(), 1u);
+    EXPECT_EQ(files.requests().size(), 2u) << "nothing for sys_shop";
     EXPECT_EQ(documents("sys_task"), TableFixtures::encipher(kNewTasks));
     EXPECT_EQ(documents("sys_config"), TableFixtures::encipher(newConfig()));
     EXPECT_EQ(xml.xmlVersion("sys_task"), "5");
@@ -102,13 +103,13 @@ TEST_F(DataFilesServerTest, TwoMarkedFilesArriveAndTheTablesReloadOnce) {
 
     EXPECT_EQ(XMLInfo::getConfig("MAX_FLOOR_NUM"), 77) << "the tables reloaded";
     EXPECT_EQ(General::userInfo[0].task.count(14001), 1u) << "the task list follows the new task table";
-    ASSERT_FALSE(shell.calls.empty());
-    EXPECT_EQ(shell.calls.front(), "showResourceProcess 资源更新中 0/1") << "an art pass started";
-    EXPECT_TRUE(view.calls.empty());
+    ASSERT_FALSE(netShell.calls.empty());
+    EXPECT_EQ(netShell.calls.front(), "showResourceProcess 资源更新中 0/1") << "an art pass started";
+    EXPECT_TRUE(netView.calls.empty());
 }
 
 TEST_F(DataFilesServerTest, AFailedFetchKeepsTheOthersAndReloadsNothing) {
-    server.serve("/xml/sys_config", Response::error(404, "<html>Not Found</html>"));
+    files.serve("/xml/sys_config", Response::error(404, "<html>Not Found</html>"));
     std::optional<bool> outcome = pass(answer({{"sys_task", "1", "5"}, {"sys_config", "1", "6"}}));
     ASSERT_EQ(outcome, std::optional<bool>(false));
     EXPECT_EQ(documents("sys_task"), TableFixtures::encipher(kNewTasks));
@@ -116,8 +117,8 @@ TEST_F(DataFilesServerTest, AFailedFetchKeepsTheOthersAndReloadsNothing) {
     EXPECT_EQ(documents("sys_config"), std::nullopt);
     EXPECT_EQ(xml.xmlVersion("sys_config"), "0");
     EXPECT_EQ(General::userInfo[0].task.count(14001), 0u) << "no reload";
-    EXPECT_EQ(view.calls, std::vector<std::string>{"showNotification 更新游戏资源失败，请尝试重新更新！"});
-    EXPECT_TRUE(shell.calls.empty()) << "no art pass";
+    EXPECT_EQ(netView.calls, std::vector<std::string>{"showNotification 更新游戏资源失败，请尝试重新更新！"});
+    EXPECT_TRUE(netShell.calls.empty()) << "no art pass";
 }
 
 TEST_F(DataFilesServerTest, BadBodiesNeverReplaceATable) {
@@ -138,19 +139,20 @@ TEST_F(DataFilesServerTest, BadBodiesNeverReplaceATable) {
         {"a dropped connection", Response::dropped()},
     };
     for (const Case& c : cases) {
-        server.serve("/xml/sys_config", c.answer);
-        view.calls.clear();
+        files.serve("/xml/sys_config", c.answer);
+        netView.calls.clear();
         EXPECT_EQ(pass(answer({{"sys_config", "1", "6"}})), std::optional<bool>(false)) << c.what;
         EXPECT_EQ(documents("sys_config"), std::optional<std::string>("the old table")) << c.what;
         EXPECT_EQ(xml.xmlVersion("sys_config"), "3") << c.what;
-        EXPECT_EQ(view.calls.size(), 1u) << c.what;
+        EXPECT_EQ(netView.calls.size(), 1u) << c.what;
     }
 }
 
 TEST_F(DataFilesServerTest, OnlyTablesBecomePathsAndEmptyListsFinishAtOnce) {
-    server.setFallback([](const testserver::Request&) { return Response::ok(TableFixtures::encipher("<rows/>")); });
+    files.setFallback(
+        [](const testserver::Request&) { return Response::ok(TableFixtures::encipher("<rows/>")); });
     EXPECT_EQ(pass(answer({{"../info.json", "1", "1"}, {"evil", "1", "1"}})), std::optional<bool>(true));
-    EXPECT_EQ(server.requestCount(), 0u);
+    EXPECT_EQ(files.requestCount(), 0u);
     EXPECT_FALSE(fs::exists(tables->homeDir() / "info.json"));
     EXPECT_FALSE(fs::exists(tables->documentsDir() / "evil"));
     EXPECT_EQ(log.errors.size(), 2u);
@@ -158,7 +160,7 @@ TEST_F(DataFilesServerTest, OnlyTablesBecomePathsAndEmptyListsFinishAtOnce) {
     EXPECT_EQ(pass(Value()), std::optional<bool>(true)) << "no list";
     EXPECT_EQ(pass(answer({})), std::optional<bool>(true)) << "an empty list";
     EXPECT_EQ(pass(answer({{"sys_task", "0", "5"}})), std::optional<bool>(true)) << "nothing marked";
-    EXPECT_EQ(server.requestCount(), 0u);
+    EXPECT_EQ(files.requestCount(), 0u);
 }
 
 namespace {
@@ -171,11 +173,12 @@ class DataFilesArtServerTest : public ServerTest {
         artFolder = tables->bundleDir() / "art";
         fs::create_directories(artFolder);
         for (const auto& entry : XMLInfo::floors())
-            if (entry.first != 6001 && entry.first != 6002) writePng(artFolder / (std::to_string(entry.first) + "_f.png"));
+            if (entry.first != 6001 && entry.first != 6002)
+                writePng(artFolder / (std::to_string(entry.first) + "_f.png"));
         ImageCache::Setup images;
         images.bundleDir = artFolder;
         images.documentsDir = tables->documentsDir();
-        images.artBase = server.baseUrl() + "/res";
+        images.artBase = files.baseUrl() + "/res";
         images.scale = [] { return 1.0; };
         ImageCache::setSetup(images);
         ControllerSetup setup = ControllerSetup::current();
@@ -187,8 +190,11 @@ class DataFilesArtServerTest : public ServerTest {
         ImageCache::resetForTests();
     }
     static std::string png() {
-        ui::ImagePtr image = ui::Image::draw({2, 2}, 1, [](ui::Canvas& c) { c.fillRect(ui::Rect(0, 0, 2, 2), {1, 0, 0, 1}); });
-        std::string file = (fs::temp_directory_path() / ("tower-art-" + std::to_string(::getpid()) + ".png")).string();
+        ui::ImagePtr image = ui::Image::draw({2, 2}, 1, [](ui::Canvas& c) {
+            c.fillRect(ui::Rect(0, 0, 2, 2), {1, 0, 0, 1});
+        });
+        std::string file =
+            (fs::temp_directory_path() / ("tower-art-" + std::to_string(::getpid()) + ".png")).string();
         image->writePng(file);
         std::string bytes = platform::AtomicFile::readFile(file).value_or("");
         fs::remove(file);
@@ -203,22 +209,24 @@ class DataFilesArtServerTest : public ServerTest {
 } // namespace
 
 TEST_F(DataFilesArtServerTest, MissingArtIsFetchedIntoTheImageCache) {
-    tables->writeBundle("sys_citizen_zh-Hans", TableFixtures::rows(R"(<r citizenId="60001" name="甲" decoration="0,0,0,0,0,0,0,803"/>)"));
+    tables->writeBundle(
+        "sys_citizen_zh-Hans",
+        TableFixtures::rows(R"(<r citizenId="60001" name="甲" decoration="0,0,0,0,0,0,0,803"/>)"));
     reload();
-    server.serve("/res/normal/Floors/6001_f.png", Response::ok(png(), "image/png"));
-    server.serve("/res/normal/Citizens/803.png", Response::ok(png(), "image/png"));
+    files.serve("/res/normal/Floors/6001_f.png", Response::ok(png(), "image/png"));
+    files.serve("/res/normal/Citizens/803.png", Response::ok(png(), "image/png"));
     ResourceDownloader& downloader = ResourceDownloader::getInstance();
     ASSERT_TRUE(downloader.downloadResource(true));
-    ASSERT_TRUE(runUntil([&] { return !downloader.isRunning(); }));
+    ASSERT_TRUE(waitUntil([&] { return !downloader.isRunning(); }));
 
-    EXPECT_EQ(server.requests().size(), 3u);
-    EXPECT_EQ(shell.calls, (std::vector<std::string>{
-                               "showResourceProcess 资源更新中 0/3",
-                               "showResourceProcess 资源更新中 1/3",
-                               "showResourceProcess 资源更新中 1/2",
-                               "showResourceProcess 资源更新中 2/2",
-                               "showResourceProcess 资源更新完成！",
-                           }));
+    EXPECT_EQ(files.requests().size(), 3u);
+    EXPECT_EQ(netShell.calls, (std::vector<std::string>{
+                                  "showResourceProcess 资源更新中 0/3",
+                                  "showResourceProcess 资源更新中 1/3",
+                                  "showResourceProcess 资源更新中 1/2",
+                                  "showResourceProcess 资源更新中 2/2",
+                                  "showResourceProcess 资源更新完成！",
+                              }));
     EXPECT_TRUE(ImageCache::isExist("6001_f.png"));
     EXPECT_FALSE(ImageCache::isExist("6002_f.png")) << "the 404 left nothing";
     EXPECT_TRUE(ImageCache::isExist("803.png"));
@@ -228,28 +236,30 @@ TEST_F(DataFilesArtServerTest, MissingArtIsFetchedIntoTheImageCache) {
 TEST_F(DataFilesServerTest, TheCheckAnswerHandsTheOutcomeToTheRequestsItem) {
     NetManager& net = NetManager::getInstance();
     net.login();
-    ASSERT_TRUE(runUntil([&] { return net.outstandingCount() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return net.outstandingCount() == 0; }));
     downloader.waitForQueue();
     drain();
-    view.calls.clear();
+    netView.calls.clear();
 
     std::vector<Value> outcomes;
     auto item = std::make_shared<NetCallBackItem>();
     item->addFinishedBlock([&](const Value& outcome) { outcomes.push_back(outcome); });
-    game.setData("1043", answer({{"sys_task", "1", "5"}}));
-    net.sendRequest(Value::Dictionary{{"file_name", net.getDownloadXMLsInfo("0")}}, ActionCheckDataFiles, item);
-    ASSERT_TRUE(runUntil([&] { return !outcomes.empty(); }));
+    server.setData("1043", answer({{"sys_task", "1", "5"}}));
+    net.sendRequest(Value::Dictionary{{"file_name", net.getDownloadXMLsInfo("0")}}, ActionCheckDataFiles,
+                    item);
+    ASSERT_TRUE(waitUntil([&] { return !outcomes.empty(); }));
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_TRUE(outcomes[0].isNull());
 
-    server.serve("/xml/sys_task", Response::error(404));
+    files.serve("/xml/sys_task", Response::error(404));
     auto failing = std::make_shared<NetCallBackItem>();
     failing->addFinishedBlock([&](const Value& outcome) { outcomes.push_back(outcome); });
-    net.sendRequest(Value::Dictionary{{"file_name", net.getDownloadXMLsInfo("0")}}, ActionCheckDataFiles, failing);
-    ASSERT_TRUE(runUntil([&] { return outcomes.size() == 2; }));
+    net.sendRequest(Value::Dictionary{{"file_name", net.getDownloadXMLsInfo("0")}}, ActionCheckDataFiles,
+                    failing);
+    ASSERT_TRUE(waitUntil([&] { return outcomes.size() == 2; }));
     std::shared_ptr<NetError> error = NetError::of(outcomes[1]);
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->domain, "资源更新失败");
     EXPECT_EQ(error->code, -1);
-    EXPECT_EQ(view.calls.back(), "showNotification 更新游戏资源失败，请尝试重新更新！");
+    EXPECT_EQ(netView.calls.back(), "showNotification 更新游戏资源失败，请尝试重新更新！");
 }

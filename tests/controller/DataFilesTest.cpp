@@ -1,5 +1,6 @@
 #include "ControllerTestSupport.h"
 
+#include "controller/GameConvert.h"
 #include "controller/XmlData.h"
 
 #include "platform/AtomicFile.h"
@@ -35,11 +36,15 @@ TEST_F(DataFilesTest, AnUpdateRefreshesTheDocumentsCopiesOnce) {
         std::optional<std::string> bundle = platform::AtomicFile::readFile(tables->bundleDir() / name);
         EXPECT_EQ(documents(name + ".xml"), bundle) << name; // a table missing from the bundle leaves no copy
     }
-    EXPECT_EQ(documents("sys_weibo.xml"), TableFixtures::encipher(TableFixtures::rows(R"(<r id="1" info="新"/>)")));
+    EXPECT_EQ(documents("sys_weibo.xml"),
+              TableFixtures::encipher(TableFixtures::rows(R"(<r id="1" info="新"/>)")));
 
-    // A second call does nothing.
+    // A second call does nothing; this build's version is another one.
     TableFixtures::writeBytes(tables->documentsDir() / "sys_weibo.xml", "changed since");
     xml.copyXmlFileToDocuments("B");
+    EXPECT_EQ(documents("sys_weibo.xml"), std::optional<std::string>("changed since"));
+    defaults->set("version", GameConvert::getGameVersion());
+    xml.copyXmlFileToDocuments();
     EXPECT_EQ(documents("sys_weibo.xml"), std::optional<std::string>("changed since"));
 }
 

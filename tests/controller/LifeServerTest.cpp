@@ -46,11 +46,11 @@ TEST_F(LifeServerTest, TheFollowCandidateIsAskedForEvery45SecondsOnlyWhenItFits)
         return settle();
     };
     social.loggedIn = {1};
-    view.sceneFloors = 6;
+    view.shownFloors = 6;
     ASSERT_TRUE(run45());
     EXPECT_TRUE(seen().empty());
 
-    view.sceneFloors = 7;
+    view.shownFloors = 7;
     social.loggedIn.clear();
     ASSERT_TRUE(run45());
     EXPECT_TRUE(seen().empty());
@@ -241,4 +241,47 @@ TEST_F(LifeServerTest, ExitRunsItsStepsInOrder) {
     EXPECT_TRUE(JsonData::getInstance().isExistJsonData());
     EXPECT_EQ(JsonData::getInstance().getAllBackupFiles().size(), 1u);
     EXPECT_TRUE(DailyNoteManager::getInstance().getUploadFlag());
+}
+
+TEST_F(LifeServerTest, FollowingASinaAccountReportsItOnceAndAlwaysHidesTheOverlay) {
+    loginNow();
+    social.loggedIn = {1};
+    view.openTags = {2011};
+    auto follow = button(64, 0, "5001");
+    follow->setUserInfo(platform::Value("77"));
+
+    // Not followed yet: the follow goes out and the server hears of it.
+    social.relation = platform::Value::Dictionary{{"target", platform::Value::Dictionary{{"followed_by", 0}}}};
+    social.followAnswer = platform::Value::Dictionary{{"id", "5001"}};
+    press(follow);
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(convert.isWaiting());
+    ASSERT_EQ(seen(), (std::vector<std::string>{"1007"}));
+    platform::Value sent = server.requests()[0].dataFor("1007");
+    EXPECT_EQ(sent["weibo_id"].stringValue(), "5001");
+    EXPECT_EQ(sent["u_id"].stringValue(), "77");
+    EXPECT_EQ(view.named("setFollowButtonEnable"), (std::vector<std::string>{"setFollowButtonEnable no 已关注"}));
+
+    // Already followed, a failed follow, no relation, a failed login: nothing sent, overlay gone.
+    struct Case {
+        platform::Value relation, answer;
+        bool loginWorks;
+    };
+    const std::vector<Case> cases = {
+        {platform::Value::Dictionary{{"target", platform::Value::Dictionary{{"followed_by", 1}}}}, {}, true},
+        {social.relation, platform::Value::Dictionary{{"error", "refused"}}, true},
+        {platform::Value(), {}, true},
+        {social.relation, social.followAnswer, false},
+    };
+    for (const Case& c : cases) {
+        server.clearRequests();
+        social.relation = c.relation;
+        social.followAnswer = c.answer;
+        social.loginWorks = c.loginWorks;
+        social.loggedIn = c.loginWorks ? std::set<int>{1} : std::set<int>{};
+        press(follow);
+        ASSERT_TRUE(settle());
+        EXPECT_FALSE(convert.isWaiting());
+        EXPECT_TRUE(seen().empty());
+    }
 }

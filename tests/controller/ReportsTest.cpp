@@ -66,7 +66,8 @@ TEST_F(ReportsTest, AnUnreadableStoreReadsEmptyAndIsKeptAside) {
         store.saveErrorInfo("line");
         EXPECT_EQ(store.getCurrentInfo().toJson(), R"(["line"])") << bad;
         if (std::string(bad).empty()) continue; // an empty file holds nothing to keep
-        EXPECT_EQ(platform::AtomicFile::readFile(fs::path(file()) += ".corrupt"), std::optional<std::string>(bad));
+        EXPECT_EQ(platform::AtomicFile::readFile(fs::path(file()) += ".corrupt"),
+                  std::optional<std::string>(bad));
         EXPECT_EQ(log.errors.size(), 1u) << bad;
         fs::remove(file());
     }
@@ -88,15 +89,15 @@ class ReportsServerTest : public ServerTest {
 
     // Sends a report and waits until it is answered (or nothing went out).
     void report(int type, bool reachable = true) {
-        std::size_t before = server.requestsFor(DataHttpEngine::kPath).size();
+        std::size_t before = files.requestsFor(DataHttpEngine::kPath).size();
         engine.sendReport(type, device, [reachable] { return reachable; });
         engine.waitForQueue();
         drain();
-        ASSERT_TRUE(runUntil([&] { return engine.pendingCount() == 0; }));
-        sent = server.requestsFor(DataHttpEngine::kPath).size() - before;
+        ASSERT_TRUE(waitUntil([&] { return engine.pendingCount() == 0; }));
+        sent = files.requestsFor(DataHttpEngine::kPath).size() - before;
     }
     std::map<std::string, std::string> lastForm() {
-        auto requests = server.requestsFor(DataHttpEngine::kPath);
+        auto requests = files.requestsFor(DataHttpEngine::kPath);
         return requests.empty() ? std::map<std::string, std::string>() : formOf(requests.back());
     }
 
@@ -110,7 +111,7 @@ class ReportsServerTest : public ServerTest {
 } // namespace
 
 TEST_F(ReportsServerTest, ErrorLinesGoOutWithTheDeviceFactsAndAConfirmationRemovesWhatWasSent) {
-    server.serve(DataHttpEngine::kPath, testserver::Response::ok(R"({"state": 1})", "application/json"));
+    files.serve(DataHttpEngine::kPath, testserver::Response::ok(R"({"state": 1})", "application/json"));
     report(6);
     EXPECT_EQ(sent, 0u) << "an empty store sends nothing";
 
@@ -120,7 +121,7 @@ TEST_F(ReportsServerTest, ErrorLinesGoOutWithTheDeviceFactsAndAConfirmationRemov
     store.saveErrorInfo("stored after the report was built");
     engine.waitForQueue();
     drain();
-    ASSERT_TRUE(runUntil([&] { return engine.pendingCount() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return engine.pendingCount() == 0; }));
 
     std::map<std::string, std::string> form = lastForm();
     EXPECT_EQ(form, (std::map<std::string, std::string>{
@@ -155,7 +156,7 @@ TEST_F(ReportsServerTest, AnythingButAConfirmationKeepsTheData) {
         {"a dropped connection", testserver::Response::dropped()},
     };
     for (const Case& c : cases) {
-        server.serve(DataHttpEngine::kPath, c.answer);
+        files.serve(DataHttpEngine::kPath, c.answer);
         report(6);
         EXPECT_EQ(sent, 1u) << c.what;
         EXPECT_EQ(store.getAllError().toJson(), before) << c.what;
@@ -163,7 +164,7 @@ TEST_F(ReportsServerTest, AnythingButAConfirmationKeepsTheData) {
 }
 
 TEST_F(ReportsServerTest, AReplacedSaveGoesOutAsTypeSeven) {
-    server.serve(DataHttpEngine::kPath, testserver::Response::ok(R"({"state": 1})"));
+    files.serve(DataHttpEngine::kPath, testserver::Response::ok(R"({"state": 1})"));
     report(7);
     EXPECT_EQ(sent, 0u) << "no error.json, nothing sent";
 
@@ -200,16 +201,16 @@ class SinaLoggedIn : public SocialServices {
 } // namespace
 
 TEST_F(ReportsServerTest, TheControllersReportCarriesTheDeviceKeyAndChecksTheReachabilityHost) {
-    server.serve(DataHttpEngine::kPath, testserver::Response::ok(R"({"state": 1})"));
+    files.serve(DataHttpEngine::kPath, testserver::Response::ok(R"({"state": 1})"));
     store.saveErrorInfo("line");
     GameConvert& controller = GameConvert::getInstance();
     auto runReport = [&](int type) {
-        std::size_t before = server.requestsFor(DataHttpEngine::kPath).size();
+        std::size_t before = files.requestsFor(DataHttpEngine::kPath).size();
         controller.sendRequest(type);
         engine.waitForQueue();
         drain();
-        EXPECT_TRUE(runUntil([&] { return engine.pendingCount() == 0; }));
-        return server.requestsFor(DataHttpEngine::kPath).size() - before;
+        EXPECT_TRUE(waitUntil([&] { return engine.pendingCount() == 0; }));
+        return files.requestsFor(DataHttpEngine::kPath).size() - before;
     };
 
     reachability.setHostReachable(ControllerSetup::current().settings.reachabilityHost(), false);

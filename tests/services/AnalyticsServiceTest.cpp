@@ -15,8 +15,8 @@ TEST(AnalyticsServiceTest, KeysOfTheServicesForm) {
     } cases[] = {
         {"TWR7Q2K9M4X8P1L6B3N5", true, false},
         {"6F1C3A9E52B84D07A1E9C4F2B7D03E85", false, true},
-        {"twr7q2k9m4x8p1l6b3n5", false, false},        // lower case
-        {"TWR7Q2K9M4X8P1L6B3N", false, false},         // 19 characters
+        {"twr7q2k9m4x8p1l6b3n5", false, false},             // lower case
+        {"TWR7Q2K9M4X8P1L6B3N", false, false},              // 19 characters
         {"6f1c3a9e52b84d07a1e9c4f2b7d03e85", false, false}, // lower-case hex
         {"6G1C3A9E52B84D07A1E9C4F2B7D03E85", false, false}, // G is no hex digit
         {"", false, false},
