@@ -27,6 +27,10 @@
 // texts and interface copies are kept as given.
 class RecordingMainView : public MainViewInterface {
   public:
+    // The tower's floors as the scene counts them.
+    int shownFloors = 0;
+    int floorCount() override { return shownFloors; }
+
     void addFloor(OCFloorInfoPtr floor) override {
         line("addFloor", floor->floorNum(), floor->name());
         floors.push_back(std::move(floor));
