@@ -102,22 +102,32 @@ class AppTest : public ::testing::Test {
             settings.set("gameHost", server.gameHost());
             std::ofstream(file, std::ios::binary) << settings.toJson();
         }
+        makeDelegate(host->runLoop());
+    }
+    // The application delegate over that run loop, installed in the application.
+    void makeDelegate(platform::RunLoop& loop) {
+        loop_ = &loop;
+        std::filesystem::path file = home.path() / "test-settings.json";
         defaults = std::make_shared<platform::UserDefaults>(home.path() / platform::UserDefaults::kFileName);
         ui::Application::getInstance().setExitHook([this](int status) { exits.push_back(status); });
         AppDelegate::Setup setup;
         setup.controller.paths = platform::Paths(TOWER_BUNDLE_DIR, home.path());
         setup.controller.settings = platform::Settings::load(file);
         setup.controller.userDefaults = defaults;
-        setup.controller.runLoop = &host->runLoop();
+        setup.controller.runLoop = &loop;
         setup.sound = sound;
         delegate = std::make_shared<AppDelegate>(std::move(setup));
         ui::Application::getInstance().setDelegate(delegate);
     }
-    void TearDown() override {
-        settle();
+    // Ends the game and forgets every singleton (the host stays).
+    void endGame() {
         ui::Application::getInstance().setDelegate(nullptr);
         delegate.reset();
         resetAll();
+    }
+    void TearDown() override {
+        if (loop_ != nullptr) settle();
+        endGame();
         host.reset();
         server.stop();
     }
@@ -198,7 +208,7 @@ class AppTest : public ::testing::Test {
     // Runs the loop in real time until done() holds (the server answers on
     // its own thread); false when a 30 s watchdog fired first.
     bool waitUntil(const std::function<bool()>& done) {
-        platform::RunLoop& loop = host->runLoop();
+        platform::RunLoop& loop = *loop_;
         std::mutex mutex;
         std::condition_variable changed;
         bool finished = false, fired = false;
@@ -232,7 +242,7 @@ class AppTest : public ::testing::Test {
 
     // The alert on top of the window, if any.
     AlertView* topAlert() const {
-        const auto& views = host->window().subviews();
+        const auto& views = ui::Application::getInstance().window()->subviews();
         for (auto it = views.rbegin(); it != views.rend(); ++it)
             if (auto* alert = dynamic_cast<AlertView*>(it->get())) return alert;
         return nullptr;
@@ -245,11 +255,15 @@ class AppTest : public ::testing::Test {
     void tapAlertButton(int tag) {
         AlertView* alert = topAlert();
         ASSERT_NE(alert, nullptr);
-        host->advance(0.5); // the alert's pop is over
+        loop_->advance(0.5); // the alert's pop is over
         ui::ViewPtr button = alert->viewWithTag(tag);
         ASSERT_NE(button, nullptr);
         ui::Rect bounds = button->bounds();
-        host->tap(button->convertPoint({bounds.size.width / 2, bounds.size.height / 2}, &host->window()));
+        ui::Point centre = button->convertPoint({bounds.size.width / 2, bounds.size.height / 2}, nullptr);
+        ui::Window& window = *ui::Application::getInstance().window();
+        window.sendTouch(ui::Touch::Phase::Began, centre);
+        window.sendTouch(ui::Touch::Phase::Ended, centre);
+        loop_->advance(0);
     }
 
     MainView* scene() const { return MainView::instanceIfMade(); }
@@ -267,6 +281,7 @@ class AppTest : public ::testing::Test {
     std::shared_ptr<ui::RecordingSoundEngine> sound = std::make_shared<ui::RecordingSoundEngine>();
     std::shared_ptr<AppDelegate> delegate;
     std::vector<int> exits;
+    platform::RunLoop* loop_ = nullptr; // the game's run loop
 };
 
 } // namespace apptest
