@@ -64,7 +64,8 @@ bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine>
          << " resident templates, " << XMLInfo::warehouses().size() << " warehouse levels, "
          << XMLInfo::infos().size() << " texts, " << XMLInfo::configs().size() << " settings" << std::endl;
     if (!started) {
-        out_ << "tower: the game's tables in " << paths_.bundleDir().string() << " cannot be loaded" << std::endl;
+        out_ << "tower: the game's tables in " << paths_.bundleDir().string() << " cannot be loaded"
+             << std::endl;
         ended_ = true;
         return false;
     }
@@ -85,6 +86,6 @@ std::string GameStart::sceneLine() {
     int coins = scene->menuBar() ? scene->menuBar()->coins() : 0;
     int gems = scene->menuBar() ? scene->menuBar()->gems() : 0;
     std::string goods = scene->goodsLable() ? scene->goodsLable()->text() : "0";
-    return "scene: " + std::to_string(scene->floorCount()) + " floors, coins " + std::to_string(coins) + ", gems " +
-           std::to_string(gems) + ", goods " + goods;
+    return "scene: " + std::to_string(scene->floorCount()) + " floors, coins " + std::to_string(coins) +
+           ", gems " + std::to_string(gems) + ", goods " + goods;
 }

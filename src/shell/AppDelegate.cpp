@@ -139,7 +139,8 @@ void AppDelegate::showSplash() {
     ui::ImagePtr back = ImageCache::loadNamed("qy_loading1.png");
     ui::ImagePtr front = ImageCache::loadNamed("qy_loading2.png");
     if (front) front = front->stretchable(10, 0);
-    progress_ = ui::make<ProgressView>(progressFrame(ui::Application::getInstance().screenSize().height), back, front);
+    progress_ = ui::make<ProgressView>(progressFrame(ui::Application::getInstance().screenSize().height),
+                                       back, front);
     progress_->setLeftCap(3, 2);
     progress_->setProgress(0);
     loginView_->addSubview(progress_);
@@ -156,9 +157,9 @@ void AppDelegate::loadLoginView() {
     if (!loginView_) return;
     ui::Layer& layer = loginView_->layer();
     layer.addAnimation(AnimationsHelper::opacityAnimation(kSplashDuration, -1, 0), "alpha");
-    ui::AnimationPtr scale = AnimationsHelper::animationWithKeyPath("transform.scale", ui::AnimationValue(1.0),
-                                                                    ui::AnimationValue(2.0), 0, "scale",
-                                                                    std::nullopt, kSplashDuration);
+    ui::AnimationPtr scale = AnimationsHelper::animationWithKeyPath(
+        "transform.scale", ui::AnimationValue(1.0), ui::AnimationValue(2.0), 0, "scale", std::nullopt,
+        kSplashDuration);
     scale->setAutoreverses(false);
     std::weak_ptr<AppDelegate> self = weak_from_this();
     scale->setOnStop([self](ui::Animation&, bool finished) {
@@ -205,7 +206,8 @@ void AppDelegate::didRegisterForRemoteNotifications(const std::string& tokenDesc
     std::string text = tokenDescription;
     text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
     if (text.size() < 2) {
-        platform::Log::error("remote notifications: the device token \"" + text + "\" is too short; not sent");
+        platform::Log::error("remote notifications: the device token \"" + text +
+                             "\" is too short; not sent");
         return;
     }
     text = text.substr(1, text.size() - 2);
@@ -221,7 +223,8 @@ bool AppDelegate::handleOpenURL(const std::string& url) {
 void AppDelegate::consumablePurchase(const std::string& productId) {
     const platform::Value& consumables = QYGlobal::storeConfig()["Consumables"];
     if (!consumables.isDictionary() || !consumables.contains(productId)) {
-        platform::Log::error("purchase: the product " + productId + " is not in the store's table; nothing credited");
+        platform::Log::error("purchase: the product " + productId +
+                             " is not in the store's table; nothing credited");
         return;
     }
     GameConvert::getInstance().addGemsCallback(consumables[productId]["Count"].intValue());

@@ -42,7 +42,8 @@ class AppDelegate : public ui::ApplicationDelegate, public std::enable_shared_fr
         std::function<void()> reloadSocialFriends;
         // The purchase layer takes the completion of consumable purchases and
         // the products-fetched notice.
-        std::function<void(std::function<void(const std::string& productId)>)> setConsumablePurchaseCompletion;
+        std::function<void(std::function<void(const std::string& productId)>)>
+            setConsumablePurchaseCompletion;
         std::function<void(std::function<void(bool fetched)>)> observeProductsFetched;
     };
 

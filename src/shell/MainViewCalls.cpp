@@ -33,7 +33,8 @@ ui::AttributedString::Attributes attributesOf(const std::string& font, int size,
 ui::AttributedString styled(const AttributedText& text) {
     ui::AttributedString out(text.text, attributesOf(text.fontName, text.fontSize, text.r, text.g, text.b));
     for (const AttributedText::Run& run : text.runs)
-        out.addAttributes(run.start, run.length, attributesOf(run.fontName, run.fontSize, run.r, run.g, run.b));
+        out.addAttributes(run.start, run.length,
+                          attributesOf(run.fontName, run.fontSize, run.r, run.g, run.b));
     return out;
 }
 
@@ -48,7 +49,8 @@ void showAnswered(MainView& scene, const AlertView::Message& message, bool withC
                   MainViewInterface::MessageAnswer answer) {
     std::optional<std::string> cancel;
     if (withCancel) cancel = upper(SystemInfo::getInfo(kTextCancel));
-    auto alert = ui::make<AlertView>(message, answer ? nullptr : &scene, upper(SystemInfo::getInfo(kTextOk)), cancel);
+    auto alert =
+        ui::make<AlertView>(message, answer ? nullptr : &scene, upper(SystemInfo::getInfo(kTextOk)), cancel);
     if (answer) alert->setClickBlock([answer](AlertView&, int tag) { answer(tag); });
     alert->show();
 }
@@ -110,5 +112,6 @@ void MainView::setIAPTimeText(const std::string& text) {
 }
 
 void MainView::changeCitizen(const std::vector<OCCitizenInfoPtr>& looks) {
-    for (const OCCitizenInfoPtr& look : looks) changeCitizen(look);
+    for (const OCCitizenInfoPtr& look : looks)
+        changeCitizen(look);
 }

@@ -39,8 +39,7 @@ void ViewController::initGame() {
 
     // The player's scene under the root view, calling the controller.
     ui::ViewPtr root = view();
-    MainView::setSetup({[root] { return root; },
-                        [] { return GameConvert::isInited(); },
+    MainView::setSetup({[root] { return root; }, [] { return GameConvert::isInited(); },
                         [] { return GameConvert::isFloorImageLoadFromDefaultImage(); },
                         [] { return ControllerSetup::socialServices().isOtherScenseCreating(); },
                         [] { GameConvert::getInstance().hideWaiting(); },
@@ -60,7 +59,8 @@ void ViewController::initGame() {
         if (hooks.setConsumablePurchaseCompletion)
             hooks.setConsumablePurchaseCompletion(&AppDelegate::consumablePurchase);
         if (hooks.observeProductsFetched)
-            hooks.observeProductsFetched([](bool fetched) { GameConvert::getInstance().productFetchedFinished(fetched); });
+            hooks.observeProductsFetched(
+                [](bool fetched) { GameConvert::getInstance().productFetchedFinished(fetched); });
     }
 }
 
@@ -83,9 +83,11 @@ void ViewController::viewDidAppear(bool animated) {
     if (app == nullptr) return;
     if (app->progress()) app->progress()->setProgress(1.0);
     std::weak_ptr<AppDelegate> weak = app->weak_from_this();
-    ui::Application::getInstance().runLoop().performAfter(AppDelegate::kSplashDelay, app, "loadLoginView", [weak] {
-        if (auto self = weak.lock()) self->loadLoginView();
-    });
+    ui::Application::getInstance().runLoop().performAfter(AppDelegate::kSplashDelay, app, "loadLoginView",
+                                                          [weak] {
+                                                              if (auto self = weak.lock())
+                                                                  self->loadLoginView();
+                                                          });
     NetManager::getInstance().login();
     if (app->hooks().reloadSocialFriends) app->hooks().reloadSocialFriends();
 }

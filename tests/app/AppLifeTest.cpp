@@ -71,7 +71,8 @@ TEST_F(AppLifeTest, AFailedDataFileFetchAtStartEndsTheGameAfterItsDialog) {
         first.set("bi", 99999); // no such resident template
         platform::Value::Array list;
         list.push_back(first);
-        for (std::size_t i = 1; i < residents.count(); ++i) list.push_back(residents.at(i));
+        for (std::size_t i = 1; i < residents.count(); ++i)
+            list.push_back(residents.at(i));
         save.set("b", platform::Value(std::move(list)));
     });
     start();

@@ -44,8 +44,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -95,7 +95,8 @@ class AppTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(server.start());
         resetAll();
-        host = std::make_unique<ui::HeadlessHost>(ui::HeadlessHost::Options{{320, height()}, 1, kStart, 8 * 3600});
+        host = std::make_unique<ui::HeadlessHost>(
+            ui::HeadlessHost::Options{{320, height()}, 1, kStart, 8 * 3600});
         std::filesystem::path file = home.path() / "test-settings.json";
         {
             platform::Value settings = platform::Value::Dictionary{};

@@ -34,12 +34,14 @@ ProgramRun runTower(const std::string& args) {
     if (pipe == nullptr) return run;
     std::string text;
     char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        text.append(buffer, n);
     int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
-        if (line.rfind("-----", 0) != 0 && line.find("Suppressions used") == std::string::npos) run.lines.push_back(line);
+        if (line.rfind("-----", 0) != 0 && line.find("Suppressions used") == std::string::npos)
+            run.lines.push_back(line);
     return run;
 }
 
@@ -71,7 +73,8 @@ bool near(std::array<int, 3> a, std::array<int, 3> b) {
 class TowerProgramTest : public AppTest {
   protected:
     std::string headless(const std::string& extra = {}) const {
-        return "--headless --run 10 --home " + home.path().string() + " --shot " + shot().string() + " " + extra;
+        return "--headless --run 10 --home " + home.path().string() + " --shot " + shot().string() + " " +
+               extra;
     }
     std::filesystem::path shot() const { return home.path() / "s.png"; }
 };
@@ -79,7 +82,8 @@ class TowerProgramTest : public AppTest {
 TEST_F(TowerProgramTest, AFreshHomeStartsANewTowerAndTheReportAndPictureShowIt) {
     ProgramRun run = runTower(headless());
     ASSERT_EQ(run.status, 0);
-    EXPECT_EQ(sceneLineOf(run).rfind("scene: 2 floors, coins 20000, gems 10, goods ", 0), 0u) << sceneLineOf(run);
+    EXPECT_EQ(sceneLineOf(run).rfind("scene: 2 floors, coins 20000, gems 10, goods ", 0), 0u)
+        << sceneLineOf(run);
     EXPECT_TRUE(run.has("sound: music backgroundMusic3.mp3 (looping)"));
     EXPECT_TRUE(run.has("tableKey=<hidden>"));
 
@@ -119,9 +123,10 @@ TEST_F(TowerProgramTest, BadInputEndsWithOneClearLineAndStatus2) {
         std::string args;
         std::string line;
     } cases[] = {
-        {"--frobnicate", "unknown option --frobnicate"},
-        {"--shot --headless", "--shot needs a value"},
-        {"--run -3", "--run takes a number of seconds"},
+        {"--frobnicate", "--frobnicate"},
+        {"--shot --headless", "--shot: needs a value, not the option --headless"},
+        {"--run -3", "--run: Value -3 not in range"},
+        {"--scale 3", "--scale: 3 not in {1,2}"},
         {headless("--bundle " + (home.path() / "no-bundle").string()), "cannot be loaded"},
         {"--headless --run 0 --home /proc/no-home", "cannot be written"},
     };
@@ -132,4 +137,14 @@ TEST_F(TowerProgramTest, BadInputEndsWithOneClearLineAndStatus2) {
         EXPECT_TRUE(run.has(c.line));
     }
     EXPECT_FALSE(std::filesystem::exists(home.path() / "--headless"));
+}
+
+TEST_F(TowerProgramTest, HelpAndVersionAnswerAndEnd) {
+    ProgramRun help = runTower("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.has("--headless"));
+    EXPECT_TRUE(help.has("the wheel scrolls"));
+    ProgramRun version = runTower("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.has("tower "));
 }

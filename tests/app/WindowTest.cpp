@@ -38,7 +38,9 @@ class WindowTest : public AppTest {
 #endif
         display_ = std::make_unique<XDisplay>();
     }
-    static void TearDownTestSuite() { display_.reset(); }
+    static void TearDownTestSuite() {
+        display_.reset();
+    }
 
     void SetUp() override {
         if (!display_->ok()) GTEST_SKIP() << "no X display to open a window on: " << display_->error();
