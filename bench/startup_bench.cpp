@@ -69,7 +69,8 @@ void writeSave(const fs::path& home, ui::HeadlessHost& host) {
     Utils::setPaths(TOWER_BUNDLE_DIR, home.string());
     XMLInfo::setKey(platform::Settings().tableKey());
     XMLInfo::loadAllXml();
-    auto templates = XMLInfo::citizens().begin();
+    // The residents' own templates (the lower ids are the player's looks).
+    auto templates = XMLInfo::citizens().lower_bound(10001);
     for (int n = 1; n <= 100; ++n) {
         int sysId = n == 1 ? 1001 : n == 2 ? 4001 : n % 2 ? 5001 : 6001;
         FloorInfo* floor = FloorInfo::getFinishFloorInfo(n, sysId, n);
@@ -80,6 +81,7 @@ void writeSave(const fs::path& home, ui::HeadlessHost& host) {
              ++bed, ++templates) {
             auto* resident = new CitizenInfo(templates->first);
             resident->homeId = n;
+            resident->level = templates->second.level;
             General::CitizenInfoMap[templates->first].reset(resident);
             floor->bedInfo->citizenIds[bed] = templates->first;
             floor->bedInfo->bedStates[bed] = BED_OCCUPIED;
@@ -120,9 +122,14 @@ void BM_StartUpTo37(benchmark::State& state) {
 
         delegate->didFinishLaunching();
         ui::Application::getInstance().becomeActive();
-        host->runLoop().runReady(); // the first turn: initGame, the model, ButtonInfo 37
-        if (!GameConvert::getInstance().running() || MainView::instanceIfMade()->floorCount() != 100)
+        // The first turn starts the model; the scene's floors follow over the run loop until ButtonInfo 37.
+        for (int step = 0; step < 1000 && !GameConvert::getInstance().running(); ++step)
+            host->advance(0.001);
+        MainView* scene = MainView::instanceIfMade();
+        if (!GameConvert::getInstance().running() || scene == nullptr || scene->floorCount() != 100) {
             state.SkipWithError("the tower did not start");
+            break;
+        }
 
         state.PauseTiming();
         ui::Application::getInstance().setDelegate(nullptr);
