@@ -232,7 +232,8 @@ void GameConvert::buttonEvent2(const ButtonInfoPtr& info) {
         scene.showBoxWithInfo(storeInfo("2"), 3002);
         break;
     case 69: {
-        scene.showMessage("关注成功，奖励1个楼币", [](int index) { GameConvert::getInstance().followSuccessAlert(index); });
+        scene.showMessage("关注成功，奖励1个楼币",
+                          [](int index) { GameConvert::getInstance().followSuccessAlert(index); });
         scene.showRewardAnimation(1, 3);
         followWithSinaID(info->key(), info->userInfo().stringValue());
         break;
@@ -287,7 +288,8 @@ void GameConvert::buttonEvent2(const ButtonInfoPtr& info) {
         notices(value);
         break;
     case 86:
-        scene.showMessage("栖云码用于您更换手机时,可以把您的游戏数据转移到新的手机上,不过旧手机上的数据就会删除.请您保存好您的栖云码和密码,以防丢失.",
+        scene.showMessage("栖云码用于您更换手机时,可以把您的游戏数据转移到新的手机上,"
+                          "不过旧手机上的数据就会删除.请您保存好您的栖云码和密码,以防丢失.",
                           nullptr);
         break;
     case 87:
@@ -398,7 +400,7 @@ void GameConvert::prepaidCard(const platform::Value& fields) {
     // [amount, card number, password]; anything else reads as empty.
     auto field = [&fields](std::size_t i) {
         return fields.isArray() && i < fields.count() && fields.at(i).isString() ? fields.at(i).stringValue()
-                                                                                : std::string();
+                                                                                 : std::string();
     };
     std::string amount = field(0), number = field(1), password = field(2);
     if (!checkMoney(amount)) {

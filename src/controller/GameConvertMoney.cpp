@@ -38,9 +38,10 @@ void GameConvert::commentAlert() {
     if (defaults->get(kCommentState).intValue() != 0) return;
     double now = ControllerSetup::clock().now();
     if (now - defaults->get(kLastCommentTime).doubleValue() < kCommentPause) return;
-    ControllerSetup::shell().showSystemAlert(XMLInfo::getInfo(1050), XMLInfo::getInfo(2014), XMLInfo::getInfo(1052),
-                                             {XMLInfo::getInfo(1051), XMLInfo::getInfo(1053)}, kCommentAlertTag,
-                                             [](int index) { GameConvert::getInstance().checkComment(index); });
+    ControllerSetup::shell().showSystemAlert(
+        XMLInfo::getInfo(1050), XMLInfo::getInfo(2014), XMLInfo::getInfo(1052),
+        {XMLInfo::getInfo(1051), XMLInfo::getInfo(1053)}, kCommentAlertTag,
+        [](int index) { GameConvert::getInstance().checkComment(index); });
 }
 
 void GameConvert::checkComment(int index) {
@@ -66,19 +67,21 @@ void GameConvert::checkComment(int index) {
 }
 
 void GameConvert::commentInAppStore() {
-    ControllerSetup::shell().openURL(
-        "itms-apps://itunes.apple.com/WebObjects/MZStore.woa/wa/viewContentsUserReviews?type=Purple+Software&id=" +
-        std::to_string(ControllerSetup::current().settings.appStoreId()));
+    ControllerSetup::shell().openURL("itms-apps://itunes.apple.com/WebObjects/MZStore.woa/wa/"
+                                     "viewContentsUserReviews?type=Purple+Software&id=" +
+                                     std::to_string(ControllerSetup::current().settings.appStoreId()));
 }
 
 std::optional<std::int64_t> GameConvert::appStoreItemId(const std::string& url) {
     std::string lower = url;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     std::size_t id = lower.find("id");
     std::size_t query = url.find('?');
     if (id == std::string::npos || query == std::string::npos || query < id + 2) return std::nullopt;
     std::string digits;
-    for (std::size_t i = id + 2; i < query && std::isdigit(static_cast<unsigned char>(url[i])); ++i) digits += url[i];
+    for (std::size_t i = id + 2; i < query && std::isdigit(static_cast<unsigned char>(url[i])); ++i)
+        digits += url[i];
     if (digits.empty() || digits.size() > 18) return std::nullopt;
     return std::stoll(digits);
 }
@@ -152,7 +155,8 @@ void GameConvert::productFetchedFinished(bool fetched) {
 
 void GameConvert::loadADPoints() {
     MoneyServices& money = ControllerSetup::moneyServices();
-    for (int wall : {2, 1, 0}) money.loadPoints(wall);
+    for (int wall : {2, 1, 0})
+        money.loadPoints(wall);
 }
 
 void GameConvert::enterWall(int type) {

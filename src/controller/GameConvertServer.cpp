@@ -126,7 +126,8 @@ void GameConvert::sendRefreshBatch() {
 }
 
 void GameConvert::requestFollowCandidate() {
-    NetManager::getInstance().sendRequest(NetManager::Batch{{ActionGetFollowCandidate, {}}}, options(false, true));
+    NetManager::getInstance().sendRequest(NetManager::Batch{{ActionGetFollowCandidate, {}}},
+                                          options(false, true));
 }
 
 void GameConvert::uploadGameAnalytics() {
@@ -203,7 +204,8 @@ void GameConvert::purchasableLooks() {
         return;
     }
     showWaiting();
-    checkDataFiles([](const Value&) { NetManager::getInstance().sendRequest(Value(), ActionGetPurchasableCitizens); });
+    checkDataFiles(
+        [](const Value&) { NetManager::getInstance().sendRequest(Value(), ActionGetPurchasableCitizens); });
 }
 
 void GameConvert::buyWithBalance(const std::string& productId) {
@@ -303,7 +305,8 @@ void GameConvert::resetDialog() {
     RichText message;
     message.fontSize = 14;
     message.setColor(0, 0, 0);
-    message.setText("重置数据会删除所有数据，包括楼币及存档，输入汉字“确定”并点击确定，删除所有存档，从新玩游戏");
+    message.setText(
+        "重置数据会删除所有数据，包括楼币及存档，输入汉字“确定”并点击确定，删除所有存档，从新玩游戏");
     auto* word = new RichTextItem();
     word->text = "“确定”";
     word->fontSize = 16;
@@ -335,7 +338,8 @@ void GameConvert::reportSinaFollow(const std::string& weiboId, const std::string
                                           ActionReportSinaFollow);
 }
 
-void GameConvert::employeNetWeiboPlayerWithWeiboId(const std::string& weiboId, const std::string& floorSysId) {
-    NetManager::getInstance().sendRequest(Value::Dictionary{{"weibo_id", weiboId}, {"floor_sys_id", floorSysId}},
-                                          ActionEmployWeiboPlayer);
+void GameConvert::employeNetWeiboPlayerWithWeiboId(const std::string& weiboId,
+                                                   const std::string& floorSysId) {
+    NetManager::getInstance().sendRequest(
+        Value::Dictionary{{"weibo_id", weiboId}, {"floor_sys_id", floorSysId}}, ActionEmployWeiboPlayer);
 }

@@ -20,8 +20,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,7 +52,11 @@ std::optional<std::u32string> codePoints(const std::string& text) {
     std::u32string out;
     for (std::size_t i = 0; i < text.size();) {
         auto byte = static_cast<unsigned char>(text[i]);
-        int extra = byte < 0x80 ? 0 : (byte >> 5) == 0x6 ? 1 : (byte >> 4) == 0xE ? 2 : (byte >> 3) == 0x1E ? 3 : -1;
+        int extra = byte < 0x80           ? 0
+                    : (byte >> 5) == 0x6  ? 1
+                    : (byte >> 4) == 0xE  ? 2
+                    : (byte >> 3) == 0x1E ? 3
+                                          : -1;
         if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size()) return std::nullopt;
         char32_t c = extra == 0 ? byte : byte & (0x3F >> extra);
         for (int k = 1; k <= extra; ++k) {
@@ -106,7 +110,8 @@ bool isValidName(const std::u32string& name) {
 // Keeps the two leading digits of a number (the rest become zeros).
 std::int64_t twoLeadingDigits(std::int64_t n) {
     std::int64_t scale = 1;
-    while (n / scale >= 100) scale *= 10;
+    while (n / scale >= 100)
+        scale *= 10;
     return n / scale * scale;
 }
 
@@ -135,7 +140,8 @@ std::vector<OCCitizenInfoPtr> GameConvert::getCitizenWithGender(int gender, int 
         platform::Log::error("only " + std::to_string(ids.size()) + " different looks of gender " +
                              std::to_string(gender) + " found, " + std::to_string(count) + " asked for");
     std::vector<OCCitizenInfoPtr> looks;
-    for (int id : ids) looks.push_back(copyOfCitizenTemplate(id));
+    for (int id : ids)
+        looks.push_back(copyOfCitizenTemplate(id));
     return looks;
 }
 
@@ -191,7 +197,8 @@ void GameConvert::applyLook(int citizenId) {
 
 void GameConvert::buyLook(int type, int price, int citizenId) {
     if (price < 0) {
-        platform::Log::error("a look offered at a price below 0 (" + std::to_string(price) + ") is not bought");
+        platform::Log::error("a look offered at a price below 0 (" + std::to_string(price) +
+                             ") is not bought");
         return;
     }
     UserInfo& user = General::userInfo[0];
@@ -231,8 +238,8 @@ void GameConvert::login() {
             GameConvert::getInstance().serverLogin();
             return;
         }
-        ControllerSetup::socialServices().loadUserInfo(kSina,
-                                                       [](bool) { GameConvert::getInstance().serverLogin(); });
+        ControllerSetup::socialServices().loadUserInfo(
+            kSina, [](bool) { GameConvert::getInstance().serverLogin(); });
     });
 }
 
@@ -288,10 +295,12 @@ std::int64_t GameConvert::shareReward(int floorCount) {
     std::int64_t c = XMLInfo::getConfig("OTHER_RENT_C");
     // (F / 5) to the power B, held below 2^53 so that the product stays a 64-bit number.
     double power = 1;
-    for (std::int64_t i = 0; i < b && power < 9e15; ++i) power *= std::max(floorCount, 0) / 5;
+    for (std::int64_t i = 0; i < b && power < 9e15; ++i)
+        power *= std::max(floorCount, 0) / 5;
     double r = static_cast<double>(a) + std::min(power, 9e15) * static_cast<double>(c);
     r = std::clamp(r, 0.0, 9e18);
-    return static_cast<std::int64_t>(static_cast<double>(twoLeadingDigits(static_cast<std::int64_t>(r))) * 0.2);
+    return static_cast<std::int64_t>(static_cast<double>(twoLeadingDigits(static_cast<std::int64_t>(r))) *
+                                     0.2);
 }
 
 void GameConvert::shareSuccess(int network) {

@@ -36,7 +36,9 @@ class AppShell : public AppShellInterface {
     ~AppShell() override;
 
     // Where the splash's progress goes (set by the application's start-up).
-    void setSplashProgressHandler(std::function<void(float)> handler) { splashProgress_ = std::move(handler); }
+    void setSplashProgressHandler(std::function<void(float)> handler) {
+        splashProgress_ = std::move(handler);
+    }
 
     void openURL(const std::string& url) override;
     void exitProcess(int status) override;

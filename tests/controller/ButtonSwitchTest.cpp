@@ -21,7 +21,8 @@ class EventRecorder : public EventBase {
     void onEventHandle(int type, void* key, void* data) override {
         std::string dataText = data == nullptr ? "-" : std::to_string(*static_cast<int*>(data));
         if (id_ >= 3000 && id_ < 5000) {
-            lines_.push_back(std::string(static_cast<const char*>(key)) + " " + std::to_string(type) + " " + dataText);
+            lines_.push_back(std::string(static_cast<const char*>(key)) + " " + std::to_string(type) + " " +
+                             dataText);
             return;
         }
         std::string keyText = key == nullptr ? "-" : std::to_string(*static_cast<int*>(key));
@@ -102,10 +103,10 @@ TEST_F(ButtonSwitchTest, CodesBecomeModelEventsPanelsAndNotes) {
         std::vector<std::string> events;
     };
     const std::vector<Case> cases = {
-        {4, 0, {"2001 1 1 -"}},  {4, 3, {"2016 1 1 -"}},    {5, 0, {"2001 1 2 -"}},  {6, 0, {"2002 1 1 -"}},
-        {3, 3, {"1001 1 3 -"}},  {44, 6, {"2006 1 6 -"}},   {52, 7, {"2011 1 7 -"}}, {48, 2, {"2009 1 2 -"}},
-        {1, 2, {"Menu 22 -"}}, {1, 4, {"Menu 24 -"}}, {51, 0, {"Menu 24 -"}},
-        {42, 2006, {"2006 2 - -"}}, {2, 0, {"Roof 1 -"}},
+        {4, 0, {"2001 1 1 -"}}, {4, 3, {"2016 1 1 -"}},  {5, 0, {"2001 1 2 -"}},  {6, 0, {"2002 1 1 -"}},
+        {3, 3, {"1001 1 3 -"}}, {44, 6, {"2006 1 6 -"}}, {52, 7, {"2011 1 7 -"}}, {48, 2, {"2009 1 2 -"}},
+        {1, 2, {"Menu 22 -"}},  {1, 4, {"Menu 24 -"}},   {51, 0, {"Menu 24 -"}},  {42, 2006, {"2006 2 - -"}},
+        {2, 0, {"Roof 1 -"}},
     };
     for (const Case& c : cases) {
         press(button(c.code, c.value));
@@ -168,7 +169,8 @@ TEST_F(ButtonSwitchTest, PagesPanelsAndTheSignIn) {
     press(button(92));
     platform::Value page = view.box(2036);
     EXPECT_EQ(page["title"].stringValue(), "公告");
-    EXPECT_EQ(page["url"].stringValue(), ControllerSetup::current().settings.gameHost() + "/view/cooperation.php");
+    EXPECT_EQ(page["url"].stringValue(),
+              ControllerSetup::current().settings.gameHost() + "/view/cooperation.php");
 
     press(button(68));
     EXPECT_EQ(view.box(3002)["type"].stringValue(), "2");
@@ -183,4 +185,20 @@ TEST_F(ButtonSwitchTest, PagesPanelsAndTheSignIn) {
 
     press(button(98, 12));
     EXPECT_EQ(progress.calls.back(), "rewardDrop 12");
+}
+
+TEST_F(ButtonSwitchTest, TheResetDialogAsksForTheWordBeforeAnythingGoes) {
+    press(button(93));
+    ASSERT_EQ(
+        view.calls,
+        (std::vector<std::string>{
+            "showResetDialog "
+            "重置数据会删除所有数据，包括楼币及存档，输入汉字“确定”并点击确定，删除所有存档，从新玩游戏"}));
+    const AttributedText& text = view.rich.back();
+    ASSERT_EQ(text.runs.size(), 1u);
+    EXPECT_EQ(text.text.substr(text.runs[0].start, text.runs[0].length), "“确定”");
+    ASSERT_TRUE(view.inputAnswer);
+    EXPECT_TRUE(view.inputAnswer(5, "确定"));    // cancel: the dialog goes, nothing is reset
+    EXPECT_FALSE(view.inputAnswer(4, "不确定")); // a wrong word keeps the dialog
+    EXPECT_FALSE(convert.isWaiting());
 }

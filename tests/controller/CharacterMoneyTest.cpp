@@ -4,6 +4,8 @@
 #include "controller/JsonData.h"
 #include "controller/MoneyServices.h"
 
+#include "model/EventBase.h"
+#include "model/EventManage.h"
 #include "model/General.h"
 #include "model/UserInfo.h"
 
@@ -48,10 +50,18 @@ TEST_F(CharacterMoneyTest, TheCharacterNameIsCheckedOverCodePoints) {
         bool passes;
     };
     const std::vector<Case> cases = {
-        {"ab", true},           {std::string(20, 'x'), true}, {"张三", true},
-        {"一二三四五六七八九十", true}, {" ab \n", true},             {"\u3000张三\u2028", true},
-        {"a", false},           {"ab1", false},               {std::string(21, 'x'), false},
-        {"一二三四五六七八九十一", false}, {"ab张", false},            {"", false},
+        {"ab", true},
+        {std::string(20, 'x'), true},
+        {"张三", true},
+        {"一二三四五六七八九十", true},
+        {" ab \n", true},
+        {"\u3000张三\u2028", true},
+        {"a", false},
+        {"ab1", false},
+        {std::string(21, 'x'), false},
+        {"一二三四五六七八九十一", false},
+        {"ab张", false},
+        {"", false},
         {"\xE5\xBC", false},
     };
     for (const Case& c : cases) {
@@ -76,8 +86,8 @@ TEST_F(CharacterMoneyTest, ACreatedCharacterIsStoredAndToldToTheServerWithoutASa
     EXPECT_EQ(user.playerGender, "f");
     EXPECT_EQ(user.playerCitizenID, 20002);
     EXPECT_EQ(std::count(user.purcharseCitizenList.begin(), user.purcharseCitizenList.end(), 20002), 1);
-    EXPECT_EQ(view.calls, (std::vector<std::string>{"removeCitizenFromFloor 20002 1", "addCitizenToFloor 20002 1",
-                                                    "closePlayerCreateView"}));
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"removeCitizenFromFloor 20002 1",
+                                                    "addCitizenToFloor 20002 1", "closePlayerCreateView"}));
     platform::Value sent = lastSavePlayer();
     EXPECT_EQ(sent["name"].stringValue(), "小红");
     EXPECT_EQ(sent["gender"].stringValue(), "f");
@@ -89,7 +99,8 @@ TEST_F(CharacterMoneyTest, TheLookSetsTheGenderAndMovesTheFigure) {
     General::userInfo[0].playerCitizenID = 20004;
     convert.setPlayerCitizenID(20001);
     EXPECT_EQ(General::userInfo[0].playerGender, "m");
-    EXPECT_EQ(view.calls, (std::vector<std::string>{"removeCitizenFromFloor 20004 1", "addCitizenToFloor 20001 1"}));
+    EXPECT_EQ(view.calls,
+              (std::vector<std::string>{"removeCitizenFromFloor 20004 1", "addCitizenToFloor 20001 1"}));
     convert.setPlayerCitizenID(20002);
     EXPECT_EQ(General::userInfo[0].playerGender, "f");
 }
@@ -97,7 +108,8 @@ TEST_F(CharacterMoneyTest, TheLookSetsTheGenderAndMovesTheFigure) {
 TEST_F(CharacterMoneyTest, RandomLooksAreDifferentAndOfOneGender) {
     std::vector<OCCitizenInfoPtr> looks = convert.getCitizenWithGender(1, 3);
     ASSERT_EQ(looks.size(), 3u);
-    for (const auto& look : looks) EXPECT_EQ(look->citizenId() % 2, 1);
+    for (const auto& look : looks)
+        EXPECT_EQ(look->citizenId() % 2, 1);
     EXPECT_NE(looks[0]->citizenId(), looks[1]->citizenId());
     // Only two female looks: the search ends with what it found.
     EXPECT_EQ(convert.getCitizenWithGender(0, 5).size(), 2u);
@@ -150,7 +162,8 @@ TEST_F(CharacterMoneyTest, BuyingALookPaysSavesAndLogs) {
 }
 
 TEST_F(CharacterMoneyTest, PaymentAmounts) {
-    for (const char* good : {"1", "9999", "50"}) EXPECT_TRUE(GameConvert::checkMoney(good)) << good;
+    for (const char* good : {"1", "9999", "50"})
+        EXPECT_TRUE(GameConvert::checkMoney(good)) << good;
     for (const char* bad : {"0", "0000", "10000", "12a", "", "-5", "１２"})
         EXPECT_FALSE(GameConvert::checkMoney(bad)) << bad;
 }
@@ -158,7 +171,8 @@ TEST_F(CharacterMoneyTest, PaymentAmounts) {
 TEST_F(CharacterMoneyTest, TheRatingPromptWaitsADayAfterLaterAndNeverReturnsOnceAnswered) {
     platformClock.set(1700000000);
     convert.commentAlert();
-    ASSERT_EQ(shell.calls, (std::vector<std::string>{"showSystemAlert 2034 给个好评 喜欢就评一下吧 以后再评 去评论 永不"}));
+    ASSERT_EQ(shell.calls, (std::vector<std::string>{
+                               "showSystemAlert 2034 给个好评 喜欢就评一下吧 以后再评 去评论 永不"}));
     shell.alertAnswer(0);
     shell.calls.clear();
     platformClock.advance(86399);
@@ -170,9 +184,9 @@ TEST_F(CharacterMoneyTest, TheRatingPromptWaitsADayAfterLaterAndNeverReturnsOnce
 
     shell.calls.clear();
     shell.alertAnswer(1);
-    EXPECT_EQ(shell.calls, (std::vector<std::string>{
-                               "openURL itms-apps://itunes.apple.com/WebObjects/MZStore.woa/wa/"
-                               "viewContentsUserReviews?type=Purple+Software&id=900000001"}));
+    EXPECT_EQ(shell.calls,
+              (std::vector<std::string>{"openURL itms-apps://itunes.apple.com/WebObjects/MZStore.woa/wa/"
+                                        "viewContentsUserReviews?type=Purple+Software&id=900000001"}));
     shell.calls.clear();
     platformClock.advance(10 * 86400);
     convert.commentAlert();
@@ -227,5 +241,40 @@ TEST_F(CharacterMoneyTest, AnOfferWallRowSpendsItsPointsOrOpensTheWall) {
     money.spendWorks = false;
     press(row);
     EXPECT_FALSE(convert.isWaiting());
-    EXPECT_EQ(view.named("showNotification").back(), "showNotification 领取有米免费楼币奖励失败，网络连接可能有问题");
+    EXPECT_EQ(view.named("showNotification").back(),
+              "showNotification 领取有米免费楼币奖励失败，网络连接可能有问题");
+}
+
+TEST_F(CharacterMoneyTest, TheShareTextIsDrawnFromTheTable) {
+    tables->writeBundle("sys_weibo", TableFixtures::rows(R"(
+        <r id="101" info="我的大楼"/><r id="102" info="快来看"/><r id="103" info="一起盖楼"/>)"));
+    reload();
+    GameConvert::setWeiboRandom([] { return 5; });
+    platform::Value content = convert.getWeiboContent();
+    GameConvert::setWeiboRandom({});
+    EXPECT_EQ(content["sendId"].intValue(), 103);
+    EXPECT_EQ(content["sendContent"].stringValue(), "一起盖楼");
+}
+
+TEST_F(CharacterMoneyTest, ACreditedPurchaseGoesToTheMenuAndTheStorePanelFollowsThePrices) {
+    std::vector<std::string> seen;
+    struct Recharge : EventBase {
+        explicit Recharge(std::vector<std::string>& out) : out(out) {}
+        void onEventHandle(int type, void* key, void* data) override {
+            out.push_back(std::string(static_cast<const char*>(key)) + " " + std::to_string(type) + " " +
+                          std::to_string(*static_cast<int*>(data)));
+        }
+        std::vector<std::string>& out;
+    } menu(seen);
+    static char name[] = "Menu";
+    EventManage::addEvent(3002, 1, name, &menu);
+    convert.addGemsCallback(60);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Menu 21 60"}));
+
+    convert.showWaiting();
+    convert.productFetchedFinished(true);
+    EXPECT_EQ(view.box(3002)["type"].stringValue(), "1");
+    EXPECT_FALSE(convert.isWaiting());
+    convert.productFetchedFinished(false);
+    EXPECT_TRUE(view.box(3002).isNull());
 }

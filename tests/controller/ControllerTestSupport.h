@@ -171,7 +171,8 @@ class RecordingMainView : public MainViewInterface {
     }
     void changeCitizen(const std::vector<OCCitizenInfoPtr>& looks) override {
         std::string ids;
-        for (const auto& look : looks) ids += " " + std::to_string(look->citizenId());
+        for (const auto& look : looks)
+            ids += " " + std::to_string(look->citizenId());
         calls.push_back("changeCitizen" + ids);
     }
     int playerCreateCitizenID() override { return createLook; }
@@ -184,6 +185,11 @@ class RecordingMainView : public MainViewInterface {
     void addFollowCount(int count) override { line("addFollowCount", count); }
     void setFollowButtonEnable(bool enable, const std::string& title) override {
         line("setFollowButtonEnable", enable, title);
+    }
+    void showResetDialog(const AttributedText& text, InputAnswer answer) override {
+        calls.push_back("showResetDialog " + text.text);
+        rich.push_back(text);
+        inputAnswer = std::move(answer);
     }
     std::string shareImage() override { return "share.png"; }
     std::string shareText() override { return "看我的大楼"; }
@@ -226,6 +232,7 @@ class RecordingMainView : public MainViewInterface {
     // What the scene shows: the open views by tag, the
     // character-creation panel's look, gender and name.
     std::set<int> openTags;
+    InputAnswer inputAnswer;
     int createLook = 0;
     int createSex = 0;
     std::string createName;
@@ -254,7 +261,9 @@ class RecordingAppShell : public AppShellInterface {
   public:
     void openURL(const std::string& url) override { calls.push_back("openURL " + url); }
     void exitProcess(int status) override { calls.push_back("exitProcess " + std::to_string(status)); }
-    void showResourceProcess(const std::string& text) override { calls.push_back("showResourceProcess " + text); }
+    void showResourceProcess(const std::string& text) override {
+        calls.push_back("showResourceProcess " + text);
+    }
     void removeResourceProcessView() override { calls.push_back("removeResourceProcessView"); }
     void showUploadingView(const std::string& text) override { calls.push_back("showUploadingView " + text); }
     void removeUploadView(const std::string& text) override { calls.push_back("removeUploadView " + text); }
@@ -294,8 +303,10 @@ class RecordingAppShell : public AppShellInterface {
     platform::Value priceInfo() override { return platform::Value::Dictionary{{"cash002", "6"}}; }
     void showSystemAlert(const std::string& title, const std::string& message, const std::string& cancel,
                          const std::vector<std::string>& others, int tag, AlertAnswer answer) override {
-        std::string line = "showSystemAlert " + std::to_string(tag) + " " + title + " " + message + " " + cancel;
-        for (const auto& other : others) line += " " + other;
+        std::string line =
+            "showSystemAlert " + std::to_string(tag) + " " + title + " " + message + " " + cancel;
+        for (const auto& other : others)
+            line += " " + other;
         calls.push_back(line);
         alertAnswer = std::move(answer);
     }

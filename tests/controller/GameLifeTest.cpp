@@ -68,7 +68,8 @@ TEST_F(GameLifeTest, TheSlowDutiesRunInOrderWithinOneTick) {
     money.remain = 125;
     view.openTags = {2037};
     progress.taskReward = 1;
-    while (convert.timeLogic() < 89) convert.timeLogicExcute();
+    while (convert.timeLogic() < 89)
+        convert.timeLogicExcute();
     view.clear();
     money.calls.clear();
     progress.calls.clear();
@@ -97,12 +98,12 @@ TEST_F(GameLifeTest, FloorInitEndShowsTheSideButtonsAndTheWaitingDrops) {
     convert.floorInitEnd();
     EXPECT_TRUE(GameConvert::isInited());
     EXPECT_FALSE(GameConvert::isFloorImageLoadFromDefaultImage());
-    EXPECT_EQ(view.calls,
-              (std::vector<std::string>{"buildingInitCompletion", "showLocalDayMarkButton",
-                                        "startButtonAnimation 1", "showTaskButton", "removeButtonWithIndex 1",
-                                        "addRandomReward 30 20002 3"}));
+    EXPECT_EQ(view.calls, (std::vector<std::string>{
+                              "buildingInitCompletion", "showLocalDayMarkButton", "startButtonAnimation 1",
+                              "showTaskButton", "removeButtonWithIndex 1", "addRandomReward 30 20002 3"}));
     EXPECT_EQ(progress.calls, (std::vector<std::string>{"updateTasks", "markDay"}));
-    EXPECT_EQ(money.calls, (std::vector<std::string>{"loadPoints 2", "loadPoints 1", "loadPoints 0", "check"}));
+    EXPECT_EQ(money.calls,
+              (std::vector<std::string>{"loadPoints 2", "loadPoints 1", "loadPoints 0", "check"}));
 
     // While a visited tower is built only its scene hears of it.
     view.clear();

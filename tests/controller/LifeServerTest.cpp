@@ -41,7 +41,8 @@ TEST_F(LifeServerTest, ActivationSendsTheRefreshBatchOnlyAfterTheGuide) {
 TEST_F(LifeServerTest, TheFollowCandidateIsAskedForEvery45SecondsOnlyWhenItFits) {
     loginNow();
     auto run45 = [this] {
-        while (convert.timeLogic() % 45 != 44) convert.timeLogicExcute();
+        while (convert.timeLogic() % 45 != 44)
+            convert.timeLogicExcute();
         convert.timeLogicExcute();
         return settle();
     };
@@ -55,7 +56,13 @@ TEST_F(LifeServerTest, TheFollowCandidateIsAskedForEvery45SecondsOnlyWhenItFits)
     ASSERT_TRUE(run45());
     EXPECT_TRUE(seen().empty());
 
+    // A follow letter waits: nobody more is proposed.
     social.loggedIn = {1};
+    LetterSendTask::getInstance()->setLetter(20001, "微博名", "5001", "77");
+    ASSERT_TRUE(run45());
+    EXPECT_TRUE(seen().empty());
+    LetterSendTask::getInstance()->clearLetter();
+
     ASSERT_TRUE(run45());
     ASSERT_EQ(seen(), (std::vector<std::string>{"1008"}));
     const auto& sent = NetManager::getInstance().sentRequests().back();
@@ -93,9 +100,11 @@ TEST_F(DataCheckTest, AnAnsweredCheckHandsBackItsResultWithTouchesBack) {
     ASSERT_EQ(seen(), (std::vector<std::string>{"1043"}));
     platform::Value files = server.requests()[0].dataFor("1043")["file_name"];
     ASSERT_GT(files.count(), 0u);
-    for (const auto& [name, version] : files.dictionary()) EXPECT_EQ(version.stringValue(), "0") << name;
-    EXPECT_EQ(shell.calls, (std::vector<std::string>{"showLoadingLabel 加载中...", "beginIgnoringInteractionEvents",
-                                                     "endIgnoringInteractionEvents", "hideLoadingLabel"}));
+    for (const auto& [name, version] : files.dictionary())
+        EXPECT_EQ(version.stringValue(), "0") << name;
+    EXPECT_EQ(shell.calls,
+              (std::vector<std::string>{"showLoadingLabel 加载中...", "beginIgnoringInteractionEvents",
+                                        "endIgnoringInteractionEvents", "hideLoadingLabel"}));
 }
 
 TEST_F(DataCheckTest, AFailedCheckHandsBackAnErrorExactlyOnce) {
@@ -143,9 +152,18 @@ TEST_F(LifeServerTest, EveryWaitingButtonEndsWithTheOverlayHidden) {
         int type;
         bool sends = true;
     };
-    const std::vector<Case> cases = {{1, 0, "self", 0}, {32, 0, "p1", 0}, {48, 9, "", 0}, {65, 0, "", 0},
-                                     {72, 0, "7", 0},   {73, 0, "7", 0},  {81, 0, "", 0}, {82, 2, "", 0},
-                                     {85, 1, "", 0},    {90, 0, "", 0},   {99, 0, "", 0}, {75, 0, "", 2, false},
+    const std::vector<Case> cases = {{1, 0, "self", 0},
+                                     {32, 0, "p1", 0},
+                                     {48, 9, "", 0},
+                                     {65, 0, "", 0},
+                                     {72, 0, "7", 0},
+                                     {73, 0, "7", 0},
+                                     {81, 0, "", 0},
+                                     {82, 2, "", 0},
+                                     {85, 1, "", 0},
+                                     {90, 0, "", 0},
+                                     {99, 0, "", 0},
+                                     {75, 0, "", 2, false},
                                      {64, 0, "12345", 0, false}};
     social.loggedIn = {1};
     money.points[2] = 5;
@@ -189,7 +207,8 @@ TEST_F(LifeServerTest, TheSaveGoesUp10SecondsAfterActivationUnlessTheGameLeavesF
     convert.exitGame();
     loop.advance(10);
     ASSERT_TRUE(settle());
-    for (const std::string& codes : seen()) EXPECT_EQ(codes.find("1011"), std::string::npos) << codes;
+    for (const std::string& codes : seen())
+        EXPECT_EQ(codes.find("1011"), std::string::npos) << codes;
 }
 
 // The nine steps of going to the background, recorded across the doubles in one list.
@@ -251,7 +270,8 @@ TEST_F(LifeServerTest, FollowingASinaAccountReportsItOnceAndAlwaysHidesTheOverla
     follow->setUserInfo(platform::Value("77"));
 
     // Not followed yet: the follow goes out and the server hears of it.
-    social.relation = platform::Value::Dictionary{{"target", platform::Value::Dictionary{{"followed_by", 0}}}};
+    social.relation =
+        platform::Value::Dictionary{{"target", platform::Value::Dictionary{{"followed_by", 0}}}};
     social.followAnswer = platform::Value::Dictionary{{"id", "5001"}};
     press(follow);
     ASSERT_TRUE(settle());
@@ -260,7 +280,8 @@ TEST_F(LifeServerTest, FollowingASinaAccountReportsItOnceAndAlwaysHidesTheOverla
     platform::Value sent = server.requests()[0].dataFor("1007");
     EXPECT_EQ(sent["weibo_id"].stringValue(), "5001");
     EXPECT_EQ(sent["u_id"].stringValue(), "77");
-    EXPECT_EQ(view.named("setFollowButtonEnable"), (std::vector<std::string>{"setFollowButtonEnable no 已关注"}));
+    EXPECT_EQ(view.named("setFollowButtonEnable"),
+              (std::vector<std::string>{"setFollowButtonEnable no 已关注"}));
 
     // Already followed, a failed follow, no relation, a failed login: nothing sent, overlay gone.
     struct Case {
@@ -284,4 +305,29 @@ TEST_F(LifeServerTest, FollowingASinaAccountReportsItOnceAndAlwaysHidesTheOverla
         EXPECT_FALSE(convert.isWaiting());
         EXPECT_TRUE(seen().empty());
     }
+}
+
+TEST_F(LifeServerTest, OfflineTheButtonsFallBackToWhatIsKept) {
+    reachability.setInternetReachable(false);
+    General::userInfo[0].playerName = "ab";
+    General::userInfo[0].playerCitizenID = 20001;
+    press(button(1, 0, "self"));
+    platform::Value card = view.box(2020);
+    EXPECT_EQ(card["name"].stringValue(), "ab");
+    EXPECT_EQ(card["citizenId"].stringValue(), "20001");
+    EXPECT_EQ(card["fans"].stringValue(), "0");
+
+    press(button(48, 9));
+    EXPECT_FALSE(view.named("showNotification 此功能需要在网络情况下进行!").empty());
+
+    // The stored looks on sale: missing, then unreadable, give an empty list.
+    std::filesystem::path file = tables->homeDir() / "Documents" / "purcharse_citizens.json";
+    for (const char* stored : {"", "not json at all"}) {
+        if (*stored != '\0') ASSERT_TRUE(platform::AtomicFile::writeFileAtomically(file, stored));
+        view.clear();
+        press(button(65));
+        EXPECT_EQ(view.box(2021)["list"].count(), 0u) << stored;
+    }
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_FALSE(convert.isWaiting());
 }

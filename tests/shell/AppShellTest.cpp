@@ -26,9 +26,9 @@ TEST_F(AppShellTest, OnlyWebAndStoreAddressesAreNotedAndNothingIsRun) {
     for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "sh -c 'rm -rf ~'", "", "http://",
                             "HTTP://example.com", " https://example.com"})
         shell.openURL(url);
-    EXPECT_EQ(shell.openedURLs(), (std::vector<std::string>{"http://example.com/restart.html",
-                                                            "https://example.com/a?b=1",
-                                                            "itms-apps://itunes.apple.com/app/id1"}));
+    EXPECT_EQ(shell.openedURLs(),
+              (std::vector<std::string>{"http://example.com/restart.html", "https://example.com/a?b=1",
+                                        "itms-apps://itunes.apple.com/app/id1"}));
 }
 
 TEST_F(AppShellTest, NotificationsAreKeptUntilTheGameIsActiveAgain) {
