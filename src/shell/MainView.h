@@ -306,6 +306,8 @@ class MainView : public ui::View,
     void showDiscountView(const platform::Value& item);
     void setMoney(const std::string& money);
     void setFirstChargeFlag(bool flag);
+    // The follow button of the open resident card (2011); nothing without a card.
+    void setFollowButtonEnable(bool enabled, const std::string& title);
 
     const std::shared_ptr<MenuBar>& menuBar() const { return menuBar_; }
     const std::shared_ptr<ui::ImageView>& goodsbar() const { return goodsbar_; }

@@ -871,3 +871,8 @@ void MainView::setMoney(const std::string& money) {
 void MainView::setFirstChargeFlag(bool flag) {
     if (auto* store = dynamic_cast<ShowsMoney*>(getViewWithTag(3002).get())) store->setFirstChargeFlag(flag);
 }
+
+void MainView::setFollowButtonEnable(bool enabled, const std::string& title) {
+    if (auto* card = dynamic_cast<HasFollowButton*>(getViewWithTag(2011).get()))
+        card->setFollowButtonEnable(enabled, title);
+}

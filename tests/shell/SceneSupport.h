@@ -63,11 +63,12 @@ struct SceneTest : HeadlessTest {
         MusicEngine::setSetup({sound, {}, {}, [] { return true; }});
         root = ui::make<ui::View>(host->window().bounds());
         host->window().addSubview(root);
-        MainView::setSetup({[this] { return root; },
-                            [this] { return inited; },
-                            [this] { return defaultArt; },
-                            [this] { return visiting; },
-                            {}});
+        MainView::Setup setup;
+        setup.controllerView = [this] { return root; };
+        setup.isInited = [this] { return inited; };
+        setup.isFloorImageLoadFromDefaultImage = [this] { return defaultArt; };
+        setup.isOtherScenseCreating = [this] { return visiting; };
+        MainView::setSetup(setup);
         scene = MainView::getInstance();
         root->addSubview(scene);
         scene->setDelegate(&delegate);

@@ -8,7 +8,11 @@
 #include "DataTables.h"
 #include "FloorArt.h"
 #include "ImageWriter.h"
+#include "PanelArt.h"
+#include "RecruitArt.h"
+#include "RenovationArt.h"
 #include "ResidentArt.h"
+#include "ResidentPanelArt.h"
 #include "SceneArt.h"
 #include "SoundArt.h"
 
@@ -54,6 +58,10 @@ int main(int argc, char** argv) {
     ResidentArt residents(writer, decorations);
     residents.writeAll();
     SceneArt(writer).writeAll();
+    PanelArt(writer).writeAll();
+    RecruitArt(writer).writeAll();
+    RenovationArt(writer).writeAll();
+    ResidentPanelArt(writer).writeAll();
     SoundArt sounds(options["--sounds"]);
     const bool soundsOk = sounds.writeAll();
 
