@@ -144,7 +144,9 @@ class AppTest : public ::testing::Test {
     // warehouse, 3 a house with residents 10001 and 10003, 4 a shop, and with
     // `building` 5 a shop under construction for ten more minutes; coins
     // 1234, gems 17, goods 50. `edit` may change the save's JSON before it is written.
-    void writeTowerSave(const std::function<void(platform::Value&)>& edit = {}, bool building = false) {
+    // With `staffed`, resident 10001 manages the shop, whose sale ends in 20 s.
+    void writeTowerSave(const std::function<void(platform::Value&)>& edit = {}, bool building = false,
+                        bool staffed = false) {
         ControllerSetup setup;
         setup.paths = platform::Paths(TOWER_BUNDLE_DIR, home.path());
         setup.userDefaults = defaults;
@@ -164,7 +166,7 @@ class AppTest : public ::testing::Test {
         add(1, 1001);
         add(2, 4001);
         FloorInfo* house = add(3, 5001);
-        add(4, 6001);
+        FloorInfo* shop = add(4, 6001);
         if (building) {
             FloorInfo* build = FloorInfo::getBuildFloorInfo(5, 6002);
             build->endTime = now + 600;
@@ -177,6 +179,13 @@ class AppTest : public ::testing::Test {
             General::CitizenInfoMap[id].reset(resident);
             house->bedInfo->citizenIds[bed] = id;
             house->bedInfo->bedStates[bed++] = BED_OCCUPIED;
+        }
+        if (staffed) {
+            CitizenInfo& manager = *General::CitizenInfoMap.at(10001);
+            manager.shopId = 4;
+            manager.citizenPosition = 0;
+            shop->isActive = true;
+            shop->setOrderInfo(10001, 0, 0, now + 20, 60, 75, 2);
         }
         UserInfo& user = General::userInfo[0];
         user.uId = "ME";

@@ -4,7 +4,12 @@
 #include "shell/FloorView.h"
 #include "shell/MenuBar.h"
 
+#include "controller/EventDelegate.h"
 #include "controller/OCFloorInfo.h"
+
+#include "model/LetterSendTask.h"
+
+#include <algorithm>
 
 using namespace apptest;
 
@@ -20,13 +25,22 @@ template <typename T> T* findView(ui::View& root) {
 
 } // namespace
 
-// A returning player's minutes, from a save past the guide with a floor
-// under construction.
+// Notes every touch of the scene on its way to the controller.
+struct NotingDelegate : EventDelegate {
+    void buttonEventDelegate(const ButtonInfoPtr& info) override {
+        codes.push_back(info->buttonIndex());
+        GameConvert::getInstance().buttonEventDelegate(info);
+    }
+    std::vector<int> codes;
+};
+
+// A returning player's minutes, from a save past the guide with a staffed
+// shop and a floor under construction.
 class ReturningPlayerTest : public AppTest {
   protected:
     void SetUp() override {
         AppTest::SetUp();
-        writeTowerSave({}, true);
+        writeTowerSave({}, true, true);
         start();
         ASSERT_TRUE(settle());
         host->advance(1);
@@ -64,6 +78,34 @@ TEST_F(ReturningPlayerTest, TheFastBuildPopupFinishesTheBuildForItsGems) {
     EXPECT_NE(scene()->floorView(5)->floorInfo()->type(), 3);
     EXPECT_EQ(scene()->menuBar()->gems(), gems - price);
     EXPECT_EQ(General::userInfo[0].gems, gems - price);
+}
+
+TEST_F(ReturningPlayerTest, TheElevatorTakesAVisitorToItsFloorForItsReward) {
+    NotingDelegate noting;
+    scene()->setDelegate(&noting);
+    // The model's draws decide: a visitor comes (below 30 of 100), a delivery
+    // (5 to 34), for the one resident with a job.
+    Utils::preloadRandomPool(std::vector<int>(5000, 20));
+    for (int second = 0; second < 15 && !scene()->viewWithTag(MainView::kElevatorNoticeTag); ++second)
+        host->advance(1);
+    ui::ViewPtr notice = scene()->viewWithTag(MainView::kElevatorNoticeTag);
+    ASSERT_NE(notice, nullptr);
+    tapView(notice, {notice->bounds().size.width / 2, notice->bounds().size.height / 2});
+    host->advance(1);
+    ASSERT_NE(scene()->showTaskMessageView(), nullptr);
+    int target = LetterSendTask::getInstance()->getTargetFloorId();
+    ASSERT_EQ(target, 4);
+
+    noting.codes.clear();
+    tapView(scene()->floorMap().at("4"), {200, 60});
+    for (int step = 0; step < 100 && std::count(noting.codes.begin(), noting.codes.end(), 53) == 0; ++step)
+        host->advance(0.1);
+    std::vector<int> ride;
+    for (int code : noting.codes)
+        if (code == 55 || code == 53) ride.push_back(code);
+    EXPECT_EQ(ride, (std::vector<int>{55, 53}));
+    ASSERT_TRUE(scene()->floorView(4)->visitorText());
+    EXPECT_EQ(scene()->floorView(4)->visitorText()->string().rfind("+", 0), 0u);
 }
 
 TEST_F(ReturningPlayerTest, LeavingSavesTheTowerAndANewStartShowsIt) {
