@@ -27,9 +27,9 @@ struct ProgramRun {
 };
 
 // Runs the tower program with these arguments; standard error joins the report.
-ProgramRun runTower(const std::string& args) {
+ProgramRun runTower(const std::string& args, const std::string& environment = {}) {
     ProgramRun run;
-    std::string command = std::string(TOWER_PROGRAM) + " " + args + " 2>&1";
+    std::string command = environment + " " + std::string(TOWER_PROGRAM) + " " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
     std::string text;
@@ -137,6 +137,17 @@ TEST_F(TowerProgramTest, BadInputEndsWithOneClearLineAndStatus2) {
         EXPECT_TRUE(run.has(c.line));
     }
     EXPECT_FALSE(std::filesystem::exists(home.path() / "--headless"));
+}
+
+TEST_F(TowerProgramTest, ADisplayWithoutAServerOrMissingSettingsStillPlayHeadless) {
+    // A display named where no X server runs: one line, then headless.
+    ProgramRun run = runTower("--run 1 --home " + home.path().string() + " --shot " + shot().string() +
+                                  " --settings " + (home.path() / "none.json").string(),
+                              "DISPLAY=:77 WAYLAND_DISPLAY=");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.has("running headless"));
+    EXPECT_TRUE(run.has("settings not read"));
+    EXPECT_EQ(sceneLineOf(run).rfind("scene: 2 floors", 0), 0u);
 }
 
 TEST_F(TowerProgramTest, HelpAndVersionAnswerAndEnd) {
