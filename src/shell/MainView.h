@@ -220,8 +220,8 @@ class MainView : public ui::View,
     static constexpr int kGoodsFillBrownTag = 20018;
     static constexpr int kGoodsFillRedTag = 20019;
     static constexpr double kHintDuration = 10;
-    static constexpr double kRideSpeed = 320;  // points a second, both ways
-    static constexpr double kRidePause = 1.0;  // at the floor before the ride back
+    static constexpr double kRideSpeed = 320; // points a second, both ways
+    static constexpr double kRidePause = 1.0; // at the floor before the ride back
     static constexpr double kRewardFlight = 0.7;
     static constexpr double kRestackDuration = 0.2;
 
@@ -235,12 +235,15 @@ class MainView : public ui::View,
 
     // Alerts. OK is text 1025 and cancel text 1026, upper-cased; a click not
     // given to a callback comes back as ButtonInfo 4, 5 or 6.
-    std::shared_ptr<AlertView> showAlertWithMessage(const std::string& message, const std::string& applyButton,
-                                                    const std::optional<std::string>& cancelButton, int needGems);
+    std::shared_ptr<AlertView> showAlertWithMessage(const std::string& message,
+                                                    const std::string& applyButton,
+                                                    const std::optional<std::string>& cancelButton,
+                                                    int needGems);
     std::shared_ptr<AlertView> showMessage(const std::string& message);
     std::shared_ptr<AlertView> showMessage(const std::string& message, std::shared_ptr<void> target,
                                            std::function<void(AlertView&, int)> selector);
-    std::shared_ptr<AlertView> showMessage(const std::string& message, std::function<void(AlertView&, int)> block);
+    std::shared_ptr<AlertView> showMessage(const std::string& message,
+                                           std::function<void(AlertView&, int)> block);
     std::shared_ptr<AlertView> showMessageWithCancel(const std::string& message);
     std::shared_ptr<AlertView> showMessageWithCancel(const std::string& message, std::shared_ptr<void> target,
                                                      std::function<void(AlertView&, int)> selector);
@@ -297,7 +300,8 @@ class MainView : public ui::View,
     void changeCitizen(const OCCitizenInfoPtr& info);
     void showShareViewWithUploadImage(const ui::ImagePtr& image, const std::string& text, int type);
     void closeShareView();
-    void showFollowView(const std::string& followId, const std::string& name, int type, const std::string& uid);
+    void showFollowView(const std::string& followId, const std::string& name, int type,
+                        const std::string& uid);
     void showFollowAlertView(const platform::Value& info);
     void showRewardDetailsView();
     void showLocalMarkView(const platform::Value& data);
@@ -334,13 +338,14 @@ class MainView : public ui::View,
     void showNotification(const AttributedText& text) override;
     bool hasViewWithTag(int tag) override { return getViewWithTag(tag) != nullptr; }
     void removeViewWithTag(int tag) override;
-    void showAlert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
-                   int tag, MessageAnswer answer) override;
+    void showAlert(const std::string& title, const std::string& message,
+                   const std::vector<std::string>& buttons, int tag, MessageAnswer answer) override;
     void addAnimationByType(int type, int value, int value2) override {
         addAnimationByType(type, value, static_cast<long long>(value2));
     }
     void setIAPTimeText(const std::string& text) override;
     void changeCitizen(const std::vector<OCCitizenInfoPtr>& looks) override;
+    void showResetDialog(const AttributedText& text, InputAnswer answer) override;
     const ui::ViewPtr& shareView() const { return shareView_; }
     const ui::ViewPtr& playerCreateView() const { return playerCreateView_; }
     const ui::ViewPtr& markView() const { return markView_; }

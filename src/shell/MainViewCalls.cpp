@@ -115,3 +115,15 @@ void MainView::changeCitizen(const std::vector<OCCitizenInfoPtr>& looks) {
     for (const OCCitizenInfoPtr& look : looks)
         changeCitizen(look);
 }
+
+void MainView::showResetDialog(const AttributedText& text, InputAnswer answer) {
+    // The dialog's text field comes with the toolkit's text entry; until then
+    // nothing can be typed, and the answer gets an empty text.
+    auto alert = ui::make<AlertView>(styled(text), nullptr, upper(SystemInfo::getInfo(kTextOk)),
+                                     upper(SystemInfo::getInfo(kTextCancel)));
+    alert->setRemoveWhenClick(false);
+    alert->setSeletor([answer](AlertView& shown, int button) {
+        if (!answer || answer(button, std::string())) shown.removeFromSuperview();
+    });
+    alert->show();
+}

@@ -112,6 +112,23 @@ TEST_F(AppLifeTest, ACompletedPurchaseCreditsTheProductsGemsOnlyForAKnownProduct
     EXPECT_EQ(General::userInfo[0].gems, gems + 80);
 }
 
+TEST_F(AppLifeTest, TheResetDialogAnswersWithItsButtonAndStaysUntilTheAnswerLetsItGo) {
+    start();
+    std::vector<int> buttons;
+    AttributedText text;
+    text.text = "重置";
+    scene()->showResetDialog(text, [&](int button, const std::string& typed) {
+        EXPECT_EQ(typed, "");
+        buttons.push_back(button);
+        return button == AlertView::kCancelTag;
+    });
+    tapAlertButton(AlertView::kApplyTag);
+    EXPECT_NE(topAlert(), nullptr) << "the answer keeps it";
+    tapAlertButton(AlertView::kCancelTag);
+    EXPECT_EQ(topAlert(), nullptr);
+    EXPECT_EQ(buttons, (std::vector<int>{AlertView::kApplyTag, AlertView::kCancelTag}));
+}
+
 TEST(StandardErrorFilterTest, DropsOnlyWritesThatBeginWithTheNoiseAndKeepsTheStreamWorking) {
     std::string path = (std::filesystem::temp_directory_path() / "tower-stderr-XXXXXX").string();
     int file = mkstemp(path.data());
