@@ -7,6 +7,7 @@
 #include "controller/AttributedText.h"
 #include "controller/ButtonInfo.h"
 #include "controller/EventDelegate.h"
+#include "controller/MainViewInterface.h"
 #include "controller/OCCitizenInfo.h"
 #include "controller/OCFloorInfo.h"
 
@@ -51,7 +52,11 @@ class TouchFilterView;
 // The player's scene (getInstance) is the popup kit's host. A scene made
 // while a visited tower is being built has no menu bar, no elevator and no
 // delegate.
+//
+// The controller calls the scene through MainViewInterface; the calls that
+// only translate to the scene's own operations are in MainViewCalls.cpp.
 class MainView : public ui::View,
+                 public MainViewInterface,
                  public ui::ScrollViewDelegate,
                  public EventDelegate,
                  public AlertViewDelegate,
@@ -127,12 +132,13 @@ class MainView : public ui::View,
     void alertViewDismissAlertView(AlertView& alertView, int buttonIndex) override;
 
     // Floors.
-    void addFloor(const OCFloorInfoPtr& floorInfo);
+    void addFloor(OCFloorInfoPtr floorInfo) override;
     // Takes the floor's view and bar out; false when the number has no view.
-    bool removeFloor(int floorNum);
+    bool removeFloorView(int floorNum);
+    void removeFloor(int floorNum) override { removeFloorView(floorNum); }
     // The tower is built: ButtonInfo 37, the ground floor in view, residents and art.
     void buildingInitCompletion();
-    void addCitizenToFloor(const OCCitizenInfoPtr& info, int floorNum);
+    void addCitizenToFloor(OCCitizenInfoPtr info, int floorNum) override;
     void removeCitizenFromFloor(int citizenId, int floorNum);
     void addRandomReward(int reward, int citizenId, int floorNumber);
     void updateFloorTime(int total, int remain, int floorNum);
@@ -215,8 +221,8 @@ class MainView : public ui::View,
     static constexpr int kGoodsFillBrownTag = 20018;
     static constexpr int kGoodsFillRedTag = 20019;
     static constexpr double kHintDuration = 10;
-    static constexpr double kRideSpeed = 320;  // points a second, both ways
-    static constexpr double kRidePause = 1.0;  // at the floor before the ride back
+    static constexpr double kRideSpeed = 320; // points a second, both ways
+    static constexpr double kRidePause = 1.0; // at the floor before the ride back
     static constexpr double kRewardFlight = 0.7;
     static constexpr double kRestackDuration = 0.2;
 
@@ -230,12 +236,15 @@ class MainView : public ui::View,
 
     // Alerts. OK is text 1025 and cancel text 1026, upper-cased; a click not
     // given to a callback comes back as ButtonInfo 4, 5 or 6.
-    std::shared_ptr<AlertView> showAlertWithMessage(const std::string& message, const std::string& applyButton,
-                                                    const std::optional<std::string>& cancelButton, int needGems);
+    std::shared_ptr<AlertView> showAlertWithMessage(const std::string& message,
+                                                    const std::string& applyButton,
+                                                    const std::optional<std::string>& cancelButton,
+                                                    int needGems);
     std::shared_ptr<AlertView> showMessage(const std::string& message);
     std::shared_ptr<AlertView> showMessage(const std::string& message, std::shared_ptr<void> target,
                                            std::function<void(AlertView&, int)> selector);
-    std::shared_ptr<AlertView> showMessage(const std::string& message, std::function<void(AlertView&, int)> block);
+    std::shared_ptr<AlertView> showMessage(const std::string& message,
+                                           std::function<void(AlertView&, int)> block);
     std::shared_ptr<AlertView> showMessageWithCancel(const std::string& message);
     std::shared_ptr<AlertView> showMessageWithCancel(const std::string& message, std::shared_ptr<void> target,
                                                      std::function<void(AlertView&, int)> selector);
@@ -245,8 +254,7 @@ class MainView : public ui::View,
     // word in. It stays on a tap; `answer` gets the button (4 apply, 5 cancel)
     // and the text typed, and says whether the alert goes. Apply ends the typing.
     static constexpr int kResetFieldTag = 10;
-    std::shared_ptr<AlertView> showResetDialog(const AttributedText& text,
-                                               std::function<bool(int button, const std::string& typed)> answer);
+    std::shared_ptr<AlertView> showResetDialogAlert(const AttributedText& text, InputAnswer answer);
     // The sliding banner.
     void showNotification(const std::string& text);
 
@@ -263,7 +271,7 @@ class MainView : public ui::View,
 
     // The elevator's visitor task: announced, started by the player, closed
     // or done by a ride to the floor and back.
-    void addTaskWith(const OCCitizenInfoPtr& info, const std::string& message, int floorNum, int type);
+    void addTaskWith(OCCitizenInfoPtr info, const std::string& message, int floorNum, int type) override;
     void startTask();
     void addMessageShowView();
     void taskClose(CunstomButton& button);
@@ -299,13 +307,14 @@ class MainView : public ui::View,
     void changeCitizen(const OCCitizenInfoPtr& info);
     // A new pair of looks for the character creation, and what the player chose there
     // (look 0 none, gender 1 male / 0 female, the name as typed; nothing open: 0, 0, "").
-    void changeCitizen(const std::vector<OCCitizenInfoPtr>& looks);
+    void changeCitizen(const std::vector<OCCitizenInfoPtr>& looks) override;
     int playerCreateCitizenID() const;
     int playerCreateSex() const;
     std::string playerCreateName() const;
     void showShareViewWithUploadImage(const ui::ImagePtr& image, const std::string& text, int type);
     void closeShareView();
-    void showFollowView(const std::string& followId, const std::string& name, int type, const std::string& uid);
+    void showFollowView(const std::string& followId, const std::string& name, int type,
+                        const std::string& uid);
     void showFollowAlertView(const platform::Value& info);
     void showRewardDetailsView();
     void showLocalMarkView(const platform::Value& data);
@@ -329,6 +338,26 @@ class MainView : public ui::View,
     const std::map<std::string, std::shared_ptr<CunstomButton>>& buttonMap() const { return buttonMap_; }
     const std::shared_ptr<ui::Label>& iapTimeLabel() const { return iapTimeLabel_; }
     const std::shared_ptr<ui::ImageView>& rewardIcon() const { return rewardIcon_; }
+
+    // ---- The controller's calls that only translate to the operations above
+    // (MainViewCalls.cpp).
+    int floorCount() override { return floorCount_; }
+    void setFloorIcon(const std::string& image, int type, int floorNum) override;
+    void showMessage(const std::string& text, MessageAnswer answer) override;
+    void showMessage(const AttributedText& text, MessageAnswer answer) override;
+    void showMessageWithCancel(const std::string& text, MessageAnswer answer) override;
+    void showMessageWithCancel(const AttributedText& text, MessageAnswer answer) override;
+    void showMessageWithCancelNeedGems(const std::string& text, int gems) override;
+    void showNotification(const AttributedText& text) override;
+    bool hasViewWithTag(int tag) override { return getViewWithTag(tag) != nullptr; }
+    void removeViewWithTag(int tag) override;
+    void showAlert(const std::string& title, const std::string& message,
+                   const std::vector<std::string>& buttons, int tag, MessageAnswer answer) override;
+    void addAnimationByType(int type, int value, int value2) override {
+        addAnimationByType(type, value, static_cast<long long>(value2));
+    }
+    void setIAPTimeText(const std::string& text) override;
+    void showResetDialog(const AttributedText& text, InputAnswer answer) override;
     const ui::ViewPtr& shareView() const { return shareView_; }
     const ui::ViewPtr& playerCreateView() const { return playerCreateView_; }
     const ui::ViewPtr& markView() const { return markView_; }

@@ -322,8 +322,7 @@ struct ResetFieldDelegate : ui::TextFieldDelegate {
 
 } // namespace
 
-std::shared_ptr<AlertView> MainView::showResetDialog(const AttributedText& text,
-                                                     std::function<bool(int, const std::string&)> answer) {
+std::shared_ptr<AlertView> MainView::showResetDialogAlert(const AttributedText& text, InputAnswer answer) {
     auto alert = ui::make<AlertView>(styledText(text), nullptr, upperCased(SystemInfo::getInfo(kTextOk)),
                                      upperCased(SystemInfo::getInfo(kTextCancel)));
     alert->setRemoveWhenClick(false);
@@ -465,7 +464,7 @@ void MainView::addBelowPanels(const ui::ViewPtr& view) {
 
 // ---- Elevator visitor task
 
-void MainView::addTaskWith(const OCCitizenInfoPtr& info, const std::string& message, int floorNum, int type) {
+void MainView::addTaskWith(OCCitizenInfoPtr info, const std::string& message, int floorNum, int type) {
     showMessage_ = message;
     if (elevator_) elevator_->addTaskWith(info, floorNum, type);
 }

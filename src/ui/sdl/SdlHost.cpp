@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 namespace ui {
@@ -46,6 +47,11 @@ std::unique_ptr<SdlHost> SdlHost::open(const Options& options, platform::Clock& 
 }
 
 bool SdlHost::openWindow(std::string* error) {
+    // Only a desktop display will do: SDL's other drivers would open a window
+    // nobody sees. Wayland is tried only where a Wayland display is named. A
+    // driver the player names stands.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland != nullptr && *wayland != '\0' ? "wayland,x11" : "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         *error = sdlError("no display");
         return false;
@@ -120,7 +126,8 @@ void SdlHost::run() {
         double waitSeconds = kIdleWait;
         if (auto due = loop_.secondsUntilNextDue()) waitSeconds = std::min(waitSeconds, *due);
         if (compositor().needsRedraw())
-            waitSeconds = std::min(waitSeconds, std::chrono::duration<double>(lastFrame_ + frame - now).count());
+            waitSeconds =
+                std::min(waitSeconds, std::chrono::duration<double>(lastFrame_ + frame - now).count());
         auto ms = static_cast<long long>(std::ceil(std::max(0.0, waitSeconds) * 1000));
         SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max<long long>(1, ms)));
     }
