@@ -9,6 +9,7 @@
 #include "FloorArt.h"
 #include "ImageWriter.h"
 #include "PanelArt.h"
+#include "ProgressArt.h"
 #include "RecruitArt.h"
 #include "RenovationArt.h"
 #include "ResidentArt.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     RecruitArt(writer).writeAll();
     RenovationArt(writer).writeAll();
     ResidentPanelArt(writer).writeAll();
+    ProgressArt(writer).writeAll();
     SoundArt sounds(options["--sounds"]);
     const bool soundsOk = sounds.writeAll();
 
