@@ -13,6 +13,7 @@ class GameProgressServices : public ProgressServices {
 };
 
 // What the application does once at start: the guide into the scene's guide
-// seam and AlertView (one source for both). The controller is handed
+// seam and AlertView (one source for both), and the 30-day reward panels
+// made openable by the scene by class name. The controller is handed
 // `GameProgressServices::getInstance()` in its setup.
 void installProgress();

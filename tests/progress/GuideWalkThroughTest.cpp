@@ -99,9 +99,16 @@ TEST_F(GuideWalkThroughTest, FromTheFirstStepToTheLast) {
             host->advance(1); // the game moves on by itself (steps 6 and 10)
             continue;
         }
-        // Outside the rectangle nothing is reached.
+        // Outside the rectangle nothing is reached: not the roof, a floor or
+        // the menu button, which would each send an event without the overlay.
         size_t before = noting.events.size();
-        ui::Point outside{2, 2};
+        ui::Point outside{160, 60};
+        for (ui::Point p : {ui::Point{160, 60}, ui::Point{160, 250}, ui::Point{160, 543}}) {
+            if (view->touchRects().empty() || !view->touchRects().front().contains(p)) {
+                outside = p;
+                break;
+            }
+        }
         host->tap(outside);
         host->advance(0.1);
         EXPECT_EQ(noting.events.size(), before) << "step " << step;
@@ -117,7 +124,8 @@ TEST_F(GuideWalkThroughTest, FromTheFirstStepToTheLast) {
     picture("end");
 
     ASSERT_FALSE(steps.empty());
-    for (size_t i = 1; i < steps.size(); ++i) EXPECT_GE(steps[i], steps[i - 1]) << "after step " << steps[i - 1];
+    for (size_t i = 1; i < steps.size(); ++i)
+        EXPECT_GE(steps[i], steps[i - 1]) << "after step " << steps[i - 1];
     EXPECT_EQ(steps.front(), 1);
     EXPECT_EQ(steps.back(), 24);
     EXPECT_FALSE(GuideSeam::needGuide());
