@@ -10,6 +10,7 @@
 #include "shell/GuideSeam.h"
 #include "shell/PanelRegistry.h"
 
+#include "controller/ControllerModelPort.h"
 #include "controller/EventDelegate.h"
 
 #include "model/EventManage.h"
@@ -18,6 +19,7 @@
 
 #include "ui/ScrollView.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace apptest;
@@ -31,6 +33,21 @@ struct NotingDelegate : EventDelegate {
         GameConvert::getInstance().buttonEventDelegate(info);
     }
     std::vector<std::pair<int, int>> events;
+};
+
+// The game's model port, noting the analytics events and achievements on their way.
+struct NotingPort : ControllerModelPort {
+    void addAnalyticsEvent(const std::string& name,
+                           const std::vector<std::pair<std::string, std::string>>& params) override {
+        analytics.push_back({name, params});
+        ControllerModelPort::addAnalyticsEvent(name, params);
+    }
+    void reportAchievement(const std::string& id, double percent) override {
+        achievements.push_back({id, percent});
+        ControllerModelPort::reportAchievement(id, percent);
+    }
+    std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> analytics;
+    std::vector<std::pair<std::string, double>> achievements;
 };
 
 // The whole newbie guide, played by a player who taps only where each step
@@ -53,6 +70,7 @@ class GuideWalkThroughTest : public AppTest {
         ControllerSetup setup = ControllerSetup::current();
         setup.progress = &GameProgressServices::getInstance();
         ControllerSetup::install(std::move(setup));
+        ModelPort::install(&port);
         host->advance(0); // the game starts
         ASSERT_TRUE(settle());
         scene()->setDelegate(&noting);
@@ -61,6 +79,7 @@ class GuideWalkThroughTest : public AppTest {
         resetProgressForTests();
         PanelRegistry::resetForTests();
         AppTest::TearDown();
+        ModelPort::install(nullptr);
     }
     std::shared_ptr<GuideView> overlay() { return PlayerGuideManager::getInstance().guideView(); }
     void picture(const std::string& name) {
@@ -71,6 +90,7 @@ class GuideWalkThroughTest : public AppTest {
     }
 
     NotingDelegate noting;
+    NotingPort port;
 };
 
 TEST_F(GuideWalkThroughTest, FromTheFirstStepToTheLast) {
@@ -133,6 +153,13 @@ TEST_F(GuideWalkThroughTest, FromTheFirstStepToTheLast) {
     EXPECT_TRUE(scene()->scrollView()->isScrollEnabled());
     EXPECT_EQ(General::userInfo[0].guideFlag, 100);
     EXPECT_FALSE(GameGuide::getInstance()->isGuideRunning());
+    using Params = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(std::count(port.analytics.begin(), port.analytics.end(),
+                         std::make_pair(std::string("新手引导_1"), Params{{"完成", "1"}})),
+              1);
+    EXPECT_EQ(std::count(port.achievements.begin(), port.achievements.end(),
+                         std::make_pair(std::string("ach_1"), 100.0)),
+              1);
     JsonData::getInstance().flush();
     EXPECT_TRUE(std::filesystem::exists(home.documents() / "info.json"));
 }
