@@ -2,6 +2,8 @@
 
 #include "panels/Panels.h"
 
+#include "progress/GameProgressServices.h"
+
 #include "shell/MainView.h"
 #include "shell/MenuBar.h"
 
@@ -51,12 +53,15 @@ bool GameStart::prepare() {
 }
 
 bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine> sound) {
-    registerPanels();
     AppDelegate::Setup setup;
     setup.controller.paths = paths_;
     setup.controller.settings = settings_;
     setup.controller.runLoop = &loop;
+    setup.controller.progress = &GameProgressServices::getInstance();
     setup.sound = std::move(sound);
+    // The panels open by class name; the guide fills the scene's guide seam.
+    registerPanels();
+    installProgress();
     delegate_ = std::make_shared<AppDelegate>(std::move(setup));
     ui::Application& app = ui::Application::getInstance();
     app.setDelegate(delegate_);

@@ -2,6 +2,8 @@
 
 #include "model/EventManage.h"
 #include "model/General.h"
+#include "model/ModelPort.h"
+#include "model/StatManage.h"
 
 namespace {
 char guideName[] = "GameGuide";
@@ -23,4 +25,17 @@ void GameGuide::triggerGuide(int hintId, int value) {
     flags[hintId] = 1;
     int data[2] = {hintId, value};
     EventManage::notifyView(4001, 3, triggerName, data);
+}
+
+void GameGuide::onEventHandle(int type, void* key, void* data) {
+    (void)key, (void)data;
+    if (type == 1) finishGuide();
+}
+
+void GameGuide::finishGuide() {
+    General::userInfo[0].guideFlag = 100;
+    ModelPort::get().saveGameDataIfGuideDone();
+    guideRunning = false;
+    StatManage::addStat(14, "完成", 1);
+    ModelPort::get().reportAchievement("ach_1", 100);
 }

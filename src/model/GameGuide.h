@@ -12,6 +12,11 @@ public:
     void startGuide();
     // Raises a hint once (hint 9 may repeat), never while the guide runs.
     void triggerGuide(int hintId, int value);
+    // Type 1 (the interface finished the guide) ends it; other types are ignored.
+    void onEventHandle(int type, void* key, void* data) override;
+    // The end of the guide: guide step 100, the save, the guide no longer
+    // runs, its statistic and the achievement "ach_1".
+    void finishGuide();
     bool isGuideRunning() const { return guideRunning; }
 
     // For tests.

@@ -17,7 +17,7 @@ bool UserLoginReward::hasReward(int type) const {
 void UserLoginReward::useRewardOnce(int type) {
     if (type == 4 || type == 5) return;
     int& count = counts[type];
-    if (count < 1) MODEL_REPORT("type count must greater than 0 : %d", count);
+    if (count < 1) MODEL_REPORT("type count must greater than 0 : %d", type);
     --count;
 }
 

@@ -1,5 +1,6 @@
 #include "TowerFixture.h"
 
+#include "model/EventManage.h"
 #include "model/GameGuide.h"
 #include "model/OtherEventManage.h"
 #include "model/TaskItem.h"
@@ -23,7 +24,8 @@ TEST_F(GuideAndRewardsTest, LoginRewards) {
     EXPECT_TRUE(port.errors.empty());
     rewards.useRewardOnce(1);
     EXPECT_EQ(port.errorsContaining("FUNC: useRewardOnce():"), 1);
-    EXPECT_EQ(port.errorsContaining("type count must greater than 0 : 0"), 1);
+    EXPECT_EQ(port.errorsContaining("type count must greater than 0 : 1"), 1); // the type
+    EXPECT_FALSE(rewards.hasReward(1));                                          // left at -1
     rewards.useRewardOnce(4); // paid at once: nothing to use
     EXPECT_EQ(port.errors.size(), 1u);
 
@@ -80,6 +82,27 @@ TEST_F(GuideAndRewardsTest, HintsAreRaisedOnceAndNeverDuringTheGuide) {
     EXPECT_EQ(port.views[0].id, 4001);
     EXPECT_STREQ(static_cast<const char*>(port.views[0].key), "GameGuide");
     EXPECT_EQ(OtherEventManage::entries().count("GameGuide"), 1u);
+}
+
+TEST_F(GuideAndRewardsTest, TheInterfaceEndsTheGuide) {
+    GameGuide& guide = *GameGuide::getInstance();
+    General::userInfo[0].guideFlag = 0;
+    guide.checkGuide();
+    guide.startGuide();
+    port.clear();
+    static char key[] = "GameGuide";
+    EventManage::receiverEvent(4001, 2, key, nullptr); // another type: ignored
+    EXPECT_TRUE(guide.isGuideRunning());
+    EXPECT_EQ(port.saves, 0);
+
+    EventManage::receiverEvent(4001, 1, key, nullptr);
+    EXPECT_EQ(General::userInfo[0].guideFlag, 100);
+    EXPECT_FALSE(guide.isGuideRunning());
+    EXPECT_EQ(port.saves, 1);
+    ASSERT_EQ(port.analytics.size(), 1u);
+    EXPECT_EQ(port.analytics[0].name, "新手引导_1");
+    EXPECT_EQ(port.analytics[0].params, (std::vector<std::pair<std::string, std::string>>{{"完成", "1"}}));
+    EXPECT_EQ(port.achievement("ach_1"), std::vector<double>{100});
 }
 
 TEST_F(GuideAndRewardsTest, TasksFollowTheTable) {

@@ -10,6 +10,7 @@
 #include "ImageWriter.h"
 #include "FormArt.h"
 #include "PanelArt.h"
+#include "ProgressArt.h"
 #include "RecruitArt.h"
 #include "RenovationArt.h"
 #include "ResidentArt.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     RenovationArt(writer).writeAll();
     ResidentPanelArt(writer).writeAll();
     FormArt(writer).writeAll();
+    ProgressArt(writer).writeAll();
     SoundArt sounds(options["--sounds"]);
     const bool soundsOk = sounds.writeAll();
 

@@ -1,0 +1,7 @@
+#include "progress/ProgressTesting.h"
+
+#include "progress/PlayerGuideManager.h"
+
+void resetProgressForTests() {
+    PlayerGuideManager::getInstance().resetForTests();
+}
