@@ -45,9 +45,9 @@ struct HttpClient::Transfer {
 
 namespace {
 
-constexpr std::array<std::string_view, 10> kSecretNames = {
-    "token",        "PHPSESSID",     "secret",        "account",   "password", "generated_code",
-    "access_token", "refresh_token", "client_secret", "code"};
+constexpr std::array<std::string_view, 13> kSecretNames = {
+    "token",         "PHPSESSID", "secret",  "account", "password",          "generated_code", "access_token",
+    "refresh_token", "client_id", "api_key", "code",    "oauth_consumer_key", "client_secret"};
 constexpr const char* kHidden = "<hidden>";
 
 bool isSecretName(std::string_view name) {

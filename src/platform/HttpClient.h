@@ -124,8 +124,10 @@ class HttpClient {
     static void globalInit();
 
     // The text with every value of a secret field masked as "<hidden>": query
-    // and form fields named token, access_token, refresh_token, client_secret,
-    // code, PHPSESSID, secret, account, password or generated_code (any case), and entries of those names in JSON, also in
+    // and form fields named token, PHPSESSID, secret, account, password,
+    // generated_code, or (the social networks' credentials) access_token,
+    // refresh_token, client_id, client_secret, api_key, oauth_consumer_key
+    // and code (any case), and entries of those names in JSON, also in
     // JSON carried (escaped) as a field's value. Escaped values come out
     // unescaped, control characters as "%XX".
     static std::string redact(std::string_view text);

@@ -256,8 +256,9 @@ TEST(HttpRedactTest, SecretFieldsAreMaskedWhereverTheyAppear) {
          R"({"generated_code":"<hidden>","Password":"<hidden>"})"},
         {R"(cut {"secret": "s3" , "account":12 )", R"(cut {"secret": "<hidden>" , "account":<hidden> )"},
         {"tokens=1&mytoken=2", "tokens=1&mytoken=2"},
-        {"uid=7&access_token=AT&refresh_token=RT&client_secret=CS&code=C1",
-         "uid=7&access_token=<hidden>&refresh_token=<hidden>&client_secret=<hidden>&code=<hidden>"},
+        {"uid=7&access_token=AT&refresh_token=RT&client_secret=CS&code=C1&client_id=1&api_key=K&oauth_consumer_key=2",
+         "uid=7&access_token=<hidden>&refresh_token=<hidden>&client_secret=<hidden>&code=<hidden>"
+         "&client_id=<hidden>&api_key=<hidden>&oauth_consumer_key=<hidden>"},
         {"line\nbreak", "line%0Abreak"},
         {"http://h/res/a%20b.png?x=%25&password", "http://h/res/a%20b.png?x=%&password"},
         {"", ""},
