@@ -10,10 +10,15 @@ TencentWeiboClient::TencentWeiboClient(platform::RunLoop& loop, HttpClient::Conf
 
 void TencentWeiboClient::sign(Call& call) const {
     if (!call.withToken) return;
-    call.params.emplace_back("access_token", session().accessToken);
-    call.params.emplace_back("oauth_consumer_key", credentials_.appKey);
-    call.params.emplace_back("openid", session().userId);
-    call.params.emplace_back("oauth_version", "2.a");
+    auto add = [&call](const std::string& name, const std::string& value) {
+        for (const auto& field : call.params)
+            if (field.first == name) return; // the caller's own value stands
+        call.params.emplace_back(name, value);
+    };
+    add("access_token", session().accessToken);
+    add("oauth_consumer_key", credentials_.appKey);
+    add("openid", session().userId);
+    add("oauth_version", "2.a");
 }
 
 void TencentWeiboClient::logIn(std::function<void()> success, std::function<void(ServiceError)> failure) {
