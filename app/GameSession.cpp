@@ -15,10 +15,14 @@
 #include "model/XMLInfo.h"
 
 #include "shell/AppShell.h"
+#include "shell/Keychain.h"
 #include "shell/MusicEngine.h"
 #include "shell/QYGlobal.h"
 
 #include "platform/Settings.h"
+#include "services/SocialApiClient.h"
+#include "social/GameSocialHost.h"
+#include "social/SocialAccounts.h"
 #include "platform/UserDefaults.h"
 
 #include <chrono>
@@ -67,7 +71,21 @@ void GameSession::start(platform::RunLoop& loop) {
     shell_ = std::make_unique<AppShell>();
     shell_->setSplashProgressHandler([](float) {});
 
+    SocialContext social;
+    social.loop = &loop;
+    social.http = platform::HttpClient::Config::fromSettings(settings);
+    social.settings = settings;
+    social.defaults = defaults_;
+    social.keychain = std::make_shared<Keychain>(paths_.homeDir() / Keychain::kFileName);
+    social.documents = paths_.documentsDir();
+    loginPage_ = std::make_unique<WaitingAuthorizationPage>();
+    socialHost_ = std::make_unique<GameSocialHost>();
+    social.page = loginPage_.get();
+    social.host = socialHost_.get();
+    social_ = std::make_unique<SocialAccounts>(std::move(social));
+
     ControllerSetup setup;
+    setup.social = social_.get();
     setup.paths = paths_;
     setup.settings = settings;
     setup.userDefaults = defaults_;

@@ -12,6 +12,9 @@
 #include <memory>
 
 class AppShell;
+class GameSocialHost;
+class SocialAccounts;
+class WaitingAuthorizationPage;
 class ControllerModelPort;
 
 namespace platform {
@@ -57,6 +60,10 @@ class GameSession {
     std::shared_ptr<platform::UserDefaults> defaults_;
     std::unique_ptr<PrintingScene> scene_;
     std::unique_ptr<AppShell> shell_;
+    // The player's social network accounts behind the controller's social services.
+    std::unique_ptr<WaitingAuthorizationPage> loginPage_;
+    std::unique_ptr<GameSocialHost> socialHost_;
+    std::unique_ptr<SocialAccounts> social_;
     std::shared_ptr<platform::Timer> stamp_;
     bool started_ = false;
     int seconds_ = 0;

@@ -34,6 +34,18 @@ void ScriptedAuthorizationPage::finish(Outcome outcome) {
     if (answer) answer(std::move(outcome));
 }
 
+void WaitingAuthorizationPage::present(Prompt prompt, Answer answer) {
+    finish({Outcome::Kind::Cancelled, "", ""});
+    platform::Log::info(prompt.network + " login: waiting for the login page's return address");
+    answer_ = std::move(answer);
+}
+
+void WaitingAuthorizationPage::finish(Outcome outcome) {
+    Answer answer = std::move(answer_);
+    answer_ = nullptr;
+    if (answer) answer(std::move(outcome));
+}
+
 SocialApiClient::SocialApiClient(platform::RunLoop& loop, HttpClient::Config config, std::string apiBase,
                                  std::string errorDomain)
     : loop_(loop), apiBase_(std::move(apiBase)), errorDomain_(std::move(errorDomain)),

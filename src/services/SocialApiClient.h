@@ -78,6 +78,19 @@ class ScriptedAuthorizationPage : public AuthorizationPage {
     int shown_ = 0;
 };
 
+// The page of the application: there is no browser on this machine, so the
+// page only notes the prompt (never its address, which names the app) and
+// waits; the network's return address, handed in by the shell, ends it.
+class WaitingAuthorizationPage : public AuthorizationPage {
+  public:
+    void present(Prompt prompt, Answer answer) override;
+    // Ends the prompt under way, if any.
+    void finish(Outcome outcome);
+
+  private:
+    Answer answer_;
+};
+
 // The HTTP side every social client shares: requests against the network's
 // API base with the access token, and the answer's JSON.
 //
