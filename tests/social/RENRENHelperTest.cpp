@@ -191,7 +191,7 @@ TEST_F(RenrenTest, BadAnswersEndInOneCompletionAndChangeNothing) {
         // An empty list is a good friend list: the friends get an answer of another shape there.
         answer("friends.getFriends", c.name == "an empty list" ? json(R"({"friends":[]})") : c.response);
         SocialContext ctx = context();
-        ctx.http.timeoutSeconds = 0.5;
+        if (c.name == "time-out") ctx.http.timeoutSeconds = 0.5;
         auto helper = loggedInHelper(ctx);
         std::string defaultsBefore = fileText(platform::UserDefaults::kFileName);
         Outcome profile;
@@ -209,6 +209,19 @@ TEST_F(RenrenTest, BadAnswersEndInOneCompletionAndChangeNothing) {
         EXPECT_TRUE(helper->userInfo().isNull());
     }
     EXPECT_EQ(badSignatures, 0);
+}
+
+TEST_F(RenrenTest, AnUnreadableFriendFileIsMovedAsideAndWrittenFresh) {
+    writeDocument(RENRENHelper::kFriendsFile, "\xff\xfe");
+    answer("friends.getFriends", json(R"([{"id":5,"name":"五","sex":0}])"));
+    auto helper = loggedInHelper();
+    Outcome done;
+    helper->loadFriendsInfo(recordInto(done));
+    ASSERT_TRUE(waitUntil([&] { return done.calls == 1; }));
+    EXPECT_FALSE(done.error);
+    EXPECT_EQ(documentsJson(RENRENHelper::kFriendsFile)["5"]["sex"].stringValue(), "0");
+    EXPECT_EQ(platform::AtomicFile::readFile(documents() / (std::string(RENRENHelper::kFriendsFile) + ".corrupt")),
+              "\xff\xfe");
 }
 
 TEST_F(RenrenTest, RetryAfterAFailedLoginDownload) {

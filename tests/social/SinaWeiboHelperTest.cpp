@@ -346,7 +346,7 @@ TEST_F(SinaWeiboTest, BadAnswersEndInOneCompletionAndChangeNothing) {
         SCOPED_TRACE(c.name);
         server.serve("/sina/friendships/friends/bilateral.json", c.response);
         SocialContext ctx = context();
-        ctx.http.timeoutSeconds = 0.5;
+        if (c.name == "time-out") ctx.http.timeoutSeconds = 0.5;
         SinaWeiboHelper helper(ctx);
         helper.sinaweibo().setSession({kToken, kRefresh, "1001", "", clock.now() + 3600});
         std::string defaultsBefore = fileText(platform::UserDefaults::kFileName);

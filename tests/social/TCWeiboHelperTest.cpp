@@ -158,6 +158,19 @@ TEST_F(TCWeiboTest, AFailedDetailsRequestWritesNothingAndADownloadedRecordReplac
     EXPECT_EQ(file["ogone"]["nick"].stringValue(), "kept");
 }
 
+TEST_F(TCWeiboTest, AnUnreadableFriendFileIsMovedAsideAndWrittenFresh) {
+    writeDocument(TCWeiboHelper::kFriendsFile, "[1,");
+    serveFriends(3);
+    auto helper = loggedInHelper();
+    EXPECT_TRUE(helper->getFriendsData().isNull());
+    Outcome done;
+    helper->loadFriendsInfo(recordInto(done), 0);
+    ASSERT_TRUE(waitUntil([&] { return done.calls == 1; }));
+    EXPECT_EQ(storedFriends().count(), 3u);
+    EXPECT_EQ(platform::AtomicFile::readFile(documents() / (std::string(TCWeiboHelper::kFriendsFile) + ".corrupt")),
+              "[1,");
+}
+
 TEST_F(TCWeiboTest, ProfileAnswers) {
     auto helper = loggedInHelper();
     server.enqueue("/tencent/user/info",
@@ -265,7 +278,7 @@ TEST_F(TCWeiboTest, BadPagesEndInOneCompletionAndWriteNothing) {
         SCOPED_TRACE(c.name);
         server.enqueue("/tencent/friends/mutual_list", {c.page});
         SocialContext ctx = context();
-        ctx.http.timeoutSeconds = 0.5;
+        if (c.name == "time-out") ctx.http.timeoutSeconds = 0.5;
         TCWeiboHelper helper(ctx);
         helper.wbEngine().setSession({kToken, "", "OPENID-ME", "me", clock.now() + 3600});
         Outcome done;
