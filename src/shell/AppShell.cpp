@@ -1,6 +1,7 @@
 #include "shell/AppShell.h"
 
 #include "shell/ImageCache.h"
+#include "shell/MainView.h"
 #include "shell/MusicEngine.h"
 #include "shell/QYGlobal.h"
 #include "shell/QYLoadingView.h"
@@ -173,12 +174,19 @@ platform::Value AppShell::priceInfo() {
     return QYGlobal::priceInfo();
 }
 
-void AppShell::showSystemAlert(const std::string& title, const std::string& message,
-                               const std::string& cancel, const std::vector<std::string>& others, int tag,
-                               AlertAnswer answer) {
-    (void)cancel, (void)others, (void)answer;
-    // No system alerts here: the alert is noted and stays unanswered.
-    platform::Log::info("system alert " + std::to_string(tag) + ": " + title + " / " + message);
+void AppShell::showSystemAlert(const std::string& title, const std::string& message, const std::string& cancel,
+                               const std::vector<std::string>& others, int tag, AlertAnswer answer) {
+    // The desktop has no system alerts: the scene's own alert stands in,
+    // with the cancel button first.
+    MainView* scene = MainView::instanceIfMade();
+    if (scene == nullptr) {
+        platform::Log::info("system alert " + std::to_string(tag) + ": " + title + " / " + message);
+        return;
+    }
+    std::vector<std::string> buttons;
+    if (!cancel.empty()) buttons.push_back(cancel);
+    buttons.insert(buttons.end(), others.begin(), others.end());
+    scene->showAlert(title, message, buttons, tag, std::move(answer));
 }
 
 void AppShell::showMessageComposer(const std::string& recipient, const std::string& body,

@@ -400,7 +400,7 @@ void MainView::addBelowPanels(const ui::ViewPtr& view) {
 
 // ---- Elevator visitor task
 
-void MainView::addTaskWith(const OCCitizenInfoPtr& info, const std::string& message, int floorNum, int type) {
+void MainView::addTaskWith(OCCitizenInfoPtr info, const std::string& message, int floorNum, int type) {
     showMessage_ = message;
     if (elevator_) elevator_->addTaskWith(info, floorNum, type);
 }
@@ -870,4 +870,9 @@ void MainView::setMoney(const std::string& money) {
 
 void MainView::setFirstChargeFlag(bool flag) {
     if (auto* store = dynamic_cast<ShowsMoney*>(getViewWithTag(3002).get())) store->setFirstChargeFlag(flag);
+}
+
+void MainView::setFollowButtonEnable(bool enabled, const std::string& title) {
+    if (auto* card = dynamic_cast<HasFollowButton*>(getViewWithTag(2011).get()))
+        card->setFollowButtonEnable(enabled, title);
 }

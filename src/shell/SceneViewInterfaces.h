@@ -53,3 +53,10 @@ class ShowsMoney {
     virtual void setMoney(const std::string& money) = 0;
     virtual void setFirstChargeFlag(bool flag) = 0;
 };
+
+// The resident card: the follow button the controller makes and sets.
+class HasFollowButton {
+  public:
+    virtual ~HasFollowButton() = default;
+    virtual void setFollowButtonEnable(bool enabled, const std::string& title) = 0;
+};

@@ -127,13 +127,13 @@ void SocialAccounts::loadOtherUserInfoFriendShip(const std::string& weiboId, Rel
         });
 }
 
-void SocialAccounts::logInNetwork(int network, LoginAnswer done) {
+void SocialAccounts::logIn(int network, bool showWait, LoginAnswer done) {
     switch (network) {
     case kSina:
         sina_->logIn([done = std::move(done)](const std::optional<ServiceError>& error) {
             if (done) done(!error);
         },
-                     true);
+                     showWait);
         break;
     case kTencent:
         tencent_->login([done = std::move(done)](const std::optional<ServiceError>& error, const Value&) {

@@ -39,7 +39,8 @@ class SocialAccounts : public SocialServices {
     void loadUserInfo(int network, LoadAnswer loaded) override;
     void logOut(int network) override;
     void loadOtherUserInfoFriendShip(const std::string& weiboId, RelationAnswer answer) override;
-    void logInNetwork(int network, LoginAnswer done) override;
+    // Tencent Weibo and Renren always download their friends with the overlay.
+    void logIn(int network, bool showWait, LoginAnswer done) override;
     void follow(const std::string& weiboId, RelationAnswer answer) override;
     // `image`: the name of a PNG file in Documents.
     void upload(int network, const std::string& image, const std::string& text) override;

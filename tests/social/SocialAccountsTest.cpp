@@ -29,15 +29,15 @@ TEST_F(SocialAccountsTest, FriendListsLoginsAndTheHelpersOfTheProcess) {
 
         std::vector<bool> answers;
         for (int network : {1, 2, 3}) {
-            accounts.logInNetwork(network, [&](bool ok) { answers.push_back(ok); });
+            accounts.logIn(network, true, [&](bool ok) { answers.push_back(ok); });
             page.cancel();
         }
-        accounts.logInNetwork(9, [&](bool ok) { answers.push_back(ok); });
+        accounts.logIn(9, true, [&](bool ok) { answers.push_back(ok); });
         EXPECT_EQ(answers, (std::vector<bool>{false, false, false, false}));
         EXPECT_EQ(host.waitingShown, 0);
 
         // The Sina Weibo login page's return address reaches its client.
-        accounts.logInNetwork(1, [&](bool ok) { answers.push_back(ok); });
+        accounts.logIn(1, false, [&](bool ok) { answers.push_back(ok); });
         EXPECT_FALSE(accounts.handleOpenURL("tower://other"));
         EXPECT_TRUE(accounts.handleOpenURL(settings.sinaRedirectUri() + "?error_code=21330"));
         EXPECT_EQ(answers.size(), 5u);

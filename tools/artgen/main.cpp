@@ -9,8 +9,10 @@
 #include "FloorArt.h"
 #include "ImageWriter.h"
 #include "PanelArt.h"
+#include "RecruitArt.h"
 #include "RenovationArt.h"
 #include "ResidentArt.h"
+#include "ResidentPanelArt.h"
 #include "SceneArt.h"
 #include "SoundArt.h"
 
@@ -57,7 +59,9 @@ int main(int argc, char** argv) {
     residents.writeAll();
     SceneArt(writer).writeAll();
     PanelArt(writer).writeAll();
+    RecruitArt(writer).writeAll();
     RenovationArt(writer).writeAll();
+    ResidentPanelArt(writer).writeAll();
     SoundArt sounds(options["--sounds"]);
     const bool soundsOk = sounds.writeAll();
 
