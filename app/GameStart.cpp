@@ -9,6 +9,13 @@
 
 #include "controller/NetManager.h"
 
+#include "services/SocialApiClient.h"
+#include "shell/Keychain.h"
+#include "social/GameSocialHost.h"
+#include "social/SocialAccounts.h"
+
+#include "platform/UserDefaults.h"
+
 #include "model/XMLInfo.h"
 
 #include "ui/Application.h"
@@ -53,11 +60,29 @@ bool GameStart::prepare() {
 }
 
 bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine> sound) {
+    defaults_ = std::make_shared<platform::UserDefaults>(paths_.homeDir() / platform::UserDefaults::kFileName);
+    SocialContext social;
+    social.loop = &loop;
+    social.http = platform::HttpClient::Config::fromSettings(settings_);
+    social.settings = settings_;
+    social.defaults = defaults_;
+    social.keychain = std::make_shared<Keychain>(paths_.homeDir() / Keychain::kFileName);
+    social.documents = paths_.documentsDir();
+    loginPage_ = std::make_unique<WaitingAuthorizationPage>();
+    socialHost_ = std::make_unique<GameSocialHost>();
+    social.page = loginPage_.get();
+    social.host = socialHost_.get();
+    social_ = std::make_unique<SocialAccounts>(std::move(social));
+
     AppDelegate::Setup setup;
     setup.controller.paths = paths_;
     setup.controller.settings = settings_;
     setup.controller.runLoop = &loop;
     setup.controller.progress = &GameProgressServices::getInstance();
+    setup.controller.userDefaults = defaults_;
+    setup.controller.social = social_.get();
+    setup.hooks.handleWeiboURL = [this](const std::string& url) { return social_->handleOpenURL(url); };
+    setup.hooks.reloadSocialFriends = [this] { social_->downloadFriendsAtFirstAppearance(); };
     setup.sound = std::move(sound);
     // The panels open by class name; the guide fills the scene's guide seam.
     registerPanels();

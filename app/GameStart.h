@@ -14,6 +14,14 @@
 #include <memory>
 #include <string>
 
+class GameSocialHost;
+class SocialAccounts;
+class WaitingAuthorizationPage;
+
+namespace platform {
+class UserDefaults;
+}
+
 // What a window run and a headless run share: the settings and the
 // player's folders, the application delegate's launch on the host's run
 // loop, the game's end (sent to the background first, as a phone does) and
@@ -46,6 +54,12 @@ class GameStart {
     std::ostream& out_;
     platform::Paths paths_;
     platform::Settings settings_;
+    // The player's social network accounts, the controller's social services;
+    // they share the player's defaults with the controller and outlive the delegate.
+    std::shared_ptr<platform::UserDefaults> defaults_;
+    std::unique_ptr<WaitingAuthorizationPage> loginPage_;
+    std::unique_ptr<GameSocialHost> socialHost_;
+    std::unique_ptr<SocialAccounts> social_;
     std::shared_ptr<AppDelegate> delegate_;
     bool ended_ = false;
 };

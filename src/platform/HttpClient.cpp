@@ -27,6 +27,7 @@ struct HttpClient::Transfer {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::string formBody;
+    curl_mime* mime = nullptr;
     std::string body;
     std::size_t maxBody = kDefaultMaxBodyBytes;
     bool tooLarge = false;
@@ -38,13 +39,15 @@ struct HttpClient::Transfer {
     ~Transfer() {
         if (easy != nullptr) curl_easy_cleanup(easy);
         if (headers != nullptr) curl_slist_free_all(headers);
+        if (mime != nullptr) curl_mime_free(mime);
     }
 };
 
 namespace {
 
-constexpr std::array<std::string_view, 6> kSecretNames = {"token",   "PHPSESSID", "secret",
-                                                          "account", "password",  "generated_code"};
+constexpr std::array<std::string_view, 13> kSecretNames = {
+    "token",         "PHPSESSID", "secret",  "account", "password",          "generated_code", "access_token",
+    "refresh_token", "client_id", "api_key", "code",    "oauth_consumer_key", "client_secret"};
 constexpr const char* kHidden = "<hidden>";
 
 bool isSecretName(std::string_view name) {
@@ -264,7 +267,25 @@ bool configure(HttpClient::Transfer& transfer, const HttpClient::Config& config)
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, transfer.errorBuffer.data());
 
-    if (request.method == HttpClient::Method::Post) {
+    if (request.method == HttpClient::Method::Post && !request.parts.empty()) {
+        // multipart/form-data: the form's fields first, then the parts.
+        transfer.headers = curl_slist_append(nullptr, "Expect:");
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, transfer.headers);
+        transfer.mime = curl_mime_init(curl);
+        auto addPart = [&](const std::string& name, const std::string& data, const std::string& fileName,
+                           const std::string& type) {
+            curl_mimepart* part = curl_mime_addpart(transfer.mime);
+            curl_mime_name(part, name.c_str());
+            curl_mime_data(part, data.data(), data.size());
+            if (!fileName.empty()) curl_mime_filename(part, fileName.c_str());
+            if (!type.empty()) curl_mime_type(part, type.c_str());
+        };
+        for (const auto& [name, value] : request.form)
+            addPart(name, value, "", "");
+        for (const HttpClient::Part& part : request.parts)
+            addPart(part.name, part.data, part.fileName, part.contentType);
+        curl_easy_setopt(curl, CURLOPT_MIMEPOST, transfer.mime);
+    } else if (request.method == HttpClient::Method::Post) {
         transfer.formBody = Url::formEncode(request.form);
         // The whole body goes with the request, without waiting for "100 Continue".
         transfer.headers = curl_slist_append(nullptr, "Expect:");
@@ -309,7 +330,10 @@ HttpClient::Result complete(HttpClient::Transfer& transfer, CURLcode code) {
         std::string line = std::string("HTTP ") + methodName(transfer.request.method) + " " +
                            HttpClient::redact(transfer.request.url);
         if (transfer.request.method == HttpClient::Method::Post)
-            line += " [" + HttpClient::redact(Url::formEncode(transfer.request.form)) + "]";
+            line += " [" + HttpClient::redact(Url::formEncode(transfer.request.form)) + "]" +
+                    (transfer.request.parts.empty()
+                         ? ""
+                         : " + " + std::to_string(transfer.request.parts.size()) + " file part(s)");
         if (result.error == HttpClient::Error::None) {
             line += " answered status " + std::to_string(result.status);
         } else {
@@ -332,6 +356,12 @@ HttpClient::Config HttpClient::Config::fromSettings(const Settings& settings) {
 HttpClient::Request HttpClient::Request::get(std::string url) {
     Request request;
     request.url = std::move(url);
+    return request;
+}
+
+HttpClient::Request HttpClient::Request::multipart(std::string url, Url::Fields form, std::vector<Part> parts) {
+    Request request = post(std::move(url), std::move(form));
+    request.parts = std::move(parts);
     return request;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace platform {
 
@@ -54,10 +55,19 @@ class HttpClient {
         static Config fromSettings(const Settings& settings);
     };
 
+    // One file part of a multipart POST body.
+    struct Part {
+        std::string name;
+        std::string data;        // the bytes, sent as they are
+        std::string fileName;    // "" for none
+        std::string contentType; // "" for libcurl's default
+    };
+
     struct Request {
         Method method = Method::Get;
         std::string url;
         Url::Fields form;                     // POST: sent as application/x-www-form-urlencoded
+        std::vector<Part> parts;              // POST: when any, the body is multipart/form-data (form fields first)
         std::optional<double> timeoutSeconds; // none: the client's
         bool followRedirects = false;         // downloads only; the game endpoint never redirects
         int tag = 0;                          // handed back in the result
@@ -65,6 +75,7 @@ class HttpClient {
 
         static Request get(std::string url);
         static Request post(std::string url, Url::Fields form);
+        static Request multipart(std::string url, Url::Fields form, std::vector<Part> parts);
     };
 
     struct Result {
@@ -113,8 +124,10 @@ class HttpClient {
     static void globalInit();
 
     // The text with every value of a secret field masked as "<hidden>": query
-    // and form fields named token, PHPSESSID, secret, account, password or
-    // generated_code (any case), and entries of those names in JSON, also in
+    // and form fields named token, PHPSESSID, secret, account, password,
+    // generated_code, or (the social networks' credentials) access_token,
+    // refresh_token, client_id, client_secret, api_key, oauth_consumer_key
+    // and code (any case), and entries of those names in JSON, also in
     // JSON carried (escaped) as a field's value. Escaped values come out
     // unescaped, control characters as "%XX".
     static std::string redact(std::string_view text);

@@ -43,6 +43,18 @@ Settings Settings::load(const std::filesystem::path& file, std::string* error) {
             {"tableKey", &settings.tableKey_},   {"moneyKey", &settings.moneyKey_},
             {"checkSalt", &settings.checkSalt_}, {"caFile", &settings.caFile_},
             {"flurryKey", &settings.flurryKey_}, {"talkingDataId", &settings.talkingDataId_},
+            {"sinaApiBase", &settings.sinaApiBase_},
+            {"sinaAppKey", &settings.sinaAppKey_},
+            {"sinaAppSecret", &settings.sinaAppSecret_},
+            {"sinaRedirectUri", &settings.sinaRedirectUri_},
+            {"tencentApiBase", &settings.tencentApiBase_},
+            {"tencentAppKey", &settings.tencentAppKey_},
+            {"tencentAppSecret", &settings.tencentAppSecret_},
+            {"tencentRedirectUri", &settings.tencentRedirectUri_},
+            {"renrenApiBase", &settings.renrenApiBase_},
+            {"renrenApiKey", &settings.renrenApiKey_},
+            {"renrenSecret", &settings.renrenSecret_},
+            {"renrenRedirectUri", &settings.renrenRedirectUri_},
         };
         for (auto& [key, field] : fields) {
             const Value& value = (*root)[key];
@@ -88,8 +100,10 @@ std::string Settings::describe() const {
            " requestTimeoutSeconds=" + Value(requestTimeoutSeconds_).stringValue() +
            " caFile=" + (caFile_.empty() ? std::string("(system)") : caFile_) +
            " appStoreId=" + std::to_string(appStoreId_) +
-           " tableKey=<hidden> moneyKey=<hidden> checkSalt=<hidden> flurryKey=<hidden> "
-           "talkingDataId=<hidden>";
+           " sinaApiBase=" + sinaApiBase_ + " tencentApiBase=" + tencentApiBase_ + " renrenApiBase=" + renrenApiBase_ +
+           " tableKey=<hidden> moneyKey=<hidden> checkSalt=<hidden> flurryKey=<hidden> talkingDataId=<hidden>"
+           " sinaAppKey=<hidden> sinaAppSecret=<hidden> tencentAppKey=<hidden> tencentAppSecret=<hidden>"
+           " renrenApiKey=<hidden> renrenSecret=<hidden>";
 }
 
 } // namespace platform

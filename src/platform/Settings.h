@@ -46,6 +46,22 @@ class Settings {
     // The TalkingData application id (32 upper-case hexadecimal digits).
     const std::string& talkingDataId() const { return talkingDataId_; }
 
+    // The social networks' clients: where each one's API answers, the
+    // application's credentials (secrets) and the address its login page
+    // returns to.
+    const std::string& sinaApiBase() const { return sinaApiBase_; }
+    const std::string& sinaAppKey() const { return sinaAppKey_; }       // ten decimal digits
+    const std::string& sinaAppSecret() const { return sinaAppSecret_; } // 32 lower-case hex digits
+    const std::string& sinaRedirectUri() const { return sinaRedirectUri_; }
+    const std::string& tencentApiBase() const { return tencentApiBase_; }
+    const std::string& tencentAppKey() const { return tencentAppKey_; }       // nine decimal digits
+    const std::string& tencentAppSecret() const { return tencentAppSecret_; } // 32 lower-case hex digits
+    const std::string& tencentRedirectUri() const { return tencentRedirectUri_; }
+    const std::string& renrenApiBase() const { return renrenApiBase_; }
+    const std::string& renrenApiKey() const { return renrenApiKey_; } // 32 lower-case hex digits
+    const std::string& renrenSecret() const { return renrenSecret_; } // 32 lower-case hex digits
+    const std::string& renrenRedirectUri() const { return renrenRedirectUri_; }
+
     // One line for the log: the hosts, with every secret replaced by "<hidden>".
     std::string describe() const;
 
@@ -62,6 +78,18 @@ class Settings {
     long long appStoreId_ = 900000001;
     std::string flurryKey_ = "TWR7Q2K9M4X8P1L6B3N5";
     std::string talkingDataId_ = "6F1C3A9E52B84D07A1E9C4F2B7D03E85";
+    std::string sinaApiBase_ = "http://127.0.0.1:8080/sina/";
+    std::string sinaAppKey_ = "3520917846";
+    std::string sinaAppSecret_ = "9c2e4f7a1b6d3e8f0a5c7b2d4e6f8a1c";
+    std::string sinaRedirectUri_ = "http://127.0.0.1:8080/sina/callback";
+    std::string tencentApiBase_ = "http://127.0.0.1:8080/tencent/";
+    std::string tencentAppKey_ = "801234567";
+    std::string tencentAppSecret_ = "4b8d1f3a6c9e2b5d7f0a3c6e8b1d4f7a";
+    std::string tencentRedirectUri_ = "http://127.0.0.1:8080/tencent/callback";
+    std::string renrenApiBase_ = "http://127.0.0.1:8080/renren/";
+    std::string renrenApiKey_ = "7e1a3c5b9d2f4e6a8c0b1d3f5a7c9e2b";
+    std::string renrenSecret_ = "2d4f6a8c0e1b3d5f7a9c2e4b6d8f0a1c";
+    std::string renrenRedirectUri_ = "http://127.0.0.1:8080/renren/callback";
 };
 
 } // namespace platform

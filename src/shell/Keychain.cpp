@@ -42,6 +42,17 @@ std::optional<std::string> Keychain::find(const std::string& service, const std:
 }
 
 bool Keychain::update(const std::string& service, const std::string& account, const std::string& data) {
+    return write(service, account, data);
+}
+
+bool Keychain::remove(const std::string& service, const std::string& account) {
+    Value items;
+    if (readItems(file_, items) == Read::Missing) return true;
+    return write(service, account, std::nullopt);
+}
+
+bool Keychain::write(const std::string& service, const std::string& account,
+                     const std::optional<std::string>& data) {
     Value items = Value::Array();
     if (readItems(file_, items) == Read::Bad) {
         std::error_code ec;
@@ -64,11 +75,13 @@ bool Keychain::update(const std::string& service, const std::string& account, co
     for (const Value& item : items.array()) {
         if (!matches(item, service, account)) kept.append(item);
     }
-    Value item = Value::Dictionary();
-    item.set("service", service);
-    item.set("account", account);
-    item.set("data", data);
-    kept.append(std::move(item));
+    if (data) {
+        Value item = Value::Dictionary();
+        item.set("service", service);
+        item.set("account", account);
+        item.set("data", *data);
+        kept.append(std::move(item));
+    }
     Value root = Value::Dictionary();
     root.set("items", std::move(kept));
 

@@ -22,7 +22,12 @@ class Keychain {
     // Stores the item, replacing one of the same service and account. Returns
     // whether the file now holds it.
     bool update(const std::string& service, const std::string& account, const std::string& data);
+    // Removes the item. Returns whether the file no longer holds it.
+    bool remove(const std::string& service, const std::string& account);
 
   private:
+    // Writes the file with the item replaced, or removed when `data` is none.
+    bool write(const std::string& service, const std::string& account, const std::optional<std::string>& data);
+
     std::filesystem::path file_;
 };

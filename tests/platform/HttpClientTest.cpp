@@ -56,6 +56,24 @@ TEST_F(HttpClientTest, GetAndFormPostCarryTheirDataAndHandBackTagAndUserData) {
         EXPECT_EQ(count, 1) << tag;
 }
 
+TEST_F(HttpClientTest, MultipartPostCarriesFieldsAndBinaryParts) {
+    server.serve("/upload", Response::ok("{}"));
+    HttpFixture http;
+    std::string png("\x89PNG\r\n\x1a\n\0\x01binary", 16);
+    HttpClient::Result result = http.roundTrip(HttpClient::Request::multipart(
+        url("/upload"), {{"status", "楼 & 塔"}, {"access_token", "AT-SECRET"}},
+        {{"pic", png, "share.png", "image/png"}}));
+    EXPECT_TRUE(result.succeeded());
+    auto requests = server.requestsFor("/upload");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_NE(requests[0].header("Content-Type").find("multipart/form-data"), std::string::npos);
+    EXPECT_EQ(requests[0].part("status"), "楼 & 塔");
+    EXPECT_EQ(requests[0].part("access_token"), "AT-SECRET");
+    ASSERT_EQ(requests[0].part("pic"), png);
+    EXPECT_EQ(requests[0].parts.find("pic")->second.fileName, "share.png");
+    EXPECT_EQ(requests[0].parts.find("pic")->second.contentType, "image/png");
+}
+
 TEST_F(HttpClientTest, EveryRequestOpensItsOwnConnection) {
     server.serve("/a", Response::ok("a"));
     HttpFixture http;
@@ -238,6 +256,9 @@ TEST(HttpRedactTest, SecretFieldsAreMaskedWhereverTheyAppear) {
          R"({"generated_code":"<hidden>","Password":"<hidden>"})"},
         {R"(cut {"secret": "s3" , "account":12 )", R"(cut {"secret": "<hidden>" , "account":<hidden> )"},
         {"tokens=1&mytoken=2", "tokens=1&mytoken=2"},
+        {"uid=7&access_token=AT&refresh_token=RT&client_secret=CS&code=C1&client_id=1&api_key=K&oauth_consumer_key=2",
+         "uid=7&access_token=<hidden>&refresh_token=<hidden>&client_secret=<hidden>&code=<hidden>"
+         "&client_id=<hidden>&api_key=<hidden>&oauth_consumer_key=<hidden>"},
         {"line\nbreak", "line%0Abreak"},
         {"http://h/res/a%20b.png?x=%25&password", "http://h/res/a%20b.png?x=%&password"},
         {"", ""},

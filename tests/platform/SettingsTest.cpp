@@ -26,6 +26,18 @@ void expectSameAsDefaults(const Settings& s) {
     EXPECT_EQ(s.talkingDataId(), d.talkingDataId());
     EXPECT_EQ(s.requestTimeoutSeconds(), d.requestTimeoutSeconds());
     EXPECT_EQ(s.caFile(), d.caFile());
+    EXPECT_EQ(s.sinaApiBase(), d.sinaApiBase());
+    EXPECT_EQ(s.sinaAppKey(), d.sinaAppKey());
+    EXPECT_EQ(s.sinaAppSecret(), d.sinaAppSecret());
+    EXPECT_EQ(s.sinaRedirectUri(), d.sinaRedirectUri());
+    EXPECT_EQ(s.tencentApiBase(), d.tencentApiBase());
+    EXPECT_EQ(s.tencentAppKey(), d.tencentAppKey());
+    EXPECT_EQ(s.tencentAppSecret(), d.tencentAppSecret());
+    EXPECT_EQ(s.tencentRedirectUri(), d.tencentRedirectUri());
+    EXPECT_EQ(s.renrenApiBase(), d.renrenApiBase());
+    EXPECT_EQ(s.renrenApiKey(), d.renrenApiKey());
+    EXPECT_EQ(s.renrenSecret(), d.renrenSecret());
+    EXPECT_EQ(s.renrenRedirectUri(), d.renrenRedirectUri());
 }
 
 } // namespace
@@ -136,7 +148,9 @@ TEST(SettingsTest, DescribeMasksEverySecret) {
     Settings s;
     std::string line = s.describe();
     EXPECT_NE(line.find(s.gameHost()), std::string::npos);
-    for (const auto& secret : {s.tableKey(), s.moneyKey(), s.checkSalt(), s.flurryKey(), s.talkingDataId()}) {
+    for (const auto& secret : {s.tableKey(), s.moneyKey(), s.checkSalt(), s.flurryKey(), s.talkingDataId(),
+                               s.sinaAppKey(), s.sinaAppSecret(), s.tencentAppKey(), s.tencentAppSecret(),
+                               s.renrenApiKey(), s.renrenSecret()}) {
         EXPECT_EQ(line.find(secret), std::string::npos) << line;
     }
     EXPECT_NE(line.find("tableKey=<hidden>"), std::string::npos);

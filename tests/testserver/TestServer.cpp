@@ -80,6 +80,12 @@ std::string Request::param(const std::string& name) const {
     return it != query.end() ? it->second : std::string();
 }
 
+std::optional<std::string> Request::part(const std::string& name) const {
+    auto it = parts.find(name);
+    if (it == parts.end()) return std::nullopt;
+    return it->second.content;
+}
+
 std::string Request::header(const std::string& name) const {
     for (const auto& [key, value] : headers) {
         if (sameName(key, name)) return value;
@@ -107,6 +113,8 @@ TestServer::TestServer(Scheme scheme) : scheme_(scheme), impl_(std::make_unique<
         request.path = in.path;
         request.query.insert(in.params.begin(), in.params.end());
         request.headers.insert(in.headers.begin(), in.headers.end());
+        for (const auto& [name, file] : in.files)
+            request.parts.emplace(name, FormPart{file.content, file.filename, file.content_type});
         request.body = in.body;
         request.remotePort = in.remote_port;
         Response response = answer(request);

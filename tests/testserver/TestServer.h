@@ -51,17 +51,29 @@ struct Response {
     }
 };
 
+// One part of a multipart/form-data body.
+struct FormPart {
+    std::string content;
+    std::string fileName;
+    std::string contentType;
+};
+
 // One request as the server received it.
 struct Request {
     std::string method;
     std::string path; // without the query
+    // The query's fields, and those of a form-urlencoded POST body.
     std::multimap<std::string, std::string> query;
+    // The parts of a multipart/form-data body by name (empty for other bodies).
+    std::multimap<std::string, FormPart> parts;
     std::multimap<std::string, std::string> headers; // names as sent
     std::string body;
     int remotePort = 0; // the client's side of the connection
 
     // The first query value of that name, or "".
     std::string param(const std::string& name) const;
+    // The content of the first part of that name, or none.
+    std::optional<std::string> part(const std::string& name) const;
     // The first header of that name (any case), or "".
     std::string header(const std::string& name) const;
 };

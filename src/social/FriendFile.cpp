@@ -1,0 +1,68 @@
+#include "social/FriendFile.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/Log.h"
+
+#include <system_error>
+
+namespace fs = std::filesystem;
+using platform::Value;
+
+namespace {
+
+enum class State { Missing, Good, Bad };
+
+State load(const fs::path& file, Value& value) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(file, ec))) return State::Missing;
+    std::optional<std::string> text = platform::AtomicFile::readFile(file);
+    if (!text) return State::Bad;
+    std::optional<Value> parsed = Value::fromJson(*text);
+    if (!parsed || !(parsed->isArray() || parsed->isDictionary())) return State::Bad;
+    value = std::move(*parsed);
+    return State::Good;
+}
+
+} // namespace
+
+Value FriendFile::read() const {
+    Value value;
+    return load(file_, value) == State::Good ? value : Value();
+}
+
+Value FriendFile::records() const {
+    Value stored = read();
+    if (stored.isArray()) return stored;
+    Value out = Value::Array();
+    for (const auto& [key, record] : stored.dictionary())
+        out.append(record);
+    return out;
+}
+
+bool FriendFile::write(const Value& value) const {
+    Value ignored;
+    std::error_code ec;
+    if (load(file_, ignored) == State::Bad) {
+        fs::path aside = file_;
+        aside += ".corrupt";
+        for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n) {
+            aside = file_;
+            aside += ".corrupt-" + std::to_string(n);
+        }
+        fs::rename(file_, aside, ec);
+        if (ec) {
+            platform::Log::error("friend file " + file_.filename().string() +
+                                 " unreadable and not moved aside: " + ec.message());
+            return false;
+        }
+        platform::Log::error("friend file " + file_.filename().string() + " unreadable; kept as " +
+                             aside.filename().string());
+    }
+    fs::create_directories(file_.parent_path(), ec);
+    std::string error;
+    if (!platform::AtomicFile::writeFileAtomically(file_, value.toJson(), &error)) {
+        platform::Log::error("friend file " + file_.filename().string() + " not written: " + error);
+        return false;
+    }
+    return true;
+}

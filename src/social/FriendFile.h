@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/Value.h"
+
+#include <filesystem>
+
+// A stored friend list in Documents (a JSON array or dictionary of records),
+// written whole or not at all. A file that cannot be read counts as empty and
+// is moved aside to "<file>.corrupt[-n]" before the next write, never
+// written over.
+class FriendFile {
+  public:
+    explicit FriendFile(std::filesystem::path file) : file_(std::move(file)) {}
+
+    const std::filesystem::path& file() const { return file_; }
+
+    // The stored array or dictionary; null when there is no file or it cannot be read.
+    platform::Value read() const;
+    // The stored records as an array (a dictionary's values); empty when none.
+    platform::Value records() const;
+    // Writes the value; false (logged) when it could not be written.
+    bool write(const platform::Value& value) const;
+
+  private:
+    std::filesystem::path file_;
+};

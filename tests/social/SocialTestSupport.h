@@ -1,0 +1,148 @@
+#pragma once
+
+#include "../platform/LogCapture.h"
+#include "../platform/TempDir.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/RunLoop.h"
+#include "platform/Settings.h"
+#include "platform/SystemClock.h"
+#include "platform/UserDefaults.h"
+#include "services/SocialApiClient.h"
+#include "shell/Keychain.h"
+#include "social/SocialContext.h"
+#include "social/SocialHost.h"
+#include "testserver/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Everything a social helper asks of the game, recorded.
+class RecordingSocialHost : public SocialHost {
+  public:
+    void showWaiting() override {
+        ++waitingShown;
+        waiting = true;
+    }
+    void hideWaiting() override {
+        ++waitingHidden;
+        waiting = false;
+    }
+    void shareSuccess(int network) override { shares.push_back(network); }
+    void friendsChanged(int network) override { friendLoads.push_back(network); }
+    void setGender(const std::string& gender) override { genders.push_back(gender); }
+    void askQuestion(const std::string& text, std::function<void(int)> answer) override {
+        questions.push_back(text);
+        pendingAnswer = std::move(answer);
+    }
+    void showNotification(const std::string& text) override { notices.push_back(text); }
+
+    // Presses a button of the last question.
+    void answer(int index) {
+        auto pending = std::move(pendingAnswer);
+        pendingAnswer = nullptr;
+        if (pending) pending(index);
+    }
+
+    bool waiting = false;
+    int waitingShown = 0;
+    int waitingHidden = 0;
+    std::vector<int> shares;
+    std::vector<int> friendLoads;
+    std::vector<std::string> genders;
+    std::vector<std::string> questions;
+    std::vector<std::string> notices;
+    std::function<void(int)> pendingAnswer;
+};
+
+// A home folder, a real-time run loop, the local test server standing in for
+// the three networks (under /sina/, /tencent/, /renren/), a scripted login
+// page and a recording host. Waiting runs the loop, bounded by a watchdog.
+class SocialFixture : public ::testing::Test {
+  protected:
+    static constexpr double kWatchdogSeconds = 30;
+
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        std::string base = server.baseUrl();
+        std::filesystem::path settingsFile = home / "settings.json";
+        ASSERT_TRUE(platform::AtomicFile::writeFileAtomically(
+            settingsFile, R"({"sinaApiBase":")" + base + R"(/sina/","tencentApiBase":")" + base +
+                              R"(/tencent/","renrenApiBase":")" + base + R"(/renren/"})"));
+        settings = platform::Settings::load(settingsFile);
+        std::filesystem::create_directories(documents());
+        defaults = std::make_shared<platform::UserDefaults>(home / platform::UserDefaults::kFileName);
+        keychain = std::make_shared<Keychain>(home / Keychain::kFileName);
+    }
+
+    std::filesystem::path documents() const { return home / "Documents"; }
+
+    // A context over the home; `restarted`: with the stores read again, as a new start of the game.
+    SocialContext context(bool restarted = false) {
+        SocialContext c;
+        c.loop = &loop;
+        c.http.timeoutSeconds = 5;
+        c.settings = settings;
+        c.defaults = restarted ? std::make_shared<platform::UserDefaults>(home / platform::UserDefaults::kFileName)
+                               : defaults;
+        c.keychain = restarted ? std::make_shared<Keychain>(home / Keychain::kFileName) : keychain;
+        c.documents = documents();
+        c.page = &page;
+        c.host = &host;
+        return c;
+    }
+
+    platform::Value defaultsValue(const std::string& key) const {
+        return platform::UserDefaults(home / platform::UserDefaults::kFileName).get(key);
+    }
+    std::string fileText(const std::string& name) const {
+        return platform::AtomicFile::readFile(home / name).value_or("");
+    }
+    platform::Value documentsJson(const std::string& name) const {
+        auto text = platform::AtomicFile::readFile(documents() / name);
+        if (!text) return {};
+        return platform::Value::fromJson(*text).value_or(platform::Value());
+    }
+    void writeDocument(const std::string& name, const std::string& text) {
+        ASSERT_TRUE(platform::AtomicFile::writeFileAtomically(documents() / name, text));
+    }
+
+    bool waitUntil(const std::function<bool()>& done) {
+        bool timedOut = false;
+        loop.performAfter(kWatchdogSeconds, this, "watchdog", [&] {
+            timedOut = true;
+            loop.stop();
+        });
+        loop.runUntil(done);
+        loop.cancel(this, "watchdog");
+        return !timedOut && done();
+    }
+
+    // Runs whatever is ready on the loop, without waiting.
+    void settle() {
+        while (loop.runReady()) {
+        }
+    }
+
+    TempDir home;
+    testserver::TestServer server;
+    platform::Settings settings;
+    std::shared_ptr<platform::UserDefaults> defaults;
+    std::shared_ptr<Keychain> keychain;
+    platform::SystemClock clock;
+    platform::RunLoop loop{clock};
+    ScriptedAuthorizationPage page;
+    RecordingSocialHost host;
+};
+
+// A network's answer as JSON text.
+inline testserver::Response json(const std::string& body, int status = 200) {
+    testserver::Response r = testserver::Response::ok(body, "application/json");
+    r.status = status;
+    return r;
+}
