@@ -36,6 +36,9 @@ Settings Settings::load(const std::filesystem::path& file, std::string* error) {
             {"tableKey", &settings.tableKey_},   {"moneyKey", &settings.moneyKey_},
             {"checkSalt", &settings.checkSalt_}, {"caFile", &settings.caFile_},
             {"flurryKey", &settings.flurryKey_}, {"talkingDataId", &settings.talkingDataId_},
+            {"limeiAdUnitId", &settings.limeiAdUnitId_}, {"domobPublisherId", &settings.domobPublisherId_},
+            {"youmiAppId", &settings.youmiAppId_}, {"youmiAppSecret", &settings.youmiAppSecret_},
+            {"tapjoyAppId", &settings.tapjoyAppId_}, {"tapjoySecretKey", &settings.tapjoySecretKey_},
         };
         for (auto& [key, field] : fields) {
             const Value& value = (*root)[key];
@@ -81,7 +84,10 @@ std::string Settings::describe() const {
            " requestTimeoutSeconds=" + Value(requestTimeoutSeconds_).stringValue() +
            " caFile=" + (caFile_.empty() ? std::string("(system)") : caFile_) +
            " appStoreId=" + std::to_string(appStoreId_) +
-           " tableKey=<hidden> moneyKey=<hidden> checkSalt=<hidden> flurryKey=<hidden> talkingDataId=<hidden>";
+           " limeiAdUnitId=" + limeiAdUnitId_ + " domobPublisherId=" + domobPublisherId_ +
+           " youmiAppId=" + youmiAppId_ + " tapjoyAppId=" + tapjoyAppId_ +
+           " tableKey=<hidden> moneyKey=<hidden> checkSalt=<hidden> flurryKey=<hidden> talkingDataId=<hidden>"
+           " youmiAppSecret=<hidden> tapjoySecretKey=<hidden>";
 }
 
 } // namespace platform
