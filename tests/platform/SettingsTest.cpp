@@ -135,7 +135,8 @@ TEST(SettingsTest, DescribeMasksEverySecret) {
     Settings s;
     std::string line = s.describe();
     EXPECT_NE(line.find(s.gameHost()), std::string::npos);
-    for (const auto& secret : {s.tableKey(), s.moneyKey(), s.checkSalt(), s.flurryKey(), s.talkingDataId()}) {
+    for (const auto& secret : {s.tableKey(), s.moneyKey(), s.checkSalt(), s.flurryKey(), s.talkingDataId(),
+                                s.youmiAppSecret(), s.tapjoySecretKey()}) {
         EXPECT_EQ(line.find(secret), std::string::npos) << line;
     }
     EXPECT_NE(line.find("tableKey=<hidden>"), std::string::npos);
