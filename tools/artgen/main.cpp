@@ -15,6 +15,7 @@
 #include "ResidentPanelArt.h"
 #include "SceneArt.h"
 #include "SoundArt.h"
+#include "TaskArt.h"
 
 #include <filesystem>
 #include <iostream>
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     RecruitArt(writer).writeAll();
     RenovationArt(writer).writeAll();
     ResidentPanelArt(writer).writeAll();
+    TaskArt(writer).writeAll();
     SoundArt sounds(options["--sounds"]);
     const bool soundsOk = sounds.writeAll();
 
