@@ -1,5 +1,8 @@
 #include "GameSession.h"
 
+#include "money/TapjoyClass.h"
+#include "progress/ProgressViews.h"
+
 #include "controller/ButtonInfo.h"
 #include "controller/ControllerModelPort.h"
 #include "controller/ControllerSetup.h"
@@ -74,8 +77,12 @@ void GameSession::start(platform::RunLoop& loop) {
     setup.runLoop = &loop;
     setup.mainView = scene_.get();
     setup.appShell = shell_.get();
+    setup.progress = &progress_;
+    setup.money = &money_;
     ControllerSetup::install(std::move(setup));
     GameConvert::getInstance().init();
+    registerProgressViews();
+    TapjoyClass::connect();
 
     MusicEngine::Setup music;
     music.musicValue = [] { return GameConvert::getInstance().getMusicValue(); };

@@ -4,6 +4,9 @@
 #include "PrintingScene.h"
 #include "RunOptions.h"
 
+#include "money/MoneyManagers.h"
+#include "progress/ProgressManagers.h"
+
 #include "platform/Paths.h"
 #include "platform/RunLoop.h"
 #include "platform/Timer.h"
@@ -57,6 +60,9 @@ class GameSession {
     std::shared_ptr<platform::UserDefaults> defaults_;
     std::unique_ptr<PrintingScene> scene_;
     std::unique_ptr<AppShell> shell_;
+    // The tasks and the offer walls as the controller calls them.
+    ProgressManagers progress_;
+    MoneyManagers money_;
     std::shared_ptr<platform::Timer> stamp_;
     bool started_ = false;
     int seconds_ = 0;
