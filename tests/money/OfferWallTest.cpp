@@ -12,6 +12,7 @@
 #include "services/OfferWallLedger.h"
 #include "services/TapjoyConnect.h"
 
+#include <climits>
 #include <optional>
 
 namespace {
@@ -99,6 +100,16 @@ TEST_F(OfferWallTest, SpendsCreditOnePointAsOneGems) {
     EXPECT_EQ(LiMeiManager::shared().wallView().userAttributes().at("accountname"), deviceKey());
     EXPECT_EQ(MoneyManagers::wall(3), nullptr);
     EXPECT_EQ(walls.cost(3), 0);
+}
+
+TEST_F(OfferWallTest, AHugeCountStopsAtTheTopOfTheGems) {
+    earn("domob", 5'000'000'000LL);
+    Result spend;
+    DomobManager::shared().purcharse(keep(spend));
+    settle();
+    EXPECT_EQ(spend.points, static_cast<unsigned>(INT_MAX));
+    EXPECT_EQ(General::userInfo[0].gems, INT_MAX);
+    EXPECT_EQ(walls.cost(1), 0);
 }
 
 TEST_F(OfferWallTest, QueryIsServedBeforeAPendingSpend) {
