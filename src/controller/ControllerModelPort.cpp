@@ -107,6 +107,18 @@ void ControllerModelPort::loadLoginReward(std::map<int, int>& store) {
     ::loadLoginReward(store);
 }
 
+bool ControllerModelPort::isSocialLoggedIn(int network) {
+    return ControllerSetup::socialServices().isLogIn(network);
+}
+
+int ControllerModelPort::offerWallCost(int wall) {
+    return GameConvert::getInstance().getAdCost(wall);
+}
+
+void ControllerModelPort::showMissionComplete(const std::string& text) {
+    ::showMissionComplete(text);
+}
+
 bool ControllerModelPort::isOtherScenseCreating() {
     return ControllerSetup::socialServices().isOtherScenseCreating();
 }

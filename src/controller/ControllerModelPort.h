@@ -30,6 +30,9 @@ class ControllerModelPort : public ModelPort {
     void sendServerAction(int action, const Fields& data,
                           const std::vector<std::pair<std::string, bool>>& options) override;
     void loadLoginReward(std::map<int, int>& store) override;
+    bool isSocialLoggedIn(int network) override;
+    int offerWallCost(int wall) override;
+    void showMissionComplete(const std::string& text) override;
     bool isOtherScenseCreating() override;
     const std::map<int, std::unique_ptr<FloorInfo>>* otherFloorMap() override;
     const std::map<int, std::unique_ptr<CitizenInfo>>* otherCitizenMap() override;

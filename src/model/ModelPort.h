@@ -103,6 +103,20 @@ public:
     virtual const std::map<int, std::unique_ptr<FloorInfo>>* otherFloorMap() { return nullptr; }
     virtual const std::map<int, std::unique_ptr<CitizenInfo>>* otherCitizenMap() { return nullptr; }
 
+    // --- the task tracker's measures ---------------------------------------------
+    // Whether the social account is logged in: 1 Sina Weibo, 2 Tencent Weibo, 3 Renren.
+    virtual bool isSocialLoggedIn(int network) {
+        (void)network;
+        return false;
+    }
+    // The points waiting on an offer wall (0 LiMei, 1 Domob, 2 YouMi).
+    virtual int offerWallCost(int wall) {
+        (void)wall;
+        return 0;
+    }
+    // The banner that tells the player a task is done.
+    virtual void showMissionComplete(const std::string& text) { (void)text; }
+
     // The installed port (never null). install(nullptr) puts the default back.
     static ModelPort& get();
     static void install(ModelPort* port);

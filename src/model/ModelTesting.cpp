@@ -24,6 +24,8 @@
 #include "model/ShopListBox.h"
 #include "model/SoundManage.h"
 #include "model/SysAlertBox.h"
+#include "model/TaskListBox.h"
+#include "model/TaskManage.h"
 #include "model/SysConfirmBox.h"
 #include "model/TimerEventManage.h"
 #include "model/TodoListManage.h"
@@ -48,6 +50,8 @@ void resetModelForTests() {
     MenuManage::getInstance()->resetForTests();
     SysConfirmBox::getInstance()->resetForTests();
     SysAlertBox::getInstance()->resetForTests();
+    TaskManage::getInstance()->resetForTests();
+    TaskListBox::getInstance()->resetForTests();
     AKeycompleteBox::getInstance()->resetForTests();
     FloorFastBuildBox::getInstance()->resetForTests();
     NewFloorBox::getInstance()->resetForTests();

@@ -55,6 +55,9 @@ Settings Settings::load(const std::filesystem::path& file, std::string* error) {
             {"renrenApiKey", &settings.renrenApiKey_},
             {"renrenSecret", &settings.renrenSecret_},
             {"renrenRedirectUri", &settings.renrenRedirectUri_},
+            {"limeiAdUnitId", &settings.limeiAdUnitId_}, {"domobPublisherId", &settings.domobPublisherId_},
+            {"youmiAppId", &settings.youmiAppId_}, {"youmiAppSecret", &settings.youmiAppSecret_},
+            {"tapjoyAppId", &settings.tapjoyAppId_}, {"tapjoySecretKey", &settings.tapjoySecretKey_},
         };
         for (auto& [key, field] : fields) {
             const Value& value = (*root)[key];
@@ -101,9 +104,11 @@ std::string Settings::describe() const {
            " caFile=" + (caFile_.empty() ? std::string("(system)") : caFile_) +
            " appStoreId=" + std::to_string(appStoreId_) +
            " sinaApiBase=" + sinaApiBase_ + " tencentApiBase=" + tencentApiBase_ + " renrenApiBase=" + renrenApiBase_ +
+           " limeiAdUnitId=" + limeiAdUnitId_ + " domobPublisherId=" + domobPublisherId_ +
+           " youmiAppId=" + youmiAppId_ + " tapjoyAppId=" + tapjoyAppId_ +
            " tableKey=<hidden> moneyKey=<hidden> checkSalt=<hidden> flurryKey=<hidden> talkingDataId=<hidden>"
            " sinaAppKey=<hidden> sinaAppSecret=<hidden> tencentAppKey=<hidden> tencentAppSecret=<hidden>"
-           " renrenApiKey=<hidden> renrenSecret=<hidden>";
+           " renrenApiKey=<hidden> renrenSecret=<hidden> youmiAppSecret=<hidden> tapjoySecretKey=<hidden>";
 }
 
 } // namespace platform

@@ -61,6 +61,16 @@ class Settings {
     const std::string& renrenApiKey() const { return renrenApiKey_; } // 32 lower-case hex digits
     const std::string& renrenSecret() const { return renrenSecret_; } // 32 lower-case hex digits
     const std::string& renrenRedirectUri() const { return renrenRedirectUri_; }
+    // Offer-wall networks: the LiMei ad unit id (32 lower-case hexadecimal
+    // digits), the Domob publisher id (18 letters and digits), the YouMi app
+    // id and secret (16 lower-case hexadecimal digits each), the Tapjoy app id
+    // (8-4-4-4-12 hexadecimal) and secret key (20 letters and digits).
+    const std::string& limeiAdUnitId() const { return limeiAdUnitId_; }
+    const std::string& domobPublisherId() const { return domobPublisherId_; }
+    const std::string& youmiAppId() const { return youmiAppId_; }
+    const std::string& youmiAppSecret() const { return youmiAppSecret_; }
+    const std::string& tapjoyAppId() const { return tapjoyAppId_; }
+    const std::string& tapjoySecretKey() const { return tapjoySecretKey_; }
 
     // One line for the log: the hosts, with every secret replaced by "<hidden>".
     std::string describe() const;
@@ -90,6 +100,12 @@ class Settings {
     std::string renrenApiKey_ = "7e1a3c5b9d2f4e6a8c0b1d3f5a7c9e2b";
     std::string renrenSecret_ = "2d4f6a8c0e1b3d5f7a9c2e4b6d8f0a1c";
     std::string renrenRedirectUri_ = "http://127.0.0.1:8080/renren/callback";
+    std::string limeiAdUnitId_ = "5f1d0c9a7e3b4a6d8c2f1e0b9a7d6c5e";
+    std::string domobPublisherId_ = "TWR0PUB0OFFER0WALL";
+    std::string youmiAppId_ = "a1b2c3d4e5f60718";
+    std::string youmiAppSecret_ = "0f1e2d3c4b5a6978";
+    std::string tapjoyAppId_ = "3f6c1a2e-7b4d-4e9a-8c1f-2d7e9b5a0c34";
+    std::string tapjoySecretKey_ = "TWRtapjoySecret20chr";
 };
 
 } // namespace platform

@@ -13,12 +13,15 @@
 #include "model/RentPrice.h"
 #include "model/RichText.h"
 #include "model/ShopListBoxInfo.h"
+#include "model/TaskItem.h"
 #include "model/WareHouseBoxInfo.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -98,6 +101,9 @@ public:
                           const std::vector<std::pair<std::string, bool>>& options) override {
         serverActions.push_back({action, data, options});
     }
+    bool isSocialLoggedIn(int network) override { return loggedIn.count(network) > 0; }
+    int offerWallCost(int wall) override { return wallCosts.count(wall) ? wallCosts.at(wall) : 0; }
+    void showMissionComplete(const std::string& text) override { banners.push_back(text); }
     bool isOtherScenseCreating() override { return visiting; }
     const std::map<int, std::unique_ptr<FloorInfo>>* otherFloorMap() override { return visitedFloors; }
 
@@ -128,6 +134,7 @@ public:
         employedPlayers.clear();
         followViews.clear();
         serverActions.clear();
+        banners.clear();
     }
 
     // The achievement reports of one id, in order.
@@ -170,6 +177,11 @@ public:
         std::vector<std::pair<std::string, bool>> options;
     };
     std::vector<ServerAction> serverActions;
+    // The social networks logged in (1 Sina, 2 Tencent, 3 Renren), the points
+    // waiting on each offer wall, the task banners asked for.
+    std::set<int> loggedIn;
+    std::map<int, int> wallCosts;
+    std::vector<std::string> banners;
     bool visiting = false;
     // The shop, storage and renovation panels' records are read as such
     // (tests that post other data under those ids leave this off).
@@ -263,6 +275,16 @@ private:
             break;
         case 2024:
             if (shown) e.ints = floorIds(*static_cast<std::vector<FloorInfo*>*>(e.data));
+            break;
+        case 2028:
+            // Keys 0 and 1: the task map as ids and {state, currentNum}; key 2: the reward.
+            e.keyInts = intsAt(e.key, 1);
+            if (shown && !e.keyInts.empty() && e.keyInts[0] == 2) e.ints = intsAt(e.data, 1);
+            else if (shown)
+                for (const auto& [id, item] : *static_cast<std::map<int, TaskItem*>*>(e.data)) {
+                    e.ints.push_back(id);
+                    e.rows.push_back({item->state, item->currentNum});
+                }
             break;
         case 2031:
             if (shown) e.ints = *static_cast<std::vector<int>*>(e.data);

@@ -150,7 +150,7 @@ TEST(SettingsTest, DescribeMasksEverySecret) {
     EXPECT_NE(line.find(s.gameHost()), std::string::npos);
     for (const auto& secret : {s.tableKey(), s.moneyKey(), s.checkSalt(), s.flurryKey(), s.talkingDataId(),
                                s.sinaAppKey(), s.sinaAppSecret(), s.tencentAppKey(), s.tencentAppSecret(),
-                               s.renrenApiKey(), s.renrenSecret()}) {
+                               s.renrenApiKey(), s.renrenSecret(), s.youmiAppSecret(), s.tapjoySecretKey()}) {
         EXPECT_EQ(line.find(secret), std::string::npos) << line;
     }
     EXPECT_NE(line.find("tableKey=<hidden>"), std::string::npos);

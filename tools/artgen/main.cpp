@@ -17,6 +17,7 @@
 #include "ResidentPanelArt.h"
 #include "SceneArt.h"
 #include "SoundArt.h"
+#include "TaskArt.h"
 
 #include <filesystem>
 #include <iostream>
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
     ResidentPanelArt(writer).writeAll();
     FormArt(writer).writeAll();
     ProgressArt(writer).writeAll();
+    TaskArt(writer).writeAll();
     SoundArt sounds(options["--sounds"]);
     const bool soundsOk = sounds.writeAll();
 

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ui/ImageView.h"
+#include "ui/View.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+class Animation;
+}
+
+// The banner that tells the player a task is done. Banners wait in one
+// queue and are shown one at a time, oldest first, on the application window
+// (above every panel); only its close button takes it away.
+class MissionCompleteNotifyView : public ui::View {
+  public:
+    static constexpr double kDuration = 0.3;
+
+    // Queues a banner for the text; shown at once when no other is waiting.
+    static void showMessage(const std::string& text);
+    // The banners waiting, the one on screen last.
+    static const std::vector<std::shared_ptr<MissionCompleteNotifyView>>& queue();
+    static void resetForTests();
+
+    void initWithMessage(const std::string& text);
+    // "vip.wav", the scale-in of the body and the icon, onto the window.
+    void show();
+    // The close button: the icon flies to the menu bar while the body shrinks.
+    void onClick();
+    // Gone: the next banner comes.
+    void next();
+
+    const std::shared_ptr<ui::View>& contentView() const { return contentView_; }
+    const std::shared_ptr<ui::ImageView>& icon() const { return icon_; }
+    const std::string& message() const { return message_; }
+
+  private:
+    void animationEnded(ui::Animation& animation);
+
+    std::string message_;
+    std::shared_ptr<ui::View> contentView_;
+    std::shared_ptr<ui::ImageView> icon_;
+};
