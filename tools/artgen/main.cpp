@@ -5,6 +5,7 @@
 // The floor table names the floor kinds to draw, the resident table the
 // figure parts; a table that is missing leaves the built-in sets.
 
+#include "DailyRewardArt.h"
 #include "DataTables.h"
 #include "FloorArt.h"
 #include "ImageWriter.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     RecruitArt(writer).writeAll();
     RenovationArt(writer).writeAll();
     ResidentPanelArt(writer).writeAll();
+    DailyRewardArt(writer).writeAll();
     SoundArt sounds(options["--sounds"]);
     const bool soundsOk = sounds.writeAll();
 
