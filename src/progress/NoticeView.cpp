@@ -103,10 +103,15 @@ void NoticeView::drawbackGround() {
     insertSubview(board, 0);
     addImage(*board, QYGlobal::capImageNamed("qy_notice_bkg2.png", 20, 20), ui::Rect(8, 30, 304, height - 372));
     ui::ImagePtr rect = ImageCache::loadNamed("qy_rect_title.png");
-    addImage(*board, rect, ui::Rect({47, -10}, rect ? rect->size() : ui::Size{}));
+    // The title plate sits on the panel, above the board's top edge.
+    auto plate = ui::make<ui::ImageView>(rect);
+    plate->setFrame(ui::Rect({47, -10}, rect ? rect->size() : ui::Size{}));
+    insertSubview(plate, 1);
     ui::ImagePtr title = ImageCache::loadNamed("qy_notice_title.png");
     ui::Size size = title ? title->size() : ui::Size{};
-    addImage(*board, title, ui::Rect((320 - size.width) / 2, 31 - size.height / 2, size.width, size.height));
+    auto word = ui::make<ui::ImageView>(title);
+    word->setFrame(ui::Rect((320 - size.width) / 2, 31 - size.height / 2, size.width, size.height));
+    insertSubview(word, 2);
 }
 
 // --- rows ----------------------------------------------------------------------------------
