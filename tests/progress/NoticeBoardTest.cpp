@@ -11,7 +11,9 @@
 
 #include "platform/AtomicFile.h"
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <set>
 
 namespace progresstest {
@@ -95,14 +97,24 @@ TEST_F(NoticeBoardTest, TitlesOpenAndCloseAndDetailsAreFetchedOnce) {
                                                      notice(13, "维护")}},
                                {"new", Value::Array{element(2, picture)}}});
     server.setData("1061", Value::Dictionary{{"id", 12}, {"new", Value::Array{element(1, "双倍金币")}}});
+    // The picture waits until the test lets it go (at most 10 s).
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    const std::string bytes = pngBytes(240, 160);
+    server.server().handle("/pic/a.png", [released, bytes](const testserver::Request&) {
+        released.wait_for(std::chrono::seconds(10));
+        return testserver::Response::ok(bytes, "image/png");
+    });
     std::shared_ptr<NoticeView> board = openBoard();
     ASSERT_TRUE(board);
+    EXPECT_EQ(board->frame().size.height, 568); // the whole tall screen
     EXPECT_EQ(board->currentIndex(), 0);
     EXPECT_EQ(titleColour(*board, 0), UIColorCreate::r(247, 107, 41));
     EXPECT_EQ(titleColour(*board, 1), UIColorCreate::r(49, 147, 177));
     EXPECT_EQ(board->fixHeightAtIndex(0), 10 + 40 + 12); // the picture is loading
     ASSERT_TRUE(board->contentCell());
 
+    release->set_value();
     drainPictures();
     EXPECT_EQ(board->fixHeightAtIndex(0), 10 + 80 + 12); // 240 × 160 pixels, shown at half
     EXPECT_EQ(board->tableView()->rectForRowAtIndexPath({0, 1}).size.height, 102);
@@ -225,6 +237,20 @@ TEST_F(NoticeBoardTest, AnAnswerAboutAnotherNoticeKeepsItForThatOne) {
     tapTitle(*board, 2); // already kept: no request
     EXPECT_EQ(board->currentIndex(), 2);
     EXPECT_TRUE(received("1061").empty());
+}
+
+TEST_F(NoticeBoardTest, LoadsOfAClosedBoardChangeNothing) {
+    server.setData("1060", Value::Dictionary{{"list", Value::Array{notice("11", "新楼开张")}},
+                                             {"new", Value::Array{element(2, picture)}}});
+    std::shared_ptr<NoticeView> board = openBoard();
+    ASSERT_TRUE(board);
+    std::weak_ptr<NoticeView> gone = board;
+    board->onClose();
+    board.reset();
+    host->advance(1);
+    EXPECT_TRUE(gone.expired());
+    drainPictures(); // the load ends after its board: nothing to show it in
+    EXPECT_TRUE(fs::exists(pictureFile()));
 }
 
 } // namespace

@@ -186,6 +186,8 @@ TEST_F(RandomDropTest, CollectingPaysStampsAndCounts) {
     press(98, 20004); // nothing waits any more
     EXPECT_EQ(user.coins, 1075);
     EXPECT_TRUE(user.randomDropMap.empty());
+    for (const std::string& sound : sounds()) // the drops' sounds played when they were made
+        EXPECT_NE(sound.find("buttonClick"), std::string::npos);
 
     const platform::Value coins = QYGameAnalytics::getInstance().analyticsDictionary()["1"];
     ASSERT_EQ(coins.count(), 3u);
