@@ -96,8 +96,9 @@ void LocalDayMarkManager::finishiDayMark(int day) {
     rewardDay_ = day;
     rewardDic_ = platform::Value::Dictionary{{"type", row->type}, {"count", row->reward}};
     // The answer pays the day it was shown for, even when another claim came between.
-    ControllerSetup::scene().showMessage(rewardText(row->type, row->reward),
-                                         [day](int) { LocalDayMarkManager::getInstance().alertViewClick(day); });
+    ControllerSetup::scene().showMessage(rewardText(row->type, row->reward), [day](int) {
+        LocalDayMarkManager::getInstance().alertViewClick(day);
+    });
     ControllerSetup::shell().playAudioClip("vip.wav");
     GameConvert::getInstance().showRewardAnimation(row->reward, row->type);
 }

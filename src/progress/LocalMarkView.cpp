@@ -63,10 +63,11 @@ void LocalMarkView::initWithData(const platform::Value& data) {
 
     ui::ImagePtr normal = ImageCache::loadNamed("qy_btn_close1.png");
     ui::Size size = sizeOf(normal);
-    closeButton_ = ui::make<ui::Button>(
-        ui::Rect((QYGlobal::width() - size.width) / 2, QYGlobal::height() - size.height - 1, size.width, size.height));
+    closeButton_ = ui::make<ui::Button>(ui::Rect(
+        (QYGlobal::width() - size.width) / 2, QYGlobal::height() - size.height - 1, size.width, size.height));
     closeButton_->setBackgroundImage(normal);
-    closeButton_->setBackgroundImage(ImageCache::loadNamed("qy_btn_close2.png"), ui::Button::State::Highlighted);
+    closeButton_->setBackgroundImage(ImageCache::loadNamed("qy_btn_close2.png"),
+                                     ui::Button::State::Highlighted);
     closeButton_->setTag(kCloseTag);
     std::weak_ptr<View> weak = weak_from_this();
     closeButton_->setOnTouchUpInside([weak](ui::Button&) {
@@ -112,7 +113,8 @@ double LocalMarkView::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPat
     return kRowHeight;
 }
 
-ui::TableViewCellPtr LocalMarkView::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
+ui::TableViewCellPtr LocalMarkView::cellForRowAtIndexPath(ui::TableView& table,
+                                                          const ui::IndexPath& indexPath) {
     ui::TableViewCellPtr cell = table.dequeueReusableCell(kCellIdentifier);
     if (!cell) {
         cell = ui::make<ui::TableViewCell>(kCellIdentifier);
@@ -148,12 +150,14 @@ void LocalMarkView::fillRow(ui::View& content, const platform::Value& entry, int
     amount->setText(entry["reward"].stringValue());
     content.addSubview(amount);
 
-    if (const char* icon = typeIcon(entry["type"].intValue())) content.addSubview(imageAt(icon, {164, 12}, 0.7));
+    if (const char* icon = typeIcon(entry["type"].intValue()))
+        content.addSubview(imageAt(icon, {164, 12}, 0.7));
 
     switch (entry["state"].intValue()) {
     case 0: {
-        auto waiting = UILabelCreate::labelWithFrame(ui::Rect(220, 16, 60, 14), {"ArialRoundedMTBold", 14},
-                                                     UIColorCreate::r(165, 160, 152), ui::TextAlignment::Center);
+        auto waiting =
+            UILabelCreate::labelWithFrame(ui::Rect(220, 16, 60, 14), {"ArialRoundedMTBold", 14},
+                                          UIColorCreate::r(165, 160, 152), ui::TextAlignment::Center);
         waiting->setText("未登录");
         content.addSubview(waiting);
         break;

@@ -101,7 +101,8 @@ void NoticeView::drawbackGround() {
     auto board = ui::make<ui::ImageView>(QYGlobal::capImageNamed("qy_notice_bkg1.png", 20, 0));
     board->setFrame(ui::Rect(0, 30, 320, height - 83));
     insertSubview(board, 0);
-    addImage(*board, QYGlobal::capImageNamed("qy_notice_bkg2.png", 20, 20), ui::Rect(8, 30, 304, height - 372));
+    addImage(*board, QYGlobal::capImageNamed("qy_notice_bkg2.png", 20, 20),
+             ui::Rect(8, 30, 304, height - 372));
     ui::ImagePtr rect = ImageCache::loadNamed("qy_rect_title.png");
     // The title plate sits on the panel, above the board's top edge.
     auto plate = ui::make<ui::ImageView>(rect);
@@ -198,13 +199,14 @@ void NoticeView::headerOnClick(int index) {
     GameConvert& convert = GameConvert::getInstance();
     convert.showWaiting();
     std::weak_ptr<View> weak = weak_from_this();
-    NetManager::getInstance().sendRequest(
-        platform::Value::Dictionary{{"id", id}}, ActionGetNoticeDetail,
-        [weak, index, key](const platform::Value& answer) {
-            GameConvert::getInstance().hideWaiting();
-            if (NetError::isFailure(answer)) return;
-            if (auto self = std::static_pointer_cast<NoticeView>(weak.lock())) self->detailArrived(index, key, answer);
-        });
+    NetManager::getInstance().sendRequest(platform::Value::Dictionary{{"id", id}}, ActionGetNoticeDetail,
+                                          [weak, index, key](const platform::Value& answer) {
+                                              GameConvert::getInstance().hideWaiting();
+                                              if (NetError::isFailure(answer)) return;
+                                              if (auto self =
+                                                      std::static_pointer_cast<NoticeView>(weak.lock()))
+                                                  self->detailArrived(index, key, answer);
+                                          });
 }
 
 void NoticeView::detailArrived(int index, const std::string& key, const platform::Value& answer) {
@@ -221,7 +223,8 @@ void NoticeView::detailArrived(int index, const std::string& key, const platform
 // --- content -------------------------------------------------------------------------------
 
 ui::Size NoticeView::getLabelSize(const std::string& text) const {
-    return ui::TextLayout::sizeWithFont(text, labelFont_, {kRowWidth, 1000}, ui::LineBreakMode::TailTruncation);
+    return ui::TextLayout::sizeWithFont(text, labelFont_, {kRowWidth, 1000},
+                                        ui::LineBreakMode::TailTruncation);
 }
 
 ui::Size NoticeView::getImageSize(const ui::ImagePtr& image) {
@@ -254,8 +257,9 @@ void NoticeView::drawContent(ui::View& content) {
         if (type == 1) {
             std::string text = element["content"].stringValue();
             double h = getLabelSize(text).height;
-            auto label = UILabelCreate::labelWithFrame(ui::Rect(15, y, 260, h), labelFont_,
-                                                       UIColorCreate::r(239, 100, 152), ui::TextAlignment::Left);
+            auto label =
+                UILabelCreate::labelWithFrame(ui::Rect(15, y, 260, h), labelFont_,
+                                              UIColorCreate::r(239, 100, 152), ui::TextAlignment::Left);
             label->setNumberOfLines(0);
             label->setText(text);
             content.addSubview(label);
@@ -288,7 +292,8 @@ void NoticeView::loadImage(const std::string& key, const std::string& address,
     if (folder.empty()) return;
     // The file name is the hash of the address, never a name from the answer.
     std::filesystem::path file = std::filesystem::path(folder) / (key + ".png");
-    platform::HttpClient::Config config = platform::HttpClient::Config::fromSettings(ControllerSetup::current().settings);
+    platform::HttpClient::Config config =
+        platform::HttpClient::Config::fromSettings(ControllerSetup::current().settings);
     config.maxBodyBytes = kMaxPictureBytes;
     std::weak_ptr<View> weak = weak_from_this();
     int remembered = currentIndex_;
@@ -302,6 +307,7 @@ void NoticeView::loadImage(const std::string& key, const std::string& address,
                            item->state.store(NoticeImageItem::kLoaded);
                            item->image = image;
                            auto self = std::static_pointer_cast<NoticeView>(weak.lock());
-                           if (self && remembered == self->currentIndex_) self->reloadViewIndex(self->currentIndex_);
+                           if (self && remembered == self->currentIndex_)
+                               self->reloadViewIndex(self->currentIndex_);
                        });
 }

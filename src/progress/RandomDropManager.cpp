@@ -155,8 +155,9 @@ void RandomDropManager::reward(int citizenId) {
     auto citizen = General::CitizenInfoMap.find(citizenId);
     if (citizen != General::CitizenInfoMap.end() && citizen->second)
         citizen->second->randomTime[drop->type] = static_cast<int>(ModelClock::get().now());
-    QYGameAnalytics::getInstance().event(
-        1, platform::Value::Dictionary{{"count", 1}, {"type", std::to_string(drop->type)}, {"value", drop->value}});
+    QYGameAnalytics::getInstance().event(1, platform::Value::Dictionary{{"count", 1},
+                                                                        {"type", std::to_string(drop->type)},
+                                                                        {"value", drop->value}});
 }
 
 void RandomDropManager::removeFloorRandom(int floorNum) {

@@ -42,17 +42,19 @@ struct NoticeBoardTest : paneltest::SocialPanelTest {
     }
 
     static std::string pngBytes(int width, int height) {
-        ui::ImagePtr image = ui::Image::draw({static_cast<double>(width), static_cast<double>(height)}, 1,
-                                             [](ui::Canvas& canvas) {
-                                                 canvas.fillRect(ui::Rect(0, 0, 240, 160), ui::Color{0.2, 0.6, 0.3, 1});
-                                             });
+        ui::ImagePtr image = ui::Image::draw(
+            {static_cast<double>(width), static_cast<double>(height)}, 1, [](ui::Canvas& canvas) {
+                canvas.fillRect(ui::Rect(0, 0, 240, 160), ui::Color{0.2, 0.6, 0.3, 1});
+            });
         std::string path = (fs::temp_directory_path() / "tower-notice-test.png").string();
         image->writePng(path);
         std::string bytes = platform::AtomicFile::readFile(path).value_or("");
         fs::remove(path);
         return bytes;
     }
-    static Value notice(Value id, const std::string& title) { return Value::Dictionary{{"id", id}, {"title", title}}; }
+    static Value notice(Value id, const std::string& title) {
+        return Value::Dictionary{{"id", id}, {"title", title}};
+    }
     static Value element(int type, const std::string& content) {
         return Value::Dictionary{{"type", type}, {"content", content}};
     }
@@ -80,7 +82,8 @@ struct NoticeBoardTest : paneltest::SocialPanelTest {
     }
     static ui::Color titleColour(const NoticeView& board, int index) {
         auto cell = board.titleCell(index);
-        auto label = cell ? std::dynamic_pointer_cast<ui::Label>(cell->contentView()->subviews().front()) : nullptr;
+        auto label =
+            cell ? std::dynamic_pointer_cast<ui::Label>(cell->contentView()->subviews().front()) : nullptr;
         return label ? label->textColor() : ui::Color::clear();
     }
     fs::path pictureFile() const {
@@ -92,10 +95,10 @@ struct NoticeBoardTest : paneltest::SocialPanelTest {
 };
 
 TEST_F(NoticeBoardTest, TitlesOpenAndCloseAndDetailsAreFetchedOnce) {
-    server.setData("1060", Value::Dictionary{
-                               {"list", Value::Array{notice("11", "新楼开张"), notice(12, "周末活动"),
-                                                     notice(13, "维护")}},
-                               {"new", Value::Array{element(2, picture)}}});
+    server.setData("1060",
+                   Value::Dictionary{{"list", Value::Array{notice("11", "新楼开张"), notice(12, "周末活动"),
+                                                           notice(13, "维护")}},
+                                     {"new", Value::Array{element(2, picture)}}});
     server.setData("1061", Value::Dictionary{{"id", 12}, {"new", Value::Array{element(1, "双倍金币")}}});
     // The picture waits until the test lets it go (at most 10 s).
     auto release = std::make_shared<std::promise<void>>();
@@ -120,7 +123,8 @@ TEST_F(NoticeBoardTest, TitlesOpenAndCloseAndDetailsAreFetchedOnce) {
     EXPECT_EQ(board->tableView()->rectForRowAtIndexPath({0, 1}).size.height, 102);
     EXPECT_TRUE(fs::exists(pictureFile()));
     host->render();
-    if (const char* dir = std::getenv("TOWER_SCREENSHOT_DIR")) host->compositor().writePng(std::string(dir) + "/notices.png");
+    if (const char* dir = std::getenv("TOWER_SCREENSHOT_DIR"))
+        host->compositor().writePng(std::string(dir) + "/notices.png");
 
     // The open title closes it; again, it opens without asking the server.
     server.clearRequests();
@@ -149,9 +153,12 @@ TEST_F(NoticeBoardTest, TitlesOpenAndCloseAndDetailsAreFetchedOnce) {
 }
 
 TEST_F(NoticeBoardTest, ASecondBoardReadsThePictureFromItsFile) {
-    server.setData("1060", Value::Dictionary{{"list", Value::Array{notice("11", "新楼开张")}},
-                                             {"new", Value::Array{element(1, "欢迎来到栖云大楼！本周末所有商店的销售收入翻倍，快去进货吧。"),
-                                                                  element(2, picture)}}});
+    server.setData(
+        "1060",
+        Value::Dictionary{
+            {"list", Value::Array{notice("11", "新楼开张")}},
+            {"new", Value::Array{element(1, "欢迎来到栖云大楼！本周末所有商店的销售收入翻倍，快去进货吧。"),
+                                 element(2, picture)}}});
     std::shared_ptr<NoticeView> board = openBoard();
     ASSERT_TRUE(board);
     drainPictures();
@@ -173,32 +180,38 @@ TEST_F(NoticeBoardTest, ASecondBoardReadsThePictureFromItsFile) {
 }
 
 TEST_F(NoticeBoardTest, BadAnswersAndPicturesLeaveAUsableBoard) {
-    server.server().serve("/pic/huge.png", testserver::Response::ok(std::string(NoticeView::kMaxPictureBytes + 1, 'x')));
-    server.server().serve("/pic/text.png", testserver::Response::ok("<html>not a picture</html>", "text/html"));
+    server.server().serve("/pic/huge.png",
+                          testserver::Response::ok(std::string(NoticeView::kMaxPictureBytes + 1, 'x')));
+    server.server().serve("/pic/text.png",
+                          testserver::Response::ok("<html>not a picture</html>", "text/html"));
     server.server().serve("/pic/gone.png", testserver::Response::error(500));
     const std::string host_ = server.gameHost();
     struct Case {
         const char* what;
         Value answer;
-        int rows;       // rows of the board as it opens
+        int rows;        // rows of the board as it opens
         int firstHeight; // the open notice's content row (-1: none open)
     };
     const Case cases[] = {
-        {"list is no array", Value::Dictionary{{"list", "notices"}, {"new", Value::Array{element(1, "x")}}}, 0, -1},
+        {"list is no array", Value::Dictionary{{"list", "notices"}, {"new", Value::Array{element(1, "x")}}},
+         0, -1},
         {"an empty list", Value::Dictionary{{"list", Value::Array{}}, {"new", Value::Array{}}}, 0, -1},
         {"no new", Value::Dictionary{{"list", Value::Array{notice("1", "甲")}}}, 2, 10},
         {"notices without id or title",
-         Value::Dictionary{{"list", Value::Array{Value::Dictionary{{"title", "无编号"}}, Value::Dictionary{{"id", "2"}}}},
-                           {"new", Value::Array{}}},
+         Value::Dictionary{
+             {"list", Value::Array{Value::Dictionary{{"title", "无编号"}}, Value::Dictionary{{"id", "2"}}}},
+             {"new", Value::Array{}}},
          3, 10},
-        {"elements of unknown kinds", Value::Dictionary{{"list", Value::Array{notice("1", "甲")}},
-                                                        {"new", Value::Array{element(7, "?"), Value(5), Value("text")}}},
+        {"elements of unknown kinds",
+         Value::Dictionary{{"list", Value::Array{notice("1", "甲")}},
+                           {"new", Value::Array{element(7, "?"), Value(5), Value("text")}}},
          2, 10 + 3 * 12},
         {"pictures that never show",
-         Value::Dictionary{{"list", Value::Array{notice("1", "甲")}},
-                           {"new", Value::Array{element(2, "ftp://127.0.0.1/a.png"), element(2, "file:///etc/passwd"),
-                                                element(2, "../../info.json"), element(2, host_ + "/pic/huge.png"),
-                                                element(2, host_ + "/pic/text.png"), element(2, host_ + "/pic/gone.png")}}},
+         Value::Dictionary{
+             {"list", Value::Array{notice("1", "甲")}},
+             {"new", Value::Array{element(2, "ftp://127.0.0.1/a.png"), element(2, "file:///etc/passwd"),
+                                  element(2, "../../info.json"), element(2, host_ + "/pic/huge.png"),
+                                  element(2, host_ + "/pic/text.png"), element(2, host_ + "/pic/gone.png")}}},
          2, 10 + 6 * (40 + 12)},
     };
     for (const Case& c : cases) {
@@ -225,7 +238,8 @@ TEST_F(NoticeBoardTest, BadAnswersAndPicturesLeaveAUsableBoard) {
 }
 
 TEST_F(NoticeBoardTest, AnAnswerAboutAnotherNoticeKeepsItForThatOne) {
-    server.setData("1060", Value::Dictionary{{"list", Value::Array{notice("1", "甲"), notice("2", "乙"), notice("3", "丙")}},
+    server.setData("1060", Value::Dictionary{{"list", Value::Array{notice("1", "甲"), notice("2", "乙"),
+                                                                   notice("3", "丙")}},
                                              {"new", Value::Array{element(1, "一")}}});
     server.setData("1061", Value::Dictionary{{"id", "3"}, {"new", Value::Array{element(1, "三")}}});
     std::shared_ptr<NoticeView> board = openBoard();

@@ -48,7 +48,9 @@ class ProgressScene : public MainViewInterface, public EventDelegate {
         answers.push_back(std::move(answer));
     }
     void showBoxWithInfo(const platform::Value& info, int tag) override { scene_.showBoxWithInfo(info, tag); }
-    void updateBoxWithInfo(const platform::Value& info, int tag) override { scene_.updateBoxWithInfo(info, tag); }
+    void updateBoxWithInfo(const platform::Value& info, int tag) override {
+        scene_.updateBoxWithInfo(info, tag);
+    }
     bool hasViewWithTag(int tag) override { return scene_.getViewWithTag(tag) != nullptr; }
     void showLocalMarkView(const platform::Value& info) override { scene_.showLocalMarkView(info); }
     void updateLocalMarkView(const platform::Value& info) override { scene_.updateLocalMarkView(info); }

@@ -108,17 +108,41 @@ TEST_F(RandomDropTest, KindsAndAmountsByTheDraws) {
         std::map<int, int> timesAfter;
     };
     const Case cases[] = {
-        {"gems picked, r 720: gems", famous, {{1, t}, {2, t - 21600}, {3, t}}, {0, 720}, 2,
+        {"gems picked, r 720: gems",
+         famous,
+         {{1, t}, {2, t - 21600}, {3, t}},
+         {0, 720},
+         2,
          {{1, t}, {2, t}, {3, t}}},
-        {"gems picked, r 500 is coins' band: nothing", famous, {{1, t}, {2, t - 21600}, {3, t}}, {0, 500}, 0,
+        {"gems picked, r 500 is coins' band: nothing",
+         famous,
+         {{1, t}, {2, t - 21600}, {3, t}},
+         {0, 500},
+         0,
          {{1, t}, {2, t}, {3, t}}},
-        {"gems picked, r 900 is goods' band: nothing", famous, {{1, t}, {2, t - 21600}, {3, t}}, {0, 900}, 0,
+        {"gems picked, r 900 is goods' band: nothing",
+         famous,
+         {{1, t}, {2, t - 21600}, {3, t}},
+         {0, 900},
+         0,
          {{1, t}, {2, t}, {3, t}}},
-        {"goods of two candidates, r 999", famous, {{1, t - 1800}, {2, t}, {3, t - 3600}}, {1, 999}, 3,
+        {"goods of two candidates, r 999",
+         famous,
+         {{1, t - 1800}, {2, t}, {3, t - 3600}},
+         {1, 999},
+         3,
          {{1, t - 1800}, {2, t}, {3, t}}},
-        {"a last drop in the future restarts at now", famous, {{1, t + 500}, {2, t + 1}, {3, t - 3600}},
-         {0, 800}, 3, {{1, t}, {2, t}, {3, t}}},
-        {"cooldown 0 never drops", ordinary, {{1, t}, {2, t - 9999999}, {3, t}}, {}, 0,
+        {"a last drop in the future restarts at now",
+         famous,
+         {{1, t + 500}, {2, t + 1}, {3, t - 3600}},
+         {0, 800},
+         3,
+         {{1, t}, {2, t}, {3, t}}},
+        {"cooldown 0 never drops",
+         ordinary,
+         {{1, t}, {2, t - 9999999}, {3, t}},
+         {},
+         0,
          {{1, t}, {2, t - 9999999}, {3, t}}},
     };
     for (const Case& c : cases) {
@@ -169,7 +193,7 @@ TEST_F(RandomDropTest, CollectingPaysStampsAndCounts) {
         user.randomDropMap[id] = std::move(drop);
     };
     add(20001, 1, 5, 75);
-    add(20002, 2, 5, 2);  // a resident who has left meanwhile
+    add(20002, 2, 5, 2); // a resident who has left meanwhile
     add(20003, 3, 6, 40);
     add(20004, 9, 6, 500); // a kind no drop has
     clock.advance(100);

@@ -13,12 +13,12 @@ TEST_F(SignInTest, TheSeriesGoesOnRestartsOrStaysByTheLastMark) {
     constexpr std::int64_t today = kToday, yesterday = kToday - kDay;
     struct Case {
         const char* what;
-        std::string markDate;          // the saved last mark
+        std::string markDate; // the saved last mark
         int seriesBefore;
-        std::map<int, int> claimed;    // days already claimed (2) or claimable (1)
+        std::map<int, int> claimed; // days already claimed (2) or claimable (1)
         int seriesAfter;
-        bool needReward;               // a day waits: the arrow of side button "1" swings
-        bool markMoves = true;         // the last mark becomes now
+        bool needReward;       // a day waits: the arrow of side button "1" swings
+        bool markMoves = true; // the last mark becomes now
     };
     const Case cases[] = {
         {"first launch", "", 0, {}, 1, true},
@@ -26,14 +26,31 @@ TEST_F(SignInTest, TheSeriesGoesOnRestartsOrStaysByTheLastMark) {
         {"00:00:01 of yesterday", std::to_string(yesterday + 1), 2, {{1, 2}, {2, 2}}, 3, true},
         // Yesterday was played, if only at its first second: the series goes on.
         {"00:00:00 of yesterday", std::to_string(yesterday), 2, {{1, 2}, {2, 2}}, 3, true},
-        {"after today's start on another day (clock set back)", std::to_string(today + kDay + 60), 2,
-         {{1, 2}, {2, 2}}, 1, false},
-        {"two days ago with day 1 claimed", std::to_string(today - 2 * kDay + 100), 3,
-         {{1, 2}, {2, 2}, {3, 2}}, 1, false},
-        {"two days ago, day 1 never claimed", std::to_string(today - 2 * kDay + 100), 3,
-         {{1, 1}, {2, 2}, {3, 2}}, 1, true},
-        {"last day reached, after a gap", std::to_string(today - 5 * kDay), 7,
-         {{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 1}}, 7, true, false},
+        {"after today's start on another day (clock set back)",
+         std::to_string(today + kDay + 60),
+         2,
+         {{1, 2}, {2, 2}},
+         1,
+         false},
+        {"two days ago with day 1 claimed",
+         std::to_string(today - 2 * kDay + 100),
+         3,
+         {{1, 2}, {2, 2}, {3, 2}},
+         1,
+         false},
+        {"two days ago, day 1 never claimed",
+         std::to_string(today - 2 * kDay + 100),
+         3,
+         {{1, 1}, {2, 2}, {3, 2}},
+         1,
+         true},
+        {"last day reached, after a gap",
+         std::to_string(today - 5 * kDay),
+         7,
+         {{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 1}},
+         7,
+         true,
+         false},
         {"a saved mark that is no number", "yesterday", 3, {{1, 2}, {2, 2}, {3, 2}}, 1, false},
     };
     for (const Case& c : cases) {

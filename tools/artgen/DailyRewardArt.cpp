@@ -33,8 +33,9 @@ void DailyRewardArt::signIn() {
         p.roundRect(0, 0, w, h, 14, kBrown.darker(0.2));
         p.roundRect(3, 3, w - 6, h - 6, 11, Colour::rgb(250, 200, 90));
     });
-    writer_.write("qy_reward_details.png", 120, 30,
-                  [](Painter& p, double w, double h) { p.label("每日签到", 0, 0, w, h, 20, kWhite, kBrown); });
+    writer_.write("qy_reward_details.png", 120, 30, [](Painter& p, double w, double h) {
+        p.label("每日签到", 0, 0, w, h, 20, kWhite, kBrown);
+    });
     // Rows, stretched with caps (30, 10): plain days and every fifth day.
     writer_.write("qy_btn_reward1.png", 70, 38, [](Painter& p, double w, double h) {
         p.roundRect(0, 0, w, h, 10, Colour::rgb(220, 195, 160));
@@ -48,9 +49,8 @@ void DailyRewardArt::signIn() {
         p.circle(w / 2, h / 2, 17, kOrange.darker(0.2));
         p.circle(w / 2, h / 2, 14.5, kOrange);
     });
-    writer_.write("qy_get_reward.png", 70, 26, [](Painter& p, double w, double h) {
-        plate(p, w, h, "领取", Colour::rgb(90, 180, 60));
-    });
+    writer_.write("qy_get_reward.png", 70, 26,
+                  [](Painter& p, double w, double h) { plate(p, w, h, "领取", Colour::rgb(90, 180, 60)); });
     writer_.write("qy_task_accept_icon.png", 30, 28, [](Painter& p, double w, double h) {
         p.circle(w / 2, h / 2, 13, Colour::rgb(70, 170, 70));
         p.line(8, 14, 13, 20, 3.5, kWhite);
