@@ -114,7 +114,7 @@ void GameConvert::floorInitEnd() {
     checkIAPReward();
     if (progress.isAllDayMark()) scene.removeButtonWithIndex("1");
     for (const auto& [citizenId, drop] : General::userInfo[0].randomDropMap)
-        if (drop) scene.addRandomReward(drop->value, citizenId, drop->floorNum);
+        if (drop) scene.addRandomReward(drop->type, citizenId, drop->floorNum);
 }
 
 void GameConvert::activeGame() {

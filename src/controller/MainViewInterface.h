@@ -162,9 +162,9 @@ class MainViewInterface {
     virtual void stopButtonAnimation(const std::string& button) { (void)button; }
     // The discount offer's countdown text ("02:05").
     virtual void setIAPTimeText(const std::string& text) { (void)text; }
-    // A waiting random drop over a resident.
-    virtual void addRandomReward(int value, int citizenId, int floorNum) {
-        (void)value, (void)citizenId, (void)floorNum;
+    // A waiting random drop of that kind (1 coins, 2 gems, 3 goods) over a resident.
+    virtual void addRandomReward(int type, int citizenId, int floorNum) {
+        (void)type, (void)citizenId, (void)floorNum;
     }
 
     // --- menus and reward views ------------------------------------------------------

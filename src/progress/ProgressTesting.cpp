@@ -1,7 +1,11 @@
 #include "progress/ProgressTesting.h"
 
+#include "progress/LocalDayMarkManager.h"
 #include "progress/PlayerGuideManager.h"
+#include "progress/RandomDropManager.h"
 
 void resetProgressForTests() {
     PlayerGuideManager::getInstance().resetForTests();
+    LocalDayMarkManager::resetForTests();
+    RandomDropManager::resetForTests();
 }

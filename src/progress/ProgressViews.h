@@ -1,5 +1,7 @@
 #pragma once
 
-// Makes the progress library's panels openable by the scene (the task list
-// under "TaskListView"). Called once at start.
+// Makes the progress library's views openable by the scene: the task list
+// ("TaskListView"), the sign-in series ("LocalMarkView", a view) and the
+// notice board ("NoticeView", panel 2041). The application calls it once at
+// start, beside registerPanels().
 void registerProgressViews();

@@ -148,8 +148,8 @@ class RecordingMainView : public MainViewInterface {
     void startButtonAnimation(const std::string& button) override { line("startButtonAnimation", button); }
     void stopButtonAnimation(const std::string& button) override { line("stopButtonAnimation", button); }
     void setIAPTimeText(const std::string& text) override { line("setIAPTimeText", text); }
-    void addRandomReward(int value, int citizenId, int floorNum) override {
-        line("addRandomReward", value, citizenId, floorNum);
+    void addRandomReward(int type, int citizenId, int floorNum) override {
+        line("addRandomReward", type, citizenId, floorNum);
     }
     void showMenuView() override { line("showMenuView"); }
     void showRewardDetailsView() override { line("showRewardDetailsView"); }

@@ -92,6 +92,7 @@ TEST_F(GameLifeTest, FloorInitEndShowsTheSideButtonsAndTheWaitingDrops) {
     progress.needReward = true;
     progress.allDayMark = true;
     auto drop = std::make_unique<Random_Reward>();
+    drop->type = 2;
     drop->value = 30;
     drop->floorNum = 3;
     General::userInfo[0].randomDropMap[20002] = std::move(drop);
@@ -100,7 +101,7 @@ TEST_F(GameLifeTest, FloorInitEndShowsTheSideButtonsAndTheWaitingDrops) {
     EXPECT_FALSE(GameConvert::isFloorImageLoadFromDefaultImage());
     EXPECT_EQ(view.calls, (std::vector<std::string>{
                               "buildingInitCompletion", "showLocalDayMarkButton", "startButtonAnimation 1",
-                              "showTaskButton", "removeButtonWithIndex 1", "addRandomReward 30 20002 3"}));
+                              "showTaskButton", "removeButtonWithIndex 1", "addRandomReward 2 20002 3"}));
     EXPECT_EQ(progress.calls, (std::vector<std::string>{"updateTasks", "markDay"}));
     EXPECT_EQ(money.calls,
               (std::vector<std::string>{"loadPoints 2", "loadPoints 1", "loadPoints 0", "check"}));

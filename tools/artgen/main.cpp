@@ -5,6 +5,7 @@
 // The floor table names the floor kinds to draw, the resident table the
 // figure parts; a table that is missing leaves the built-in sets.
 
+#include "DailyRewardArt.h"
 #include "DataTables.h"
 #include "FloorArt.h"
 #include "ImageWriter.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
     FormArt(writer).writeAll();
     ProgressArt(writer).writeAll();
     TaskArt(writer).writeAll();
+    DailyRewardArt(writer).writeAll();
     SoundArt sounds(options["--sounds"]);
     const bool soundsOk = sounds.writeAll();
 

@@ -1,0 +1,313 @@
+#include "progress/NoticeView.h"
+
+#include "panels/PanelKit.h"
+
+#include "shell/ImageCache.h"
+#include "shell/QYGlobal.h"
+#include "shell/QYLoadingView.h"
+#include "shell/UIColorCreate.h"
+#include "shell/UILabelCreate.h"
+
+#include "controller/ControllerSetup.h"
+#include "controller/GameConvert.h"
+#include "controller/NetCallBackItem.h"
+#include "controller/NetManager.h"
+#include "controller/ServerActions.h"
+
+#include "ui/Application.h"
+#include "ui/ImageView.h"
+#include "ui/TextLayout.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/HttpClient.h"
+#include "platform/Log.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+namespace {
+
+const char* const kTitleIdentifier = "title";
+const char* const kCellIdentifier = "cell";
+constexpr double kRowWidth = 290;
+constexpr double kTop = 10;
+constexpr double kSpace = 12;
+
+void addImage(ui::View& view, const ui::ImagePtr& image, const ui::Rect& frame) {
+    auto picture = ui::make<ui::ImageView>(image);
+    picture->setFrame(frame);
+    view.addSubview(picture);
+}
+
+// The picture's bytes: the kept file, else a download. An image comes back
+// only when the bytes decode; a download that decodes is kept whole.
+ui::ImagePtr loadPicture(const std::filesystem::path& file, const std::string& address,
+                         const platform::HttpClient::Config& config) {
+    if (std::optional<std::string> kept = platform::AtomicFile::readFile(file))
+        if (ui::ImagePtr image = ui::Image::fromPngData(*kept)) return image;
+    if (!NoticeView::isFetchable(address)) return nullptr;
+    platform::HttpClient::Request request = platform::HttpClient::Request::get(address);
+    request.followRedirects = true;
+    platform::HttpClient::Result result = platform::HttpClient::fetch(request, config);
+    if (!result.succeeded() || result.body.empty()) return nullptr;
+    ui::ImagePtr image = ui::Image::fromPngData(result.body);
+    if (!image) return nullptr;
+    std::string error;
+    if (!platform::AtomicFile::writeFileAtomically(file, result.body, &error))
+        platform::Log::error("cannot keep a notice picture (" + error + "); it loads again next time");
+    return image;
+}
+
+} // namespace
+
+NoticeView::~NoticeView() = default;
+
+platform::SerialQueue& NoticeView::imageQueue() {
+    static platform::SerialQueue queue("com.vant.notice.image");
+    return queue;
+}
+
+bool NoticeView::isFetchable(const std::string& address) {
+    std::string head = address.substr(0, 8);
+    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+    return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
+}
+
+bool NoticeView::isNeedFullScreen() {
+    return QYGlobal::isiPhone5();
+}
+
+std::string NoticeView::idKey(const platform::Value& id) {
+    return id.stringValue();
+}
+
+void NoticeView::update(const platform::Value& info) {
+    noticeDic_.clear();
+    noticeList_ = info["list"].isArray() ? info["list"] : platform::Value(platform::Value::Array{});
+    newList_ = info["new"].isArray() ? info["new"] : platform::Value(platform::Value::Array{});
+    if (noticeList_.count() > 0) noticeDic_[idKey(noticeList_.at(0)["id"])] = newList_;
+    noticImageCache_.clear();
+    currentIndex_ = 0;
+    tableView_ = PanelList::makeTable(ui::Rect(15, 62, 290, QYGlobal::height() - 132));
+    tableView_->setDataSource(this);
+    tableView_->setTableDelegate(this);
+    addSubview(tableView_);
+    tableView_->reloadData();
+}
+
+void NoticeView::drawbackGround() {
+    double height = frame().size.height;
+    auto board = ui::make<ui::ImageView>(QYGlobal::capImageNamed("qy_notice_bkg1.png", 20, 0));
+    board->setFrame(ui::Rect(0, 30, 320, height - 83));
+    insertSubview(board, 0);
+    addImage(*board, QYGlobal::capImageNamed("qy_notice_bkg2.png", 20, 20),
+             ui::Rect(8, 30, 304, height - 372));
+    ui::ImagePtr rect = ImageCache::loadNamed("qy_rect_title.png");
+    // The title plate sits on the panel, above the board's top edge.
+    auto plate = ui::make<ui::ImageView>(rect);
+    plate->setFrame(ui::Rect({47, -10}, rect ? rect->size() : ui::Size{}));
+    insertSubview(plate, 1);
+    ui::ImagePtr title = ImageCache::loadNamed("qy_notice_title.png");
+    ui::Size size = title ? title->size() : ui::Size{};
+    auto word = ui::make<ui::ImageView>(title);
+    word->setFrame(ui::Rect((320 - size.width) / 2, 31 - size.height / 2, size.width, size.height));
+    insertSubview(word, 2);
+}
+
+// --- rows ----------------------------------------------------------------------------------
+
+NoticeView::Row NoticeView::rowAt(int row) const {
+    int notices = static_cast<int>(noticeList_.count());
+    if (currentIndex_ >= 0 && currentIndex_ < notices && row > currentIndex_)
+        return row == currentIndex_ + 1 ? Row{currentIndex_, true} : Row{row - 1, false};
+    return Row{row, false};
+}
+
+int NoticeView::rowOfTitle(int index) const {
+    return currentIndex_ >= 0 && index > currentIndex_ ? index + 1 : index;
+}
+
+int NoticeView::numberOfRowsInSection(ui::TableView&, int) {
+    int notices = static_cast<int>(noticeList_.count());
+    return notices + (currentIndex_ >= 0 && currentIndex_ < notices ? 1 : 0);
+}
+
+double NoticeView::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+    Row row = rowAt(indexPath.row);
+    return row.content ? fixHeightAtIndex(row.notice) : kTitleHeight;
+}
+
+ui::TableViewCellPtr NoticeView::titleCell(int index) const {
+    return tableView_ ? tableView_->cellForRowAtIndexPath({0, rowOfTitle(index)}) : nullptr;
+}
+
+ui::TableViewCellPtr NoticeView::contentCell() const {
+    if (!tableView_ || currentIndex_ < 0) return nullptr;
+    return tableView_->cellForRowAtIndexPath({0, currentIndex_ + 1});
+}
+
+ui::TableViewCellPtr NoticeView::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
+    Row row = rowAt(indexPath.row);
+    const char* identifier = row.content ? kCellIdentifier : kTitleIdentifier;
+    ui::TableViewCellPtr cell = table.dequeueReusableCell(identifier);
+    if (!cell) {
+        cell = ui::make<ui::TableViewCell>(identifier);
+        cell->setBackgroundColor(ui::Color::clear());
+        cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+    }
+    for (const ui::ViewPtr& old : cell->contentView()->subviews())
+        old->removeFromSuperview();
+    if (row.content) {
+        drawContent(*cell->contentView());
+        return cell;
+    }
+    bool open = row.notice == currentIndex_;
+    auto title = UILabelCreate::labelWithFrame(
+        ui::Rect(0, 0, kRowWidth, kTitleHeight), {"ArialRoundedMTBold", 15},
+        open ? UIColorCreate::r(247, 107, 41) : UIColorCreate::r(49, 147, 177), ui::TextAlignment::Center);
+    title->setBackgroundColor(UIColorCreate::r(248, 240, 233));
+    title->setText(noticeList_.at(static_cast<std::size_t>(row.notice))["title"].stringValue());
+    title->setTag(row.notice);
+    cell->contentView()->addSubview(title);
+    return cell;
+}
+
+void NoticeView::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+    Row row = rowAt(indexPath.row);
+    if (!row.content) headerOnClick(row.notice);
+}
+
+// --- opening and closing -------------------------------------------------------------------
+
+void NoticeView::reloadViewIndex(int index, int) {
+    currentIndex_ = index;
+    if (tableView_) tableView_->reloadData();
+}
+
+void NoticeView::headerOnClick(int index) {
+    if (index < 0 || index >= static_cast<int>(noticeList_.count())) return;
+    const platform::Value& id = noticeList_.at(static_cast<std::size_t>(index))["id"];
+    std::string key = idKey(id);
+    if (auto kept = noticeDic_.find(key); kept != noticeDic_.end()) {
+        newList_ = kept->second;
+        reloadViewIndex(index == currentIndex_ ? ~index : index);
+        return;
+    }
+    // A notice without an id cannot be asked for.
+    if (key.empty()) return;
+    GameConvert& convert = GameConvert::getInstance();
+    convert.showWaiting();
+    std::weak_ptr<View> weak = weak_from_this();
+    NetManager::getInstance().sendRequest(platform::Value::Dictionary{{"id", id}}, ActionGetNoticeDetail,
+                                          [weak, index, key](const platform::Value& answer) {
+                                              GameConvert::getInstance().hideWaiting();
+                                              if (NetError::isFailure(answer)) return;
+                                              if (auto self =
+                                                      std::static_pointer_cast<NoticeView>(weak.lock()))
+                                                  self->detailArrived(index, key, answer);
+                                          });
+}
+
+void NoticeView::detailArrived(int index, const std::string& key, const platform::Value& answer) {
+    std::string answered = idKey(answer["id"]);
+    const platform::Value content =
+        answer["new"].isArray() ? answer["new"] : platform::Value(platform::Value::Array{});
+    if (!answered.empty()) noticeDic_[answered] = content;
+    // An answer about another notice is kept for that one; the tapped one stays as it is.
+    if (answered != key || index >= static_cast<int>(noticeList_.count())) return;
+    newList_ = content;
+    reloadViewIndex(index == currentIndex_ ? ~index : index);
+}
+
+// --- content -------------------------------------------------------------------------------
+
+ui::Size NoticeView::getLabelSize(const std::string& text) const {
+    return ui::TextLayout::sizeWithFont(text, labelFont_, {kRowWidth, 1000},
+                                        ui::LineBreakMode::TailTruncation);
+}
+
+ui::Size NoticeView::getImageSize(const ui::ImagePtr& image) {
+    if (!image) return {40, 40};
+    return {image->pixelWidth() / 2.0, image->pixelHeight() / 2.0};
+}
+
+int NoticeView::getHeightWithType(int type, const platform::Value& content) {
+    if (type == 1) return static_cast<int>(getLabelSize(content.stringValue()).height);
+    if (type != 2) return 0;
+    std::string address = content.stringValue();
+    std::string key = QYGlobal::MD5(address);
+    std::shared_ptr<NoticeImageItem>& item = noticImageCache_[key];
+    if (!item) item = std::make_shared<NoticeImageItem>();
+    if (item->state.load() == NoticeImageItem::kNotLoaded) loadImage(key, address, item);
+    return static_cast<int>(getImageSize(item->image).height);
+}
+
+int NoticeView::fixHeightAtIndex(int) {
+    double height = kTop;
+    for (const platform::Value& element : newList_.array())
+        height += getHeightWithType(element["type"].intValue(), element["content"]) + kSpace;
+    return static_cast<int>(height);
+}
+
+void NoticeView::drawContent(ui::View& content) {
+    double y = kTop;
+    for (const platform::Value& element : newList_.array()) {
+        int type = element["type"].intValue();
+        if (type == 1) {
+            std::string text = element["content"].stringValue();
+            double h = getLabelSize(text).height;
+            auto label =
+                UILabelCreate::labelWithFrame(ui::Rect(15, y, 260, h), labelFont_,
+                                              UIColorCreate::r(239, 100, 152), ui::TextAlignment::Left);
+            label->setNumberOfLines(0);
+            label->setText(text);
+            content.addSubview(label);
+            y += h;
+        } else if (type == 2) {
+            auto found = noticImageCache_.find(QYGlobal::MD5(element["content"].stringValue()));
+            ui::ImagePtr image = found != noticImageCache_.end() ? found->second->image : nullptr;
+            if (image) {
+                ui::Size size = getImageSize(image);
+                addImage(content, image, ui::Rect((kRowWidth - size.width) / 2, y, size.width, size.height));
+                y += size.height;
+            } else {
+                auto waiting = ui::make<QYLoadingView>(1);
+                ui::Size size = waiting->frame().size;
+                waiting->setFrame(ui::Rect((kRowWidth - size.width) / 2, y, size.width, size.height));
+                content.addSubview(waiting);
+                waiting->startLoading();
+                y += size.height;
+            }
+        }
+        y += kSpace;
+    }
+}
+
+// --- pictures ------------------------------------------------------------------------------
+
+void NoticeView::loadImage(const std::string& key, const std::string& address,
+                           const std::shared_ptr<NoticeImageItem>& item) {
+    std::string folder = QYGlobal::fileApendDocumentsCreateIfNotExist(kImageFolder);
+    if (folder.empty()) return;
+    // The file name is the hash of the address, never a name from the answer.
+    std::filesystem::path file = std::filesystem::path(folder) / (key + ".png");
+    platform::HttpClient::Config config =
+        platform::HttpClient::Config::fromSettings(ControllerSetup::current().settings);
+    config.maxBodyBytes = kMaxPictureBytes;
+    std::weak_ptr<View> weak = weak_from_this();
+    int remembered = currentIndex_;
+    imageQueue().async([file, address, config] { return loadPicture(file, address, config); },
+                       ui::Application::getInstance().runLoop(),
+                       [weak, item, remembered](ui::ImagePtr image) {
+                           if (!image) {
+                               item->state.store(NoticeImageItem::kNotLoaded);
+                               return;
+                           }
+                           item->state.store(NoticeImageItem::kLoaded);
+                           item->image = image;
+                           auto self = std::static_pointer_cast<NoticeView>(weak.lock());
+                           if (self && remembered == self->currentIndex_)
+                               self->reloadViewIndex(self->currentIndex_);
+                       });
+}

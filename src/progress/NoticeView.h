@@ -1,0 +1,99 @@
+#pragma once
+
+#include "progress/NoticeImageItem.h"
+
+#include "shell/PopView.h"
+
+#include "ui/Font.h"
+#include "ui/TableView.h"
+
+#include "platform/SerialQueue.h"
+#include "platform/Value.h"
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+
+// The notice board (panel 2041): the game server's notices as a list of
+// titles, one open at a time with its content below it (paragraphs of text
+// and pictures). The board opens with the answer of 1060, whose first notice
+// comes with its content and is open; another notice's content is fetched
+// with 1061 when its title is tapped and kept while the board is open.
+// Pictures load on imageQueue(): read from Documents "notice_image/<md5 of
+// the address>.png", else downloaded (http and https only, at most
+// kMaxPictureBytes) and kept there once they decode as an image.
+//
+// Rows: each notice's title (30 points), and below the open one its content.
+class NoticeView : public PopView, public ui::TableViewDataSource, public ui::TableViewDelegate {
+  public:
+    static constexpr int kTag = 2041;
+    static constexpr double kTitleHeight = 30;
+    static constexpr std::size_t kMaxPictureBytes = 4u << 20;
+    static constexpr const char* kImageFolder = "notice_image/";
+
+    ~NoticeView() override;
+
+    bool isNeedFullScreen() override;
+    // The answer of 1060: {"list": [{"id", "title"}...], "new": the first notice's content}.
+    void update(const platform::Value& info) override;
+    void drawbackGround() override;
+
+    // The height of the open notice's content row.
+    int fixHeightAtIndex(int section);
+    // The height of one content element (1 text, 2 picture, else 0); a
+    // picture not loaded yet is queued for loading.
+    int getHeightWithType(int type, const platform::Value& content);
+    ui::Size getLabelSize(const std::string& text) const;
+    // Half the picture's pixel size, or 40 × 40 without a picture.
+    static ui::Size getImageSize(const ui::ImagePtr& image);
+    // A tap on the title of notice `index`: opens or closes it.
+    void headerOnClick(int index);
+    void reloadViewIndex(int index, int offset = 0);
+    // Lays the open notice's content into a row's content view.
+    void drawContent(ui::View& content);
+
+    int numberOfRowsInSection(ui::TableView& table, int section) override;
+    ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
+    void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
+
+    // The open notice, or the bit complement of the last open one when none is.
+    int currentIndex() const { return currentIndex_; }
+    const platform::Value& noticeList() const { return noticeList_; }
+    const platform::Value& newList() const { return newList_; }
+    const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
+    // The title row of a notice and the content row, as the table shows them; none when not in view.
+    ui::TableViewCellPtr titleCell(int index) const;
+    ui::TableViewCellPtr contentCell() const;
+    const std::map<std::string, std::shared_ptr<NoticeImageItem>>& noticImageCache() const {
+        return noticImageCache_;
+    }
+
+    // The queue every notice picture loads on; results come back through the run loop.
+    static platform::SerialQueue& imageQueue();
+    // Whether a picture address may be fetched: http or https.
+    static bool isFetchable(const std::string& address);
+
+  private:
+    struct Row {
+        int notice = 0;
+        bool content = false;
+    };
+    Row rowAt(int row) const;
+    int rowOfTitle(int index) const;
+    // The key a notice's content is kept under: the text form of its id.
+    static std::string idKey(const platform::Value& id);
+    void loadImage(const std::string& key, const std::string& address,
+                   const std::shared_ptr<NoticeImageItem>& item);
+    // The answer of 1061 for notice `index`.
+    void detailArrived(int index, const std::string& key, const platform::Value& answer);
+
+    platform::Value noticeList_ = platform::Value::Array{};
+    std::map<std::string, platform::Value> noticeDic_;
+    platform::Value newList_ = platform::Value::Array{};
+    int currentIndex_ = 0;
+    std::map<std::string, std::shared_ptr<NoticeImageItem>> noticImageCache_;
+    ui::Font labelFont_{"ArialRoundedMTBold", 12};
+    std::shared_ptr<ui::TableView> tableView_;
+};

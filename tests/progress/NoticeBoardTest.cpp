@@ -1,0 +1,271 @@
+#include "ProgressSceneSupport.h"
+
+#include "panels/SocialPanelSupport.h"
+
+#include "progress/NoticeView.h"
+
+#include "shell/QYGlobal.h"
+#include "shell/UIColorCreate.h"
+
+#include "ui/Label.h"
+
+#include "platform/AtomicFile.h"
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <set>
+
+namespace progresstest {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Value;
+
+// The board end to end: button 85 through the controller to 1060 on the
+// local game server, panel 2041 in the real scene, 1061 for the details and
+// the pictures served by the same server.
+struct NoticeBoardTest : paneltest::SocialPanelTest {
+    void SetUp() override {
+        SocialPanelTest::SetUp();
+        registerProgressViews();
+        resetProgressForTests();
+        progress = std::make_unique<ProgressScene>(*scene, *game);
+        picture = server.gameHost() + "/pic/a.png";
+        server.server().serve("/pic/a.png", testserver::Response::ok(pngBytes(240, 160), "image/png"));
+    }
+    void TearDown() override {
+        NoticeView::imageQueue().waitIdle();
+        progress.reset();
+        resetProgressForTests();
+        SocialPanelTest::TearDown();
+    }
+
+    static std::string pngBytes(int width, int height) {
+        ui::ImagePtr image = ui::Image::draw(
+            {static_cast<double>(width), static_cast<double>(height)}, 1, [](ui::Canvas& canvas) {
+                canvas.fillRect(ui::Rect(0, 0, 240, 160), ui::Color{0.2, 0.6, 0.3, 1});
+            });
+        std::string path = (fs::temp_directory_path() / "tower-notice-test.png").string();
+        image->writePng(path);
+        std::string bytes = platform::AtomicFile::readFile(path).value_or("");
+        fs::remove(path);
+        return bytes;
+    }
+    static Value notice(Value id, const std::string& title) {
+        return Value::Dictionary{{"id", id}, {"title", title}};
+    }
+    static Value element(int type, const std::string& content) {
+        return Value::Dictionary{{"type", type}, {"content", content}};
+    }
+
+    // The notice button; the board once the answer has opened it.
+    std::shared_ptr<NoticeView> openBoard() {
+        auto info = std::make_shared<ButtonInfo>();
+        info->setButtonIndex(85);
+        info->setValue(1);
+        progress->buttonEventDelegate(info);
+        EXPECT_TRUE(settle());
+        host->advance(PopView::kSlideDuration + 0.01);
+        return std::dynamic_pointer_cast<NoticeView>(scene->getViewWithTag(NoticeView::kTag));
+    }
+    void tapTitle(const NoticeView& board, int index) {
+        auto cell = board.titleCell(index);
+        ASSERT_TRUE(cell);
+        tap(*cell);
+        ASSERT_TRUE(settle());
+    }
+    // Lets the queued picture loads end and their results arrive.
+    void drainPictures() {
+        NoticeView::imageQueue().waitIdle();
+        host->runLoop().runReady();
+    }
+    static ui::Color titleColour(const NoticeView& board, int index) {
+        auto cell = board.titleCell(index);
+        auto label =
+            cell ? std::dynamic_pointer_cast<ui::Label>(cell->contentView()->subviews().front()) : nullptr;
+        return label ? label->textColor() : ui::Color::clear();
+    }
+    fs::path pictureFile() const {
+        return dirs.documents() / "notice_image" / (QYGlobal::MD5(picture) + ".png");
+    }
+
+    std::unique_ptr<ProgressScene> progress;
+    std::string picture;
+};
+
+TEST_F(NoticeBoardTest, TitlesOpenAndCloseAndDetailsAreFetchedOnce) {
+    server.setData("1060",
+                   Value::Dictionary{{"list", Value::Array{notice("11", "新楼开张"), notice(12, "周末活动"),
+                                                           notice(13, "维护")}},
+                                     {"new", Value::Array{element(2, picture)}}});
+    server.setData("1061", Value::Dictionary{{"id", 12}, {"new", Value::Array{element(1, "双倍金币")}}});
+    // The picture waits until the test lets it go (at most 10 s).
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    const std::string bytes = pngBytes(240, 160);
+    server.server().handle("/pic/a.png", [released, bytes](const testserver::Request&) {
+        released.wait_for(std::chrono::seconds(10));
+        return testserver::Response::ok(bytes, "image/png");
+    });
+    std::shared_ptr<NoticeView> board = openBoard();
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->frame().size.height, 568); // the whole tall screen
+    EXPECT_EQ(board->currentIndex(), 0);
+    EXPECT_EQ(titleColour(*board, 0), UIColorCreate::r(247, 107, 41));
+    EXPECT_EQ(titleColour(*board, 1), UIColorCreate::r(49, 147, 177));
+    EXPECT_EQ(board->fixHeightAtIndex(0), 10 + 40 + 12); // the picture is loading
+    ASSERT_TRUE(board->contentCell());
+
+    release->set_value();
+    drainPictures();
+    EXPECT_EQ(board->fixHeightAtIndex(0), 10 + 80 + 12); // 240 × 160 pixels, shown at half
+    EXPECT_EQ(board->tableView()->rectForRowAtIndexPath({0, 1}).size.height, 102);
+    EXPECT_TRUE(fs::exists(pictureFile()));
+    host->render();
+    if (const char* dir = std::getenv("TOWER_SCREENSHOT_DIR"))
+        host->compositor().writePng(std::string(dir) + "/notices.png");
+
+    // The open title closes it; again, it opens without asking the server.
+    server.clearRequests();
+    tapTitle(*board, 0);
+    EXPECT_EQ(board->currentIndex(), ~0);
+    EXPECT_EQ(board->tableView()->numberOfRows(), 3);
+    tapTitle(*board, 0);
+    EXPECT_EQ(board->currentIndex(), 0);
+    EXPECT_TRUE(received("1061").empty());
+
+    // A second notice is asked for once (its id a number), then kept.
+    tapTitle(*board, 1);
+    EXPECT_EQ(board->currentIndex(), 1);
+    EXPECT_EQ(received("1061"), std::vector<Value>{Value(Value::Dictionary{{"id", 12}})});
+    EXPECT_EQ(board->newList().at(0)["content"].stringValue(), "双倍金币");
+    tapTitle(*board, 1);
+    tapTitle(*board, 1);
+    EXPECT_EQ(board->currentIndex(), 1);
+    EXPECT_EQ(received("1061").size(), 1u);
+
+    // A failed request changes nothing.
+    server.enqueueFault(testserver::GameFault::statusFalse("出错了"));
+    tapTitle(*board, 2);
+    EXPECT_EQ(board->currentIndex(), 1);
+    EXPECT_EQ(board->newList().at(0)["content"].stringValue(), "双倍金币");
+}
+
+TEST_F(NoticeBoardTest, ASecondBoardReadsThePictureFromItsFile) {
+    server.setData(
+        "1060",
+        Value::Dictionary{
+            {"list", Value::Array{notice("11", "新楼开张")}},
+            {"new", Value::Array{element(1, "欢迎来到栖云大楼！本周末所有商店的销售收入翻倍，快去进货吧。"),
+                                 element(2, picture)}}});
+    std::shared_ptr<NoticeView> board = openBoard();
+    ASSERT_TRUE(board);
+    drainPictures();
+    ASSERT_TRUE(fs::exists(pictureFile()));
+    EXPECT_EQ(server.server().requestsFor("/pic/a.png").size(), 1u);
+    board->onClose();
+    board.reset();
+
+    // A restart: the process forgets everything but the files.
+    server.server().clearRequests();
+    board = openBoard();
+    ASSERT_TRUE(board);
+    drainPictures();
+    EXPECT_EQ(board->noticImageCache().begin()->second->state.load(), NoticeImageItem::kLoaded);
+    host->render();
+    if (const char* dir = std::getenv("TOWER_SCREENSHOT_DIR"))
+        host->compositor().writePng(std::string(dir) + "/notices-text.png");
+    EXPECT_TRUE(server.server().requestsFor("/pic/a.png").empty());
+}
+
+TEST_F(NoticeBoardTest, BadAnswersAndPicturesLeaveAUsableBoard) {
+    server.server().serve("/pic/huge.png",
+                          testserver::Response::ok(std::string(NoticeView::kMaxPictureBytes + 1, 'x')));
+    server.server().serve("/pic/text.png",
+                          testserver::Response::ok("<html>not a picture</html>", "text/html"));
+    server.server().serve("/pic/gone.png", testserver::Response::error(500));
+    const std::string host_ = server.gameHost();
+    struct Case {
+        const char* what;
+        Value answer;
+        int rows;        // rows of the board as it opens
+        int firstHeight; // the open notice's content row (-1: none open)
+    };
+    const Case cases[] = {
+        {"list is no array", Value::Dictionary{{"list", "notices"}, {"new", Value::Array{element(1, "x")}}},
+         0, -1},
+        {"an empty list", Value::Dictionary{{"list", Value::Array{}}, {"new", Value::Array{}}}, 0, -1},
+        {"no new", Value::Dictionary{{"list", Value::Array{notice("1", "甲")}}}, 2, 10},
+        {"notices without id or title",
+         Value::Dictionary{
+             {"list", Value::Array{Value::Dictionary{{"title", "无编号"}}, Value::Dictionary{{"id", "2"}}}},
+             {"new", Value::Array{}}},
+         3, 10},
+        {"elements of unknown kinds",
+         Value::Dictionary{{"list", Value::Array{notice("1", "甲")}},
+                           {"new", Value::Array{element(7, "?"), Value(5), Value("text")}}},
+         2, 10 + 3 * 12},
+        {"pictures that never show",
+         Value::Dictionary{
+             {"list", Value::Array{notice("1", "甲")}},
+             {"new", Value::Array{element(2, "ftp://127.0.0.1/a.png"), element(2, "file:///etc/passwd"),
+                                  element(2, "../../info.json"), element(2, host_ + "/pic/huge.png"),
+                                  element(2, host_ + "/pic/text.png"), element(2, host_ + "/pic/gone.png")}}},
+         2, 10 + 6 * (40 + 12)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.setData("1060", c.answer);
+        std::shared_ptr<NoticeView> board = openBoard();
+        ASSERT_TRUE(board);
+        drainPictures();
+        EXPECT_EQ(board->tableView()->numberOfRows(), c.rows);
+        if (c.firstHeight >= 0) {
+            EXPECT_EQ(board->fixHeightAtIndex(0), c.firstHeight);
+            tapTitle(*board, 0); // closes
+            EXPECT_LT(board->currentIndex(), 0);
+        }
+        board->onClose();
+        host->advance(1);
+    }
+    // Nothing was kept: no picture decoded.
+    std::set<std::string> kept;
+    if (fs::exists(dirs.documents() / "notice_image"))
+        for (const auto& entry : fs::directory_iterator(dirs.documents() / "notice_image"))
+            kept.insert(entry.path().filename().string());
+    EXPECT_TRUE(kept.empty());
+}
+
+TEST_F(NoticeBoardTest, AnAnswerAboutAnotherNoticeKeepsItForThatOne) {
+    server.setData("1060", Value::Dictionary{{"list", Value::Array{notice("1", "甲"), notice("2", "乙"),
+                                                                   notice("3", "丙")}},
+                                             {"new", Value::Array{element(1, "一")}}});
+    server.setData("1061", Value::Dictionary{{"id", "3"}, {"new", Value::Array{element(1, "三")}}});
+    std::shared_ptr<NoticeView> board = openBoard();
+    ASSERT_TRUE(board);
+    tapTitle(*board, 1);
+    EXPECT_EQ(board->currentIndex(), 0);
+    EXPECT_EQ(board->newList().at(0)["content"].stringValue(), "一");
+    server.clearRequests();
+    tapTitle(*board, 2); // already kept: no request
+    EXPECT_EQ(board->currentIndex(), 2);
+    EXPECT_TRUE(received("1061").empty());
+}
+
+TEST_F(NoticeBoardTest, LoadsOfAClosedBoardChangeNothing) {
+    server.setData("1060", Value::Dictionary{{"list", Value::Array{notice("11", "新楼开张")}},
+                                             {"new", Value::Array{element(2, picture)}}});
+    std::shared_ptr<NoticeView> board = openBoard();
+    ASSERT_TRUE(board);
+    std::weak_ptr<NoticeView> gone = board;
+    board->onClose();
+    board.reset();
+    host->advance(1);
+    EXPECT_TRUE(gone.expired());
+    drainPictures(); // the load ends after its board: nothing to show it in
+    EXPECT_TRUE(fs::exists(pictureFile()));
+}
+
+} // namespace
+} // namespace progresstest
