@@ -71,6 +71,10 @@ void GameConvert::activeFloor(int floorNum) {
 }
 
 void GameConvert::deleteOneFloor(int floorNum) {
+    if (MainViewInterface* visit = sceneBeingVisited()) {
+        visit->removeFloor(floorNum);
+        return;
+    }
     mainView().removeFloor(floorNum);
     ControllerSetup::progressServices().removeFloorRandom(floorNum);
 }
@@ -80,7 +84,8 @@ void GameConvert::roofUpdate(int price) {
 }
 
 void GameConvert::updateFloorTime(int floorNum, int leftTime, int totalTime) {
-    mainView().updateFloorTime(totalTime, leftTime, floorNum);
+    MainViewInterface* visit = sceneBeingVisited();
+    (visit != nullptr ? *visit : mainView()).updateFloorTime(totalTime, leftTime, floorNum);
 }
 
 void GameConvert::houseFloorIconShow(int floorNum, int all, int number) {
@@ -111,7 +116,8 @@ void GameConvert::addCitizen(int floorNum, OCCitizenInfoPtr citizen) {
 }
 
 void GameConvert::deleteCitizen(int floorNum, int citizenId) {
-    mainView().removeCitizenFromFloor(citizenId, floorNum);
+    MainViewInterface* visit = sceneBeingVisited();
+    (visit != nullptr ? *visit : mainView()).removeCitizenFromFloor(citizenId, floorNum);
 }
 
 // --- dialogs, panels and notes ------------------------------------------------------

@@ -67,6 +67,9 @@ class GameNetworkService {
     virtual void loadFriendScores(const std::string& category, int first, int last, ScoresDone done) = 0;
     virtual void loadPlayers(const std::vector<std::string>& playerIds, PlayersDone done) = 0;
 
+    // The network's own view of the player's achievements, over the game.
+    virtual void showAchievements() = 0;
+
     // Called whenever the local player's authentication changes; the id
     // unhooks it.
     virtual int addAuthenticationObserver(std::function<void()> observer) = 0;

@@ -48,6 +48,7 @@ class ScriptedGameNetwork : public GameNetworkService {
     void loadAchievementDescriptions(DescriptionsDone done) override;
     void loadFriendScores(const std::string& category, int first, int last, ScoresDone done) override;
     void loadPlayers(const std::vector<std::string>& playerIds, PlayersDone done) override;
+    void showAchievements() override { calls_.push_back("showAchievements"); }
     int addAuthenticationObserver(std::function<void()> observer) override;
     void removeAuthenticationObserver(int id) override;
 

@@ -264,6 +264,10 @@ void GameCenterHelper::loaderLeadboard(FriendsBlock completion) {
         });
 }
 
+void GameCenterHelper::showAchievements() {
+    if (network() != nullptr) network()->showAchievements();
+}
+
 void GameCenterHelper::registerForAuthenticationNotification() {
     if (network() == nullptr || observer_ != 0) return;
     observer_ = network()->addAuthenticationObserver([alive = std::weak_ptr<int>(alive_)] {

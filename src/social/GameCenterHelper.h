@@ -74,6 +74,8 @@ class GameCenterHelper {
     // The friends' scores of "floor_count", ranks 1 to 50, with their players.
     void loaderLeadboard(FriendsBlock completion);
     void setFriendsBlock(FriendsBlock block) { friendsBlock = std::move(block); }
+    // The game network's achievement view (nothing without a network).
+    void showAchievements();
     void registerForAuthenticationNotification();
     // Reads the authentication flag and changes nothing.
     void authenticationChanged();

@@ -14,6 +14,7 @@
 #include "ResidentArt.h"
 #include "ResidentPanelArt.h"
 #include "SceneArt.h"
+#include "SocialArt.h"
 #include "SoundArt.h"
 
 #include <filesystem>
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     RecruitArt(writer).writeAll();
     RenovationArt(writer).writeAll();
     ResidentPanelArt(writer).writeAll();
+    SocialArt(writer).writeAll();
     SoundArt sounds(options["--sounds"]);
     const bool soundsOk = sounds.writeAll();
 
