@@ -60,3 +60,11 @@ class HasFollowButton {
     virtual ~HasFollowButton() = default;
     virtual void setFollowButtonEnable(bool enabled, const std::string& title) = 0;
 };
+
+// The friends' ranking (2033): a row added by a follow, a row gone by an unfollow.
+class KeepsRankRows {
+  public:
+    virtual ~KeepsRankRows() = default;
+    virtual void insertOneData(const platform::Value& row) = 0;
+    virtual void deleteOneData(const std::string& uid) = 0;
+};

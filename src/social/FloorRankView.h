@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/SceneViewInterfaces.h"
+
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/ScrollViewDelegate.h"
@@ -18,8 +20,9 @@ class FloorRankScrollView;
 // asks the game server (1025) for the floor counts of every friend the
 // three social networks stored, adds the player's own row ("我") and hands
 // the rows to the skyline. It slides in from the bottom in 0.15 s; every
-// touch of the application waits until the slide has ended.
-class FloorRankView : public ui::View, public ui::ScrollViewDelegate {
+// touch of the application waits until the slide has ended. The scene
+// hands it the follows' rows through KeepsRankRows.
+class FloorRankView : public ui::View, public ui::ScrollViewDelegate, public KeepsRankRows {
   public:
     static constexpr int kTag = 2033;
     static constexpr double kSlideDuration = 0.15;
@@ -38,8 +41,8 @@ class FloorRankView : public ui::View, public ui::ScrollViewDelegate {
     // The ranking request with the stored friend ids of the three networks.
     void loadFriends();
     // A row first (a new follow) / the first row of that "u_id" gone (an unfollow).
-    void insertOneData(const platform::Value& row);
-    void deleteOneData(const std::string& uid);
+    void insertOneData(const platform::Value& row) override;
+    void deleteOneData(const std::string& uid) override;
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 
     // The game network: its achievements when a player is authenticated,

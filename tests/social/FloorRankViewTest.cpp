@@ -6,7 +6,10 @@
 #include "social/FloorRankScrollView.h"
 #include "social/FloorRankView.h"
 
+#include "shell/CunstomButton.h"
 #include "shell/SceneRandom.h"
+
+#include "services/ScriptedGameNetwork.h"
 
 #include "controller/GameConvert.h"
 
@@ -273,6 +276,51 @@ TEST_F(FloorRankViewTest, PictureOfTheRanking) {
     EXPECT_EQ(friendWall, (std::array<int, 3>{70, 120, 200}));
     if (const char* dir = std::getenv("TOWER_SCREENSHOT_DIR"))
         host->screenshot(std::string(dir) + "/ranking.png");
+}
+
+} // namespace
+
+namespace {
+
+// The game network and the Sina Weibo button: no control of the ranking
+// makes them, so they are called directly.
+TEST_F(FloorRankViewTest, GameNetworkAndSinaButtonByDirectCall) {
+    ScriptedGameNetwork network(host->runLoop());
+    GameCenterHelper::resetForTests();
+    GameCenterHelper::setSetup({&network, {}, nullptr, nullptr});
+    server.setData("1025", Value::Dictionary{{"list", Value::Array{}}});
+    auto rank = openRanking();
+    ASSERT_TRUE(rank);
+    ASSERT_EQ(received("1025").size(), 1u);
+
+    rank->gameCenterClick(); // authenticates, then asks for the ranking again
+    ASSERT_TRUE(settle());
+    host->advance(0.01);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(network.isAuthenticated());
+    EXPECT_EQ(received("1025").size(), 2u);
+    rank->gameCenterClick(); // authenticated: the achievements
+    EXPECT_EQ(network.calls().back(), "showAchievements");
+
+    rank->facebookIsLogined(false);
+    auto button = std::dynamic_pointer_cast<CunstomButton>(rank->viewWithTag(FloorRankView::kSinaButtonTag));
+    ASSERT_TRUE(button);
+    EXPECT_DOUBLE_EQ(button->center().x, 160);
+    rank->login();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(accounts.calls, (std::vector<std::string>{"logIn 1", "loadUserInfo 1"}));
+    EXPECT_EQ(received("1025").size(), 3u);
+    auto loggedIn =
+        std::dynamic_pointer_cast<CunstomButton>(rank->viewWithTag(FloorRankView::kSinaButtonTag));
+    ASSERT_TRUE(loggedIn);
+    EXPECT_NE(loggedIn, button);
+
+    rank->logout();
+    ASSERT_FALSE(game->answers.empty());
+    EXPECT_EQ(game->alerts.back(), "您要注销新浪微博账号吗？");
+    game->answerLast(4);
+    EXPECT_EQ(accounts.calls.back(), "logOut 1");
+    GameCenterHelper::resetForTests();
 }
 
 } // namespace
