@@ -71,10 +71,6 @@ void GameConvert::activeFloor(int floorNum) {
 }
 
 void GameConvert::deleteOneFloor(int floorNum) {
-    if (MainViewInterface* visit = sceneBeingVisited()) {
-        visit->removeFloor(floorNum);
-        return;
-    }
     mainView().removeFloor(floorNum);
     ControllerSetup::progressServices().removeFloorRandom(floorNum);
 }
@@ -84,8 +80,7 @@ void GameConvert::roofUpdate(int price) {
 }
 
 void GameConvert::updateFloorTime(int floorNum, int leftTime, int totalTime) {
-    MainViewInterface* visit = sceneBeingVisited();
-    (visit != nullptr ? *visit : mainView()).updateFloorTime(totalTime, leftTime, floorNum);
+    mainView().updateFloorTime(totalTime, leftTime, floorNum);
 }
 
 void GameConvert::houseFloorIconShow(int floorNum, int all, int number) {
@@ -116,8 +111,7 @@ void GameConvert::addCitizen(int floorNum, OCCitizenInfoPtr citizen) {
 }
 
 void GameConvert::deleteCitizen(int floorNum, int citizenId) {
-    MainViewInterface* visit = sceneBeingVisited();
-    (visit != nullptr ? *visit : mainView()).removeCitizenFromFloor(citizenId, floorNum);
+    mainView().removeCitizenFromFloor(citizenId, floorNum);
 }
 
 // --- dialogs, panels and notes ------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "shell/QYGlobal.h"
 
 #include "model/General.h"
+#include "model/ModelPort.h"
 
 #include "platform/Log.h"
 #include "platform/RunLoop.h"
@@ -231,12 +232,16 @@ void VisitOtherHouseManager::addTitle() {
 
 void VisitOtherHouseManager::freeVisit() {
     OwnBookkeeping own;
-    // The callbacks of the floors' leaving reach no scene while the flag is set.
     sceneCalls_.reset();
-    creating_ = true;
+    // The visited floors leave with their scene: what they post on leaving
+    // (their removal, their icons) must not reach the own tower's floors of
+    // the same numbers, so it goes nowhere.
+    ModelPort& port = ModelPort::get();
+    static ModelPort quiet;
+    ModelPort::install(&quiet);
     floors_.clear();
     otherInfo_.reset();
-    creating_ = false;
+    ModelPort::install(&port);
     own.restore();
 }
 

@@ -54,8 +54,7 @@ class VisitOtherHouseManager {
 
   private:
     VisitOtherHouseManager();
-    // Frees the visited floor objects and records while the controller's
-    // callbacks still go to no scene.
+    // Frees the visited floor objects and records; nothing they post on leaving reaches a scene.
     void freeVisit();
     void addTitle();
 

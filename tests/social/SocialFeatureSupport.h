@@ -8,6 +8,8 @@
 
 #include "shell/MainView.h"
 
+#include "controller/ProgressServices.h"
+
 namespace socialtest {
 
 // The player's accounts with stored friend lists and contacts.
@@ -26,6 +28,12 @@ class FriendAccounts : public paneltest::ScriptedSocial {
     platform::Value renren = platform::Value::Dictionary{};
 };
 
+// The own tower's floor removals as the controller passes them on.
+struct RemovalCount : ProgressServices {
+    void removeFloorRandom(int floorNum) override { removed.push_back(floorNum); }
+    std::vector<int> removed;
+};
+
 // The real scene, model and controller over the local game server, logged
 // in, with the game's social services (ranking, visits, game network) over
 // scripted accounts. The scene builds a visit scene while the visit manager
@@ -35,6 +43,7 @@ struct SocialFeatureTest : paneltest::SocialPanelTest {
         SocialPanelTest::SetUp();
         ControllerSetup setup = ControllerSetup::current();
         setup.social = &services;
+        setup.progress = &progress;
         ControllerSetup::install(std::move(setup));
         MainView::Setup scene = MainView::setup().setup;
         scene.isOtherScenseCreating = [] {
@@ -49,6 +58,7 @@ struct SocialFeatureTest : paneltest::SocialPanelTest {
         SocialPanelTest::TearDown();
     }
 
+    RemovalCount progress;
     FriendAccounts accounts;
     GameSocialServices services{&accounts};
 };

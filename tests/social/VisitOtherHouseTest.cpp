@@ -106,6 +106,7 @@ struct VisitOtherHouseTest : socialtest::SocialFeatureTest {
         for (int num : {1, 2, 3})
             text += " object:" + std::to_string(FloorManage::getInstance()->getFloorObject(num) != nullptr);
         text += " tasks:" + std::to_string(General::userInfo[0].task.size());
+        text += " floors removed:" + std::to_string(progress.removed.size());
         return text;
     }
 
