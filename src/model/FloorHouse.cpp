@@ -37,7 +37,7 @@ void FloorHouse::sendOccupancy() {
     int occupied = floorInfo->bedInfo->countOccupiedBeds();
     int beds = static_cast<int>(floorInfo->bedInfo->citizenIds.size());
     postPair(FLOOR_OCCUPANCY, occupied, beds);
-    if (occupied >= beds) GameGuide::getInstance()->triggerGuide(2, floorNum);
+    if (own && occupied >= beds) GameGuide::getInstance()->triggerGuide(2, floorNum); // a visited tower gives no hints
 }
 
 void FloorHouse::showResidents() {

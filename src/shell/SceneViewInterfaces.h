@@ -72,3 +72,11 @@ class CreatesCharacter {
     virtual int chosenSex() const = 0;
     virtual std::string typedName() const = 0;
 };
+
+// The friends' ranking (2033): a row added by a follow, a row gone by an unfollow.
+class KeepsRankRows {
+  public:
+    virtual ~KeepsRankRows() = default;
+    virtual void insertOneData(const platform::Value& row) = 0;
+    virtual void deleteOneData(const std::string& uid) = 0;
+};

@@ -17,6 +17,7 @@
 #include "ResidentArt.h"
 #include "ResidentPanelArt.h"
 #include "SceneArt.h"
+#include "SocialArt.h"
 #include "SoundArt.h"
 #include "TaskArt.h"
 
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
     ProgressArt(writer).writeAll();
     TaskArt(writer).writeAll();
     DailyRewardArt(writer).writeAll();
+    SocialArt(writer).writeAll();
     SoundArt sounds(options["--sounds"]);
     const bool soundsOk = sounds.writeAll();
 

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ui/Geometry.h"
+#include "ui/Image.h"
+#include "ui/View.h"
+
+#include "platform/Value.h"
+
+#include <array>
+#include <vector>
+
+// The friends' skyline in one drawing pass: grass and road along the street,
+// one tower per ranking row (the tallest on the left, the player's own in
+// its own colours) with its floor count, name and network icon, and at the
+// right end the invitation column. It stands at x -200 in the scroll
+// content, so column i sits at x 220 + 60 i of this view. A tap on a
+// friend's tower checks the data files (1043) and then asks for the
+// friend's save (1024), which starts the visit; a tap on the invitation
+// column opens the address-book invitation.
+class DrawFloorView : public ui::View {
+  public:
+    static constexpr double kFirstColumn = 220;
+    static constexpr double kColumnWidth = 60;
+    static constexpr double kStreet = 412; // the bottom pieces' top, above the tall screen's gap
+
+    void init(const ui::Rect& frame);
+
+    // New rows: sorted by their integer "floor_count", largest first; the tap areas start again.
+    void update(const platform::Value& rows);
+    void drawRect(ui::Canvas& canvas) override;
+    void touchesEnded(const ui::Touch& touch) override;
+    // A tap at a point of this view (what touchesEnded does with its location).
+    void tapAt(ui::Point location);
+
+    const std::vector<platform::Value>& friendsList() const { return friendsList_; }
+    // One tap area per drawn column, the invitation column last; none before the first rows.
+    const std::optional<std::vector<ui::Rect>>& rectsList() const { return rectsList_; }
+
+  private:
+    ui::ImagePtr bundleImage(const std::string& name) const;
+
+    std::vector<platform::Value> friendsList_;
+    std::optional<std::vector<ui::Rect>> rectsList_;
+    std::array<ui::ImagePtr, 4> otherFloors_, myFloors_;
+    ui::ImagePtr grass_, road_;
+};

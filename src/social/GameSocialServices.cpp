@@ -1,0 +1,48 @@
+#include "social/GameSocialServices.h"
+
+#include "social/FloorRankView.h"
+#include "social/GameCenterHelper.h"
+#include "social/VisitOtherHouseManager.h"
+
+bool GameSocialServices::isOtherScenseCreating() {
+    return VisitOtherHouseManager::getInstance().isOtherScenseCreating();
+}
+
+MainViewInterface* GameSocialServices::otherScence() {
+    return VisitOtherHouseManager::getInstance().otherScenceCalls();
+}
+
+const std::map<int, std::unique_ptr<FloorInfo>>* GameSocialServices::otherFloorMap() {
+    QYOtherUserInfo* info = VisitOtherHouseManager::getInstance().otherInfo();
+    return info ? &info->getFloorMap() : nullptr;
+}
+
+const std::map<int, std::unique_ptr<CitizenInfo>>* GameSocialServices::otherCitizenMap() {
+    QYOtherUserInfo* info = VisitOtherHouseManager::getInstance().otherInfo();
+    return info ? &info->getCitizenMap() : nullptr;
+}
+
+void GameSocialServices::setVisitData(const platform::Value& answer) {
+    VisitOtherHouseManager::getInstance().setData(answer);
+}
+
+void GameSocialServices::visit(const platform::Value& save) {
+    VisitOtherHouseManager::getInstance().visit(save);
+}
+
+void GameSocialServices::reportAchievement(const std::string& id, double percent) {
+    GameCenterHelper::getInstance().reportAchievementWithId(id, percent);
+}
+
+void GameSocialServices::reportScore(const std::string& category, std::int64_t value) {
+    GameCenterHelper::getInstance().reportScoreWithCategory(category, value);
+}
+
+void GameSocialServices::saveGameCenter() {
+    GameCenterHelper::getInstance().save();
+}
+
+void GameSocialServices::showFloorRankView() {
+    auto rank = ui::make<FloorRankView>(ui::Rect());
+    rank->show();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "controller/SocialServices.h"
+
+// The social features as the controller reaches them in the game: visits
+// (VisitOtherHouseManager), the game network (GameCenterHelper) and the
+// friends' ranking (FloorRankView) are answered here; the accounts, their
+// stored friend lists, follows, shares and contacts go on to `accounts`.
+class GameSocialServices : public SocialServices {
+  public:
+    // `accounts` is not owned; none: no account, no friends.
+    explicit GameSocialServices(SocialServices* accounts = nullptr)
+        : accounts_(accounts ? accounts : &none_) {}
+
+    bool isOtherScenseCreating() override;
+    MainViewInterface* otherScence() override;
+    const std::map<int, std::unique_ptr<FloorInfo>>* otherFloorMap() override;
+    const std::map<int, std::unique_ptr<CitizenInfo>>* otherCitizenMap() override;
+    void setVisitData(const platform::Value& answer) override;
+    void visit(const platform::Value& save) override;
+
+    void reportAchievement(const std::string& id, double percent) override;
+    void reportScore(const std::string& category, std::int64_t value) override;
+    void saveGameCenter() override;
+    void showFloorRankView() override;
+
+    platform::Value sinaFriends() override { return accounts_->sinaFriends(); }
+    platform::Value sinaBilateralFriends() override { return accounts_->sinaBilateralFriends(); }
+    platform::Value tcWeiboFriends() override { return accounts_->tcWeiboFriends(); }
+    platform::Value renrenFriends() override { return accounts_->renrenFriends(); }
+    bool isLogIn(int network) override { return accounts_->isLogIn(network); }
+    platform::Value userInfo(int network) override { return accounts_->userInfo(network); }
+    void loadUserInfo(int network, LoadAnswer loaded) override {
+        accounts_->loadUserInfo(network, std::move(loaded));
+    }
+    void logOut(int network) override { accounts_->logOut(network); }
+    void logIn(int network, bool showWait, LoginAnswer done) override {
+        accounts_->logIn(network, showWait, std::move(done));
+    }
+    void loadOtherUserInfoFriendShip(const std::string& weiboId, RelationAnswer answer) override {
+        accounts_->loadOtherUserInfoFriendShip(weiboId, std::move(answer));
+    }
+    void follow(const std::string& weiboId, RelationAnswer answer) override {
+        accounts_->follow(weiboId, std::move(answer));
+    }
+    void upload(int network, const std::string& image, const std::string& text) override {
+        accounts_->upload(network, image, text);
+    }
+    platform::Value allPerson() override { return accounts_->allPerson(); }
+
+  private:
+    SocialServices none_;
+    SocialServices* accounts_;
+};
