@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/Value.h"
+
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 // The application shell's services as the controller calls them. Every call
 // of this base does nothing (and answers 0 or empty); the shell overrides
@@ -52,6 +56,46 @@ class AppShellInterface {
     // The touch-blocking loading mask over the whole window.
     virtual void showWaitingOverlay() {}
     virtual void hideWaitingOverlay() {}
+
+    // --- music across the game's life ----------------------------------------------
+    virtual void playBackgroundMusic() {}
+    virtual void pauseBackgroundMusic() {}
+    virtual void resumeBackgroundMusic() {}
+
+    // --- the start-up data check ------------------------------------------------------
+    // The whole application stops taking touches (calls nest) and takes them again.
+    virtual void beginIgnoringInteractionEvents() {}
+    virtual void endIgnoringInteractionEvents() {}
+    // The small loading label in the window's middle, faded in; hiding fades it
+    // out and removes it.
+    virtual void showLoadingLabel(const std::string& text) { (void)text; }
+    virtual void hideLoadingLabel() {}
+
+    // --- phone services -----------------------------------------------------------------
+    // Empties the image caches (the system is short of memory).
+    virtual void purgeImageCaches() {}
+    // The store's product table, as the store panel takes it (null: none).
+    virtual platform::Value priceInfo() { return {}; }
+    // The system alert with its title, message, cancel button and other
+    // buttons; `answer` gets the index of the button pressed (0 the cancel
+    // button, then the others in order). The tag tells alerts apart.
+    using AlertAnswer = std::function<void(int buttonIndex)>;
+    virtual void showSystemAlert(const std::string& title, const std::string& message,
+                                 const std::string& cancel, const std::vector<std::string>& others, int tag,
+                                 AlertAnswer answer) {
+        (void)title, (void)message, (void)cancel, (void)others, (void)tag, (void)answer;
+    }
+    // Whether this device can compose text messages.
+    virtual bool canSendText() { return false; }
+    // The text-message composer for one recipient; `finished` gets 1 when the
+    // message was sent (0 cancelled, 2 failed).
+    using ComposerAnswer = std::function<void(int result)>;
+    virtual void showMessageComposer(const std::string& recipient, const std::string& body,
+                                     ComposerAnswer finished) {
+        (void)recipient, (void)body, (void)finished;
+    }
+    // The in-app store page of that item.
+    virtual void showStoreProduct(std::int64_t itemId) { (void)itemId; }
 
     // --- the window's small banners (the controller decides texts and timing) ------
     // The art download's progress view with that text (added, fading in, when none is shown).

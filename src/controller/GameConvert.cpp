@@ -13,6 +13,7 @@
 
 #include "platform/Clock.h"
 #include "platform/RunLoop.h"
+#include "platform/Timer.h"
 #include "platform/UserDefaults.h"
 
 #include <cstddef>
@@ -35,6 +36,7 @@ GameConvert& GameConvert::getInstance() {
 }
 
 void GameConvert::resetForTests() {
+    if (getInstance().timer_) getInstance().timer_->invalidate();
     getInstance() = GameConvert();
     inited = false;
     floorImageFromDefault = true;
@@ -99,13 +101,6 @@ void GameConvert::storageBarShow(int floorNum, int level) {
 void GameConvert::setDreamNum(int floorNum, int number) {
     MainViewInterface* visit = sceneBeingVisited();
     (visit != nullptr ? *visit : mainView()).setFloorDreamCount(number, floorNum);
-}
-
-void GameConvert::floorInitEnd() {
-    // TODO(Game controller: life cycle, game clock, button switch, and the
-    // character, social and money glue): mark the game initialised, update
-    // the tasks, the sign-in and the side buttons, reload the offer-wall
-    // points and show the waiting random drops.
 }
 
 // --- residents --------------------------------------------------------------------
@@ -199,11 +194,6 @@ void GameConvert::closeShareView() {
     mainView().closeShareView();
 }
 
-void GameConvert::commentAlert() {
-    // TODO(Game controller: life cycle, game clock, button switch, and the
-    // character, social and money glue): the rating prompt.
-}
-
 // --- money and the menu bar ---------------------------------------------------------
 
 void GameConvert::updateCoins(int coins) {
@@ -220,14 +210,6 @@ void GameConvert::updateGoods(float ratio, int goods) {
 
 void GameConvert::playAnimation(int type, int floorNum, int money) {
     mainView().addAnimationByType(type, floorNum, money);
-}
-
-void GameConvert::rechargeShow(int tab) {
-    if (tab == 1) ++General::userInfo[0].boxShowCount;
-    checkIAPReward();
-    // TODO(Game controller: life cycle, game clock, button switch, and the
-    // character, social and money glue): hand ButtonInfo 31 with the tab to
-    // the button switch, which opens the recharge panel.
 }
 
 // --- the elevator's visitor ----------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/AttributedText.h"
+#include "controller/EventDelegate.h"
 #include "controller/OCCitizenInfo.h"
 #include "controller/OCFloorInfo.h"
 
@@ -8,17 +9,24 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class MainViewInterface;
+
+namespace platform {
+class Timer;
+}
 
 // The controller: every view call of the model ends here and goes on to the
 // tower scene, the visit scene, the audio switchboard or a service. While a
 // visited tower is being built, the floor, icon and resident-arrival calls
 // draw into the visit scene and do nothing else; deleting floors and
-// residents always acts on the player's own scene. Main thread only.
-class GameConvert {
+// residents always acts on the player's own scene. Every touch of the
+// scene reaches it as a ButtonInfo. Main thread only.
+class GameConvert : public EventDelegate {
   public:
     static GameConvert& getInstance();
 
@@ -120,6 +128,106 @@ class GameConvert {
     // While set, new floor views draw the default floor art.
     static bool isFloorImageLoadFromDefaultImage();
     static void setFloorImageLoadFromDefaultImage(bool value);
+
+    // --- life cycle and the game clock (GameConvertLife.cpp) -------------------------
+    // The last step of the controller's creation, once the setup is
+    // installed: the device id becomes the analytics services' user id.
+    void init();
+    // First start step: the data files into Documents when the version
+    // changed, then every static-data table loaded.
+    static void loginGame();
+    // Checks the stored save against the static-data tables; `done` is called
+    // exactly once: null when the save passes, else (after the player agreed
+    // to fetch the data files) with the fetch's result, an error object when
+    // it failed.
+    using XmlCheckDone = std::function<void(const platform::Value& result)>;
+    void checkAndDownloadXml(XmlCheckDone done);
+    // Back in the foreground, and off to the background.
+    void activeGame();
+    void exitGame();
+    // The one-second clock: started once (ButtonInfo 37), never stopped.
+    void runTimer();
+    void onTimer();
+    void secondExecute();
+    void timeLogicExcute();
+    void excuteTimeLogic(int interval);
+    // Pauses (false) or resumes the game's seconds; a visit pauses them while
+    // the visited tower is built.
+    void setRunningValue(bool value) { running_ = value; }
+    bool running() const { return running_; }
+    // The controller's second counter; 1 after a fresh start.
+    int timeLogic() const { return timeLogic_; }
+    // The model's floors once the game is initialised; before that, the
+    // floors of the stored save.
+    int floorCount();
+    // The system is short of memory: the image caches are emptied.
+    void memoryWarming();
+    // The sale flag stored with a queued App Store purchase; always 0.
+    int isSale() const { return 0; }
+
+    // --- the button switch (GameConvertButtons.cpp) ----------------------------------
+    // Every touch: codes 37, 42, 53, 54 and 55 here without the click, the
+    // others through buttonEvent2.
+    void buttonEventDelegate(const ButtonInfoPtr& info) override;
+    // The click, then the code's action; unknown codes only click.
+    void buttonEvent2(const ButtonInfoPtr& info);
+
+    // --- the player's character and the social glue (GameConvertSocial.cpp) -----------
+    // A random template look of that gender (1 male, odd ids; 0 female, even ids).
+    OCCitizenInfoPtr getCitizenWithGender(int gender);
+    // n looks with different ids; fewer (with an error line) when the tables
+    // do not hold n looks of that gender.
+    std::vector<OCCitizenInfoPtr> getCitizenWithGender(int gender, int count);
+    // The player's look; the gender follows the id's parity, the resident on
+    // floor 1 changes.
+    void setPlayerCitizenID(int citizenId);
+    // The player card's data when offline.
+    platform::Value getLocalPlayerInfo();
+    // The Sina Weibo login, then the game server's login again.
+    void login();
+    // Asks the server to move that Sina Weibo player into the tower (1006).
+    void employeNetWeiboPlayerWithWeiboId(const std::string& weiboId, const std::string& floorSysId);
+    // Follows the player's Sina Weibo account; every end hides the waiting overlay.
+    void followWithSinaID(const std::string& weiboId, const std::string& uid);
+    // The answer of the "关注成功" message: one gem.
+    void followSuccessAlert(int index);
+    // A post went out on network 1 Sina Weibo, 2 Tencent Weibo, 3 Renren: coins.
+    void shareSuccess(int network);
+    void shareSuccessAlert(int index);
+    // The share reward in coins for a tower of that many floors.
+    static std::int64_t shareReward(int floorCount);
+    // A random share text {"sendId", "sendContent"}.
+    platform::Value getWeiboContent();
+    // The random source of the share text (default: the model's pool). For tests.
+    static void setWeiboRandom(std::function<int()> random);
+    void showAddressBook();
+    // The text-message composer finished (1 sent).
+    void messageComposeFinished(int result);
+
+    // --- rating, money and offer walls (GameConvertMoney.cpp) -----------------------------
+    void checkComment(int index);
+    void commentInAppStore();
+    // The in-app store page of the item id in that App Store address.
+    void openAppStore(const std::optional<std::string>& url);
+    // The item id of an App Store address: the digits between the first "id"
+    // (any case) and the first "?" after it; none when there are none.
+    static std::optional<std::int64_t> appStoreItemId(const std::string& url);
+    // A purchase was credited.
+    void addGemsCallback(int gems);
+    // Too few gems / coins: the dialog whose apply opens the recharge panel on tab 1 / 3.
+    void goToCharge(int unused);
+    void goToExchange(int unused);
+    void moneyLockAlert(int tag, int index);
+    // A payment amount: 1 to 4 digits, 1 to 9999.
+    static bool checkMoney(const std::string& text);
+    // The store's prices arrived (or failed): the open recharge panel follows.
+    void productFetchedFinished(bool fetched);
+    void loadADPoints();
+    void enterWall(int type);
+    using AdCostDone = std::function<void(bool ok, int points)>;
+    void adCostBlock(AdCostDone done, int type);
+    platform::Value rewardInfo();
+    int rewardType();
 
     // --- the player's character and the social networks -----------------------------
     OCCitizenInfoPtr getPlayerCitizenInfo();
@@ -228,7 +336,63 @@ class GameConvert {
     // The visit scene while a visited tower is being built, else none.
     MainViewInterface* sceneBeingVisited();
 
+    // --- the button switch's codes (GameConvertButtons.cpp) ---
+    void menuItem(const ButtonInfoPtr& info);
+    void rechargeChannel(int channel);
+    void prepaidCard(const platform::Value& fields);
+    void taskRow(int type, int value, int wallType);
+    void smsInvitation(const std::string& phone);
+    void shareEditorSend(int network);
+    // The character-creation panel confirmed, a look bought, an owned look chosen.
+    void createPlayer();
+    void buyLook(int type, int price, int citizenId);
+    void chooseLook(int citizenId);
+    // The chosen look as the player's, told to the server and saved.
+    void applyLook(int citizenId);
+
+    // --- the codes that talk to the game server (GameConvertServer.cpp) ---
+    void openRecharge();
+    void recruitmentPanel(int value);
+    void playerCard();
+    void purchasableLooks();
+    void buyWithBalance(const std::string& productId);
+    void followInGame(bool follow, const std::string& uid);
+    void followers();
+    void followersPage(int page);
+    void notices(int value);
+    void serverButton(const ButtonInfoPtr& info);
+    // The reset dialog with its text field (93).
+    void resetDialog();
+    // The player's character to the server (1002).
+    void savePlayer(const std::string& name, const std::string& gender, int citizenId);
+    // The game server's login again, and the login pair dropped.
+    void serverLogin();
+    void dropServerLogin();
+    void reportSinaFollow(const std::string& weiboId, const std::string& uid);
+
+    // --- what the life cycle asks of the server link, the data files and the
+    // reports (GameConvertServer.cpp) ---
+    static void copyDataFilesToDocuments();
+    // Asks for the outdated data files (1043) and fetches them; `done` gets
+    // the result, an error object when it failed.
+    void fetchDataFiles(XmlCheckDone done);
+    void sendReport(int type);
+    // The save upload 10 s from now, and its cancel.
+    void scheduleUpload();
+    void cancelUpload();
+    // The refresh batch of the foreground.
+    void sendRefreshBatch();
+    void requestFollowCandidate();
+    void uploadGameAnalytics();
+    void saveGameAnalytics();
+    void downloadMissingArt();
+    void uploadBehaviourLog();
+    void saveBehaviourLogUploadFlag();
+
     bool waiting_ = false;
+    bool running_ = false;
+    int timeLogic_ = 1;
+    std::shared_ptr<platform::Timer> timer_;
     bool uploadLoadingView_ = false; // the upload banner is shown
     double uploadStartedAt_ = 0;      // monotonic seconds
     std::string myMoney_ = "0.0";

@@ -139,4 +139,62 @@ class MainViewInterface {
         (void)floorNum, (void)type, (void)value;
     }
     virtual void removeTask() {}
+    // The elevator's message button was pressed: the waiting visitor's ride starts.
+    virtual void startTask() {}
+
+    // --- the game's life ------------------------------------------------------------
+    // Every floor exists: the scene scrolls down and answers with ButtonInfo 37.
+    virtual void buildingInitCompletion() {}
+    virtual void updateCitizenSAnimation() {}
+    virtual void stopAllCitizensAnimation() {}
+    virtual void restartAllButtonAnimation() {}
+    // Closes every open panel.
+    virtual void closeAllView() {}
+    // Removes the view with that tag (the elevator's message button, 20009).
+    virtual void removeViewWithTag(int tag) { (void)tag; }
+
+    // --- side buttons ("1" sign-in, "2" tasks, "3" notices, "4" discount offer) ---------
+    virtual void showLocalDayMarkButton() {}
+    virtual void showTaskButton() {}
+    virtual void showIAPRewardButton() {}
+    virtual void removeButtonWithIndex(const std::string& button) { (void)button; }
+    // The side button's arrow ("1" sign-in, "2" tasks; "3" notices above).
+    virtual void stopButtonAnimation(const std::string& button) { (void)button; }
+    // The discount offer's countdown text ("02:05").
+    virtual void setIAPTimeText(const std::string& text) { (void)text; }
+    // A waiting random drop over a resident.
+    virtual void addRandomReward(int value, int citizenId, int floorNum) {
+        (void)value, (void)citizenId, (void)floorNum;
+    }
+
+    // --- menus and reward views ------------------------------------------------------
+    virtual void showMenuView() {}
+    virtual void showRewardDetailsView() {}
+    virtual void showDailyAttendanceViewWithDay(int day, int type) { (void)day, (void)type; }
+    // The discount panel (2037) with the offer, and its seconds left when open.
+    virtual void showDiscountView(const platform::Value& item) { (void)item; }
+    virtual void setRmainTime(int seconds) { (void)seconds; }
+    virtual void showLocalMarkView(const platform::Value& info) { (void)info; }
+    virtual void updateLocalMarkView(const platform::Value& info) { (void)info; }
+
+    // --- the player's character and the open cards -------------------------------------
+    // New looks for the character-creation panel.
+    virtual void changeCitizen(const std::vector<OCCitizenInfoPtr>& looks) { (void)looks; }
+    // The character-creation panel's chosen look (0 none), gender (0 male) and name.
+    virtual int playerCreateCitizenID() { return 0; }
+    virtual int playerCreateSex() { return 0; }
+    virtual std::string playerCreateName() { return {}; }
+    virtual void closePlayerCreateView() {}
+    // The open player card (2020): its look and its follower count.
+    virtual void changePlayerCardCitizen(OCCitizenInfoPtr citizen) { (void)citizen; }
+    virtual void addFollowCount(int count) { (void)count; }
+    // The open resident card (2011): its follow button.
+    virtual void setFollowButtonEnable(bool enable, const std::string& title) { (void)enable, (void)title; }
+    // The reset dialog: the text, a text field and apply and cancel buttons;
+    // `answer` gets the button and the text typed, and says whether the dialog goes.
+    using InputAnswer = std::function<bool(int buttonIndex, const std::string& typed)>;
+    virtual void showResetDialog(const AttributedText& text, InputAnswer answer) { (void)text, (void)answer; }
+    // The share editor's picture (a file name) and text.
+    virtual std::string shareImage() { return {}; }
+    virtual std::string shareText() { return {}; }
 };

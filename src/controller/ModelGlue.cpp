@@ -407,10 +407,7 @@ void requestAddPlayerCitizen() {
 }
 
 void employWeiboPlayer(const std::string& accountId, const std::string& floorSysId) {
-    (void)accountId, (void)floorSysId;
-    // TODO(Game controller: life cycle, game clock, button switch, and the
-    // character, social and money glue): request 1006 of
-    // employeNetWeiboPlayerWithWeiboId {"weibo_id", "floor_sys_id"}.
+    GameConvert::getInstance().employeNetWeiboPlayerWithWeiboId(accountId, floorSysId);
 }
 
 void shareWeiboPlayerFromModel(const std::string& name, int citizenId, int type,

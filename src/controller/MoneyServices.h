@@ -2,11 +2,12 @@
 
 #include "platform/Value.h"
 
+#include <functional>
 #include <string>
 
-// What the store, the discount offers and the offer walls offer the
-// controller. Every call of this base does nothing (and answers 0); their
-// managers override it.
+// What the store, the discount offers, the payment channels and the offer
+// walls offer the controller. Every call of this base does nothing (and
+// answers 0, none or an empty text); their managers override it.
 class MoneyServices {
   public:
     virtual ~MoneyServices() = default;
@@ -32,4 +33,30 @@ class MoneyServices {
     virtual void addIAPRewardItem(const platform::Value& data) { (void)data; }
     // The total the player has paid, for the purchase rewards.
     virtual void setTotalPrice(double price) { (void)price; }
+
+    // --- discount offers ------------------------------------------------------------------
+    // Seconds left of the current offer (below 1: none).
+    virtual int remainTime() { return 0; }
+    // The current offer, as the discount panel takes it.
+    virtual platform::Value currentIAPItem() { return {}; }
+
+    // --- offer walls --------------------------------------------------------------------------
+    // Asks the wall for its points.
+    virtual void loadPoints(int wallType) { (void)wallType; }
+    virtual void enterWall(int wallType) { (void)wallType; }
+    // Spends the wall's points as gems; `done` gets whether it worked and the points.
+    using SpendAnswer = std::function<void(bool ok, int points)>;
+    virtual void purcharse(int wallType, SpendAnswer done) { (void)wallType, (void)done; }
+
+    // --- payment channels -----------------------------------------------------------------------
+    // A fresh trade number of the Alipay channel.
+    virtual std::string generateTradeNO() { return {}; }
+    virtual void alipayPay(const std::string& amount) { (void)amount; }
+    virtual void unionPay(const std::string& amount) { (void)amount; }
+    // A prepaid phone card: its number, password and amount.
+    virtual void cardPay(const std::string& number, const std::string& password, const std::string& amount) {
+        (void)number, (void)password, (void)amount;
+    }
+    // The publisher's recharge centre.
+    virtual void enterRechargeCenter() {}
 };

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "platform/Value.h"
+
+#include <map>
 #include <string>
 
-// What the guide, the tasks and the random drops offer the controller. Every
-// call of this base does nothing; their managers override it.
+struct TaskItem;
+
+// What the guide, the tasks, the sign-in series and the random drops offer
+// the controller. Every call of this base does nothing (and answers 0, no or
+// an empty list); their managers override it.
 class ProgressServices {
   public:
     virtual ~ProgressServices() = default;
@@ -16,4 +22,26 @@ class ProgressServices {
     virtual void showMissionComplete(const std::string& text) { (void)text; }
     // Opens the task list.
     virtual void showTaskList() {}
+
+    // --- tasks ---------------------------------------------------------------------------
+    // Recomputes the running tasks' progress.
+    virtual void updateTasks() {}
+    // 1 when a task waits to be claimed.
+    virtual int hasTaskReward() { return 0; }
+    // The visible tasks, for the task list panel.
+    virtual void getTaskList(std::map<int, TaskItem*>& out) { (void)out; }
+
+    // --- the daily sign-in series ----------------------------------------------------------
+    // Marks today.
+    virtual void markDay() {}
+    virtual bool isNeedReward() { return false; }
+    virtual bool isAllDayMark() { return false; }
+    virtual platform::Value getDayMarkList() { return platform::Value::Array{}; }
+    virtual void finishDayMark(int day) { (void)day; }
+
+    // --- random drops ------------------------------------------------------------------------
+    // The one-second roll.
+    virtual void randomDrop() {}
+    // The drop on that resident is collected.
+    virtual void rewardDrop(int value) { (void)value; }
 };

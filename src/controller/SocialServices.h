@@ -62,4 +62,22 @@ class SocialServices {
     virtual void loadOtherUserInfoFriendShip(const std::string& weiboId, RelationAnswer answer) {
         (void)weiboId, (void)answer;
     }
+
+    // Logs in to the network; `done` gets whether it worked (also on a cancel).
+    using LoginAnswer = std::function<void(bool ok)>;
+    virtual void logInNetwork(int network, LoginAnswer done) { (void)network, (void)done; }
+    // Follows that Sina Weibo account; the answer (with "error" on a failure) comes back.
+    virtual void follow(const std::string& weiboId, RelationAnswer answer) { (void)weiboId, (void)answer; }
+    // Posts a picture (a file name) with a text.
+    virtual void upload(int network, const std::string& image, const std::string& text) {
+        (void)network, (void)image, (void)text;
+    }
+
+    // --- game network, ranking and contacts -----------------------------------------------
+    // Pending game-network reports go to their file.
+    virtual void saveGameCenter() {}
+    // The friends' ranking (view tag 2033).
+    virtual void showFloorRankView() {}
+    // The contacts with phone numbers; null when access was denied.
+    virtual platform::Value allPerson() { return {}; }
 };

@@ -57,6 +57,14 @@ Settings Settings::load(const std::filesystem::path& file, std::string* error) {
                                std::to_string(static_cast<int>(kMaxRequestTimeoutSeconds)) +
                                "; using its default");
         }
+        const Value& storeId = (*root)["appStoreId"];
+        if (storeId.isNumber() && !storeId.isBool() && storeId.doubleValue() >= 1 &&
+            storeId.doubleValue() == static_cast<double>(storeId.longLongValue())) {
+            settings.appStoreId_ = storeId.longLongValue();
+        } else if (!storeId.isNull()) {
+            problems.push_back("settings key appStoreId in " + file.string() +
+                               " is not a whole number above 0; using its default");
+        }
     }
     std::string joined;
     for (const std::string& problem : problems) {
@@ -72,6 +80,7 @@ std::string Settings::describe() const {
            " reachabilityHost=" + reachabilityHost_ +
            " requestTimeoutSeconds=" + Value(requestTimeoutSeconds_).stringValue() +
            " caFile=" + (caFile_.empty() ? std::string("(system)") : caFile_) +
+           " appStoreId=" + std::to_string(appStoreId_) +
            " tableKey=<hidden> moneyKey=<hidden> checkSalt=<hidden> flurryKey=<hidden> talkingDataId=<hidden>";
 }
 

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -129,6 +130,69 @@ class RecordingMainView : public MainViewInterface {
         line("addElevatorToFloor", floorNum, type, value);
     }
     void removeTask() override { line("removeTask"); }
+    void startTask() override { line("startTask"); }
+    void buildingInitCompletion() override { line("buildingInitCompletion"); }
+    void updateCitizenSAnimation() override { line("updateCitizenSAnimation"); }
+    void stopAllCitizensAnimation() override { line("stopAllCitizensAnimation"); }
+    void restartAllButtonAnimation() override { line("restartAllButtonAnimation"); }
+    void closeAllView() override { line("closeAllView"); }
+    bool hasViewWithTag(int tag) override { return openTags.count(tag) > 0; }
+    void removeViewWithTag(int tag) override {
+        line("removeViewWithTag", tag);
+        openTags.erase(tag);
+    }
+    void showLocalDayMarkButton() override { line("showLocalDayMarkButton"); }
+    void showTaskButton() override { line("showTaskButton"); }
+    void showIAPRewardButton() override { line("showIAPRewardButton"); }
+    void removeButtonWithIndex(const std::string& button) override { line("removeButtonWithIndex", button); }
+    void startButtonAnimation(const std::string& button) override { line("startButtonAnimation", button); }
+    void stopButtonAnimation(const std::string& button) override { line("stopButtonAnimation", button); }
+    void setIAPTimeText(const std::string& text) override { line("setIAPTimeText", text); }
+    void addRandomReward(int value, int citizenId, int floorNum) override {
+        line("addRandomReward", value, citizenId, floorNum);
+    }
+    void showMenuView() override { line("showMenuView"); }
+    void showRewardDetailsView() override { line("showRewardDetailsView"); }
+    void showDailyAttendanceViewWithDay(int day, int type) override {
+        line("showDailyAttendanceViewWithDay", day, type);
+    }
+    void showDiscountView(const platform::Value& item) override {
+        line("showDiscountView");
+        boxes.push_back({2037, item});
+    }
+    void setRmainTime(int seconds) override { line("setRmainTime", seconds); }
+    void showLocalMarkView(const platform::Value& info) override {
+        line("showLocalMarkView");
+        boxes.push_back({0, info});
+    }
+    void updateLocalMarkView(const platform::Value& info) override {
+        line("updateLocalMarkView");
+        boxes.push_back({0, info});
+    }
+    void changeCitizen(const std::vector<OCCitizenInfoPtr>& looks) override {
+        std::string ids;
+        for (const auto& look : looks)
+            ids += " " + std::to_string(look->citizenId());
+        calls.push_back("changeCitizen" + ids);
+    }
+    int playerCreateCitizenID() override { return createLook; }
+    int playerCreateSex() override { return createSex; }
+    std::string playerCreateName() override { return createName; }
+    void closePlayerCreateView() override { line("closePlayerCreateView"); }
+    void changePlayerCardCitizen(OCCitizenInfoPtr citizen) override {
+        line("changePlayerCardCitizen", citizen->citizenId());
+    }
+    void addFollowCount(int count) override { line("addFollowCount", count); }
+    void setFollowButtonEnable(bool enable, const std::string& title) override {
+        line("setFollowButtonEnable", enable, title);
+    }
+    void showResetDialog(const AttributedText& text, InputAnswer answer) override {
+        calls.push_back("showResetDialog " + text.text);
+        rich.push_back(text);
+        inputAnswer = std::move(answer);
+    }
+    std::string shareImage() override { return "share.png"; }
+    std::string shareText() override { return "看我的大楼"; }
 
     // The player presses that button on the last message shown.
     void answerLast(int button) {
@@ -165,6 +229,13 @@ class RecordingMainView : public MainViewInterface {
     std::vector<OCFloorInfoPtr> floors;
     std::vector<OCCitizenInfoPtr> citizens;
     bool alertAnswer = false;
+    // What the scene shows: the open views by tag, the
+    // character-creation panel's look, gender and name.
+    std::set<int> openTags;
+    InputAnswer inputAnswer;
+    int createLook = 0;
+    int createSex = 0;
+    std::string createName;
 
   private:
     static std::string text(const std::string& s) { return s; }
@@ -190,7 +261,9 @@ class RecordingAppShell : public AppShellInterface {
   public:
     void openURL(const std::string& url) override { calls.push_back("openURL " + url); }
     void exitProcess(int status) override { calls.push_back("exitProcess " + std::to_string(status)); }
-    void showResourceProcess(const std::string& text) override { calls.push_back("showResourceProcess " + text); }
+    void showResourceProcess(const std::string& text) override {
+        calls.push_back("showResourceProcess " + text);
+    }
     void removeResourceProcessView() override { calls.push_back("removeResourceProcessView"); }
     void showUploadingView(const std::string& text) override { calls.push_back("showUploadingView " + text); }
     void removeUploadView(const std::string& text) override { calls.push_back("removeUploadView " + text); }
@@ -219,6 +292,37 @@ class RecordingAppShell : public AppShellInterface {
     void setSplashProgress(float value) override { progress.push_back(value); }
     void showWaitingOverlay() override { calls.push_back("showWaitingOverlay"); }
     void hideWaitingOverlay() override { calls.push_back("hideWaitingOverlay"); }
+    void playBackgroundMusic() override { calls.push_back("playBackgroundMusic"); }
+    void pauseBackgroundMusic() override { calls.push_back("pauseBackgroundMusic"); }
+    void resumeBackgroundMusic() override { calls.push_back("resumeBackgroundMusic"); }
+    void beginIgnoringInteractionEvents() override { calls.push_back("beginIgnoringInteractionEvents"); }
+    void endIgnoringInteractionEvents() override { calls.push_back("endIgnoringInteractionEvents"); }
+    void showLoadingLabel(const std::string& text) override { calls.push_back("showLoadingLabel " + text); }
+    void hideLoadingLabel() override { calls.push_back("hideLoadingLabel"); }
+    void purgeImageCaches() override { calls.push_back("purgeImageCaches"); }
+    platform::Value priceInfo() override { return platform::Value::Dictionary{{"cash002", "6"}}; }
+    void showSystemAlert(const std::string& title, const std::string& message, const std::string& cancel,
+                         const std::vector<std::string>& others, int tag, AlertAnswer answer) override {
+        std::string line =
+            "showSystemAlert " + std::to_string(tag) + " " + title + " " + message + " " + cancel;
+        for (const auto& other : others)
+            line += " " + other;
+        calls.push_back(line);
+        alertAnswer = std::move(answer);
+    }
+    bool canSendText() override { return textMessages; }
+    void showMessageComposer(const std::string& recipient, const std::string& body,
+                             ComposerAnswer finished) override {
+        calls.push_back("showMessageComposer " + recipient + " " + body);
+        composerAnswer = std::move(finished);
+    }
+    void showStoreProduct(std::int64_t itemId) override {
+        calls.push_back("showStoreProduct " + std::to_string(itemId));
+    }
+
+    bool textMessages = false;
+    AlertAnswer alertAnswer;
+    ComposerAnswer composerAnswer;
 
     std::vector<std::string> calls;
     std::vector<float> progress;
@@ -235,6 +339,18 @@ class RecordingProgress : public ProgressServices {
         calls.push_back("showMissionComplete " + text);
     }
     void showTaskList() override { calls.push_back("showTaskList"); }
+    void updateTasks() override { calls.push_back("updateTasks"); }
+    int hasTaskReward() override { return taskReward; }
+    void markDay() override { calls.push_back("markDay"); }
+    bool isNeedReward() override { return needReward; }
+    bool isAllDayMark() override { return allDayMark; }
+    void finishDayMark(int day) override { calls.push_back("finishDayMark " + std::to_string(day)); }
+    void randomDrop() override { calls.push_back("randomDrop"); }
+    void rewardDrop(int value) override { calls.push_back("rewardDrop " + std::to_string(value)); }
+
+    int taskReward = 0;
+    bool needReward = false;
+    bool allDayMark = false;
 
     std::vector<std::string> calls;
 };
@@ -261,7 +377,30 @@ class RecordingSocial : public SocialServices {
         answer(relation);
     }
 
+    bool isLogIn(int network) override { return loggedIn.count(network) > 0; }
+    void logInNetwork(int network, LoginAnswer done) override {
+        calls.push_back("logInNetwork " + std::to_string(network));
+        if (loginWorks) loggedIn.insert(network);
+        if (done) done(loginWorks);
+    }
+    void loadUserInfo(int network, LoadAnswer loaded) override {
+        calls.push_back("loadUserInfo " + std::to_string(network));
+        if (loaded) loaded(true);
+    }
+    void follow(const std::string& weiboId, RelationAnswer answer) override {
+        calls.push_back("follow " + weiboId);
+        answer(followAnswer);
+    }
+    void upload(int network, const std::string& image, const std::string& text) override {
+        calls.push_back("upload " + std::to_string(network) + " " + image + " " + text);
+    }
+    void saveGameCenter() override { calls.push_back("saveGameCenter"); }
+    void showFloorRankView() override { calls.push_back("showFloorRankView"); }
+
     bool visiting = false;
+    std::set<int> loggedIn;
+    bool loginWorks = true;
+    platform::Value followAnswer;
     RecordingMainView visitScene;
     platform::Value sina = platform::Value::Array{};
     platform::Value sinaBilateral = platform::Value::Array{};
@@ -275,11 +414,32 @@ class RecordingSocial : public SocialServices {
 // the points the test gives it.
 class RecordingMoney : public MoneyServices {
   public:
-    void check() override { ++checks; }
+    void check() override {
+        ++checks;
+        calls.push_back("check");
+    }
     int cost(int wallType) override { return points.count(wallType) ? points[wallType] : 0; }
+    int remainTime() override { return remain; }
+    void checkAllOrders() override { calls.push_back("checkAllOrders"); }
+    void loadPoints(int wallType) override { calls.push_back("loadPoints " + std::to_string(wallType)); }
+    void enterWall(int wallType) override { calls.push_back("enterWall " + std::to_string(wallType)); }
+    void purcharse(int wallType, SpendAnswer done) override {
+        calls.push_back("purcharse " + std::to_string(wallType));
+        done(spendWorks, points[wallType]);
+    }
+    std::string generateTradeNO() override { return "T123"; }
+    void alipayPay(const std::string& amount) override { calls.push_back("alipayPay " + amount); }
+    void unionPay(const std::string& amount) override { calls.push_back("unionPay " + amount); }
+    void cardPay(const std::string& number, const std::string& password, const std::string& amount) override {
+        (void)number, (void)password;
+        calls.push_back("cardPay " + amount);
+    }
 
     int checks = 0;
     std::map<int, int> points;
+    int remain = 0;
+    bool spendWorks = true;
+    std::vector<std::string> calls;
 };
 
 // A controller over the small tower data set of TowerTest, with the starting

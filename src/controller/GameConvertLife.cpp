@@ -1,0 +1,226 @@
+// The controller's life: the start-up check of the save against the tables,
+// the end of the tower's building, the foreground and the background, and
+// the one-second game clock with its slow duties.
+#include "controller/GameConvert.h"
+
+#include "controller/AppShellInterface.h"
+#include "controller/ControllerSetup.h"
+#include "controller/JsonData.h"
+#include "controller/MainViewInterface.h"
+#include "controller/ModelGlue.h"
+#include "controller/MoneyServices.h"
+#include "controller/ProgressServices.h"
+#include "controller/SocialServices.h"
+
+#include "model/General.h"
+#include "model/LetterSendTask.h"
+#include "model/UserInfo.h"
+#include "model/XMLInfo.h"
+
+#include "platform/Log.h"
+#include "platform/RunLoop.h"
+#include "platform/Timer.h"
+#include "platform/Value.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kGuideDone = 100;
+// The scene shows at least this many floors before other players are proposed to follow.
+constexpr int kFollowCandidateFloors = 7;
+
+// Whether every resident template ("bi" of "b") and floor kind ("si" of "f")
+// the save names is in the tables. A save without them passes.
+bool saveMatchesTables(const platform::Value& save) {
+    const platform::Value& residents = save["b"];
+    for (std::size_t i = 0; i < residents.count(); ++i)
+        if (!XMLInfo::citizens().count(residents.at(i)["bi"].intValue())) return false;
+    const platform::Value& floors = save["f"];
+    for (std::size_t i = 0; i < floors.count(); ++i)
+        if (!XMLInfo::floors().count(floors.at(i)["si"].intValue())) return false;
+    return true;
+}
+
+// The stored save as JSON (null when there is none or it is no JSON).
+platform::Value storedSave() {
+    std::optional<std::string> text = JsonData::getInstance().getUserData();
+    if (!text) return {};
+    std::optional<platform::Value> save = platform::Value::fromJson(*text);
+    return save ? *save : platform::Value();
+}
+
+// The side button's arrow by a yes/no.
+void buttonArrow(const char* button, bool on) {
+    MainViewInterface& scene = ControllerSetup::scene();
+    if (on)
+        scene.startButtonAnimation(button);
+    else
+        scene.stopButtonAnimation(button);
+}
+
+// Marks today in the sign-in series; the arrow of side button "1" follows.
+void markDay() {
+    ProgressServices& progress = ControllerSetup::progressServices();
+    progress.markDay();
+    buttonArrow("1", progress.isNeedReward());
+}
+
+} // namespace
+
+void GameConvert::init() {
+    setUserID(getUUID());
+}
+
+void GameConvert::loginGame() {
+    copyDataFilesToDocuments();
+    XMLInfo::loadAllXml();
+}
+
+void GameConvert::checkAndDownloadXml(XmlCheckDone done) {
+    if (!JsonData::getInstance().isExistJsonData() || saveMatchesTables(storedSave())) {
+        done(platform::Value());
+        return;
+    }
+    mainView().showMessage("数据表有更新,更新后方可进入游戏，确定开始更新！", [done](int) {
+        AppShellInterface& shell = ControllerSetup::shell();
+        shell.showLoadingLabel("加载中...");
+        shell.beginIgnoringInteractionEvents();
+        GameConvert::getInstance().fetchDataFiles([done](const platform::Value& result) {
+            AppShellInterface& shell = ControllerSetup::shell();
+            shell.endIgnoringInteractionEvents();
+            shell.hideLoadingLabel();
+            done(result);
+        });
+    });
+}
+
+void GameConvert::floorInitEnd() {
+    setInited(true);
+    SocialServices& social = ControllerSetup::socialServices();
+    if (social.isOtherScenseCreating()) {
+        if (MainViewInterface* visit = social.otherScence()) visit->buildingInitCompletion();
+        return;
+    }
+    MainViewInterface& scene = mainView();
+    scene.buildingInitCompletion();
+    setFloorImageLoadFromDefaultImage(false);
+    ProgressServices& progress = ControllerSetup::progressServices();
+    progress.updateTasks();
+    scene.showLocalDayMarkButton();
+    markDay();
+    scene.showTaskButton();
+    loadADPoints();
+    checkIAPReward();
+    if (progress.isAllDayMark()) scene.removeButtonWithIndex("1");
+    for (const auto& [citizenId, drop] : General::userInfo[0].randomDropMap)
+        if (drop) scene.addRandomReward(drop->value, citizenId, drop->floorNum);
+}
+
+void GameConvert::activeGame() {
+    updateGoodsGrowth();
+    mainView().updateCitizenSAnimation();
+    AppShellInterface& shell = ControllerSetup::shell();
+    shell.playBackgroundMusic();
+    sendReport(7);
+    if (General::userInfo[0].guideFlag >= kGuideDone) {
+        scheduleUpload();
+        ControllerSetup::moneyServices().checkAllOrders();
+        sendRefreshBatch();
+        uploadGameAnalytics();
+    }
+    markDay();
+    loadADPoints();
+    shell.resumeBackgroundMusic();
+    downloadMissingArt();
+    uploadBehaviourLog();
+    mainView().restartAllButtonAnimation();
+}
+
+void GameConvert::exitGame() {
+    ControllerSetup::socialServices().saveGameCenter();
+    onGameExit();
+    saveGameDataIfGuideDone();
+    JsonData::getInstance().backupUserData();
+    sendReport(6);
+    MainViewInterface& scene = mainView();
+    scene.stopAllCitizensAnimation();
+    if (scene.hasViewWithTag(2006)) scene.closeAllView();
+    saveBehaviourLogUploadFlag();
+    cancelUpload();
+    ControllerSetup::shell().pauseBackgroundMusic();
+    saveGameAnalytics();
+}
+
+// --- the game clock -------------------------------------------------------------------
+
+void GameConvert::runTimer() {
+    if (running_) return;
+    running_ = true;
+    platform::RunLoop* loop = ControllerSetup::current().runLoop;
+    if (timer_ || loop == nullptr) return;
+    timer_ = loop->addTimer(
+        1.0, [](platform::Timer&) { GameConvert::getInstance().onTimer(); }, platform::RunLoopMode::Common);
+}
+
+void GameConvert::onTimer() {
+    if (!running_ || ControllerSetup::socialServices().isOtherScenseCreating()) return;
+    platform::RunLoop* loop = ControllerSetup::current().runLoop;
+    if (loop == nullptr) return;
+    loop->post([] { GameConvert::getInstance().secondExecute(); });
+}
+
+void GameConvert::secondExecute() {
+    tickModel();
+    timeLogicExcute();
+}
+
+void GameConvert::timeLogicExcute() {
+    ++timeLogic_;
+    for (int interval : {45, 5, 1})
+        if (timeLogic_ % interval == 0) excuteTimeLogic(interval);
+}
+
+void GameConvert::excuteTimeLogic(int interval) {
+    MainViewInterface& scene = mainView();
+    switch (interval) {
+    case 45:
+        checkIAPReward();
+        if (ControllerSetup::socialServices().isLogIn(1) && scene.floorCount() >= kFollowCandidateFloors &&
+            LetterSendTask::getInstance()->getLetter() == nullptr)
+            requestFollowCandidate();
+        break;
+    case 5: {
+        ProgressServices& progress = ControllerSetup::progressServices();
+        progress.updateTasks();
+        buttonArrow("2", progress.hasTaskReward() == 1);
+        break;
+    }
+    case 1: {
+        int seconds = ControllerSetup::moneyServices().remainTime();
+        if (seconds < 1) {
+            scene.removeButtonWithIndex("4");
+            scene.closeViewByTag(2037);
+        } else {
+            scene.showIAPRewardButton();
+            char text[16];
+            std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
+            scene.setIAPTimeText(text);
+            if (scene.hasViewWithTag(2037)) scene.setRmainTime(seconds);
+        }
+        ControllerSetup::progressServices().randomDrop();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+int GameConvert::floorCount() {
+    if (isInited()) return static_cast<int>(General::floorInfoMap.size());
+    return static_cast<int>(storedSave()["f"].count());
+}
+
+void GameConvert::memoryWarming() {
+    ControllerSetup::shell().purgeImageCaches();
+}

@@ -1,0 +1,194 @@
+#include "shell/AppShell.h"
+
+#include "shell/ImageCache.h"
+#include "shell/MusicEngine.h"
+#include "shell/QYGlobal.h"
+#include "shell/QYLoadingView.h"
+#include "shell/SystemInfo.h"
+#include "shell/UILabelCreate.h"
+
+#include "ui/Application.h"
+#include "ui/Label.h"
+#include "ui/Window.h"
+
+#include "platform/Log.h"
+
+namespace {
+
+constexpr double kLabelFade = 0.3;
+
+// The label's view tag, and its spinner's.
+constexpr int kSpinnerTag = 2;
+
+} // namespace
+
+AppShell::AppShell() = default;
+AppShell::~AppShell() = default;
+
+bool AppShell::isOpenableURL(const std::string& url) {
+    for (const char* scheme : {"http://", "https://", "itms-apps://"})
+        if (url.rfind(scheme, 0) == 0 && url.size() > std::string(scheme).size()) return true;
+    return false;
+}
+
+void AppShell::openURL(const std::string& url) {
+    if (!isOpenableURL(url)) {
+        platform::Log::error("an address of an unknown kind is not opened");
+        return;
+    }
+    // Nothing here can show a web page or the store: the address is only noted.
+    platform::Log::info("open address: " + url);
+    openedURLs_.push_back(url);
+}
+
+void AppShell::exitProcess(int status) {
+    ui::Application::getInstance().exitProcess(status);
+}
+
+void AppShell::registerForRemoteNotifications() {
+    platform::Log::info("remote notifications: no push service on this platform");
+}
+
+// --- audio -----------------------------------------------------------------------------
+
+void AppShell::playAudioClip(const std::string& name) {
+    MusicEngine::getInstance()->playAudioClip(name);
+}
+
+void AppShell::openBackgroundMusic() {
+    MusicEngine::getInstance()->openBackgroundMusic();
+}
+
+void AppShell::stopBackgroundMusic() {
+    MusicEngine::getInstance()->stopBackgroundMusic();
+}
+
+void AppShell::openSoundEffect() {
+    MusicEngine::getInstance()->openSoundEffect();
+}
+
+void AppShell::stopSoundEffect() {
+    MusicEngine::getInstance()->stopSoundEffect();
+}
+
+void AppShell::playBackgroundMusic() {
+    MusicEngine::getInstance()->playBackgroundMusic();
+}
+
+void AppShell::pauseBackgroundMusic() {
+    MusicEngine::getInstance()->pauseBackgroundMusic();
+}
+
+void AppShell::resumeBackgroundMusic() {
+    MusicEngine::getInstance()->resumeBackgroundMusic();
+}
+
+// --- texts and colours -------------------------------------------------------------------
+
+std::string AppShell::formatNumber(std::int64_t value) {
+    return SystemInfo::formatNumber(value);
+}
+
+AppShellInterface::Color AppShell::nameColor(int kind) {
+    ui::Color colour = SystemInfo::getNameColor(kind);
+    return {colour.r, colour.g, colour.b, colour.a};
+}
+
+// --- notifications, splash and overlays ------------------------------------------------------
+
+void AppShell::scheduleLocalNotification(std::int64_t fireTime, const std::string& body,
+                                         const std::string& sound, int badge) {
+    notifications_.push_back({fireTime, body, sound, badge});
+}
+
+void AppShell::cancelAllLocalNotifications() {
+    notifications_.clear();
+    badge_ = 0;
+}
+
+void AppShell::setSplashProgress(float value) {
+    if (splashProgress_) splashProgress_(value);
+}
+
+void AppShell::showWaitingOverlay() {
+    const auto& window = ui::Application::getInstance().window();
+    if (waiting_ || !window) return;
+    waiting_ = ui::make<QYLoadingView>(1, true);
+    waiting_->showInView(*window);
+    waiting_->startLoading(true);
+}
+
+void AppShell::hideWaitingOverlay() {
+    if (!waiting_) return;
+    waiting_->stopLoading(true);
+    waiting_.reset();
+}
+
+void AppShell::beginIgnoringInteractionEvents() {
+    ui::Application::getInstance().beginIgnoringInteractionEvents();
+}
+
+void AppShell::endIgnoringInteractionEvents() {
+    ui::Application::getInstance().endIgnoringInteractionEvents();
+}
+
+void AppShell::showLoadingLabel(const std::string& text) {
+    ui::Application& app = ui::Application::getInstance();
+    const auto& window = app.window();
+    if (!window || loadingLabel_) return;
+    double y = app.screenSize().height / 2 - 10;
+    auto label = UILabelCreate::labelWithFrame(ui::Rect(117, y, 84, 20), ui::Font{"ArialRoundedMTBold", 14},
+                                               ui::Color{255 / 255.0, 253 / 255.0, 108 / 255.0, 1},
+                                               ui::TextAlignment::Right);
+    label->setText(text);
+    label->setBackgroundColor(ui::Color::black());
+    label->layer().setCornerRadius(5);
+    label->layer().setMasksToBounds(true);
+    label->setAlpha(0);
+    auto spinner = ui::make<QYLoadingView>(0);
+    spinner->setTag(kSpinnerTag);
+    ui::Rect frame = spinner->frame();
+    spinner->setFrame(ui::Rect(7, 2, frame.size.width, frame.size.height));
+    label->addSubview(spinner);
+    spinner->startLoading();
+    window->addSubview(label);
+    loadingLabel_ = label;
+    ui::View::animate(kLabelFade, [label] { label->setAlpha(1); });
+}
+
+void AppShell::hideLoadingLabel() {
+    if (!loadingLabel_) return;
+    ui::ViewPtr label = std::move(loadingLabel_);
+    ui::View::animate(
+        kLabelFade, [label] { label->setAlpha(0); }, [label](bool) { label->removeFromSuperview(); });
+}
+
+// --- phone services -----------------------------------------------------------------------------
+
+void AppShell::purgeImageCaches() {
+    ImageCache::removeAllImages();
+}
+
+platform::Value AppShell::priceInfo() {
+    return QYGlobal::priceInfo();
+}
+
+void AppShell::showSystemAlert(const std::string& title, const std::string& message,
+                               const std::string& cancel, const std::vector<std::string>& others, int tag,
+                               AlertAnswer answer) {
+    (void)cancel, (void)others, (void)answer;
+    // No system alerts here: the alert is noted and stays unanswered.
+    platform::Log::info("system alert " + std::to_string(tag) + ": " + title + " / " + message);
+}
+
+void AppShell::showMessageComposer(const std::string& recipient, const std::string& body,
+                                   ComposerAnswer finished) {
+    (void)recipient, (void)body;
+    platform::Log::info("text messages cannot be sent here");
+    if (finished) finished(2);
+}
+
+void AppShell::showStoreProduct(std::int64_t itemId) {
+    platform::Log::info("store page of item " + std::to_string(itemId));
+    storeItems_.push_back(itemId);
+}

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The game end to end without a window or a game server: a first run makes
+# the fresh save and its hourly backup, builds the tower in the scene and
+# starts the clock; a second run after the check value was changed outside
+# the game tells the player (message 2081) and ends with a save whose check
+# value matches again.
+set -euo pipefail
+tower="$1"
+salt="${2:-t0wEr6}"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+home="$work/home"
+
+fail() {
+    echo "headless run: $*" >&2
+    exit 1
+}
+
+"$tower" --headless --home "$home" --run 5 --shot "$work/first.png" >"$work/first.log" 2>&1 ||
+    fail "the first run failed: $(tail -5 "$work/first.log")"
+[ -s "$home/Documents/info.json" ] || fail "no save after the first run"
+backups=$(find "$home/Documents/backup" -name '*.backup' | wc -l)
+[ "$backups" -eq 1 ] || fail "$backups backups after the first run"
+grep -q "scene: floor 1 added" "$work/first.log" || fail "the floors did not reach the scene"
+grep -q "the clock starts" "$work/first.log" || fail "the clock did not start"
+
+defaults="$home/userdefaults.json"
+[ -s "$defaults" ] || fail "no user defaults after the first run"
+# A check value that fits no save.
+sed -e 's/"jv" *: *"[0-9a-f]*"/"jv":"00000000000000000000000000000000"/' -e 't' \
+    -e 's/^{/{"jv":"00000000000000000000000000000000",/' "$defaults" >"$work/defaults" && mv "$work/defaults" "$defaults"
+
+"$tower" --headless --home "$home" --run 5 --shot "$work/second.png" >"$work/second.log" 2>&1 ||
+    fail "the second run failed: $(tail -5 "$work/second.log")"
+grep -q "存档在游戏外被修改过，已经换回备份存档或新存档。" "$work/second.log" || fail "message 2081 was not shown"
+stored=$(grep -o '"jv" *: *"[0-9a-f]*"' "$defaults" | grep -o '[0-9a-f]\{32\}')
+inner=$(md5sum "$home/Documents/info.json" | cut -c1-32)
+expected=$(printf '%s%s' "$inner" "$salt" | md5sum | cut -c1-32)
+[ "$stored" = "$expected" ] || fail "the check value does not match the save ($stored, $expected)"
+echo "headless run: both runs ended cleanly"
