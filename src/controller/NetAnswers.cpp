@@ -311,7 +311,7 @@ void NetManager::handleActionError(int action, const Value& element) {
     case ActionCheckGemsOrder:
     case ActionCheckCoinOrder: {
         const Value& orderId = data.contains("order_id") ? data["order_id"] : element["order_id"];
-        if (!orderId.isNull()) ControllerSetup::moneyServices().removeorderID(orderId.stringValue());
+        if (!orderId.isNull()) ControllerSetup::moneyServices().refuseOrderID(orderId.stringValue());
         break;
     }
     case ActionBuyWithBalance:

@@ -300,6 +300,9 @@ class MainView : public ui::View,
     void showDiscountView(const platform::Value& item);
     void setMoney(const std::string& money);
     void setFirstChargeFlag(bool flag);
+    // The open store turns to that page; the open discount popup shows the seconds left.
+    void showStoreIndex(int index);
+    void setRmainTime(int seconds);
 
     const std::shared_ptr<MenuBar>& menuBar() const { return menuBar_; }
     const std::shared_ptr<ui::ImageView>& goodsbar() const { return goodsbar_; }
