@@ -117,7 +117,8 @@ void IAPManager::removeorderID(const std::string& orderId) {
 }
 
 void IAPManager::refuseOrderID(const std::string& orderId) {
-    for (const auto& [receipt, record] : allOrders().dictionary()) {
+    Value orders = allOrders();
+    for (const auto& [receipt, record] : orders.dictionary()) {
         if (record["orderID"].stringValue() != orderId) continue;
         std::string line = "App Store order " + orderId + " refused by the game server; receipt sha256 " +
                            receiptDigest(receipt) + " dropped from the queue";
@@ -128,7 +129,8 @@ void IAPManager::refuseOrderID(const std::string& orderId) {
 }
 
 void IAPManager::checkAllOrders() {
-    for (const auto& [receipt, record] : allOrders().dictionary())
+    Value orders = allOrders();
+    for (const auto& [receipt, record] : orders.dictionary())
         checkOrder(record);
 }
 
@@ -144,7 +146,8 @@ void IAPManager::checkOrder(const Value& record) {
 }
 
 bool IAPManager::checkOrderID(const std::string& orderId) {
-    for (const auto& [receipt, record] : allOrders().dictionary())
+    Value orders = allOrders();
+    for (const auto& [receipt, record] : orders.dictionary())
         if (record["orderID"].stringValue() == orderId) return true;
     return false;
 }
@@ -162,5 +165,6 @@ void IAPManager::verifyReceipt(const PurchaseLayer::ProductRecordPtr& record) {
         return;
     }
     saveOrder(receipt, type, GameConvert::getInstance().isSale());
-    checkOrder(allOrders()[receipt]);
+    Value orders = allOrders();
+    checkOrder(orders[receipt]);
 }
