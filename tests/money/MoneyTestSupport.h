@@ -54,3 +54,25 @@ class MoneyNetTest : public NetTest {
 };
 
 } // namespace moneytest
+
+namespace moneytest {
+
+// The controller with the money library's services, no server.
+class MoneyTest : public ControllerTest {
+  protected:
+    void SetUp() override {
+        ControllerTest::SetUp();
+        resetMoneyForTests();
+        ControllerSetup setup = ControllerSetup::current();
+        setup.money = &manager;
+        ControllerSetup::install(std::move(setup));
+    }
+    void TearDown() override {
+        resetMoneyForTests();
+        ControllerTest::TearDown();
+    }
+
+    MoneyManager manager;
+};
+
+} // namespace moneytest
