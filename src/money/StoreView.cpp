@@ -2,6 +2,7 @@
 
 #include "panels/PanelKit.h"
 
+#include "shell/AlertView.h"
 #include "shell/GuideSeam.h"
 #include "shell/ImageCache.h"
 #include "shell/MainView.h"
@@ -328,7 +329,7 @@ void StoreView::coinsBuyCheck(const ButtonInfoPtr& info) {
     std::string text = "游戏的金币上限为" + SystemInfo::formatNumber(static_cast<std::int64_t>(kCoinCap)) +
                        "，超过金币上限将自动扣除，您确定继续购买吗？";
     std::weak_ptr<View> weak = weak_from_this();
-    scene->showMessageWithCancel(text, nullptr, [weak](AlertView&, int index) {
+    capAlert_ = scene->showMessageWithCancel(text, nullptr, [weak](AlertView&, int index) {
         if (auto self = std::static_pointer_cast<StoreView>(weak.lock())) self->alert(index);
     });
 }

@@ -60,6 +60,8 @@ class StoreView : public PopView, public ShowsMoney, public TurnsPages {
     const std::shared_ptr<ui::Label>& firstChargeLabel() const { return firstChargeLabel_; }
     const std::shared_ptr<ui::Label>& noteLabel() const { return noteLabel_; }
     const std::shared_ptr<TabStrip>& tabs() const { return tabStrip_; }
+    // The coin-cap question while it is open.
+    std::shared_ptr<AlertView> capAlert() const { return capAlert_.lock(); }
 
   private:
     void addPage(StoreTab tab);
@@ -78,4 +80,5 @@ class StoreView : public PopView, public ShowsMoney, public TurnsPages {
     ButtonInfoPtr btnInfo_;
     std::shared_ptr<ui::Label> firstChargeLabel_;
     std::shared_ptr<ui::Label> noteLabel_;
+    std::weak_ptr<AlertView> capAlert_;
 };

@@ -10,6 +10,7 @@
 #include "ImageWriter.h"
 #include "PanelArt.h"
 #include "RenovationArt.h"
+#include "MoneyArt.h"
 #include "ResidentArt.h"
 #include "SceneArt.h"
 #include "SoundArt.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     SceneArt(writer).writeAll();
     PanelArt(writer).writeAll();
     RenovationArt(writer).writeAll();
+    MoneyArt(writer).writeAll();
     SoundArt sounds(options["--sounds"]);
     const bool soundsOk = sounds.writeAll();
 
