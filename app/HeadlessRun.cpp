@@ -1,22 +1,85 @@
 #include "HeadlessRun.h"
 
-#include "GameSession.h"
-#include "SplashScreen.h"
+#include "GameStart.h"
+
+#include "shell/FloorView.h"
+#include "shell/MainView.h"
+
+#include "controller/NetManager.h"
 
 #include "ui/HeadlessHost.h"
+#include "ui/RecordingSoundEngine.h"
 
 #include "platform/SystemClock.h"
 
+#include <algorithm>
+#include <chrono>
 #include <ostream>
+#include <thread>
+
+namespace {
+
+// The virtual clock moves in steps this long, so that a request sent on the
+// way is waited for close to the time it went out.
+constexpr double kStep = 0.1;
+
+const char* kindName(ui::RecordingSoundEngine::Kind kind) {
+    switch (kind) {
+    case ui::RecordingSoundEngine::Kind::PlayMusic:
+        return "music";
+    case ui::RecordingSoundEngine::Kind::PauseMusic:
+        return "music paused";
+    case ui::RecordingSoundEngine::Kind::ResumeMusic:
+        return "music resumed";
+    case ui::RecordingSoundEngine::Kind::StopMusic:
+        return "music stopped";
+    case ui::RecordingSoundEngine::Kind::PlayEffect:
+        return "effect";
+    }
+    return "";
+}
+
+// Waits in real time for the work in flight: the art the scene loads on its
+// queues, and the server link's requests, at most `limit` seconds for these.
+// Their answers are then handed over at the current virtual time.
+void waitForWork(platform::RunLoop& loop, double limit) {
+    FloorView::floorQueue().waitIdle();
+    if (MainView* scene = MainView::instanceIfMade()) scene->citizenDownloadQueue().waitIdle();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+    loop.runReady();
+    while (NetManager::getInstance().outstandingCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        loop.runReady();
+    }
+}
+
+} // namespace
 
 int HeadlessRun::run(std::ostream& out) {
-    GameSession session(options_, out);
+    GameStart game(options_, out);
+    if (!game.prepare()) return 2;
     platform::SystemClock now;
     ui::HeadlessHost host({{320, options_.screenHeight}, options_.scale, now.now(), now.utcOffset()});
-    SplashScreen::show(host.window(), session.paths().bundleDir());
-    session.start(host.runLoop());
-    host.advance(options_.seconds);
-    session.finish();
+    auto sound = std::make_shared<ui::RecordingSoundEngine>();
+    if (!game.launch(host.runLoop(), sound)) return 2;
+
+    double timeout = game.settings().requestTimeoutSeconds();
+    for (double left = options_.seconds; left > 0; left -= kStep) {
+        waitForWork(host.runLoop(), timeout);
+        host.advance(std::min(kStep, left));
+    }
+    waitForWork(host.runLoop(), timeout);
+    host.runLoop().runReady();
+    std::string scene = GameStart::sceneLine();
+    game.end();
+
+    for (const auto& call : sound->calls()) {
+        out << "sound: " << kindName(call.kind);
+        if (!call.file.empty()) out << " " << call.file;
+        if (call.kind == ui::RecordingSoundEngine::Kind::PlayMusic && call.loop) out << " (looping)";
+        out << "\n";
+    }
+    out << scene << "\n";
     if (!host.screenshot(options_.shot)) {
         out << "screenshot: cannot write " << options_.shot << std::endl;
         return 1;

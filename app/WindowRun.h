@@ -7,9 +7,10 @@
 #include <iosfwd>
 #include <memory>
 
-// A run of the game in a window on the real clock: the same game session as
-// the headless run, printing the same lines, until the player closes the
-// window (or the asked game time is over).
+// A run of the game in a window on the real clock, with its sound: the
+// game starts from the player's save and runs until the player closes the
+// window (or the asked game time is over); it then goes to the background,
+// as a phone sends an app before it ends it, so that the game is saved.
 class WindowRun {
   public:
     WindowRun(RunOptions options, std::unique_ptr<ui::SdlHost> host)

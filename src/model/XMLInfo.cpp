@@ -6,8 +6,8 @@
 #include <tinyxml2.h>
 
 #include <climits>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -182,7 +182,8 @@ std::unique_ptr<tinyxml2::XMLDocument> parseTable(const std::string& bytes, cons
         return nullptr;
     }
     if (bytes.size() % 8 != 0) {
-        std::snprintf(text, sizeof text, "table file is cut short (%zu bytes, not whole 8-byte blocks):", bytes.size());
+        std::snprintf(text, sizeof text,
+                      "table file is cut short (%zu bytes, not whole 8-byte blocks):", bytes.size());
         *reason = text + fileName;
         return nullptr;
     }
@@ -207,15 +208,37 @@ bool XMLInfo::isReadableTable(const std::string& bytes, std::string* reason) {
     return parseTable(bytes, "downloaded", reason != nullptr ? reason : &ignored) != nullptr;
 }
 
-const tinyxml2::XMLElement* XMLInfo::openXml(const std::string& fileName) {
-    document.reset();
+namespace {
+
+// The parsed table at `path`, or none with the reason.
+std::unique_ptr<tinyxml2::XMLDocument> readTable(const std::string& path, const std::string& fileName,
+                                                 std::string* reason) {
     std::string bytes;
-    if (!readWholeFile(Utils::getFilePath(fileName), bytes)) {
-        MODEL_REPORT("cannot read table file:%s", fileName.c_str());
+    if (!readWholeFile(path, bytes)) {
+        *reason = "cannot read table file:" + fileName;
         return nullptr;
     }
+    return parseTable(bytes, fileName, reason);
+}
+
+} // namespace
+
+const tinyxml2::XMLElement* XMLInfo::openXml(const std::string& fileName) {
+    document.reset();
+    std::string path = Utils::getFilePath(fileName);
+    std::string inBundle = Utils::getBundlePath(fileName);
     std::string reason;
-    document = parseTable(bytes, fileName, &reason);
+    document = readTable(path, fileName, &reason);
+    if (!document && path != inBundle) {
+        // A downloaded copy that does not load gives way to the bundle's own;
+        // it is kept aside for a look, not deleted.
+        std::string aside = path + ".bad";
+        std::error_code ignored;
+        std::filesystem::rename(path, aside, ignored);
+        MODEL_REPORT("%s; the copy in Documents is kept as %s.bad and the bundle's copy is read",
+                     reason.c_str(), fileName.c_str());
+        document = readTable(inBundle, fileName, &reason);
+    }
     if (!document) {
         MODEL_REPORT("%s", reason.c_str());
         return nullptr;

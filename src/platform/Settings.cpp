@@ -13,9 +13,16 @@ Settings Settings::load(const std::filesystem::path& file, std::string* error) {
     Settings settings;
     std::vector<std::string> problems;
     std::string readError;
-    std::optional<std::string> text = AtomicFile::readFile(file, &readError);
+    // Settings are a few lines: a larger file is not read at all.
+    std::error_code sizeError;
+    std::uintmax_t size = std::filesystem::file_size(file, sizeError);
+    bool tooLarge = !sizeError && size > kMaxFileSize;
+    std::optional<std::string> text = tooLarge ? std::nullopt : AtomicFile::readFile(file, &readError);
     std::optional<Value> root;
-    if (!text) {
+    if (tooLarge) {
+        problems.push_back("settings file " + file.string() +
+                           " is larger than 1 MiB; using the built-in defaults");
+    } else if (!text) {
         problems.push_back("settings not read (" + readError + "); using the built-in defaults");
     } else {
         std::string parseError;
@@ -81,7 +88,8 @@ std::string Settings::describe() const {
            " requestTimeoutSeconds=" + Value(requestTimeoutSeconds_).stringValue() +
            " caFile=" + (caFile_.empty() ? std::string("(system)") : caFile_) +
            " appStoreId=" + std::to_string(appStoreId_) +
-           " tableKey=<hidden> moneyKey=<hidden> checkSalt=<hidden> flurryKey=<hidden> talkingDataId=<hidden>";
+           " tableKey=<hidden> moneyKey=<hidden> checkSalt=<hidden> flurryKey=<hidden> "
+           "talkingDataId=<hidden>";
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -23,6 +24,8 @@ class Settings {
     // Reads the file. A missing, unreadable or malformed file (or a key of the
     // wrong kind) is logged, described in `error`, and the defaults stand for
     // what could not be read. The file itself is never changed.
+    // A settings file larger than this is refused like a malformed one.
+    static constexpr std::uintmax_t kMaxFileSize = 1024 * 1024;
     static Settings load(const std::filesystem::path& file, std::string* error = nullptr);
 
     const std::string& gameHost() const { return gameHost_; }

@@ -1,6 +1,7 @@
 #include "shell/AppShell.h"
 
 #include "shell/ImageCache.h"
+#include "shell/MainView.h"
 #include "shell/MusicEngine.h"
 #include "shell/QYGlobal.h"
 #include "shell/QYLoadingView.h"
@@ -96,8 +97,8 @@ AppShellInterface::Color AppShell::nameColor(int kind) {
 
 // --- notifications, splash and overlays ------------------------------------------------------
 
-void AppShell::scheduleLocalNotification(std::int64_t fireTime, const std::string& body,
-                                         const std::string& sound, int badge) {
+void AppShell::scheduleLocalNotification(std::int64_t fireTime, const std::string& body, const std::string& sound,
+                                         int badge) {
     notifications_.push_back({fireTime, body, sound, badge});
 }
 
@@ -159,8 +160,7 @@ void AppShell::showLoadingLabel(const std::string& text) {
 void AppShell::hideLoadingLabel() {
     if (!loadingLabel_) return;
     ui::ViewPtr label = std::move(loadingLabel_);
-    ui::View::animate(
-        kLabelFade, [label] { label->setAlpha(0); }, [label](bool) { label->removeFromSuperview(); });
+    ui::View::animate(kLabelFade, [label] { label->setAlpha(0); }, [label](bool) { label->removeFromSuperview(); });
 }
 
 // --- phone services -----------------------------------------------------------------------------
@@ -173,16 +173,22 @@ platform::Value AppShell::priceInfo() {
     return QYGlobal::priceInfo();
 }
 
-void AppShell::showSystemAlert(const std::string& title, const std::string& message,
-                               const std::string& cancel, const std::vector<std::string>& others, int tag,
-                               AlertAnswer answer) {
-    (void)cancel, (void)others, (void)answer;
-    // No system alerts here: the alert is noted and stays unanswered.
-    platform::Log::info("system alert " + std::to_string(tag) + ": " + title + " / " + message);
+void AppShell::showSystemAlert(const std::string& title, const std::string& message, const std::string& cancel,
+                               const std::vector<std::string>& others, int tag, AlertAnswer answer) {
+    // The desktop has no system alerts: the scene's own alert stands in,
+    // with the cancel button first.
+    MainView* scene = MainView::instanceIfMade();
+    if (scene == nullptr) {
+        platform::Log::info("system alert " + std::to_string(tag) + ": " + title + " / " + message);
+        return;
+    }
+    std::vector<std::string> buttons;
+    if (!cancel.empty()) buttons.push_back(cancel);
+    buttons.insert(buttons.end(), others.begin(), others.end());
+    scene->showAlert(title, message, buttons, tag, std::move(answer));
 }
 
-void AppShell::showMessageComposer(const std::string& recipient, const std::string& body,
-                                   ComposerAnswer finished) {
+void AppShell::showMessageComposer(const std::string& recipient, const std::string& body, ComposerAnswer finished) {
     (void)recipient, (void)body;
     platform::Log::info("text messages cannot be sent here");
     if (finished) finished(2);

@@ -87,6 +87,8 @@ class AppShell : public AppShellInterface {
     const std::vector<std::string>& openedURLs() const { return openedURLs_; }
     const std::vector<Notification>& notifications() const { return notifications_; }
     int applicationIconBadgeNumber() const { return badge_; }
+    // The badge as a fired notification sets it.
+    void setApplicationIconBadgeNumber(int badge) { badge_ = badge; }
     // Becoming active: every notification is cancelled and the badge cleared.
     void cancelAllLocalNotifications();
     const std::vector<std::int64_t>& storeItems() const { return storeItems_; }

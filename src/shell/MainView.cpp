@@ -41,6 +41,14 @@ std::shared_ptr<MainView>& instanceSlot() {
     return instance;
 }
 
+// The player's scene while its destructor runs (at the program's end its
+// views go after it and must not reach it).
+const MainView* sceneGoing = nullptr;
+
+void noteSceneGoing(const MainView* scene) {
+    sceneGoing = scene;
+}
+
 platform::RunLoop& runLoop() {
     return ui::Application::getInstance().runLoop();
 }
@@ -88,6 +96,7 @@ const std::shared_ptr<MainView>& MainView::getInstance() {
     auto& instance = instanceSlot();
     if (!instance) {
         instance = std::make_shared<MainView>();
+        noteSceneGoing(nullptr);
         instance->init(ui::Rect(0, 0, kWidth, QYGlobal::height()));
         PopViewHost::setInstance(instance.get());
     }
@@ -95,12 +104,14 @@ const std::shared_ptr<MainView>& MainView::getInstance() {
 }
 
 MainView* MainView::instanceIfMade() {
-    return instanceSlot().get();
+    MainView* scene = instanceSlot().get();
+    return scene == sceneGoing ? nullptr : scene;
 }
 
 void MainView::installForTests(std::shared_ptr<MainView> scene) {
     resetForTests();
     instanceSlot() = std::move(scene);
+    noteSceneGoing(nullptr);
     PopViewHost::setInstance(instanceSlot().get());
 }
 
@@ -141,6 +152,7 @@ bool MainView::isSilentTag(int tag) {
 MainView::MainView() = default;
 
 MainView::~MainView() {
+    noteSceneGoing(this);
     if (scrollView_) {
         scrollView_->removeOffsetObserver(offsetObserver_);
         scrollView_->setDelegate(nullptr);
@@ -307,7 +319,7 @@ void MainView::shiftFloorsBelow(int floorNum, double dy) {
     if (elevator_) elevator_->setFrame(elevator_->frame().offsetBy(0, dy));
 }
 
-void MainView::addFloor(const OCFloorInfoPtr& floorInfo) {
+void MainView::addFloor(OCFloorInfoPtr floorInfo) {
     if (!floorInfo) return;
     int number = floorInfo->floorNum();
     if (floorMap_.count(std::to_string(number)) > 0) return;
@@ -398,7 +410,7 @@ void MainView::addFloorToView(const std::shared_ptr<FloorView>& floor) {
     }
 }
 
-bool MainView::removeFloor(int floorNum) {
+bool MainView::removeFloorView(int floorNum) {
     auto it = floorMap_.find(std::to_string(floorNum));
     if (it == floorMap_.end()) return false;
     auto floor = it->second;
@@ -427,7 +439,7 @@ void MainView::buildingInitCompletion() {
     scheduleBkgLoad(0.02);
 }
 
-void MainView::addCitizenToFloor(const OCCitizenInfoPtr& info, int floorNum) {
+void MainView::addCitizenToFloor(OCCitizenInfoPtr info, int floorNum) {
     FloorView* floor = floorView(floorNum);
     if (floor == nullptr) return;
     floor->addCitizen(info);

@@ -6,6 +6,7 @@
 
 #include "controller/ButtonInfo.h"
 #include "controller/EventDelegate.h"
+#include "controller/MainViewInterface.h"
 #include "controller/OCCitizenInfo.h"
 #include "controller/OCFloorInfo.h"
 
@@ -50,7 +51,11 @@ class TouchFilterView;
 // The player's scene (getInstance) is the popup kit's host. A scene made
 // while a visited tower is being built has no menu bar, no elevator and no
 // delegate.
+//
+// The controller calls the scene through MainViewInterface; the calls that
+// only translate to the scene's own operations are in MainViewCalls.cpp.
 class MainView : public ui::View,
+                 public MainViewInterface,
                  public ui::ScrollViewDelegate,
                  public EventDelegate,
                  public AlertViewDelegate,
@@ -126,12 +131,13 @@ class MainView : public ui::View,
     void alertViewDismissAlertView(AlertView& alertView, int buttonIndex) override;
 
     // Floors.
-    void addFloor(const OCFloorInfoPtr& floorInfo);
+    void addFloor(OCFloorInfoPtr floorInfo) override;
     // Takes the floor's view and bar out; false when the number has no view.
-    bool removeFloor(int floorNum);
+    bool removeFloorView(int floorNum);
+    void removeFloor(int floorNum) override { removeFloorView(floorNum); }
     // The tower is built: ButtonInfo 37, the ground floor in view, residents and art.
     void buildingInitCompletion();
-    void addCitizenToFloor(const OCCitizenInfoPtr& info, int floorNum);
+    void addCitizenToFloor(OCCitizenInfoPtr info, int floorNum) override;
     void removeCitizenFromFloor(int citizenId, int floorNum);
     void addRandomReward(int reward, int citizenId, int floorNumber);
     void updateFloorTime(int total, int remain, int floorNum);
@@ -255,7 +261,7 @@ class MainView : public ui::View,
 
     // The elevator's visitor task: announced, started by the player, closed
     // or done by a ride to the floor and back.
-    void addTaskWith(const OCCitizenInfoPtr& info, const std::string& message, int floorNum, int type);
+    void addTaskWith(OCCitizenInfoPtr info, const std::string& message, int floorNum, int type) override;
     void startTask();
     void addMessageShowView();
     void taskClose(CunstomButton& button);
@@ -301,8 +307,8 @@ class MainView : public ui::View,
     void setMoney(const std::string& money);
     void setFirstChargeFlag(bool flag);
     // The open store turns to that page; the open discount popup shows the seconds left.
-    void showStoreIndex(int index);
-    void setRmainTime(int seconds);
+    void showStoreIndex(int index) override;
+    void setRmainTime(int seconds) override;
 
     const std::shared_ptr<MenuBar>& menuBar() const { return menuBar_; }
     const std::shared_ptr<ui::ImageView>& goodsbar() const { return goodsbar_; }
@@ -316,6 +322,26 @@ class MainView : public ui::View,
     const std::map<std::string, std::shared_ptr<CunstomButton>>& buttonMap() const { return buttonMap_; }
     const std::shared_ptr<ui::Label>& iapTimeLabel() const { return iapTimeLabel_; }
     const std::shared_ptr<ui::ImageView>& rewardIcon() const { return rewardIcon_; }
+
+    // ---- The controller's calls that only translate to the operations above
+    // (MainViewCalls.cpp).
+    int floorCount() override { return floorCount_; }
+    void setFloorIcon(const std::string& image, int type, int floorNum) override;
+    void showMessage(const std::string& text, MessageAnswer answer) override;
+    void showMessage(const AttributedText& text, MessageAnswer answer) override;
+    void showMessageWithCancel(const std::string& text, MessageAnswer answer) override;
+    void showMessageWithCancel(const AttributedText& text, MessageAnswer answer) override;
+    void showMessageWithCancelNeedGems(const std::string& text, int gems) override;
+    void showNotification(const AttributedText& text) override;
+    bool hasViewWithTag(int tag) override { return getViewWithTag(tag) != nullptr; }
+    void removeViewWithTag(int tag) override;
+    void showAlert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
+                   int tag, MessageAnswer answer) override;
+    void addAnimationByType(int type, int value, int value2) override {
+        addAnimationByType(type, value, static_cast<long long>(value2));
+    }
+    void setIAPTimeText(const std::string& text) override;
+    void changeCitizen(const std::vector<OCCitizenInfoPtr>& looks) override;
     const ui::ViewPtr& shareView() const { return shareView_; }
     const ui::ViewPtr& playerCreateView() const { return playerCreateView_; }
     const ui::ViewPtr& markView() const { return markView_; }

@@ -400,7 +400,7 @@ void MainView::addBelowPanels(const ui::ViewPtr& view) {
 
 // ---- Elevator visitor task
 
-void MainView::addTaskWith(const OCCitizenInfoPtr& info, const std::string& message, int floorNum, int type) {
+void MainView::addTaskWith(OCCitizenInfoPtr info, const std::string& message, int floorNum, int type) {
     showMessage_ = message;
     if (elevator_) elevator_->addTaskWith(info, floorNum, type);
 }

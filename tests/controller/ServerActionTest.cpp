@@ -302,7 +302,9 @@ TEST_F(ServerActionKeptTest, DataFilesAreWrittenOnlyUnderTableNames) {
     EXPECT_FALSE(std::filesystem::exists(documents / "../info.json"));
     EXPECT_FALSE(std::filesystem::exists(documents / "a/b"));
     EXPECT_FALSE(std::filesystem::exists(documents / "unknown"));
-    EXPECT_EQ(platform::AtomicFile::readFile(documents / "sys_weibo"), content);
+    // Written under its table's name; the reload that follows cannot read this
+    // plain text as a table, so the copy is kept aside and the bundle's read.
+    EXPECT_EQ(platform::AtomicFile::readFile(documents / "sys_weibo.bad"), content);
     EXPECT_EQ(defaults->get("sys_weibo"), Value("99"));
     EXPECT_TRUE(defaults->get("unknown").isNull());
     EXPECT_EQ(log.errors.size(), 3u);

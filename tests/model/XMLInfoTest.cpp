@@ -83,7 +83,8 @@ TEST_F(XMLInfoTest, CountsBeyondWhatThePanelsShowAreCutDown) {
     EXPECT_EQ(XMLInfo::getFloor(5003)->citizen, 9);
     EXPECT_EQ(XMLInfo::getRecruit(1)->citizenNum, 9);
     EXPECT_EQ(XMLInfo::getRecruit(2)->citizenNum, 3);
-    EXPECT_EQ(port.errorsContaining("sys_floor row 5001: citizen 2000000000 is not within 0..9, 9 is used"), 1);
+    EXPECT_EQ(port.errorsContaining("sys_floor row 5001: citizen 2000000000 is not within 0..9, 9 is used"),
+              1);
     EXPECT_EQ(port.errorsContaining("sys_floor row 5002: citizen -3"), 1);
     EXPECT_EQ(port.errorsContaining("sys_recruit row 1: citizenNum 2147483647"), 1);
     EXPECT_EQ(port.errorsContaining("is not within"), 3);
@@ -279,6 +280,22 @@ TEST_F(XMLInfoTest, DocumentsCopyWinsOverTheBundles) {
     EXPECT_EQ(XMLInfo::weibos().size(), 1u);
     ASSERT_NE(XMLInfo::getTask(1001), nullptr); // no Documents copy: the bundle's
     EXPECT_EQ(XMLInfo::getTask(1001)->name, "bundle");
+}
+
+TEST_F(XMLInfoTest, ADocumentsCopyThatDoesNotLoadGivesWayToTheBundlesAndIsKeptAside) {
+    fx.writeBundle("sys_weibo", TableFixtures::rows(R"(<w id="101" info="bundle"/>)"));
+    TableFixtures::writeBytes(fx.documentsDir() / "sys_weibo", "garbage!");
+    port.errors.clear();
+    XMLInfo::loadAllXml();
+
+    EXPECT_EQ(XMLInfo::getContent(101), "bundle");
+    EXPECT_EQ(port.errorsContaining("sys_weibo.bad"), 1);
+    EXPECT_FALSE(std::filesystem::exists(fx.documentsDir() / "sys_weibo"));
+    ASSERT_TRUE(std::filesystem::exists(fx.documentsDir() / "sys_weibo.bad"));
+    // The next load reads the bundle's copy without a word.
+    port.errors.clear();
+    XMLInfo::loadAllXml();
+    EXPECT_EQ(port.errorsContaining("sys_weibo"), 0);
 }
 
 TEST_F(XMLInfoTest, ZeroBytesInsideBlocksDropTheRestOfTheBlock) {

@@ -59,8 +59,9 @@ TEST(SettingsTest, FileOverridesOnlyTheKeysItHolds) {
 TEST(SettingsTest, BadFilesAreReportedWithoutSecretsAndDefaultsUsed) {
     TempDir dir;
     const std::string cases[] = {
-        R"({"tableKey":"SECRET-TK","gameHost":"http://x")", // cut short
-        R"(["SECRET-TK"])",                                 // not an object
+        R"({"tableKey":"SECRET-TK","gameHost":"http://x")",                       // cut short
+        R"(["SECRET-TK"])",                                                       // not an object
+        R"({"tableKey":"SECRET-TK"})" + std::string(Settings::kMaxFileSize, ' '), // too large
     };
     for (const auto& text : cases) {
         SCOPED_TRACE(text);

@@ -141,7 +141,7 @@ TEST_F(SceneScrollTest, ArtArrivingLateOrNeverIsHandledSafely) {
     defaultArt = true;
     build(2);
     scene->floorView(2)->updateBkgIfNeeded(true);
-    EXPECT_TRUE(scene->removeFloor(2));
+    EXPECT_TRUE(scene->removeFloorView(2));
     drainQueues();
     auto ghost = floorInfo(3, 9999, 7); // no art for this kind anywhere
     scene->addFloor(ghost);

@@ -61,7 +61,7 @@ TEST_F(SceneTest, FloorsStackWithRoofBaseAndElevator) {
     EXPECT_EQ(scene->floorsBackgroudView()->frame().size.height, 575);
 
     // Removing the top floor keeps the view where it is.
-    EXPECT_TRUE(scene->removeFloor(5));
+    EXPECT_TRUE(scene->removeFloorView(5));
     EXPECT_EQ(scene->scrollView()->contentOffset().y, 350);
     EXPECT_EQ(scene->scrollView()->contentSize().height, 715);
     EXPECT_EQ(scene->floorView(1)->frame().origin.y, 345);
@@ -72,7 +72,7 @@ TEST_F(SceneTest, FloorsStackWithRoofBaseAndElevator) {
     scene->addFloor(floorInfo(3, 2001, 2));
     EXPECT_EQ(containerOrder(*scene), before);
     EXPECT_EQ(scene->scrollView()->contentSize().height, 715);
-    EXPECT_FALSE(scene->removeFloor(9));
+    EXPECT_FALSE(scene->removeFloorView(9));
     scene->updateFloorTime(10, 5, 9);
     scene->openFloor(9);
     scene->addCitizenToFloor(resident(10001), 9);

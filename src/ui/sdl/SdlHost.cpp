@@ -45,6 +45,9 @@ std::unique_ptr<SdlHost> SdlHost::open(const Options& options, platform::Clock& 
 }
 
 bool SdlHost::openWindow(std::string* error) {
+    // Only a desktop display will do: SDL's other drivers would open a window
+    // nobody sees. A driver the player names stands.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         *error = sdlError("no display");
         return false;

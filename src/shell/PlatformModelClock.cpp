@@ -1,4 +1,4 @@
-#include "PlatformModelClock.h"
+#include "shell/PlatformModelClock.h"
 
 std::tm PlatformModelClock::localTime(int64_t t) const {
     std::time_t shifted = static_cast<std::time_t>(t + clock_.utcOffset());

@@ -1,4 +1,4 @@
-#include "SplashScreen.h"
+#include "shell/SplashScreen.h"
 
 #include "ui/Application.h"
 

@@ -1,0 +1,102 @@
+#include "GameStart.h"
+
+#include "shell/MainView.h"
+#include "shell/MenuBar.h"
+
+#include "controller/NetManager.h"
+
+#include "model/XMLInfo.h"
+
+#include "ui/Application.h"
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+
+namespace fs = std::filesystem;
+
+GameStart::GameStart(const RunOptions& options, std::ostream& out) : options_(options), out_(out) {
+    if (!options_.bundleDir.empty()) paths_.setBundleDir(options_.bundleDir);
+    if (!options_.homeDir.empty()) paths_.setHomeDir(options_.homeDir);
+}
+
+GameStart::~GameStart() {
+    end();
+    ui::Application::getInstance().setDelegate(nullptr);
+}
+
+bool GameStart::prepare() {
+    std::string settingsError;
+    settings_ = platform::Settings::load(options_.settings.empty()
+                                             ? paths_.bundleDir() / platform::Settings::kFileName
+                                             : fs::path(options_.settings),
+                                         &settingsError);
+    if (!settingsError.empty()) out_ << "settings: " << settingsError << "\n";
+    out_ << "settings: " << settings_.describe() << "\n";
+
+    // The home must take the player's save: made when missing, then tried with a small file.
+    std::error_code ec;
+    fs::path documents = paths_.homeDir() / "Documents";
+    fs::create_directories(documents, ec);
+    fs::path probe = paths_.homeDir() / ".tower-write-check";
+    bool writable = !ec && static_cast<bool>(std::ofstream(probe) << "ok");
+    fs::remove(probe, ec);
+    if (!writable) {
+        out_ << "tower: the home folder " << paths_.homeDir().string() << " cannot be written" << std::endl;
+        return false;
+    }
+    return true;
+}
+
+bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine> sound) {
+    AppDelegate::Setup setup;
+    setup.controller.paths = paths_;
+    setup.controller.settings = settings_;
+    setup.controller.runLoop = &loop;
+    setup.sound = std::move(sound);
+    setup.controller.money = &money_;
+    registerMoney();
+    connectPurchaseLayer(purchases_);
+    setup.hooks.setConsumablePurchaseCompletion =
+        [this](std::function<void(const std::string&)> completion) {
+            purchases_.setConsumablePurchaseCompletion(std::move(completion));
+        };
+    setup.hooks.observeProductsFetched = [this](std::function<void(bool)> notice) {
+        purchases_.observeProductsFetched(std::move(notice));
+    };
+    delegate_ = std::make_shared<AppDelegate>(std::move(setup));
+    ui::Application& app = ui::Application::getInstance();
+    app.setDelegate(delegate_);
+    bool started = delegate_->didFinishLaunching();
+    out_ << "bundle: " << paths_.bundleDir().string() << "\n";
+    out_ << "home: " << paths_.homeDir().string() << "\n";
+    out_ << "tables: " << XMLInfo::floors().size() << " floor kinds, " << XMLInfo::citizens().size()
+         << " resident templates, " << XMLInfo::warehouses().size() << " warehouse levels, "
+         << XMLInfo::infos().size() << " texts, " << XMLInfo::configs().size() << " settings" << std::endl;
+    if (!started) {
+        out_ << "tower: the game's tables in " << paths_.bundleDir().string() << " cannot be loaded"
+             << std::endl;
+        ended_ = true;
+        return false;
+    }
+    app.becomeActive();
+    purchases_.requestProducts();
+    return true;
+}
+
+void GameStart::end() {
+    if (ended_ || !delegate_) return;
+    ended_ = true;
+    ui::Application::getInstance().enterBackground();
+    NetManager::getInstance().shutdown();
+}
+
+std::string GameStart::sceneLine() {
+    MainView* scene = MainView::instanceIfMade();
+    if (scene == nullptr) return "scene: none";
+    int coins = scene->menuBar() ? scene->menuBar()->coins() : 0;
+    int gems = scene->menuBar() ? scene->menuBar()->gems() : 0;
+    std::string goods = scene->goodsLable() ? scene->goodsLable()->text() : "0";
+    return "scene: " + std::to_string(scene->floorCount()) + " floors, coins " + std::to_string(coins) +
+           ", gems " + std::to_string(gems) + ", goods " + goods;
+}

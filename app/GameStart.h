@@ -1,0 +1,59 @@
+#pragma once
+
+#include "RunOptions.h"
+
+#include "money/MoneyManager.h"
+
+#include "services/ScriptedPurchaseLayer.h"
+
+#include "shell/AppDelegate.h"
+
+#include "ui/SoundEngine.h"
+
+#include "platform/Paths.h"
+#include "platform/RunLoop.h"
+#include "platform/Settings.h"
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+// What a window run and a headless run share: the settings and the
+// player's folders, the application delegate's launch on the host's run
+// loop, the game's end (sent to the background first, as a phone does) and
+// the closing line of what the scene shows.
+class GameStart {
+  public:
+    GameStart(const RunOptions& options, std::ostream& out);
+    ~GameStart();
+    GameStart(const GameStart&) = delete;
+    GameStart& operator=(const GameStart&) = delete;
+
+    // Reads the settings and makes sure the home folder can be written;
+    // false (with one line) when it cannot.
+    bool prepare();
+    // The launch and the first activation; false when the game cannot start
+    // (its tables do not load).
+    bool launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine> sound);
+    // Sends the game to the background and lets go of the server link.
+    void end();
+
+    // "scene: <n> floors, coins <c>, gems <g>, goods <d>" as the scene shows them.
+    static std::string sceneLine();
+
+    const platform::Paths& paths() const { return paths_; }
+    const platform::Settings& settings() const { return settings_; }
+    AppDelegate* delegate() const { return delegate_.get(); }
+
+  private:
+    RunOptions options_;
+    std::ostream& out_;
+    platform::Paths paths_;
+    platform::Settings settings_;
+    // The money services and the App Store purchase layer (a stand-in that
+    // reaches no store); they outlive the delegate that uses them.
+    MoneyManager money_;
+    ScriptedPurchaseLayer purchases_;
+    std::shared_ptr<AppDelegate> delegate_;
+    bool ended_ = false;
+};

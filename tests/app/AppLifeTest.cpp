@@ -1,0 +1,136 @@
+#include "AppTestSupport.h"
+
+#include "shell/MenuBar.h"
+#include "shell/StandardErrorFilter.h"
+
+#include "controller/OCFloorInfo.h"
+
+#include "platform/Log.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace apptest;
+
+namespace {
+
+using Kind = ui::RecordingSoundEngine::Kind;
+
+constexpr const char* kDataCheckQuestion = "数据表有更新,更新后方可进入游戏，确定开始更新！";
+
+} // namespace
+
+class AppLifeTest : public AppTest {
+  protected:
+    // The requests the server saw with that action.
+    std::vector<testserver::GameRequest> requestsFor(const std::string& code) const {
+        std::vector<testserver::GameRequest> out;
+        for (const auto& request : server.requests())
+            for (const auto& action : request.actions)
+                if (action == code) out.push_back(request);
+        return out;
+    }
+};
+
+TEST_F(AppLifeTest, ASavedTowerComesBackAndTheLifeCycleReachesTheController) {
+    writeTowerSave();
+    start();
+    ASSERT_TRUE(settle());
+    host->advance(1);
+    ASSERT_NE(scene(), nullptr);
+    EXPECT_EQ(scene()->floorCount(), 4);
+    EXPECT_EQ(scene()->menuBar()->coins(), 1234);
+    EXPECT_EQ(scene()->menuBar()->gems(), 17);
+
+    // The background writes the backup and pauses the music.
+    EXPECT_TRUE(JsonData::getInstance().getAllBackupFiles().empty());
+    ui::Application::getInstance().enterBackground();
+    EXPECT_FALSE(JsonData::getInstance().getAllBackupFiles().empty());
+    ASSERT_FALSE(sound->calls().empty());
+    EXPECT_EQ(sound->calls().back().kind, Kind::PauseMusic);
+
+    // The foreground resumes it; becoming active clears the reminders and the badge.
+    ui::Application::getInstance().enterForeground();
+    EXPECT_EQ(sound->calls().back().kind, Kind::ResumeMusic);
+    delegate->shell().scheduleLocalNotification(kStart + 60, "x", "visitorInElevator.wav", 1);
+    delegate->shell().setApplicationIconBadgeNumber(3);
+    ui::Application::getInstance().becomeActive();
+    EXPECT_TRUE(delegate->shell().notifications().empty());
+    EXPECT_EQ(delegate->shell().applicationIconBadgeNumber(), 0);
+}
+
+TEST_F(AppLifeTest, AFailedDataFileFetchAtStartEndsTheGameAfterItsDialog) {
+    writeTowerSave([](platform::Value& save) {
+        platform::Value residents = save["b"];
+        ASSERT_GT(residents.count(), 0u);
+        platform::Value first = residents.at(0);
+        first.set("bi", 99999); // no such resident template
+        platform::Value::Array list;
+        list.push_back(first);
+        for (std::size_t i = 1; i < residents.count(); ++i)
+            list.push_back(residents.at(i));
+        save.set("b", platform::Value(std::move(list)));
+    });
+    start();
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(alertText(), kDataCheckQuestion);
+    server.enqueueFault(testserver::GameFault::of(testserver::GameFault::Kind::HttpError));
+    tapAlertButton(AlertView::kSingleTag);
+    ASSERT_TRUE(waitUntil([this] { return alertText() == ViewController::kResourceFailedText; }));
+    EXPECT_TRUE(exits.empty());
+    tapAlertButton(AlertView::kSingleTag);
+    EXPECT_EQ(exits, std::vector<int>{0});
+    EXPECT_EQ(scene()->floorCount(), 0);
+    EXPECT_TRUE(General::floorInfoMap.empty());
+}
+
+TEST_F(AppLifeTest, TheDeviceTokenGoesToTheServerWithoutBlanksAndBrackets) {
+    start();
+    ASSERT_TRUE(settle());
+    delegate->didRegisterForRemoteNotifications("<ab cd ef 12>");
+    ASSERT_TRUE(waitUntil([this] { return !requestsFor("1056").empty(); }));
+    EXPECT_EQ(requestsFor("1056").front().dataFor("1056")["deviceToken"].stringValue(), "abcdef12");
+
+    // Too short to lose its brackets: nothing goes out.
+    server.clearRequests();
+    delegate->didRegisterForRemoteNotifications("<");
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(requestsFor("1056").empty());
+}
+
+TEST_F(AppLifeTest, ACompletedPurchaseCreditsTheProductsGemsOnlyForAKnownProduct) {
+    writeTowerSave();
+    start();
+    int gems = General::userInfo[0].gems;
+    AppDelegate::consumablePurchase("com.Vantrel.qiyunTowerCN.cash002");
+    EXPECT_EQ(General::userInfo[0].gems, gems + 80);
+    AppDelegate::consumablePurchase("com.Vantrel.qiyunTowerCN.nothing");
+    EXPECT_EQ(General::userInfo[0].gems, gems + 80);
+}
+
+TEST(StandardErrorFilterTest, DropsOnlyWritesThatBeginWithTheNoiseAndKeepsTheStreamWorking) {
+    std::string path = (std::filesystem::temp_directory_path() / "tower-stderr-XXXXXX").string();
+    int file = mkstemp(path.data());
+    ASSERT_GE(file, 0);
+    std::fflush(stderr);
+    int saved = dup(2);
+    dup2(file, 2);
+    ASSERT_TRUE(StandardErrorFilter::install());
+    std::fputs("AssertMacros: x", stderr);
+    std::fputs("x AssertMacros:", stderr);
+    platform::Log::error("after");
+    StandardErrorFilter::uninstall();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    close(file);
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::remove(path.c_str());
+    EXPECT_EQ(text.str(), "x AssertMacros:[error] after\n");
+}

@@ -1,0 +1,148 @@
+#include "AppTestSupport.h"
+
+#include "shell/FloorView.h"
+#include "shell/XDisplay.h"
+
+#include "ui/sdl/SdlHost.h"
+
+#include "platform/ManualClock.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+
+using namespace apptest;
+
+namespace {
+
+std::array<int, 3> rgb(std::uint32_t argb) {
+    return {static_cast<int>((argb >> 16) & 0xff), static_cast<int>((argb >> 8) & 0xff),
+            static_cast<int>(argb & 0xff)};
+}
+
+} // namespace
+
+// The game in a window on a display (a private Xvfb when DISPLAY is unset),
+// its run loop on a virtual clock, against the headless picture of the same
+// timeline.
+class WindowTest : public AppTest {
+  protected:
+    static void SetUpTestSuite() {
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+#if defined(__SANITIZE_ADDRESS__)
+        // As in the host's own tests: the software renderer keeps Mesa's
+        // process-long allocations out of the leak checker's way.
+        ::setenv("SDL_RENDER_DRIVER", "software", 1);
+        ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+#endif
+        display_ = std::make_unique<XDisplay>();
+    }
+    static void TearDownTestSuite() {
+        display_.reset();
+    }
+
+    void SetUp() override {
+        if (!display_->ok()) GTEST_SKIP() << "no X display to open a window on: " << display_->error();
+        AppTest::SetUp();
+    }
+    void TearDown() override {
+        if (!display_->ok()) return;
+        if (loop_ != nullptr) settle();
+        endGame();
+        window.reset();
+        AppTest::TearDown();
+    }
+
+    // The game's first seconds in the window, on a clock at the same start as the headless host's.
+    void openWindow() {
+        endGame();
+        host.reset();
+        std::string error;
+        window = ui::SdlHost::open({{320, 568}, 1, "tower test"}, clock, &error);
+        ASSERT_TRUE(window) << error;
+        window->handleEvents();
+        makeDelegate(window->runLoop());
+        launch();
+        window->runLoop().advance(0);
+    }
+    void click(ui::Point p) {
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.button.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = static_cast<int>(p.x);
+            e.button.y = static_cast<int>(p.y);
+            ASSERT_EQ(SDL_PushEvent(&e), 1);
+        }
+        window->handleEvents();
+        window->runLoop().advance(0.5);
+    }
+    void wheel(ui::Point at, int notches) {
+        SDL_Event motion{};
+        motion.motion.type = SDL_MOUSEMOTION;
+        motion.motion.x = static_cast<int>(at.x);
+        motion.motion.y = static_cast<int>(at.y);
+        ASSERT_EQ(SDL_PushEvent(&motion), 1);
+        SDL_Event e{};
+        e.wheel.type = SDL_MOUSEWHEEL;
+        e.wheel.y = notches;
+        e.wheel.preciseY = static_cast<float>(notches);
+        e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        window->handleEvents();
+        window->runLoop().advance(0);
+    }
+
+    // The floors' art, loaded on the scene's queue, is in the picture.
+    void artLoaded() {
+        FloorView::floorQueue().waitIdle();
+        loop_->advance(0);
+    }
+
+    static inline std::unique_ptr<XDisplay> display_;
+    platform::ManualClock clock{kStart, 8 * 3600};
+    std::unique_ptr<ui::SdlHost> window;
+};
+
+TEST_F(WindowTest, TheWindowShowsTheHeadlessPictureAndTakesTheMouse) {
+    // The headless picture two seconds in.
+    start();
+    host->advance(2);
+    artLoaded();
+    const std::string shot = (home.path() / "headless.png").string();
+    ASSERT_TRUE(host->screenshot(shot));
+    ui::ImagePtr headless = ui::Image::fromFile(shot, 1);
+    ASSERT_NE(headless, nullptr);
+    cairo_surface_t* surface = headless->surface();
+    cairo_surface_flush(surface);
+    auto headlessAt = [&](int x, int y) {
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        int stride = cairo_image_surface_get_stride(surface);
+        return rgb(*reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4));
+    };
+
+    openWindow();
+    window->runLoop().advance(2);
+    artLoaded();
+    ui::SdlHost::Frame frame = window->drawAndReadBack();
+    if (frame.width != 320 || frame.height != 568)
+        GTEST_SKIP() << "the display resized the window to " << frame.width << "x" << frame.height;
+    // The roof, the two floors' art, the menu bar, the goods bar.
+    for (auto [x, y] : {std::pair{160, 75}, {150, 235}, {150, 350}, {160, 550}, {50, 20}}) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        EXPECT_EQ(rgb(frame.at(x, y)), headlessAt(x, y));
+    }
+
+    // A click on the roof opens the confirm; a wheel notch scrolls the tower.
+    ui::ViewPtr roof = scene()->viewWithTag(MainView::kRoofButtonTag);
+    ASSERT_NE(roof, nullptr);
+    click(roof->convertPoint({roof->bounds().size.width / 2, roof->bounds().size.height / 2}, nullptr));
+    ASSERT_NE(topAlert(), nullptr);
+    tapAlertButton(AlertView::kCancelTag);
+    double offset = scene()->scrollView()->contentOffset().y;
+    wheel({160, 300}, 1);
+    EXPECT_NE(scene()->scrollView()->contentOffset().y, offset);
+}
