@@ -234,7 +234,7 @@ TEST_F(ReceiptQueueTest, DamagedQueueRecordsAreDroppedAndUnknownTypesKeptUnsent)
     EXPECT_FALSE(manager.checkOrderID("11"));
 }
 
-TEST_F(ReceiptQueueTest, QueuedOrdersAreSentAgainAtLoginOnlyOnceTheGuideIsDone) {
+TEST_F(ReceiptQueueTest, QueuedOrdersAreSentAgainAtLoginAndActivationOnlyOnceTheGuideIsDone) {
     IAPManager::getInstance().saveOrder("UkVD", IAPManager::Cash, 0);
     std::string orderId = queue()["UkVD"]["orderID"].stringValue();
     UserInfo& user = General::userInfo[0];
@@ -259,4 +259,56 @@ TEST_F(ReceiptQueueTest, QueuedOrdersAreSentAgainAtLoginOnlyOnceTheGuideIsDone) 
                 EXPECT_EQ(request.data["1029"]["order_id"].stringValue(), orderId);
             }
     EXPECT_EQ(sent, 1);
+
+    // The game becomes active again later (a restart keeps the queue in the
+    // defaults): the same order id goes out once more.
+    resetMoneyForTests();
+    server.clearRequests();
+    platformClock.advance(100);
+    GameConvert::getInstance().activeGame();
+    ASSERT_TRUE(settle());
+    sent = 0;
+    for (const auto& request : server.requests())
+        for (const auto& action : request.actions)
+            if (action == "1029") {
+                ++sent;
+                EXPECT_EQ(request.data["1029"]["order_id"].stringValue(), orderId);
+            }
+    EXPECT_EQ(sent, 1);
+    user.guideFlag = 50;
+    server.clearRequests();
+    GameConvert::getInstance().activeGame();
+    ASSERT_TRUE(settle());
+    for (const auto& request : server.requests())
+        for (const auto& action : request.actions)
+            EXPECT_NE(action, "1029");
+}
+
+TEST_F(BalancePurchaseTest, BadCountsCreditNothingOrStopAtTheCap) {
+    loginNow();
+    UserInfo& user = General::userInfo[0];
+    struct Case {
+        const char* count;
+        long long credited; // from 1000 gems
+        const char* what;
+    };
+    const Case cases[] = {
+        {"-5", 0, "a negative count credits nothing"},
+        {"abc", 0, "text reads as 0"},
+        {"12abc", 12, "a leading number is read"},
+        {"99999999999", 2147483647LL - 1000, "a huge count stops at the int range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        user.gems = 1000;
+        answer(1017, Value::Dictionary{{"type", "cash"}, {"count", c.count}});
+        EXPECT_EQ(static_cast<long long>(user.gems) - 1000, c.credited);
+        EXPECT_FALSE(sentData(1019).empty()); // the balance is asked again whatever came
+    }
+    // An unknown type credits nothing and still asks the balance again.
+    std::size_t asked = sentData(1019).size();
+    user.gems = 1000;
+    answer(1017, Value::Dictionary{{"type", "gold"}, {"count", "80"}});
+    EXPECT_EQ(user.gems, 1000);
+    EXPECT_EQ(sentData(1019).size(), asked + 1);
 }
