@@ -238,50 +238,29 @@ TEST_F(ReceiptQueueTest, QueuedOrdersAreSentAgainAtLoginAndActivationOnlyOnceThe
     IAPManager::getInstance().saveOrder("UkVD", IAPManager::Cash, 0);
     std::string orderId = queue()["UkVD"]["orderID"].stringValue();
     UserInfo& user = General::userInfo[0];
+    // The order ids of the gems checks the server got after `send`.
+    auto checksAfter = [this](const std::function<void()>& send) {
+        server.clearRequests();
+        platformClock.advance(100);
+        send();
+        EXPECT_TRUE(settle());
+        std::vector<std::string> ids;
+        for (const auto& request : server.requests())
+            for (const auto& action : request.actions)
+                if (action == "1029") ids.push_back(request.data["1029"]["order_id"].stringValue());
+        return ids;
+    };
+    auto login = [this] { net().login(); };
+    auto activate = [] { GameConvert::getInstance().activeGame(); };
 
     user.guideFlag = 50;
-    net().login();
-    ASSERT_TRUE(settle());
-    for (const auto& request : server.requests())
-        for (const auto& action : request.actions)
-            EXPECT_NE(action, "1029");
-
+    EXPECT_TRUE(checksAfter(login).empty());
+    EXPECT_TRUE(checksAfter(activate).empty());
     user.guideFlag = 100;
-    platformClock.advance(100);
-    server.clearRequests();
-    net().login();
-    ASSERT_TRUE(settle());
-    int sent = 0;
-    for (const auto& request : server.requests())
-        for (const auto& action : request.actions)
-            if (action == "1029") {
-                ++sent;
-                EXPECT_EQ(request.data["1029"]["order_id"].stringValue(), orderId);
-            }
-    EXPECT_EQ(sent, 1);
-
-    // The game becomes active again later (a restart keeps the queue in the
-    // defaults): the same order id goes out once more.
+    EXPECT_EQ(checksAfter(login), std::vector<std::string>{orderId});
+    // A restart keeps the queue in the defaults: the same id goes out again.
     resetMoneyForTests();
-    server.clearRequests();
-    platformClock.advance(100);
-    GameConvert::getInstance().activeGame();
-    ASSERT_TRUE(settle());
-    sent = 0;
-    for (const auto& request : server.requests())
-        for (const auto& action : request.actions)
-            if (action == "1029") {
-                ++sent;
-                EXPECT_EQ(request.data["1029"]["order_id"].stringValue(), orderId);
-            }
-    EXPECT_EQ(sent, 1);
-    user.guideFlag = 50;
-    server.clearRequests();
-    GameConvert::getInstance().activeGame();
-    ASSERT_TRUE(settle());
-    for (const auto& request : server.requests())
-        for (const auto& action : request.actions)
-            EXPECT_NE(action, "1029");
+    EXPECT_EQ(checksAfter(activate), std::vector<std::string>{orderId});
 }
 
 TEST_F(BalancePurchaseTest, BadCountsCreditNothingOrStopAtTheCap) {
