@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BridgeTestSupport.h"
+#include "LoopWait.h"
 
 #include "controller/ButtonInfo.h"
 #include "controller/GameConvert.h"
@@ -10,14 +11,10 @@
 #include "platform/Settings.h"
 #include "testserver/GameServer.h"
 
-#include <chrono>
-#include <condition_variable>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 // The controller over the bridge, its server link talking to a GameServer
@@ -58,32 +55,7 @@ class LifeServerTest : public BridgeTest {
     void press(const ButtonInfoPtr& info) { convert.buttonEventDelegate(info); }
 
     // Runs the loop until done() holds; false when the watchdog fired first.
-    bool waitUntil(const std::function<bool()>& done) {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool finished = false, fired = false;
-        std::thread watchdog([&] {
-            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            std::unique_lock lock(mutex);
-            while (!finished) {
-                if (std::chrono::steady_clock::now() >= deadline) {
-                    fired = true;
-                    loop.stop();
-                    return;
-                }
-                changed.wait_for(lock, std::chrono::milliseconds(5));
-                loop.post([] {});
-            }
-        });
-        loop.runUntil(done);
-        {
-            std::lock_guard lock(mutex);
-            finished = true;
-        }
-        changed.notify_all();
-        watchdog.join();
-        return !fired && done();
-    }
+    bool waitUntil(const std::function<bool()>& done) { return waitOnLoop(loop, done); }
     // Waits until no request is on its way and no login runs.
     bool settle() {
         NetManager& net = NetManager::getInstance();

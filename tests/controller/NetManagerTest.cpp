@@ -427,7 +427,7 @@ TEST_F(NetManagerErrorTest, StatusFalseShowsTheMessageAndReachesBlockItemOrTheAc
     EXPECT_EQ(netView.named("showNotification").back(), "showNotification 您的余额额不足，请充值!");
     EXPECT_EQ(netView.named("showBoxWithInfo"), std::vector<std::string>{"showBoxWithInfo 3002"});
     EXPECT_EQ(netView.box(3002)["type"], Value("10"));
-    netView.open.insert(3002);
+    netView.openTags.insert(3002);
     server.enqueueFault(GameFault::statusFalseWithoutMsg());
     net().sendRequest(Value(), ActionBuyWithBalance);
     ASSERT_TRUE(settle());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ControllerTestSupport.h"
+#include "LoopWait.h"
 
 #include "controller/GameConvert.h"
 #include "controller/NetManager.h"
@@ -19,7 +20,6 @@
 // The scene with the calls that server answers make, recorded as lines.
 class NetRecordingView : public RecordingMainView {
   public:
-    bool hasViewWithTag(int tag) override { return open.count(tag) != 0; }
     void showStoreIndex(int index) override { calls.push_back("showStoreIndex " + std::to_string(index)); }
     void showAlert(const std::string& title, const std::string& message,
                    const std::vector<std::string>& buttons, int tag, MessageAnswer answer) override {
@@ -31,9 +31,6 @@ class NetRecordingView : public RecordingMainView {
     }
     void showFollowAlertView(const platform::Value& data) override {
         calls.push_back("showFollowAlertView " + data.toJson());
-    }
-    void startButtonAnimation(const std::string& button) override {
-        calls.push_back("startButtonAnimation " + button);
     }
     void showAnnouncementButton() override { calls.push_back("showAnnouncementButton"); }
     void setFirstChargeFlag(bool flag) override {
@@ -53,7 +50,6 @@ class NetRecordingView : public RecordingMainView {
         alertAnswers.back()(button);
     }
 
-    std::set<int> open;
     std::vector<MessageAnswer> alertAnswers;
 };
 
@@ -72,7 +68,6 @@ class NetRecordingShell : public RecordingAppShell {
 // The player's social accounts as the test sets them; a profile load answers at once.
 class NetRecordingSocial : public RecordingSocial {
   public:
-    bool isLogIn(int network) override { return loggedIn.count(network) != 0; }
     platform::Value userInfo(int network) override {
         return profiles.count(network) ? profiles[network] : platform::Value();
     }
@@ -89,7 +84,6 @@ class NetRecordingSocial : public RecordingSocial {
         calls.push_back("visit " + save["u"]["n"].stringValue());
     }
 
-    std::set<int> loggedIn;
     std::map<int, platform::Value> profiles;
     platform::Value loadedProfile;
 };
@@ -102,14 +96,12 @@ class NetRecordingMoney : public RecordingMoney {
         orders.erase(orderId);
         calls.push_back("removeorderID " + orderId);
     }
-    void checkAllOrders() override { calls.push_back("checkAllOrders"); }
     void addIAPRewardItem(const platform::Value& data) override {
         calls.push_back("addIAPRewardItem " + data.toJson());
     }
     void setTotalPrice(double price) override { calls.push_back("setTotalPrice " + std::to_string(price)); }
 
     std::set<std::string> orders;
-    std::vector<std::string> calls;
 };
 
 // A controller whose server link talks to a GameServer on 127.0.0.1, with
@@ -166,33 +158,7 @@ class NetTest : public ControllerTest {
 
     // Runs the loop until done() holds; false when the watchdog fired first.
     bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(30)) {
-        std::mutex mutex;
-        std::condition_variable finishedChanged;
-        bool finished = false;
-        bool fired = false;
-        // Wakes the loop now and then, so that conditions on the server's
-        // records are looked at again, and stops it at the limit.
-        std::thread watchdog([&] {
-            auto deadline = std::chrono::steady_clock::now() + limit;
-            std::unique_lock lock(mutex);
-            while (!finished) {
-                if (std::chrono::steady_clock::now() >= deadline) {
-                    fired = true;
-                    loop.stop();
-                    return;
-                }
-                finishedChanged.wait_for(lock, std::chrono::milliseconds(5));
-                loop.post([] {});
-            }
-        });
-        loop.runUntil(done);
-        {
-            std::lock_guard lock(mutex);
-            finished = true;
-        }
-        finishedChanged.notify_all();
-        watchdog.join();
-        return !fired && done();
+        return waitOnLoop(loop, done, limit);
     }
 
     // Waits until no request is on its way and no login is running.

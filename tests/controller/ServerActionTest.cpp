@@ -335,7 +335,7 @@ TEST_F(ServerActionKeptTest, FriendsFoundLessThoseKnownAndFollowsTold) {
     EXPECT_EQ(netView.box(2025), parse(R"({"list": [{"party_id": "p4"}]})"));
     EXPECT_EQ(netView.named("showBoxWithInfo"), std::vector<std::string>{"showBoxWithInfo 2025"});
 
-    netView.open.insert(2025);
+    netView.openTags.insert(2025);
     answer(1038, parse(R"({"name": "阿明", "u_id": "9"})"));
     EXPECT_TRUE(contains(netView.calls, "showNotification 成功在游戏里面关注了阿明"));
     EXPECT_TRUE(contains(netView.calls, R"(insertOneRankData {"name":"阿明","u_id":"9"})"));
