@@ -1,5 +1,7 @@
 #include "GameStart.h"
 
+#include "panels/Panels.h"
+
 #include "shell/MainView.h"
 #include "shell/MenuBar.h"
 
@@ -49,6 +51,7 @@ bool GameStart::prepare() {
 }
 
 bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine> sound) {
+    registerPanels();
     AppDelegate::Setup setup;
     setup.controller.paths = paths_;
     setup.controller.settings = settings_;

@@ -466,7 +466,7 @@ void GameConvert::shareEditorSend(int network) {
         else if (network == 1)
             login();
         else
-            social.logInNetwork(network, nullptr);
+            social.logIn(network, false, nullptr);
     }
     closeShareView();
 }

@@ -233,7 +233,7 @@ void GameConvert::chooseLook(int citizenId) {
 // --- Sina Weibo: login and following ---------------------------------------------------
 
 void GameConvert::login() {
-    ControllerSetup::socialServices().logInNetwork(kSina, [](bool ok) {
+    ControllerSetup::socialServices().logIn(kSina, false, [](bool ok) {
         if (!ok) {
             GameConvert::getInstance().serverLogin();
             return;
@@ -271,7 +271,7 @@ void GameConvert::followWithSinaID(const std::string& weiboId, const std::string
         askRelation();
         return;
     }
-    social.logInNetwork(kSina, [=](bool ok) {
+    social.logIn(kSina, false, [=](bool ok) {
         if (!ok) return finish();
         ControllerSetup::socialServices().loadUserInfo(kSina, [=](bool) {
             GameConvert::getInstance().dropServerLogin();

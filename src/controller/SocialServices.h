@@ -51,6 +51,13 @@ class SocialServices {
     using LoadAnswer = std::function<void(bool loaded)>;
     virtual void loadUserInfo(int network, LoadAnswer loaded) { (void)network, (void)loaded; }
     virtual void logOut(int network) { (void)network; }
+    // Logs the player in to that network (Sina Weibo shows its own waiting
+    // overlay when `showWait`); `done` comes back on the main thread, false
+    // when the login failed or was cancelled.
+    using LoginAnswer = std::function<void(bool loggedIn)>;
+    virtual void logIn(int network, bool showWait, LoginAnswer done) {
+        (void)network, (void)showWait, (void)done;
+    }
 
     // --- visiting another player's tower: its server answer, then its checked save ------
     virtual void setVisitData(const platform::Value& answer) { (void)answer; }
@@ -63,9 +70,6 @@ class SocialServices {
         (void)weiboId, (void)answer;
     }
 
-    // Logs in to the network; `done` gets whether it worked (also on a cancel).
-    using LoginAnswer = std::function<void(bool ok)>;
-    virtual void logInNetwork(int network, LoginAnswer done) { (void)network, (void)done; }
     // Follows that Sina Weibo account; the answer (with "error" on a failure) comes back.
     virtual void follow(const std::string& weiboId, RelationAnswer answer) { (void)weiboId, (void)answer; }
     // Posts a picture (a file name) with a text.

@@ -147,10 +147,14 @@ void AppDelegate::showSplash() {
 }
 
 void AppDelegate::setSplashProgress(float value) {
-    // The loading's values come over the run loop; once the first appearance
-    // has filled the bar, a late one does not take it back.
-    if (!progress_ || (viewController_ && viewController_->isInited())) return;
+    // Once the first appearance has filled the bar, a late value does not take it back.
+    if (!progress_ || splashFilled_) return;
     progress_->setProgress(value);
+}
+
+void AppDelegate::fillSplashBar() {
+    if (progress_) progress_->setProgress(1.0);
+    splashFilled_ = true;
 }
 
 void AppDelegate::loadLoginView() {

@@ -78,6 +78,8 @@ class AppDelegate : public ui::ApplicationDelegate, public std::enable_shared_fr
 
     // The start-up progress on the splash bar (0..1).
     void setSplashProgress(float value);
+    // The first appearance: the bar is full from now on.
+    void fillSplashBar();
     // The splash's closing animation, its end, and the bar's removal.
     void loadLoginView();
     void animationDidStop(bool finished);
@@ -108,4 +110,5 @@ class AppDelegate : public ui::ApplicationDelegate, public std::enable_shared_fr
     std::shared_ptr<ui::ImageView> loginView_;
     std::shared_ptr<ProgressView> progress_;
     bool statusBarHidden_ = false;
+    bool splashFilled_ = false;
 };

@@ -309,6 +309,8 @@ class MainView : public ui::View,
     // The open store turns to that page; the open discount popup shows the seconds left.
     void showStoreIndex(int index) override;
     void setRmainTime(int seconds) override;
+    // The follow button of the open resident card (2011); nothing without a card.
+    void setFollowButtonEnable(bool enabled, const std::string& title);
 
     const std::shared_ptr<MenuBar>& menuBar() const { return menuBar_; }
     const std::shared_ptr<ui::ImageView>& goodsbar() const { return goodsbar_; }

@@ -879,3 +879,8 @@ void MainView::showStoreIndex(int index) {
 void MainView::setRmainTime(int seconds) {
     if (auto* popup = dynamic_cast<CountsDown*>(getViewWithTag(2037).get())) popup->setRmainTime(seconds);
 }
+
+void MainView::setFollowButtonEnable(bool enabled, const std::string& title) {
+    if (auto* card = dynamic_cast<HasFollowButton*>(getViewWithTag(2011).get()))
+        card->setFollowButtonEnable(enabled, title);
+}

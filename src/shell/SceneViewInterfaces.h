@@ -67,3 +67,10 @@ class CountsDown {
     virtual ~CountsDown() = default;
     virtual void setRmainTime(int seconds) = 0;
 };
+
+// The resident card: the follow button the controller makes and sets.
+class HasFollowButton {
+  public:
+    virtual ~HasFollowButton() = default;
+    virtual void setFollowButtonEnable(bool enabled, const std::string& title) = 0;
+};

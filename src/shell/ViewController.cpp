@@ -79,9 +79,18 @@ void ViewController::viewDidAppear(bool animated) {
     ui::ViewController::viewDidAppear(animated);
     if (isInited_) return;
     isInited_ = true;
+    // The first appearance comes on the same turn as initGame; the loading's
+    // values it posted to the splash bar go first.
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    ui::Application::getInstance().runLoop().post([weak] {
+        if (auto self = std::static_pointer_cast<ViewController>(weak.lock())) self->firstAppearance();
+    });
+}
+
+void ViewController::firstAppearance() {
     AppDelegate* app = AppDelegate::app();
     if (app == nullptr) return;
-    if (app->progress()) app->progress()->setProgress(1.0);
+    app->fillSplashBar();
     std::weak_ptr<AppDelegate> weak = app->weak_from_this();
     ui::Application::getInstance().runLoop().performAfter(AppDelegate::kSplashDelay, app, "loadLoginView",
                                                           [weak] {

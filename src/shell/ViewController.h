@@ -31,5 +31,8 @@ class ViewController : public ui::ViewController {
     static bool shouldAutorotate() { return false; }
 
   private:
+    // The splash bar full, its closing 0.1 s later, the login, the friend lists.
+    void firstAppearance();
+
     bool isInited_ = false;
 };

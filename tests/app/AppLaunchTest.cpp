@@ -36,7 +36,18 @@ TEST_F(AppLaunchTest, TheLaunchLaysTheSplashAndStartsTheGameOnTheNextTurn) {
     EXPECT_EQ(scene(), nullptr);
     EXPECT_FALSE(GameConvert::isInited());
 
+    // The loading's values reach the bar before the first appearance fills it.
+    std::vector<float> loading;
+    std::vector<double> shown;
+    delegate->shell().setSplashProgressHandler([&](float value) {
+        delegate->setSplashProgress(value);
+        loading.push_back(value);
+        shown.push_back(delegate->progress()->progress());
+    });
     host->advance(0);
+    ASSERT_FALSE(loading.empty());
+    EXPECT_FLOAT_EQ(loading.back(), 0.96f);
+    EXPECT_EQ(std::vector<double>(loading.begin(), loading.end()), shown);
     ASSERT_NE(scene(), nullptr);
     EXPECT_EQ(scene()->delegate(), &GameConvert::getInstance());
     EXPECT_EQ(scene()->superview(), delegate->viewController()->view().get());
@@ -83,13 +94,15 @@ TEST_F(AppLaunchTest, TheBrokenWeiboFileOfVersion210GoesWithItsVersion) {
     for (const char* version : {"2.1.0", "2.0"}) {
         SCOPED_TRACE(version);
         std::filesystem::path file = home.documents() / "sys_weibo";
-        std::ofstream(file, std::ios::binary) << "stale";
+        // A copy of the table as a download would leave it.
+        std::filesystem::copy_file(std::filesystem::path(TOWER_BUNDLE_DIR) / "sys_weibo", file,
+                                   std::filesystem::copy_options::overwrite_existing);
         defaults->set("sys_weibo", platform::Value(std::string(version)));
         resetControllerForTests();
         ASSERT_TRUE(delegate->didFinishLaunching());
         bool removed = std::string(version) == "2.1.0";
         EXPECT_EQ(defaults->get("sys_weibo").isNull(), removed);
-        EXPECT_EQ(readFile(file) == "stale", !removed);
+        EXPECT_EQ(std::filesystem::exists(file), !removed);
         std::error_code ignored;
         std::filesystem::remove(file, ignored);
     }

@@ -141,9 +141,10 @@ class AppTest : public ::testing::Test {
     }
 
     // A save in the home of a tower past the guide: floor 1 the hall, 2 the
-    // warehouse, 3 a house with residents 10001 and 10003, 4 a shop; coins
+    // warehouse, 3 a house with residents 10001 and 10003, 4 a shop, and with
+    // `building` 5 a shop under construction for ten more minutes; coins
     // 1234, gems 17, goods 50. `edit` may change the save's JSON before it is written.
-    void writeTowerSave(const std::function<void(platform::Value&)>& edit = {}) {
+    void writeTowerSave(const std::function<void(platform::Value&)>& edit = {}, bool building = false) {
         ControllerSetup setup;
         setup.paths = platform::Paths(TOWER_BUNDLE_DIR, home.path());
         setup.userDefaults = defaults;
@@ -164,6 +165,11 @@ class AppTest : public ::testing::Test {
         add(2, 4001);
         FloorInfo* house = add(3, 5001);
         add(4, 6001);
+        if (building) {
+            FloorInfo* build = FloorInfo::getBuildFloorInfo(5, 6002);
+            build->endTime = now + 600;
+            General::floorInfoMap[5].reset(build);
+        }
         size_t bed = 0;
         for (int id : {10001, 10003}) {
             auto* resident = new CitizenInfo(id);

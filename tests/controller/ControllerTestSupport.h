@@ -378,8 +378,9 @@ class RecordingSocial : public SocialServices {
     }
 
     bool isLogIn(int network) override { return loggedIn.count(network) > 0; }
-    void logInNetwork(int network, LoginAnswer done) override {
-        calls.push_back("logInNetwork " + std::to_string(network));
+    void logIn(int network, bool showWait, LoginAnswer done) override {
+        (void)showWait;
+        calls.push_back("logIn " + std::to_string(network));
         if (loginWorks) loggedIn.insert(network);
         if (done) done(loginWorks);
     }

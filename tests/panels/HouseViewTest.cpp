@@ -226,6 +226,7 @@ TEST_F(HouseViewTest, TheHouseBoxEndToEnd) {
     EXPECT_EQ(game.events.back(), (std::pair<int, int>{47, 4}));
     EXPECT_EQ(BoxEventManage::entries().count(2010), 1u);
     EXPECT_EQ(game.boxes.back().first, 2010);
+    scene->closeViewByTag(2010); // the result panel lies over the house panel
 
     tap(*panel->rebuildButton());
     EXPECT_EQ(game.events.back(), (std::pair<int, int>{47, 10}));

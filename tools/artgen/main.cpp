@@ -9,9 +9,11 @@
 #include "FloorArt.h"
 #include "ImageWriter.h"
 #include "PanelArt.h"
+#include "RecruitArt.h"
 #include "RenovationArt.h"
 #include "MoneyArt.h"
 #include "ResidentArt.h"
+#include "ResidentPanelArt.h"
 #include "SceneArt.h"
 #include "SoundArt.h"
 
@@ -58,8 +60,10 @@ int main(int argc, char** argv) {
     residents.writeAll();
     SceneArt(writer).writeAll();
     PanelArt(writer).writeAll();
+    RecruitArt(writer).writeAll();
     RenovationArt(writer).writeAll();
     MoneyArt(writer).writeAll();
+    ResidentPanelArt(writer).writeAll();
     SoundArt sounds(options["--sounds"]);
     const bool soundsOk = sounds.writeAll();
 
