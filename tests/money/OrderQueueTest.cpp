@@ -103,7 +103,7 @@ TEST_F(BalancePurchaseTest, ABuySendsAnOrderAndTheAnswerCreditsAndAsksBalanceAnd
 TEST_F(BalancePurchaseTest, ARefusedBuyTurnsTheOpenStoreToTheRechargePage) {
     loginNow();
     int gems = General::userInfo[0].gems;
-    netView.open.insert(3002);
+    netView.openTags.insert(3002);
     server.enqueueFault(testserver::GameFault::statusFalse("no money"));
     GameConvert::getInstance().buttonEventDelegate(buyButton(kCash, 80));
     ASSERT_TRUE(settle());
