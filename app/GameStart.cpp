@@ -84,6 +84,16 @@ bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine>
     setup.hooks.handleWeiboURL = [this](const std::string& url) { return social_->handleOpenURL(url); };
     setup.hooks.reloadSocialFriends = [this] { social_->downloadFriendsAtFirstAppearance(); };
     setup.sound = std::move(sound);
+    setup.controller.money = &money_;
+    registerMoney();
+    connectPurchaseLayer(purchases_);
+    setup.hooks.setConsumablePurchaseCompletion =
+        [this](std::function<void(const std::string&)> completion) {
+            purchases_.setConsumablePurchaseCompletion(std::move(completion));
+        };
+    setup.hooks.observeProductsFetched = [this](std::function<void(bool)> notice) {
+        purchases_.observeProductsFetched(std::move(notice));
+    };
     // The panels open by class name; the guide fills the scene's guide seam.
     registerPanels();
     installProgress();
@@ -103,6 +113,7 @@ bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine>
         return false;
     }
     app.becomeActive();
+    purchases_.requestProducts();
     return true;
 }
 

@@ -2,6 +2,10 @@
 
 #include "RunOptions.h"
 
+#include "money/MoneyManager.h"
+
+#include "services/ScriptedPurchaseLayer.h"
+
 #include "shell/AppDelegate.h"
 
 #include "ui/SoundEngine.h"
@@ -60,6 +64,10 @@ class GameStart {
     std::unique_ptr<WaitingAuthorizationPage> loginPage_;
     std::unique_ptr<GameSocialHost> socialHost_;
     std::unique_ptr<SocialAccounts> social_;
+    // The money services and the App Store purchase layer (a stand-in that
+    // reaches no store); they outlive the delegate that uses them.
+    MoneyManager money_;
+    ScriptedPurchaseLayer purchases_;
     std::shared_ptr<AppDelegate> delegate_;
     bool ended_ = false;
 };

@@ -27,6 +27,8 @@ class MoneyServices {
         return false;
     }
     virtual void removeorderID(const std::string& orderId) { (void)orderId; }
+    // The game server refused that order: its records go as well.
+    virtual void refuseOrderID(const std::string& orderId) { removeorderID(orderId); }
     // Sends every unconfirmed order to the game server again.
     virtual void checkAllOrders() {}
     // A purchase reward offered by the game server.

@@ -311,7 +311,7 @@ void NetManager::handleActionError(int action, const Value& element) {
     case ActionCheckGemsOrder:
     case ActionCheckCoinOrder: {
         const Value& orderId = data.contains("order_id") ? data["order_id"] : element["order_id"];
-        if (!orderId.isNull()) ControllerSetup::moneyServices().removeorderID(orderId.stringValue());
+        if (!orderId.isNull()) ControllerSetup::moneyServices().refuseOrderID(orderId.stringValue());
         break;
     }
     case ActionBuyWithBalance:
@@ -438,7 +438,7 @@ void NetManager::handleOrder(int action, const Value& data) {
     } else if (action == ActionCheckGemsOrder) {
         int gems = data["add_gems"].intValue();
         if (gems > 0) {
-            MenuManage::getInstance()->setUserGems(user.gems + gems);
+            MenuManage::getInstance()->addUserGems(gems); // summed in 64 bits, capped
             tipWith(format("成功购买%d个楼币!", gems), std::to_string(gems), kOrderColour);
         }
         if (int flowers = data["add_flower"].intValue(); flowers > 0)
@@ -468,7 +468,8 @@ void NetManager::handleBalancePurchase(const Value& data) {
         scene().showNotification("成功购买了" + count.stringValue() + "请柬!");
         writeBehaviour(format("%d|%d|%d", 1016, 2, count.intValue()));
     } else if (type == "cash") {
-        MenuManage::getInstance()->setUserGems(user.gems + count.intValue());
+        // A negative count credits nothing; a huge one stops at the gems' cap.
+        if (count.intValue() > 0) MenuManage::getInstance()->addUserGems(count.intValue());
         scene().showNotification(format("成功购买了%d个楼币", count.intValue()));
         writeBehaviour(format("%d|%d|%d", 1016, 1, count.intValue()));
     } else if (type == "coin") {

@@ -4,6 +4,7 @@
 #include "model/BoxEventManage.h"
 #include "model/CitizenInfoBox.h"
 #include "model/CitizenListBox.h"
+#include "model/ExchangeBox.h"
 #include "model/DecorationFloorBox.h"
 #include "model/DecorationTypeBox.h"
 #include "model/EmployBox.h"
@@ -69,6 +70,7 @@ void resetModelForTests() {
     CitizenInfoBox::getInstance()->resetForTests();
     CitizenListBox::getInstance()->resetForTests();
     ShopListBox::getInstance()->resetForTests();
+    ExchangeBox::getInstance()->resetForTests();
     TodoListManage::clearForTests();
     Utils::resetRandomPool();
     Utils::setMacAddressForTests(std::nullopt);

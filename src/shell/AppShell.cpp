@@ -97,8 +97,8 @@ AppShellInterface::Color AppShell::nameColor(int kind) {
 
 // --- notifications, splash and overlays ------------------------------------------------------
 
-void AppShell::scheduleLocalNotification(std::int64_t fireTime, const std::string& body,
-                                         const std::string& sound, int badge) {
+void AppShell::scheduleLocalNotification(std::int64_t fireTime, const std::string& body, const std::string& sound,
+                                         int badge) {
     notifications_.push_back({fireTime, body, sound, badge});
 }
 
@@ -160,8 +160,7 @@ void AppShell::showLoadingLabel(const std::string& text) {
 void AppShell::hideLoadingLabel() {
     if (!loadingLabel_) return;
     ui::ViewPtr label = std::move(loadingLabel_);
-    ui::View::animate(
-        kLabelFade, [label] { label->setAlpha(0); }, [label](bool) { label->removeFromSuperview(); });
+    ui::View::animate(kLabelFade, [label] { label->setAlpha(0); }, [label](bool) { label->removeFromSuperview(); });
 }
 
 // --- phone services -----------------------------------------------------------------------------
@@ -189,8 +188,7 @@ void AppShell::showSystemAlert(const std::string& title, const std::string& mess
     scene->showAlert(title, message, buttons, tag, std::move(answer));
 }
 
-void AppShell::showMessageComposer(const std::string& recipient, const std::string& body,
-                                   ComposerAnswer finished) {
+void AppShell::showMessageComposer(const std::string& recipient, const std::string& body, ComposerAnswer finished) {
     (void)recipient, (void)body;
     platform::Log::info("text messages cannot be sent here");
     if (finished) finished(2);

@@ -323,6 +323,9 @@ class MainView : public ui::View,
     void showDiscountView(const platform::Value& item);
     void setMoney(const std::string& money);
     void setFirstChargeFlag(bool flag);
+    // The open store turns to that page; the open discount popup shows the seconds left.
+    void showStoreIndex(int index) override;
+    void setRmainTime(int seconds) override;
     // The follow button of the open resident card (2011); nothing without a card.
     void setFollowButtonEnable(bool enabled, const std::string& title);
 

@@ -956,6 +956,14 @@ void MainView::setFirstChargeFlag(bool flag) {
     if (auto* store = dynamic_cast<ShowsMoney*>(getViewWithTag(3002).get())) store->setFirstChargeFlag(flag);
 }
 
+void MainView::showStoreIndex(int index) {
+    if (auto* store = dynamic_cast<TurnsPages*>(getViewWithTag(3002).get())) store->showIndex(index);
+}
+
+void MainView::setRmainTime(int seconds) {
+    if (auto* popup = dynamic_cast<CountsDown*>(getViewWithTag(2037).get())) popup->setRmainTime(seconds);
+}
+
 void MainView::setFollowButtonEnable(bool enabled, const std::string& title) {
     if (auto* card = dynamic_cast<HasFollowButton*>(getViewWithTag(2011).get()))
         card->setFollowButtonEnable(enabled, title);

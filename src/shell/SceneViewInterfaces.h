@@ -55,6 +55,20 @@ class ShowsMoney {
     virtual void setFirstChargeFlag(bool flag) = 0;
 };
 
+// The store panel: turns to a page (9 the recharge page).
+class TurnsPages {
+  public:
+    virtual ~TurnsPages() = default;
+    virtual void showIndex(int page) = 0;
+};
+
+// The discount popup: the seconds left of its offer.
+class CountsDown {
+  public:
+    virtual ~CountsDown() = default;
+    virtual void setRmainTime(int seconds) = 0;
+};
+
 // The resident card: the follow button the controller makes and sets.
 class HasFollowButton {
   public:

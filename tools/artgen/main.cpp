@@ -14,6 +14,7 @@
 #include "ProgressArt.h"
 #include "RecruitArt.h"
 #include "RenovationArt.h"
+#include "MoneyArt.h"
 #include "ResidentArt.h"
 #include "ResidentPanelArt.h"
 #include "SceneArt.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
     PanelArt(writer).writeAll();
     RecruitArt(writer).writeAll();
     RenovationArt(writer).writeAll();
+    MoneyArt(writer).writeAll();
     ResidentPanelArt(writer).writeAll();
     FormArt(writer).writeAll();
     ProgressArt(writer).writeAll();

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "money/IAPRewardItem.h"
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// The discount offers: every offer the server sent, which one runs and
+// until when. An offer starts when all its conditions hold and runs for one
+// hour; it survives restarts (its end is stored) and is removed for good
+// when it ends. Offers are tried in the order they were first received.
+//
+// User defaults: "reward_items" ("%d" of the id -> stored offer),
+// "currentIAPItemId" (the running offer's id, absent when none runs),
+// "reward_finished_time" (the end of the running or last offer, seconds
+// since 1970; the previous offer's end in the day rule). Main thread.
+class IAPRewardManager {
+  public:
+    static constexpr const char* kItemsKey = "reward_items";
+    static constexpr const char* kCurrentKey = "currentIAPItemId";
+    static constexpr const char* kFinishedKey = "reward_finished_time";
+    static constexpr std::int64_t kDuration = 3600;
+
+    static IAPRewardManager& getInstance();
+    // Forgets the instance; the next getInstance reads the user defaults again.
+    static void resetForTests();
+
+    // Reads the list, the running offer and its end from the user defaults.
+    void init();
+    // Every stored offer; unreadable ones are dropped with an error line.
+    std::vector<std::pair<std::string, IAPRewardItem>> allLocalItems();
+    void save();
+    // Stores the offer under its id (replacing one with the same id), saves, checks.
+    void addItem(const IAPRewardItem& item);
+    // Starts the first offer whose conditions hold, unless one runs.
+    void check();
+    // Runs the offer for that many seconds from now, unless one runs.
+    void startReward(std::int64_t seconds, const IAPRewardItem& item);
+    // Seconds left of the running offer; -1 without one. An end more than an
+    // hour ahead (the clock set back) is cut to an hour from now and stored;
+    // at 0 or less the offer ends.
+    std::int64_t remainTime();
+    bool isReward() { return remainTime() >= 0; }
+    // Removes the running offer from the list for good.
+    void finishReward();
+
+    // Whether the offer's six conditions hold now.
+    bool conditionsHold(const IAPRewardItem& item) const;
+
+    const std::optional<IAPRewardItem>& currentIAPItem() const { return current_; }
+    float totalPrice() const { return totalPrice_; }
+    void setTotalPrice(float price) { totalPrice_ = price; }
+    std::int64_t finishTime() const { return finishTime_; }
+    const std::vector<std::pair<std::string, IAPRewardItem>>& rewardItemes() const { return items_; }
+
+  private:
+    IAPRewardManager() = default;
+
+    std::vector<std::pair<std::string, IAPRewardItem>> items_;
+    std::optional<IAPRewardItem> current_;
+    float totalPrice_ = 0;
+    std::int64_t finishTime_ = 0;
+};

@@ -1,0 +1,77 @@
+#include "money/MoneyManager.h"
+
+#include "money/AlipayManager.h"
+#include "money/ChargeView.h"
+#include "money/DiscountView.h"
+#include "money/IAPManager.h"
+#include "money/IAPRewardManager.h"
+#include "money/StoreView.h"
+
+#include "services/PurchaseLayer.h"
+
+#include "shell/PanelRegistry.h"
+#include "shell/QYGlobal.h"
+
+#include <climits>
+
+void MoneyManager::check() {
+    IAPRewardManager::getInstance().check();
+}
+
+bool MoneyManager::checkOrderID(const std::string& orderId) {
+    return IAPManager::getInstance().checkOrderID(orderId);
+}
+
+void MoneyManager::removeorderID(const std::string& orderId) {
+    IAPManager::getInstance().removeorderID(orderId);
+}
+
+void MoneyManager::refuseOrderID(const std::string& orderId) {
+    IAPManager::getInstance().refuseOrderID(orderId);
+}
+
+void MoneyManager::checkAllOrders() {
+    IAPManager::getInstance().checkAllOrders();
+}
+
+void MoneyManager::addIAPRewardItem(const platform::Value& data) {
+    IAPRewardManager::getInstance().addItem(IAPRewardItem::initWithData(data));
+}
+
+void MoneyManager::setTotalPrice(double price) {
+    IAPRewardManager::getInstance().setTotalPrice(static_cast<float>(price));
+}
+
+int MoneyManager::remainTime() {
+    std::int64_t seconds = IAPRewardManager::getInstance().remainTime();
+    return static_cast<int>(std::max<std::int64_t>(std::min<std::int64_t>(seconds, INT_MAX), INT_MIN));
+}
+
+platform::Value MoneyManager::currentIAPItem() {
+    const auto& item = IAPRewardManager::getInstance().currentIAPItem();
+    return item ? item->encodeWithCoder() : platform::Value();
+}
+
+std::string MoneyManager::generateTradeNO() {
+    return AlipayManager::generateTradeNO();
+}
+
+void registerMoney() {
+    PanelRegistry::registerPanel<StoreView>("StoreView");
+    PanelRegistry::registerPanel<ChargeView>("ChargeView");
+    PanelRegistry::registerView("DiscountView", [](const PanelRegistry::ViewArgs& args) -> ui::ViewPtr {
+        std::optional<IAPRewardItem> item = IAPRewardItem::initWithCoder(args.data);
+        if (!item) return nullptr;
+        return DiscountView::initWithIAPItem(*item);
+    });
+}
+
+void connectPurchaseLayer(PurchaseLayer& layer) {
+    layer.setProductTable(QYGlobal::storeConfig());
+    layer.setReceiptVerification(
+        [](const PurchaseLayer::ProductRecordPtr& record) { IAPManager::getInstance().verifyReceipt(record); });
+}
+
+void resetMoneyForTests() {
+    IAPRewardManager::resetForTests();
+}

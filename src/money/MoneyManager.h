@@ -1,0 +1,31 @@
+#pragma once
+
+#include "controller/MoneyServices.h"
+
+#include <memory>
+
+class PurchaseLayer;
+
+// The money library's side of the controller's MoneyServices: discount
+// offers, the App Store receipt queue and trade numbers.
+class MoneyManager : public MoneyServices {
+  public:
+    void check() override;
+    bool checkOrderID(const std::string& orderId) override;
+    void removeorderID(const std::string& orderId) override;
+    void refuseOrderID(const std::string& orderId) override;
+    void checkAllOrders() override;
+    void addIAPRewardItem(const platform::Value& data) override;
+    void setTotalPrice(double price) override;
+    int remainTime() override;
+    platform::Value currentIAPItem() override;
+    std::string generateTradeNO() override;
+};
+
+// Registers the store, exchange and discount panels with the scene.
+void registerMoney();
+// Gives the purchase layer the game's product table and receipt
+// verification (the receipt queue): nothing it delivers is credited on the device.
+void connectPurchaseLayer(PurchaseLayer& layer);
+// Resets the money library's singletons (tests).
+void resetMoneyForTests();

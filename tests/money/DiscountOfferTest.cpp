@@ -1,0 +1,170 @@
+// When a discount offer starts, how long it runs, and how it survives a
+// restart or a clock set back or forward. Local time is UTC+8 throughout.
+#include "MoneyTestSupport.h"
+
+#include "controller/GameConvert.h"
+
+#include "model/General.h"
+
+using moneytest::parse;
+using platform::Value;
+
+namespace {
+
+// 2023-11-16 00:00:00 UTC, a Thursday.
+constexpr double kDay = 1700092800.0;
+
+// The UTC second at which the local clock (UTC+8) reads that hour on the test day.
+double atLocalHour(int hour) {
+    return kDay + (hour - 8) * 3600.0 + 60;
+}
+
+Value offer(int id, int start, int end, int remainGems = 1000, int day = 0) {
+    return Value::Dictionary{{"id", id},
+                             {"start_time", start},
+                             {"end_time", end},
+                             {"floor", 0},
+                             {"remain_gems", remainGems},
+                             {"condition_price", 0},
+                             {"day", day},
+                             {"show_count", 0},
+                             {"price", 30},
+                             {"discount_price", 25},
+                             {"item_count", 80},
+                             {"item_id", "com.Vantrel.qiyunTowerCN.cashoff002"},
+                             {"rate", "20%"}};
+}
+
+} // namespace
+
+using DiscountOfferTest = moneytest::MoneyTest;
+
+TEST_F(DiscountOfferTest, TheConditionsThatStartAnOffer) {
+    struct Case {
+        const char* what;
+        Value offer;
+        int hour;
+        int gems;
+        double previousEnd; // "reward_finished_time" before; 0 for none
+        bool starts;
+    };
+    const double previousToday = atLocalHour(12) - 600 + 3600; // started 10 minutes before, same UTC day
+    const double previousYesterday = previousToday - 86400;
+    const Case cases[] = {
+        {"wraps past midnight: 22", offer(1, 22, 2), 22, 0, 0, true},
+        {"23", offer(1, 22, 2), 23, 0, 0, true},
+        {"0", offer(1, 22, 2), 0, 0, 0, true},
+        {"1", offer(1, 22, 2), 1, 0, 0, true},
+        {"2 is the last hour", offer(1, 22, 2), 2, 0, 0, true},
+        {"3 is outside", offer(1, 22, 2), 3, 0, 0, false},
+        {"a plain window", offer(1, 9, 17), 12, 0, 0, true},
+        {"equal start and end never start", offer(1, 5, 5), 5, 0, 0, false},
+        {"gems equal to the most allowed", offer(1, 0, 23, 300), 12, 300, 0, true},
+        {"one gem more", offer(1, 0, 23, 300), 12, 301, 0, false},
+        {"day 1 on the day the previous one started", offer(1, 0, 23, 1000, 1), 12, 0, previousToday, false},
+        {"day 1 the day after", offer(1, 0, 23, 1000, 1), 12, 0, previousYesterday, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetMoneyForTests();
+        defaults->remove(IAPRewardManager::kItemsKey);
+        defaults->remove(IAPRewardManager::kCurrentKey);
+        defaults->remove(IAPRewardManager::kFinishedKey);
+        if (c.previousEnd > 0) defaults->set(IAPRewardManager::kFinishedKey, static_cast<std::int64_t>(c.previousEnd));
+        platformClock.set(atLocalHour(c.hour));
+        General::userInfo[0].gems = c.gems;
+        manager.addIAPRewardItem(c.offer);
+        EXPECT_EQ(manager.remainTime() > 0, c.starts);
+        EXPECT_EQ(manager.currentIAPItem().isNull(), !c.starts);
+    }
+}
+
+TEST_F(DiscountOfferTest, AnOfferRunsAnHourSurvivesARestartAndEndsForGood) {
+    platformClock.set(atLocalHour(12));
+    General::userInfo[0].gems = 0;
+    manager.addIAPRewardItem(offer(7, 0, 23));
+    manager.addIAPRewardItem(offer(8, 0, 23)); // waits: one offer at a time
+    EXPECT_EQ(manager.currentIAPItem()["iapID"].intValue(), 7);
+    EXPECT_EQ(defaults->get(IAPRewardManager::kCurrentKey).stringValue(), "7");
+    EXPECT_EQ(manager.remainTime(), 3600);
+
+    advance(1);
+    EXPECT_EQ(manager.remainTime(), 3599);
+    // A restart: the same offer with the same end.
+    resetMoneyForTests();
+    EXPECT_EQ(manager.remainTime(), 3599);
+    EXPECT_EQ(manager.currentIAPItem()["itemId"].stringValue(), "com.Vantrel.qiyunTowerCN.cashoff002");
+
+    // The controller's second: the side button counts down.
+    GameConvert::getInstance().excuteTimeLogic(1);
+    EXPECT_EQ(view.named("setIAPTimeText"), std::vector<std::string>{"setIAPTimeText 59:59"});
+
+    // The second it ends: the button goes, an open popup closes, the offer is gone.
+    advance(3599);
+    view.clear();
+    GameConvert::getInstance().excuteTimeLogic(1);
+    EXPECT_EQ(view.named("removeButtonWithIndex"), std::vector<std::string>{"removeButtonWithIndex 4"});
+    EXPECT_EQ(view.named("closeViewByTag"), std::vector<std::string>{"closeViewByTag 2037"});
+    EXPECT_TRUE(manager.currentIAPItem().isNull());
+    EXPECT_FALSE(defaults->get(IAPRewardManager::kItemsKey).contains("7"));
+    EXPECT_TRUE(defaults->get(IAPRewardManager::kItemsKey).contains("8"));
+    EXPECT_TRUE(defaults->get(IAPRewardManager::kCurrentKey).isNull());
+    EXPECT_EQ(manager.remainTime(), -1);
+
+    // The next check starts the waiting one (no day gap asked).
+    manager.check();
+    EXPECT_EQ(manager.currentIAPItem()["iapID"].intValue(), 8);
+}
+
+TEST_F(DiscountOfferTest, TheClockSetBackOrForwardDuringAnOffer) {
+    platformClock.set(atLocalHour(12));
+    General::userInfo[0].gems = 0;
+    manager.addIAPRewardItem(offer(3, 0, 23));
+    // Set back: more than an hour seems left; cut to one hour from now and stored.
+    std::int64_t now = static_cast<std::int64_t>(platformClock.now());
+    defaults->set(IAPRewardManager::kFinishedKey, now + 5000);
+    resetMoneyForTests();
+    EXPECT_EQ(manager.remainTime(), 3600);
+    EXPECT_EQ(defaults->get(IAPRewardManager::kFinishedKey).longLongValue(), now + 3600);
+    GameConvert::getInstance().excuteTimeLogic(1);
+    EXPECT_EQ(view.named("setIAPTimeText"), std::vector<std::string>{"setIAPTimeText 60:00"});
+
+    // Set forward past the end: it ends at the next second.
+    advance(7200);
+    EXPECT_LE(manager.remainTime(), 0);
+    EXPECT_TRUE(manager.currentIAPItem().isNull());
+}
+
+TEST_F(DiscountOfferTest, DamagedStoredOffersAreDroppedAndAnEmptyAnswerAddsNothing) {
+    defaults->set(IAPRewardManager::kItemsKey,
+                  parse(R"({"1": "junk", "2": {"iapID": 2, "startTime": 0, "endTime": 23, "rate": "20%"}})"));
+    defaults->set(IAPRewardManager::kCurrentKey, "99"); // no such offer
+    resetMoneyForTests();
+    IAPRewardManager& offers = IAPRewardManager::getInstance();
+    ASSERT_EQ(offers.rewardItemes().size(), 1u);
+    EXPECT_EQ(offers.rewardItemes()[0].first, "2");
+    EXPECT_FALSE(offers.currentIAPItem().has_value());
+
+    defaults->set(IAPRewardManager::kItemsKey, Value(42));
+    resetMoneyForTests();
+    EXPECT_TRUE(IAPRewardManager::getInstance().rewardItemes().empty());
+}
+
+TEST(IAPRewardItemTest, ReadsTheServerForgivinglyAndKeepsItsStoredForm) {
+    IAPRewardItem item = IAPRewardItem::initWithData(
+        parse(R"({"id": "12", "start_time": "22", "end_time": 2, "price": "abc", "item_id": "p", "rate": "20%"})"));
+    EXPECT_EQ(item.iapID, 12);
+    EXPECT_EQ(item.startTime, 22.0f);
+    EXPECT_EQ(item.price, 0);
+    std::optional<IAPRewardItem> back = IAPRewardItem::initWithCoder(item.encodeWithCoder());
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->encodeWithCoder(), item.encodeWithCoder());
+
+    // The badge: 10 - ceil(n / 10) of the rate's leading number; none outside 1 to 9.
+    const std::pair<const char*, int> badges[] = {{"20%", 8}, {"25%", 7}, {"90%", 1}, {"95%", 0},
+                                                  {"0%", 0},  {"15", 8},  {"abc", 0}, {"-10%", 0}};
+    for (const auto& [rate, badge] : badges) {
+        item.rate = rate;
+        EXPECT_EQ(item.rateBadge(), badge) << rate;
+    }
+}
