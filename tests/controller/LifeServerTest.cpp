@@ -323,7 +323,9 @@ TEST_F(LifeServerTest, OfflineTheButtonsFallBackToWhatIsKept) {
     // The stored looks on sale: missing, then unreadable, give an empty list.
     std::filesystem::path file = tables->homeDir() / "Documents" / "purcharse_citizens.json";
     for (const char* stored : {"", "not json at all"}) {
-        if (*stored != '\0') ASSERT_TRUE(platform::AtomicFile::writeFileAtomically(file, stored));
+        if (*stored != '\0') {
+            ASSERT_TRUE(platform::AtomicFile::writeFileAtomically(file, stored));
+        }
         view.clear();
         press(button(65));
         EXPECT_EQ(view.box(2021)["list"].count(), 0u) << stored;

@@ -493,7 +493,9 @@ TEST_F(NetManagerErrorTest, NoAnswerBodyCrashesTheClient) {
         int calls = 0;
         net().answerForTests({1053, 1019}, body(i),
                              i % 2 ? NetManager::Block([&](const Value&) { ++calls; }) : nullptr);
-        if (i % 2) EXPECT_EQ(calls, 1) << i;
+        if (i % 2) {
+            EXPECT_EQ(calls, 1) << i;
+        }
         // Rewards shown are taken, so the queue does not grow without end.
         while (!netView.answers.empty()) {
             netView.answerLast(6);

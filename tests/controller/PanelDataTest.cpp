@@ -277,7 +277,9 @@ TEST_F(PanelDataTest, TheRenovationListCopiesEveryKindIntoItsRowRecords) {
     active.sale = 20;
     active.iconPositions = {{1, 3}, {5, 1}};
     lists.activeShops = {active};
-    lists.shops = {DecorationShopItem{6001, "便利店", 10, 30, 100, 0, 500, 500, 5}};
+    lists.shops = {DecorationShopItem{.sysId = 6001, .name = "便利店", .goods = 10, .time = 30, .income = 100,
+                                      .need = 0, .money = 500, .original = 500, .lockType = 5,
+                                      .iconPositions = {}}};
     lists.houses = {DecorationHouseItem{5001, "公寓", 3, 0, 800, 1}};
     lists.storage = DecorationWarehouseItem{4001, "仓库", 100, 0};
     int key[2] = {0, 2};

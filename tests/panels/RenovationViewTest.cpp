@@ -172,12 +172,15 @@ TEST_F(RenovationViewTest, RowsByLockType) {
             bool priced = *c.price != 0;
             EXPECT_EQ(locked->moneyText()->isHidden(), !priced) << c.condition;
             EXPECT_EQ(locked->moneyFlagLayer()->isHidden(), !priced) << c.condition;
-            if (priced) EXPECT_EQ(locked->moneyText()->string(), c.price);
+            if (priced) {
+                EXPECT_EQ(locked->moneyText()->string(), c.price);
+            }
             yield = &locked->yieldLine();
         } else if (auto buyable = std::dynamic_pointer_cast<ShopUnlockCell>(row)) {
             EXPECT_EQ(buyable->flagImageView()->image(), flag) << c.flag;
-            if (flag)
+            if (flag) {
                 EXPECT_DOUBLE_EQ(buyable->flagImageView()->frame().size.width, flag->size().width * 0.8);
+            }
             EXPECT_EQ(buyable->conditionFlagLayer()->contents(), icon) << c.flag;
             EXPECT_EQ(buyable->conditionCountLabel()->text(), c.price);
             yield = &buyable->yieldLine();
@@ -250,10 +253,14 @@ TEST_F(RenovationViewTest, LimitedTimeRows) {
         auto row = cell<ShopActiveCell>(*panel, 0);
         ASSERT_TRUE(row);
         EXPECT_EQ(row->timeLabel()->isHidden(), *c.countdown == 0) << c.countdown;
-        if (*c.countdown) EXPECT_EQ(row->timeLabel()->text(), c.countdown);
+        if (*c.countdown) {
+            EXPECT_EQ(row->timeLabel()->text(), c.countdown);
+        }
         EXPECT_EQ(row->saleLabel()->isHidden(), *c.discount == 0) << c.countdown;
         EXPECT_EQ(row->saleLine()->isHidden(), *c.discount == 0) << c.countdown;
-        if (*c.discount) EXPECT_EQ(row->saleLabel()->text(), c.discount);
+        if (*c.discount) {
+            EXPECT_EQ(row->saleLabel()->text(), c.discount);
+        }
         if (c.free) {
             ASSERT_TRUE(row->freeImageView());
             EXPECT_FALSE(row->freeImageView()->isHidden());

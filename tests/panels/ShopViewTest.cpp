@@ -222,8 +222,9 @@ TEST_F(ShopViewTest, GuideSteps) {
         GuideSeam::setGuide(seam);
         tap(*panel->stockButton());
         EXPECT_EQ(guide.shown, c.pressed) << c.step;
-        if (!c.pressed.empty())
+        if (!c.pressed.empty()) {
             EXPECT_TRUE(sentFirst) << "the button's event goes out before the guide moves";
+        }
         GuideSeam::setGuide(guide.seam());
         scene->closeViewByTag(2006);
     }

@@ -39,7 +39,7 @@ struct CitizenFiguresTest : SceneTest {
               "502.png", "601_l.png", "602_l.png", "602_r.png", "701_l.png", "701_r.png", "702_l.png",
               "702_r.png", "803.png", "804.png", "qy_citizen_shadow.png"})
             fs::copy_file(art / name, bundle() / name);
-        ImageCache::setSetup({bundle(), dirs.documents(), server.baseUrl() + "/res", [] { return 1.0; }, {}});
+        ImageCache::setSetup({bundle(), dirs.documents(), server.baseUrl() + "/res", [] { return 1.0; }, {}, {}});
     }
     void TearDown() override { ImageCache::resetForTests(); }
     fs::path bundle() const { return dirs.home() / "figure-art"; }

@@ -106,7 +106,9 @@ TEST_F(SceneBarsTest, StateIconsAndTheSpeedUpRing) {
         EXPECT_EQ(shop->icon()->image(), c.image) << c.state;
         EXPECT_EQ(shop->iconBkg()->image(), ImageCache::loadNamed("waiting_1.png"));
         // The building sign stands beside the background, the others inside it.
-        if (c.state == 3) EXPECT_EQ(shop->icon()->frame(), ui::Rect(242, 50, 28, 26));
+        if (c.state == 3) {
+            EXPECT_EQ(shop->icon()->frame(), ui::Rect(242, 50, 28, 26));
+        }
         EXPECT_EQ(shop->icon()->superview(),
                   c.state == 3 ? static_cast<ui::View*>(shop.get()) : shop->iconBkg().get())
             << c.state;
