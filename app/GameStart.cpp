@@ -3,6 +3,9 @@
 #include "panels/Panels.h"
 
 #include "progress/GameProgressServices.h"
+#include "progress/ProgressViews.h"
+
+#include "money/TapjoyClass.h"
 
 #include "shell/MainView.h"
 #include "shell/MenuBar.h"
@@ -12,13 +15,16 @@
 #include "services/SocialApiClient.h"
 #include "shell/Keychain.h"
 #include "social/GameSocialHost.h"
+#include "social/GameSocialServices.h"
 #include "social/SocialAccounts.h"
 
+#include "platform/HttpClient.h"
 #include "platform/UserDefaults.h"
 
 #include "model/XMLInfo.h"
 
 #include "ui/Application.h"
+#include "ui/WebView.h"
 
 #include <filesystem>
 #include <fstream>
@@ -34,6 +40,7 @@ GameStart::GameStart(const RunOptions& options, std::ostream& out) : options_(op
 GameStart::~GameStart() {
     end();
     ui::Application::getInstance().setDelegate(nullptr);
+    ui::WebView::setHttpClient(nullptr);
 }
 
 bool GameStart::prepare() {
@@ -73,6 +80,7 @@ bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine>
     social.page = loginPage_.get();
     social.host = socialHost_.get();
     social_ = std::make_unique<SocialAccounts>(std::move(social));
+    gameSocial_ = std::make_unique<GameSocialServices>(social_.get());
 
     AppDelegate::Setup setup;
     setup.controller.paths = paths_;
@@ -80,7 +88,7 @@ bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine>
     setup.controller.runLoop = &loop;
     setup.controller.progress = &GameProgressServices::getInstance();
     setup.controller.userDefaults = defaults_;
-    setup.controller.social = social_.get();
+    setup.controller.social = gameSocial_.get();
     setup.hooks.handleWeiboURL = [this](const std::string& url) { return social_->handleOpenURL(url); };
     setup.hooks.reloadSocialFriends = [this] { social_->downloadFriendsAtFirstAppearance(); };
     setup.sound = std::move(sound);
@@ -96,7 +104,10 @@ bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine>
     };
     // The panels open by class name; the guide fills the scene's guide seam.
     registerPanels();
+    registerProgressViews();
     installProgress();
+    webClient_ = std::make_unique<platform::HttpClient>(loop, platform::HttpClient::Config::fromSettings(settings_));
+    ui::WebView::setHttpClient(webClient_.get());
     delegate_ = std::make_shared<AppDelegate>(std::move(setup));
     ui::Application& app = ui::Application::getInstance();
     app.setDelegate(delegate_);
@@ -114,6 +125,8 @@ bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine>
     }
     app.becomeActive();
     purchases_.requestProducts();
+    // The offer walls' partner connection, once the controller gives them the loop and the keys.
+    TapjoyClass::connect();
     return true;
 }
 

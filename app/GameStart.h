@@ -19,12 +19,14 @@
 #include <string>
 
 class GameSocialHost;
+class GameSocialServices;
 class SocialAccounts;
 class WaitingAuthorizationPage;
 
 namespace platform {
+class HttpClient;
 class UserDefaults;
-}
+} // namespace platform
 
 // What a window run and a headless run share: the settings and the
 // player's folders, the application delegate's launch on the host's run
@@ -64,6 +66,11 @@ class GameStart {
     std::unique_ptr<WaitingAuthorizationPage> loginPage_;
     std::unique_ptr<GameSocialHost> socialHost_;
     std::unique_ptr<SocialAccounts> social_;
+    // The controller's social services: visits, the game network and the
+    // ranking, the rest passed on to the accounts.
+    std::unique_ptr<GameSocialServices> gameSocial_;
+    // The web views' client (the announcement page); it outlives every web view.
+    std::unique_ptr<platform::HttpClient> webClient_;
     // The money services and the App Store purchase layer (a stand-in that
     // reaches no store); they outlive the delegate that uses them.
     MoneyManager money_;
