@@ -17,6 +17,7 @@
 #include "social/GameSocialHost.h"
 #include "social/GameSocialServices.h"
 #include "social/SocialAccounts.h"
+#include "social/VisitOtherHouseManager.h"
 
 #include "platform/HttpClient.h"
 #include "platform/UserDefaults.h"
@@ -40,7 +41,6 @@ GameStart::GameStart(const RunOptions& options, std::ostream& out) : options_(op
 GameStart::~GameStart() {
     end();
     ui::Application::getInstance().setDelegate(nullptr);
-    ui::WebView::setHttpClient(nullptr);
 }
 
 bool GameStart::prepare() {
@@ -121,6 +121,8 @@ bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine>
         out_ << "tower: the game's tables in " << paths_.bundleDir().string() << " cannot be loaded"
              << std::endl;
         ended_ = true;
+        ui::WebView::setHttpClient(nullptr);
+        webClient_.reset();
         return false;
     }
     app.becomeActive();
@@ -135,6 +137,11 @@ void GameStart::end() {
     ended_ = true;
     ui::Application::getInstance().enterBackground();
     NetManager::getInstance().shutdown();
+    // The visit manager lives on after the run loop: it lets go of the loop now.
+    VisitOtherHouseManager::release();
+    // The web views' client goes while the run loop it answers on is still there.
+    ui::WebView::setHttpClient(nullptr);
+    webClient_.reset();
 }
 
 std::string GameStart::sceneLine() {

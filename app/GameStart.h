@@ -45,7 +45,8 @@ class GameStart {
     // The launch and the first activation; false when the game cannot start
     // (its tables do not load).
     bool launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine> sound);
-    // Sends the game to the background and lets go of the server link.
+    // Sends the game to the background and lets go of the server link and
+    // the web views' client.
     void end();
 
     // "scene: <n> floors, coins <c>, gems <g>, goods <d>" as the scene shows them.
@@ -69,7 +70,7 @@ class GameStart {
     // The controller's social services: visits, the game network and the
     // ranking, the rest passed on to the accounts.
     std::unique_ptr<GameSocialServices> gameSocial_;
-    // The web views' client (the announcement page); it outlives every web view.
+    // The web views' client (the announcement page), until the game ends.
     std::unique_ptr<platform::HttpClient> webClient_;
     // The money services and the App Store purchase layer (a stand-in that
     // reaches no store); they outlive the delegate that uses them.
