@@ -3,6 +3,9 @@
 #include "panels/Panels.h"
 
 #include "progress/GameProgressServices.h"
+#include "progress/ProgressViews.h"
+
+#include "money/TapjoyClass.h"
 
 #include "shell/MainView.h"
 #include "shell/MenuBar.h"
@@ -12,13 +15,17 @@
 #include "services/SocialApiClient.h"
 #include "shell/Keychain.h"
 #include "social/GameSocialHost.h"
+#include "social/GameSocialServices.h"
 #include "social/SocialAccounts.h"
+#include "social/VisitOtherHouseManager.h"
 
+#include "platform/HttpClient.h"
 #include "platform/UserDefaults.h"
 
 #include "model/XMLInfo.h"
 
 #include "ui/Application.h"
+#include "ui/WebView.h"
 
 #include <filesystem>
 #include <fstream>
@@ -73,6 +80,7 @@ bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine>
     social.page = loginPage_.get();
     social.host = socialHost_.get();
     social_ = std::make_unique<SocialAccounts>(std::move(social));
+    gameSocial_ = std::make_unique<GameSocialServices>(social_.get());
 
     AppDelegate::Setup setup;
     setup.controller.paths = paths_;
@@ -80,7 +88,7 @@ bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine>
     setup.controller.runLoop = &loop;
     setup.controller.progress = &GameProgressServices::getInstance();
     setup.controller.userDefaults = defaults_;
-    setup.controller.social = social_.get();
+    setup.controller.social = gameSocial_.get();
     setup.hooks.handleWeiboURL = [this](const std::string& url) { return social_->handleOpenURL(url); };
     setup.hooks.reloadSocialFriends = [this] { social_->downloadFriendsAtFirstAppearance(); };
     setup.sound = std::move(sound);
@@ -96,7 +104,10 @@ bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine>
     };
     // The panels open by class name; the guide fills the scene's guide seam.
     registerPanels();
+    registerProgressViews();
     installProgress();
+    webClient_ = std::make_unique<platform::HttpClient>(loop, platform::HttpClient::Config::fromSettings(settings_));
+    ui::WebView::setHttpClient(webClient_.get());
     delegate_ = std::make_shared<AppDelegate>(std::move(setup));
     ui::Application& app = ui::Application::getInstance();
     app.setDelegate(delegate_);
@@ -110,10 +121,14 @@ bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine>
         out_ << "tower: the game's tables in " << paths_.bundleDir().string() << " cannot be loaded"
              << std::endl;
         ended_ = true;
+        ui::WebView::setHttpClient(nullptr);
+        webClient_.reset();
         return false;
     }
     app.becomeActive();
     purchases_.requestProducts();
+    // The offer walls' partner connection, once the controller gives them the loop and the keys.
+    TapjoyClass::connect();
     return true;
 }
 
@@ -122,6 +137,11 @@ void GameStart::end() {
     ended_ = true;
     ui::Application::getInstance().enterBackground();
     NetManager::getInstance().shutdown();
+    // The visit manager lives on after the run loop: it lets go of the loop now.
+    VisitOtherHouseManager::release();
+    // The web views' client goes while the run loop it answers on is still there.
+    ui::WebView::setHttpClient(nullptr);
+    webClient_.reset();
 }
 
 std::string GameStart::sceneLine() {

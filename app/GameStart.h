@@ -19,12 +19,14 @@
 #include <string>
 
 class GameSocialHost;
+class GameSocialServices;
 class SocialAccounts;
 class WaitingAuthorizationPage;
 
 namespace platform {
+class HttpClient;
 class UserDefaults;
-}
+} // namespace platform
 
 // What a window run and a headless run share: the settings and the
 // player's folders, the application delegate's launch on the host's run
@@ -43,7 +45,8 @@ class GameStart {
     // The launch and the first activation; false when the game cannot start
     // (its tables do not load).
     bool launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine> sound);
-    // Sends the game to the background and lets go of the server link.
+    // Sends the game to the background and lets go of the server link and
+    // the web views' client.
     void end();
 
     // "scene: <n> floors, coins <c>, gems <g>, goods <d>" as the scene shows them.
@@ -64,6 +67,11 @@ class GameStart {
     std::unique_ptr<WaitingAuthorizationPage> loginPage_;
     std::unique_ptr<GameSocialHost> socialHost_;
     std::unique_ptr<SocialAccounts> social_;
+    // The controller's social services: visits, the game network and the
+    // ranking, the rest passed on to the accounts.
+    std::unique_ptr<GameSocialServices> gameSocial_;
+    // The web views' client (the announcement page), until the game ends.
+    std::unique_ptr<platform::HttpClient> webClient_;
     // The money services and the App Store purchase layer (a stand-in that
     // reaches no store); they outlive the delegate that uses them.
     MoneyManager money_;

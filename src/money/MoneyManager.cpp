@@ -1,5 +1,6 @@
 #include "money/MoneyManager.h"
 
+#include "money/AdBaseManager.h"
 #include "money/AlipayManager.h"
 #include "money/ChargeView.h"
 #include "money/DiscountView.h"
@@ -12,6 +13,7 @@
 #include "shell/PanelRegistry.h"
 #include "shell/QYGlobal.h"
 
+#include <algorithm>
 #include <climits>
 
 void MoneyManager::check() {
@@ -74,4 +76,38 @@ void connectPurchaseLayer(PurchaseLayer& layer) {
 
 void resetMoneyForTests() {
     IAPRewardManager::resetForTests();
+}
+
+AdBaseManager* MoneyManager::wall(int wallType) {
+    switch (wallType) {
+    case 0:
+        return AdBaseManager::getInstance("LiMeiManager");
+    case 1:
+        return AdBaseManager::getInstance("DomobManager");
+    case 2:
+        return AdBaseManager::getInstance("YoumiManager");
+    default:
+        return nullptr;
+    }
+}
+
+int MoneyManager::cost(int wallType) {
+    AdBaseManager* manager = wall(wallType);
+    return manager != nullptr ? static_cast<int>(std::min<unsigned>(manager->cost(), INT_MAX)) : 0;
+}
+
+void MoneyManager::loadPoints(int wallType) {
+    if (AdBaseManager* manager = wall(wallType)) manager->loadPoints([](std::optional<std::string>, unsigned) {});
+}
+
+void MoneyManager::enterWall(int wallType) {
+    if (AdBaseManager* manager = wall(wallType)) manager->enterWall();
+}
+
+void MoneyManager::purcharse(int wallType, SpendAnswer done) {
+    AdBaseManager* manager = wall(wallType);
+    if (manager == nullptr) return;
+    manager->purcharse([done = std::move(done)](std::optional<std::string> error, unsigned points) {
+        if (done) done(!error.has_value(), static_cast<int>(points));
+    });
 }

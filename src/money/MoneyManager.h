@@ -4,10 +4,12 @@
 
 #include <memory>
 
+class AdBaseManager;
 class PurchaseLayer;
 
 // The money library's side of the controller's MoneyServices: discount
-// offers, the App Store receipt queue and trade numbers.
+// offers, the App Store receipt queue, trade numbers and the offer walls by
+// index (0 LiMei, 1 Domob, 2 YouMi).
 class MoneyManager : public MoneyServices {
   public:
     void check() override;
@@ -20,6 +22,15 @@ class MoneyManager : public MoneyServices {
     int remainTime() override;
     platform::Value currentIAPItem() override;
     std::string generateTradeNO() override;
+
+    // --- offer walls --------------------------------------------------------------------------
+    int cost(int wallType) override;
+    void loadPoints(int wallType) override;
+    void enterWall(int wallType) override;
+    void purcharse(int wallType, SpendAnswer done) override;
+
+    // The manager of a wall index; nullptr for any other index.
+    static AdBaseManager* wall(int wallType);
 };
 
 // Registers the store, exchange and discount panels with the scene.

@@ -327,7 +327,11 @@ class MainView : public ui::View,
     void showStoreIndex(int index) override;
     void setRmainTime(int seconds) override;
     // The follow button of the open resident card (2011); nothing without a card.
-    void setFollowButtonEnable(bool enabled, const std::string& title);
+    void setFollowButtonEnable(bool enabled, const std::string& title) override;
+    // A follow's row joins the open friends' ranking (2033), an unfollow's
+    // leaves it (the player's id, or a row with "u_id"); nothing without the ranking.
+    void insertOneRankData(const platform::Value& row) override;
+    void deleteOneRankData(const platform::Value& row) override;
 
     const std::shared_ptr<MenuBar>& menuBar() const { return menuBar_; }
     const std::shared_ptr<ui::ImageView>& goodsbar() const { return goodsbar_; }

@@ -5,6 +5,7 @@
 
 #include "shell/AlertView.h"
 #include "shell/NotifyView.h"
+#include "shell/SceneViewInterfaces.h"
 #include "shell/SystemInfo.h"
 
 #include "ui/AttributedString.h"
@@ -113,4 +114,14 @@ void MainView::setIAPTimeText(const std::string& text) {
 
 void MainView::showResetDialog(const AttributedText& text, InputAnswer answer) {
     showResetDialogAlert(text, std::move(answer));
+}
+
+void MainView::insertOneRankData(const platform::Value& row) {
+    if (auto* rank = dynamic_cast<KeepsRankRows*>(getViewWithTag(2033).get())) rank->insertOneData(row);
+}
+
+void MainView::deleteOneRankData(const platform::Value& row) {
+    auto* rank = dynamic_cast<KeepsRankRows*>(getViewWithTag(2033).get());
+    if (rank == nullptr) return;
+    rank->deleteOneData(row.isDictionary() ? row["u_id"].stringValue() : row.stringValue());
 }

@@ -117,6 +117,10 @@ VisitOtherHouseManager& VisitOtherHouseManager::getInstance() {
 }
 
 void VisitOtherHouseManager::resetForTests() {
+    release();
+}
+
+void VisitOtherHouseManager::release() {
     instanceSlot().reset();
 }
 

@@ -30,6 +30,9 @@ class VisitOtherHouseManager {
     static VisitOtherHouseManager& getInstance();
     // Ends a visit and forgets everything (tests only).
     static void resetForTests();
+    // The game's end, while its run loop is still there: a visit in progress
+    // goes home and its pending steps leave the loop.
+    static void release();
 
     // Keeps the answer of 1024 ({"game_data", "name"}) for the title.
     void setData(const platform::Value& answer);

@@ -3,7 +3,7 @@
 #include "money/AdBaseManager.h"
 #include "money/DomobManager.h"
 #include "money/LiMeiManager.h"
-#include "money/MoneyManagers.h"
+#include "money/MoneyManager.h"
 #include "money/TapjoyClass.h"
 #include "money/YoumiManager.h"
 
@@ -56,7 +56,7 @@ class OfferWallTest : public ControllerTest {
     }
     void settle() { loop.advance(0); }
 
-    MoneyManagers walls;
+    MoneyManager walls;
 };
 
 TEST_F(OfferWallTest, SpendsCreditOnePointAsOneGems) {
@@ -82,7 +82,7 @@ TEST_F(OfferWallTest, SpendsCreditOnePointAsOneGems) {
         General::userInfo[0].gems = 100;
         earn(c.network, c.total, c.consumed);
         Result result;
-        AdBaseManager* manager = MoneyManagers::wall(c.wall);
+        AdBaseManager* manager = MoneyManager::wall(c.wall);
         manager->purcharse(keep(result));
         settle();
         ASSERT_TRUE(result.called);
@@ -98,7 +98,7 @@ TEST_F(OfferWallTest, SpendsCreditOnePointAsOneGems) {
         EXPECT_EQ(sent, c.requests);
     }
     EXPECT_EQ(LiMeiManager::shared().wallView().userAttributes().at("accountname"), deviceKey());
-    EXPECT_EQ(MoneyManagers::wall(3), nullptr);
+    EXPECT_EQ(MoneyManager::wall(3), nullptr);
     EXPECT_EQ(walls.cost(3), 0);
 }
 
@@ -119,7 +119,7 @@ TEST_F(OfferWallTest, QueryIsServedBeforeAPendingSpend) {
         AdBaseManager::resetForTests();
         General::userInfo[0].gems = 100;
         earn(network, 25);
-        AdBaseManager* manager = MoneyManagers::wall(std::string(network) == "limei" ? 0 : 1);
+        AdBaseManager* manager = MoneyManager::wall(std::string(network) == "limei" ? 0 : 1);
         ledger().script(network).hold = true;
         Result query, spend;
         manager->loadPoints(keep(query));

@@ -3,7 +3,7 @@
 #include "panels/GameBridge.h"
 #include "panels/PanelTestSupport.h"
 
-#include "progress/DailyRewardServices.h"
+#include "progress/GameProgressServices.h"
 #include "progress/ProgressViews.h"
 #include "progress/ProgressTesting.h"
 
@@ -64,7 +64,7 @@ class ProgressScene : public MainViewInterface, public EventDelegate {
         scene_.addRandomReward(type, citizenId, floorNum);
     }
 
-    DailyRewardServices services;
+    GameProgressServices services;
     std::vector<int> codes;
     std::vector<std::string> alerts;
     std::vector<MessageAnswer> answers;

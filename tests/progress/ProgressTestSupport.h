@@ -2,7 +2,7 @@
 
 #include "controller/ControllerTestSupport.h"
 
-#include "progress/DailyRewardServices.h"
+#include "progress/GameProgressServices.h"
 #include "progress/ProgressTesting.h"
 
 #include "shell/QYGlobal.h"
@@ -103,7 +103,7 @@ class ProgressTest : public ControllerTest {
 
     // Local midnight of an ordinary day.
     static constexpr std::int64_t kToday = 20400 * kDay;
-    DailyRewardServices services;
+    GameProgressServices services;
 };
 
 } // namespace progresstest

@@ -1,9 +1,9 @@
 #include "controller/BridgeTestSupport.h"
 
 #include "money/AdBaseManager.h"
-#include "money/MoneyManagers.h"
+#include "money/MoneyManager.h"
 #include "progress/MissionCompleteNotifyView.h"
-#include "progress/ProgressManagers.h"
+#include "progress/GameProgressServices.h"
 
 #include "controller/ButtonInfo.h"
 #include "controller/GameConvert.h"
@@ -75,8 +75,8 @@ class TaskFlowTest : public BridgeTest {
     }
 
     GamePort game;
-    ProgressManagers tasks;
-    MoneyManagers walls;
+    GameProgressServices tasks;
+    MoneyManager walls;
 };
 
 TEST_F(TaskFlowTest, TheFiveSecondDutyAnnouncesAndTheClaimPaysOnConfirm) {

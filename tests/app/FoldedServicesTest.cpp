@@ -1,0 +1,93 @@
+#include "AppTestSupport.h"
+
+#include "GameStart.h"
+
+#include "money/MoneyManager.h"
+
+#include "progress/GameProgressServices.h"
+#include "progress/ProgressTesting.h"
+
+#include "social/FloorRankView.h"
+#include "social/GameCenterHelper.h"
+#include "social/GameSocialServices.h"
+#include "social/VisitOtherHouseManager.h"
+
+#include "controller/ControllerSetup.h"
+
+#include <sstream>
+
+using namespace apptest;
+
+// The game as GameStart builds it (the program's own start), past the guide:
+// the controller reaches the guide, tasks, sign-in and drops through one
+// progress service, the store and the offer walls through one money service,
+// and visits, the ranking and the accounts through one social service.
+class FoldedServicesTest : public AppTest {
+  protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        // GameStart makes its own delegate.
+        ui::Application::getInstance().setDelegate(nullptr);
+        delegate.reset();
+        writeTowerSave();
+        RunOptions options;
+        options.headless = true;
+        options.homeDir = home.path().string();
+        options.bundleDir = TOWER_BUNDLE_DIR;
+        options.settings = (home.path() / "test-settings.json").string();
+        game = std::make_unique<GameStart>(options, out);
+        ASSERT_TRUE(game->prepare());
+        ASSERT_TRUE(game->launch(host->runLoop(), sound));
+        host->advance(0);
+        ASSERT_TRUE(settle());
+        host->advance(1);
+    }
+    void TearDown() override {
+        if (game) settle();
+        game.reset();
+        AppTest::TearDown();
+        resetProgressForTests();
+        resetMoneyForTests();
+        VisitOtherHouseManager::resetForTests();
+        GameCenterHelper::resetForTests();
+    }
+
+    std::ostringstream out;
+    std::unique_ptr<GameStart> game;
+};
+
+TEST_F(FoldedServicesTest, TheControllerReachesEveryFoldedService) {
+    ProgressServices& progress = ControllerSetup::progressServices();
+    EXPECT_EQ(&progress, &GameProgressServices::getInstance());
+    // The sign-in series answers, and the task list opens in the scene.
+    EXPECT_FALSE(progress.getDayMarkList().array().empty());
+    ASSERT_FALSE(scene()->hasViewWithTag(2028));
+    progress.showTaskList();
+    host->advance(1);
+    EXPECT_TRUE(scene()->hasViewWithTag(2028));
+
+    // The store's side and the offer walls' side are one service.
+    auto* money = dynamic_cast<MoneyManager*>(&ControllerSetup::moneyServices());
+    ASSERT_NE(money, nullptr);
+    EXPECT_FALSE(money->generateTradeNO().empty());
+    EXPECT_NE(MoneyManager::wall(0), nullptr);
+
+    // The ranking opens through the social service, and a follow's row and an
+    // unfollow reach it through the scene.
+    ASSERT_NE(dynamic_cast<GameSocialServices*>(&ControllerSetup::socialServices()), nullptr);
+    EXPECT_FALSE(ControllerSetup::socialServices().isLogIn(1));
+    ControllerSetup::socialServices().showFloorRankView();
+    host->advance(1);
+    ASSERT_TRUE(settle());
+    auto rank = std::dynamic_pointer_cast<FloorRankView>(scene()->getViewWithTag(FloorRankView::kTag));
+    ASSERT_NE(rank, nullptr);
+    platform::Value row = platform::Value::Dictionary{};
+    row.set("u_id", "9");
+    row.set("name", "阿明");
+    GameConvert::getInstance().insertOneRankData(row);
+    ASSERT_FALSE(rank->rankList().array().empty());
+    EXPECT_EQ(rank->rankList().array().front()["u_id"].stringValue(), "9");
+    GameConvert::getInstance().deleteOneRankData(platform::Value("9"));
+    for (const platform::Value& kept : rank->rankList().array())
+        EXPECT_NE(kept["u_id"].stringValue(), "9");
+}
