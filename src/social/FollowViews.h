@@ -1,5 +1,5 @@
 #pragma once
 
 // Makes the follow popups and the invitation panel openable by the scene
-// ("FollowAlertView", panel "InvitationIntroduceView"). The app calls it at start.
+// ("FollowView", "FollowAlertView", panel "InvitationIntroduceView"). The app calls it at start.
 void registerFollowViews();

@@ -1,10 +1,21 @@
 #include "SocialFeatureSupport.h"
 
+#include "SocialTestSupport.h"
+
 #include "social/FollowAlertView.h"
+#include "social/FollowView.h"
+#include "social/SinaWeiboHelper.h"
+
+#include "shell/DrawText.h"
+#include "shell/QYLoadingView.h"
 #include "social/FollowViews.h"
 #include "social/InvitationIntroduceView.h"
 
 #include "controller/GameConvert.h"
+
+#include "model/LetterSendTask.h"
+
+#include "platform/AtomicFile.h"
 
 #include <cstdlib>
 
@@ -116,6 +127,107 @@ TEST_F(FollowPopupsTest, TheInvitationPanelBuysInTheStore) {
         host->compositor().writePng(std::string(dir) + "/panel-invitation.png");
     tap(*panel->buyButton());
     EXPECT_EQ(lastSent(), 68);
+}
+
+// The follow popup over a logged-in Sina Weibo account served by the test
+// server under /sina/.
+struct FollowViewTest : FollowPopupsTest {
+    void SetUp() override {
+        FollowPopupsTest::SetUp();
+        std::filesystem::path file = dirs.home() / "sina-settings.json";
+        ASSERT_TRUE(platform::AtomicFile::writeFileAtomically(
+            file, R"({"sinaApiBase":")" + server.gameHost() + R"(/sina/"})"));
+        SocialContext context;
+        context.loop = &host->runLoop();
+        context.http.timeoutSeconds = 5;
+        context.settings = platform::Settings::load(file);
+        context.defaults = std::make_shared<platform::UserDefaults>(dirs.home() / "sina-defaults.json");
+        context.keychain = std::make_shared<Keychain>(dirs.home() / "sina-keychain.json");
+        context.documents = dirs.home();
+        context.page = &page;
+        context.host = &socialHost;
+        sina = std::make_unique<SinaWeiboHelper>(context);
+        sina->sinaweibo().setSession({"TOKEN", "REFRESH", "1001", "", host->runLoop().clock().now() + 3600});
+        SinaWeiboHelper::setInstance(sina.get());
+    }
+    void TearDown() override {
+        SinaWeiboHelper::setInstance(nullptr);
+        sina.reset();
+        FollowPopupsTest::TearDown();
+    }
+    std::shared_ptr<FollowView> popup() {
+        for (const auto& view : root->subviews())
+            if (auto found = std::dynamic_pointer_cast<FollowView>(view)) return found;
+        return nullptr;
+    }
+    testserver::TestServer& web() { return server.server(); }
+
+    ScriptedAuthorizationPage page;
+    RecordingSocialHost socialHost;
+    std::unique_ptr<SinaWeiboHelper> sina;
+};
+
+TEST_F(FollowViewTest, TheInvitationShowsTheInvitersPictureAndTheFollowEndsTheLetter) {
+    web().serve("/sina/users/show.json",
+                testserver::Response::ok(R"({"id":3001,"profile_image_url":")" + server.gameHost() + R"(/face.png"})",
+                                         "application/json"));
+    web().serve("/face.png", testserver::Response::ok(shelltest::pngBytes(50, 50), "image/png"));
+    scene->showFollowView("3001", "阿明", 0, "77");
+    auto view = popup();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->invitation()->drawString().text(), "阿明邀请你关注TA的微博,关注成功后，送你1楼币哦!");
+    ASSERT_TRUE(waitUntil([&] { return view->photoView() != nullptr; }));
+    EXPECT_EQ(view->photoView()->frame(), ui::Rect(2, 2, 40, 40));
+    EXPECT_FALSE(view->spinner()->superview());
+    host->advance(0.5);
+    host->render();
+    if (const char* dir = std::getenv("TOWER_SCREENSHOT_DIR"))
+        host->compositor().writePng(std::string(dir) + "/follow-invitation.png");
+
+    EXPECT_EQ(view->followButton()->btnInfo()->key(), "3001");
+    tap(*view->followButton());
+    EXPECT_EQ(lastSent(), 69);
+    EXPECT_EQ(view->followButton()->btnInfo()->userInfo().stringValue(), "77");
+    EXPECT_FALSE(view->superview());
+    EXPECT_EQ(LetterSendTask::getInstance()->getLetter(), nullptr);
+}
+
+// A failed profile or an answer that is not a picture leaves the frame empty.
+TEST_F(FollowViewTest, AFailedProfileOrABadPictureLeavesTheFrameEmpty) {
+    struct Case {
+        const char* name;
+        testserver::Response profile;
+        std::string picture;
+        size_t requests;   // reaching the server
+        bool spinnerGone;  // a profile without a usable address keeps it turning
+    };
+    const Case cases[] = {
+        {"profile fails", testserver::Response::error(500), "", 1, true},
+        {"not a picture", testserver::Response::ok(R"({"profile_image_url":")" + server.gameHost() + R"(/face.png"})",
+                                                   "application/json"),
+         "<html>no</html>", 2, true},
+        {"not a web address", testserver::Response::ok(R"({"profile_image_url":"file:///etc/passwd"})",
+                                                      "application/json"),
+         "", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        web().serve("/sina/users/show.json", c.profile);
+        web().serve("/face.png", testserver::Response::ok(c.picture, "image/png"));
+        web().clearRequests();
+        scene->showFollowView("3001", "阿明", 0, "77");
+        auto view = popup();
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(waitUntil([&] {
+            return web().requests().size() >= c.requests && (!c.spinnerGone || !view->spinner()->superview());
+        }));
+        scene->citizenDownloadQueue().waitIdle();
+        host->runLoop().runReady();
+        EXPECT_EQ(web().requests().size(), c.requests);
+        EXPECT_FALSE(view->photoView());
+        view->onClose();
+        EXPECT_FALSE(view->superview());
+    }
 }
 
 } // namespace
