@@ -1,6 +1,7 @@
 #include "social/FollowViews.h"
 
 #include "social/FollowAlertView.h"
+#include "social/FollowDetailView.h"
 #include "social/FollowView.h"
 #include "social/InvitationIntroduceView.h"
 
@@ -17,4 +18,5 @@ void registerFollowViews() {
         return ui::make<FollowAlertView>(args.data);
     });
     PanelRegistry::registerPanel<InvitationIntroduceView>("InvitationIntroduceView");
+    PanelRegistry::registerPanel<FollowDetailView>("FollowDetailView");
 }

@@ -30,6 +30,13 @@ void FollowArt::writeAll() {
     writer_.write("qy_follow_text_bkg.png", 40, 30, [](Painter& p, double w, double h) {
         p.roundRect(0, 0, w, h, 12, Colour::rgb(246, 226, 180));
     });
+    // A follower row, normal and selected.
+    for (const auto& [name, fill] : {std::pair{"qy_app_recommend1.png", Colour::rgb(255, 255, 255)},
+                                     std::pair{"qy_app_recommend2.png", Colour::rgb(255, 236, 200)}})
+        writer_.write(name, 320, 70, [fill](Painter& p, double w, double h) {
+            p.rect(0, 0, w, h, fill);
+            p.rect(0, h - 1, w, 1, Colour::rgb(220, 210, 190));
+        });
     // What invitations are: a flower and its uses.
     writer_.write("qy_flower_description.png", 270, 290, [](Painter& p, double w, double h) {
         p.roundRect(0, 0, w, h, 14, kCream.darker(0.05));
