@@ -4,6 +4,7 @@
 #include "social/FollowDetailView.h"
 #include "social/FollowView.h"
 #include "social/InvitationIntroduceView.h"
+#include "social/RecommendFriendsView.h"
 
 #include "shell/PanelRegistry.h"
 
@@ -19,4 +20,5 @@ void registerFollowViews() {
     });
     PanelRegistry::registerPanel<InvitationIntroduceView>("InvitationIntroduceView");
     PanelRegistry::registerPanel<FollowDetailView>("FollowDetailView");
+    PanelRegistry::registerPanel<RecommendFriendsView>("RecommendFriendsView");
 }

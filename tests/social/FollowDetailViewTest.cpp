@@ -2,6 +2,7 @@
 
 #include "social/FollowDetailView.h"
 #include "social/FollowViews.h"
+#include "social/RecommendFriendsView.h"
 
 #include "controller/GameConvert.h"
 
@@ -122,6 +123,51 @@ TEST_F(FollowDetailViewTest, ClosingThePanelCancelsThePendingAvatars) {
     host->advance(1.0);
     host->runLoop().runReady();
     if (auto still = weak.lock()) EXPECT_FALSE(still->photoDic().at("5"));
+}
+
+
+Value player(const std::string& uid, const std::string& name, const std::string& partyId) {
+    Value out = Value::Dictionary{{"u_id", uid}, {"name", name}, {"floor_count", "8"}};
+    if (!partyId.empty()) out.set("party_id", partyId);
+    return out;
+}
+
+TEST_F(FollowDetailViewTest, RecommendedPlayersLoseKnownFriendsAndAFollowRefreshesThePanelInPlace) {
+    game->toController = {72};
+    accounts.sinaBilateral.append(Value::Dictionary{{"id", "S1"}});
+    accounts.tencent.set("T1", Value::Dictionary{});
+    accounts.renren.set("R1", Value::Dictionary{});
+    server.setData("1037", Value::Dictionary{{"list", Value::Dictionary{{"a", player("1", "甲", "S1")},
+                                                                          {"b", player("2", "乙", "T1")},
+                                                                          {"c", player("3", "丙", "R1")},
+                                                                          {"d", player("9", "小明", "X9")},
+                                                                          {"e", player("10", "无号", "")}}}});
+    NetManager::getInstance().sendRequest(Value(), 1037);
+    ASSERT_TRUE(settle());
+    auto view = std::dynamic_pointer_cast<RecommendFriendsView>(scene->getViewWithTag(2025));
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->list().count(), 2u);
+    EXPECT_EQ(view->list().at(0)["name"].stringValue(), "小明");
+    host->advance(0.5);
+    host->render();
+    if (const char* dir = std::getenv("TOWER_SCREENSHOT_DIR"))
+        host->compositor().writePng(std::string(dir) + "/panel-recommend.png");
+
+    server.setData("1038", Value::Dictionary{{"u_id", "9"}, {"name", "小明"}, {"floor_count", "8"}});
+    server.setData("1037", Value::Dictionary{{"list", Value::Dictionary{{"e", player("10", "无号", "")}}}});
+    auto cell = view->tableView()->cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(cell);
+    tap(*cell->contentView()->viewWithTag(3));
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(waitUntil([&] { return asked("1037").size() == 2; }));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(asked("1038").back().data["1038"], (Value::Dictionary{{"u_id", "9"}}));
+    // The test bridge does not tell the controller which panels are open:
+    // the refresh reaches the open panel as the scene's update would.
+    scene->updateBoxWithInfo(game->boxes.back().second, 2025);
+    EXPECT_EQ(scene->getViewWithTag(2025), view);
+    ASSERT_EQ(view->list().count(), 1u);
+    EXPECT_EQ(view->list().at(0)["u_id"].stringValue(), "10");
 }
 
 } // namespace
