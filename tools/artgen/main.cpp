@@ -15,6 +15,7 @@
 #include "RecruitArt.h"
 #include "RenovationArt.h"
 #include "MoneyArt.h"
+#include "FollowArt.h"
 #include "ResidentArt.h"
 #include "ResidentPanelArt.h"
 #include "SceneArt.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     TaskArt(writer).writeAll();
     DailyRewardArt(writer).writeAll();
     SocialArt(writer).writeAll();
+    FollowArt(writer).writeAll();
     SoundArt sounds(options["--sounds"]);
     const bool soundsOk = sounds.writeAll();
 

@@ -1,0 +1,217 @@
+#include "social/FollowDetailView.h"
+
+#include "shell/ImageCache.h"
+#include "shell/MainView.h"
+#include "shell/QYGlobal.h"
+#include "shell/UIColorCreate.h"
+#include "shell/UILabelCreate.h"
+
+#include "controller/ControllerSetup.h"
+
+#include "ui/Application.h"
+
+#include <charconv>
+
+namespace {
+
+std::string gAvatarService;
+
+// A follower id as the server may send it: a number or decimal text; 0 for anything else.
+std::int64_t idOf(const platform::Value& value) {
+    if (value.isInteger()) return value.longLongValue();
+    std::string text = value.stringValue();
+    std::int64_t id = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+    return error == std::errc() && end == text.data() + text.size() ? id : 0;
+}
+
+std::string idText(const platform::Value& value) {
+    return value.isString() ? value.stringValue() : std::to_string(idOf(value));
+}
+
+int intOf(const platform::Value& value) {
+    if (value.isNumber()) return value.intValue();
+    int out = 0;
+    std::string text = value.stringValue();
+    std::from_chars(text.data(), text.data() + text.size(), out);
+    return out;
+}
+
+constexpr std::size_t kMaxAvatarBytes = 1u << 20;
+
+} // namespace
+
+// --- FollowDetailCell ------------------------------------------------------------------------------------------
+
+void FollowDetailCell::initFollowDetailCell() {
+    ui::TableViewCell::init("FollowDetailCell");
+    auto background = ui::make<ui::ImageView>(ImageCache::loadNamed("qy_app_recommend1.png"));
+    setBackgroundView(background);
+    auto selected = ui::make<ui::ImageView>(ImageCache::loadNamed("qy_app_recommend2.png"));
+    setSelectedBackgroundView(selected);
+    photoView_ = ui::make<ui::ImageView>(nullptr);
+    photoView_->setFrame(ui::Rect(10, 10, 50, 50));
+    photoView_->layer().setCornerRadius(8);
+    photoView_->setClipsToBounds(true);
+    contentView()->addSubview(photoView_);
+    nameLabel_ = UILabelCreate::labelWithFrame(ui::Rect(68, 12, 150, 16), {"ArialRoundedMTBold", 15},
+                                               ui::Color::black(), ui::TextAlignment::Left);
+    contentView()->addSubview(nameLabel_);
+    floorLabel_ = UILabelCreate::labelWithFrame(ui::Rect(68, 40, 150, 16), {"ArialRoundedMTBold", 15},
+                                                UIColorCreate::r(102, 102, 102), ui::TextAlignment::Left);
+    contentView()->addSubview(floorLabel_);
+}
+
+void FollowDetailCell::update(const platform::Value& info, const ui::ImagePtr&) {
+    info_ = info;
+    nameLabel_->setText(info["name"].stringValue());
+    floorLabel_->setText("楼层数:" + info["floor_count"].stringValue());
+}
+
+// --- FollowDetailView ------------------------------------------------------------------------------------------
+
+void FollowDetailView::setAvatarService(std::string addressTemplate) { gAvatarService = std::move(addressTemplate); }
+
+std::string FollowDetailView::avatarAddress(std::int64_t id) {
+    if (gAvatarService.empty()) return {};
+    std::string address = gAvatarService;
+    std::string server = std::to_string((id % 4 + 4) % 4 + 1);
+    if (auto at = address.find("{n}"); at != std::string::npos) address.replace(at, 3, server);
+    return address + "/" + std::to_string(id) + "/50/12131/1";
+}
+
+FollowDetailView::~FollowDetailView() {
+    if (downloadQueue_) downloadQueue_->cancelAll();
+}
+
+bool FollowDetailView::isNeedFullScreen() { return QYGlobal::isiPhone5(); }
+
+void FollowDetailView::update(const platform::Value& info) {
+    platform::HttpClient::Config config =
+        platform::HttpClient::Config::fromSettings(ControllerSetup::current().settings);
+    config.maxBodyBytes = kMaxAvatarBytes;
+    downloadQueue_ = std::make_unique<platform::HttpClient>(ui::Application::getInstance().runLoop(), config);
+
+    viewTitle()->setFrame(ui::Rect(0, 12, 320, 20));
+    viewTitle()->setFont({"ArialRoundedMTBold", 18});
+    viewTitle()->setTextColor(ui::Color::white());
+    setViewTitle("关注详情");
+    ui::ImagePtr close = ImageCache::loadNamed("qy_web_close1.png");
+    closeButton()->setBackgroundImage(close);
+    closeButton()->setBackgroundImage(ImageCache::loadNamed("qy_web_close2.png"), ui::Button::State::Highlighted);
+    closeButton()->setFrame(ui::Rect({271, 0}, close ? close->size() : ui::Size{}));
+
+    tableView_ = ui::make<ui::TableView>(ui::Rect(0, 44, QYGlobal::width(), QYGlobal::height() - 44));
+    tableView_->setBackgroundColor(ui::Color::white());
+    tableView_->setDataSource(this);
+    tableView_->setTableDelegate(this);
+    addSubview(tableView_);
+    updateAfterInited(info);
+}
+
+void FollowDetailView::updateAfterInited(const platform::Value& info) {
+    pageNumber_ = intOf(info["page_number"]);
+    totalNumber_ = intOf(info["total_page"]);
+    const platform::Value& page = info["follow_list"];
+    std::vector<platform::Value> added;
+    if (page.isArray())
+        for (const platform::Value& entry : page.array())
+            if (entry.isDictionary()) {
+                list_.append(entry);
+                added.push_back(entry);
+            }
+    if (tableView_) tableView_->reloadData();
+    for (const platform::Value& entry : added)
+        downloadPhoto(entry);
+}
+
+void FollowDetailView::drawbackGround() {
+    ui::ImagePtr title = ImageCache::loadNamed("qy_web_title.png");
+    auto bar = ui::make<ui::ImageView>(title);
+    bar->setFrame(ui::Rect({0, 0}, title ? title->size() : ui::Size{}));
+    insertSubview(bar, 0);
+}
+
+void FollowDetailView::onClose() {
+    if (downloadQueue_) downloadQueue_->cancelAll();
+    PopView::onClose();
+}
+
+// The last page is the one the server says is last; a count of pages below
+// the page held (0, missing) promises nothing more either.
+std::string FollowDetailView::nextText() const {
+    return pageNumber_ >= totalNumber_ ? "没有关注了" : "更多...";
+}
+
+void FollowDetailView::onLoadNextPage() {
+    if (pageNumber_ >= totalNumber_) return;
+    if (nextLabel_) nextLabel_->setText("加载中...");
+    auto info = std::make_shared<ButtonInfo>();
+    info->setButtonIndex(82);
+    info->setValue(pageNumber_ + 1);
+    auto keep = shared_from_this();
+    if (const auto& scene = MainView::getInstance()) scene->btnInfo(info);
+}
+
+void FollowDetailView::downloadPhoto(const platform::Value& entry) {
+    std::int64_t id = idOf(entry["id"]);
+    std::string url = avatarAddress(id);
+    if (url.empty() || !downloadQueue_) return;
+    std::string key = idText(entry["id"]);
+    photoDic_.emplace(key, nullptr); // the placeholder until it arrives
+    std::weak_ptr<View> weak = weak_from_this();
+    downloadQueue_->get(url, [weak, key](platform::HttpClient::Result result) {
+        auto self = std::dynamic_pointer_cast<FollowDetailView>(weak.lock());
+        if (!self || !result.succeeded()) return;
+        ui::ImagePtr image = ui::Image::fromPngData(result.body);
+        if (!image) return; // not a picture
+        self->photoDic_[key] = image;
+        const platform::Value& list = self->list_;
+        for (std::size_t row = 0; row < list.count(); ++row) {
+            if (idText(list.at(row)["id"]) != key) continue;
+            auto cell = std::dynamic_pointer_cast<FollowDetailCell>(
+                self->tableView_->cellForRowAtIndexPath({0, static_cast<int>(row)}));
+            if (cell) cell->photoView()->setImage(image);
+        }
+    });
+}
+
+int FollowDetailView::numberOfRowsInSection(ui::TableView&, int) { return static_cast<int>(list_.count()) + 1; }
+
+ui::TableViewCellPtr FollowDetailView::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
+    auto row = static_cast<std::size_t>(indexPath.row);
+    if (row >= list_.count()) {
+        ui::TableViewCellPtr cell = table.dequeueReusableCell("next");
+        if (!cell) {
+            cell = ui::make<ui::TableViewCell>("next");
+            cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+            nextLabel_ = UILabelCreate::labelWithFrame(ui::Rect(0, 20, 320, 20), {"ArialRoundedMTBold", 14},
+                                                       ui::Color::black(), ui::TextAlignment::Center);
+            cell->contentView()->addSubview(nextLabel_);
+        }
+        nextLabel_->setText(nextText());
+        return cell;
+    }
+    auto cell = std::dynamic_pointer_cast<FollowDetailCell>(table.dequeueReusableCell("FollowDetailCell"));
+    if (!cell) {
+        cell = std::make_shared<FollowDetailCell>();
+        cell->initFollowDetailCell();
+    }
+    const platform::Value& entry = list_.at(row);
+    cell->update(entry, nullptr);
+    auto found = photoDic_.find(idText(entry["id"]));
+    cell->photoView()->setImage(found != photoDic_.end() ? found->second : nullptr);
+    return cell;
+}
+
+double FollowDetailView::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+    return static_cast<std::size_t>(indexPath.row) >= list_.count() ? kNextRowHeight : FollowDetailCell::kRowHeight;
+}
+
+void FollowDetailView::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
+    if (static_cast<std::size_t>(indexPath.row) >= list_.count()) {
+        onLoadNextPage();
+        return;
+    }
+    table.deselectRow(indexPath, true);
+}

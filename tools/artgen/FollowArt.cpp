@@ -1,0 +1,48 @@
+#include "FollowArt.h"
+
+#include "Painter.h"
+
+namespace {
+
+const Colour kWood = Colour::rgb(150, 90, 40);
+const Colour kCream = Colour::rgb(255, 244, 214);
+const Colour kOrange = Colour::rgb(250, 136, 36);
+const Colour kPink = Colour::rgb(255, 110, 160);
+const Colour kWhite{1, 1, 1};
+
+} // namespace
+
+void FollowArt::writeAll() {
+    // The follow invitation's board (stretched from caps 80 and 100).
+    writer_.write("qy_follow_bkg.png", 320, 250, [](Painter& p, double w, double h) {
+        p.roundRect(8, 0, w - 16, h, 18, kWood);
+        p.roundRect(14, 6, w - 28, h - 12, 14, kCream);
+    });
+    writer_.write("qy_sina_follow_title.png", 120, 34, [](Painter& p, double w, double h) {
+        p.roundRect(0, 0, w, h, 10, Colour::rgb(230, 60, 50));
+        p.label("新浪微博", 0, 0, w, h, 16, kWhite);
+    });
+    writer_.write("qy_follow_alert_title.png", 218, 44, [](Painter& p, double w, double h) {
+        p.polygon({{0, 8}, {w, 8}, {w - 14, h / 2 + 4}, {w, h}, {0, h}, {14, h / 2 + 4}}, kOrange.darker(0.2));
+        p.roundRect(20, 0, w - 40, h - 6, 8, kOrange);
+        p.label("关注结果", 20, 0, w - 40, h - 6, 18, kWhite);
+    });
+    writer_.write("qy_follow_text_bkg.png", 40, 30, [](Painter& p, double w, double h) {
+        p.roundRect(0, 0, w, h, 12, Colour::rgb(246, 226, 180));
+    });
+    // A follower row, normal and selected.
+    for (const auto& [name, fill] : {std::pair{"qy_app_recommend1.png", Colour::rgb(255, 255, 255)},
+                                     std::pair{"qy_app_recommend2.png", Colour::rgb(255, 236, 200)}})
+        writer_.write(name, 320, 70, [fill](Painter& p, double w, double h) {
+            p.rect(0, 0, w, h, fill);
+            p.rect(0, h - 1, w, 1, Colour::rgb(220, 210, 190));
+        });
+    // What invitations are: a flower and its uses.
+    writer_.write("qy_flower_description.png", 270, 290, [](Painter& p, double w, double h) {
+        p.roundRect(0, 0, w, h, 14, kCream.darker(0.05));
+        p.star(w / 2, 70, 40, 20, 5, 0, kPink);
+        p.circle(w / 2, 70, 14, Colour::rgb(250, 200, 60));
+        p.label("请柬用来邀请微博好友关注您", 10, 140, w - 20, 30, 14, kWood);
+        p.label("每有一人关注，消耗一个请柬", 10, 180, w - 20, 30, 14, kWood);
+    });
+}
