@@ -5,6 +5,7 @@
 #include "money/DiscountView.h"
 #include "money/IAPManager.h"
 #include "money/IAPRewardManager.h"
+#include "money/RechargeChannels.h"
 #include "money/StoreView.h"
 
 #include "services/PurchaseLayer.h"
@@ -56,6 +57,18 @@ std::string MoneyManager::generateTradeNO() {
     return AlipayManager::generateTradeNO();
 }
 
+void MoneyManager::unionPay(const std::string& amount) {
+    UnionPayManager::getInstance().pay(amount);
+}
+
+void MoneyManager::cardPay(const std::string& number, const std::string& password, const std::string& amount) {
+    SZPayManager::getInstance().payWithAccount(number, password, amount);
+}
+
+void MoneyManager::enterRechargeCenter() {
+    QYBraskManager::getInstance().enterRechargeCenterWithItemID();
+}
+
 void registerMoney() {
     PanelRegistry::registerPanel<StoreView>("StoreView");
     PanelRegistry::registerPanel<ChargeView>("ChargeView");
@@ -74,4 +87,6 @@ void connectPurchaseLayer(PurchaseLayer& layer) {
 
 void resetMoneyForTests() {
     IAPRewardManager::resetForTests();
+    QYBraskManager::resetForTests();
+    UnionPayManager::setPlugin(nullptr);
 }
