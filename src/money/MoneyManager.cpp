@@ -57,6 +57,10 @@ std::string MoneyManager::generateTradeNO() {
     return AlipayManager::generateTradeNO();
 }
 
+void MoneyManager::alipayPay(const std::string& amount) {
+    AlipayOrders::payMoney(amount);
+}
+
 void MoneyManager::unionPay(const std::string& amount) {
     UnionPayManager::getInstance().pay(amount);
 }
@@ -89,4 +93,5 @@ void resetMoneyForTests() {
     IAPRewardManager::resetForTests();
     QYBraskManager::resetForTests();
     UnionPayManager::setPlugin(nullptr);
+    AlipayOrders::resetForTests();
 }

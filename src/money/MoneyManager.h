@@ -20,6 +20,7 @@ class MoneyManager : public MoneyServices {
     int remainTime() override;
     platform::Value currentIAPItem() override;
     std::string generateTradeNO() override;
+    void alipayPay(const std::string& amount) override;
     void unionPay(const std::string& amount) override;
     void cardPay(const std::string& number, const std::string& password, const std::string& amount) override;
     void enterRechargeCenter() override;
