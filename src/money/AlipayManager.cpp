@@ -240,9 +240,13 @@ bool QYAlixPay::canOpenURL() {
     return opener && (opener->canOpenURL("safepay://") || opener->canOpenURL("alipay://"));
 }
 
-std::optional<QYAlixPay::Result> QYAlixPay::handleOpenURL(const std::string& url) {
+bool AlipayOrders::isAlipayReturn(const std::string& url) {
     std::string host = hostOf(url);
-    if (host != "safepay" && host != "alipay") return std::nullopt;
+    return host == "safepay" || host == "alipay";
+}
+
+std::optional<QYAlixPay::Result> QYAlixPay::handleOpenURL(const std::string& url) {
+    if (!AlipayOrders::isAlipayReturn(url)) return std::nullopt;
     return resultFromURL(url);
 }
 

@@ -56,6 +56,8 @@ class AlipayOrders {
     static void payMoney(const std::string& amount);
     static void buyItemWithId(const std::string& productId);
     static void alertViewClickedButtonAtIndex(int tag, int index);
+    // Whether the address's host is "safepay" or "alipay" (the client's return).
+    static bool isAlipayReturn(const std::string& url);
     // The Alipay client's return; addresses of other hosts are left alone.
     static void parseURL(const std::string& url);
 };

@@ -10,10 +10,13 @@
 
 #include "services/PurchaseLayer.h"
 
+#include "platform/Settings.h"
+
 #include "shell/PanelRegistry.h"
 #include "shell/QYGlobal.h"
 
 #include <climits>
+#include <cstdlib>
 
 void MoneyManager::check() {
     IAPRewardManager::getInstance().check();
@@ -87,6 +90,28 @@ void connectPurchaseLayer(PurchaseLayer& layer) {
     layer.setProductTable(QYGlobal::storeConfig());
     layer.setReceiptVerification(
         [](const PurchaseLayer::ProductRecordPtr& record) { IAPManager::getInstance().verifyReceipt(record); });
+}
+
+void connectRecharge(const platform::Settings& settings, UrlOpener* opener, BraskPlatform* brask,
+                     UnionPayPlugin* unionPay) {
+    AlipayAccount account;
+    account.partner = settings.alipayPartner();
+    account.privateKey = settings.alipayPrivateKey();
+    account.alipayPublicKey = settings.alipayPublicKey();
+    account.itemNotifyHost = settings.alipayNotifyHost();
+    AlipayOrders::setAccount(std::move(account));
+    AlipayOrders::setOpener(opener);
+    UnionPayManager::setPlugin(unionPay);
+    // An unreadable version counts as 0: the centre opens.
+    double version = std::strtod(settings.deviceSystemVersion().c_str(), nullptr);
+    QYBraskManager::install(brask, version,
+                            {settings.braskProjectId(), settings.braskGameId(), settings.braskServerId()});
+}
+
+bool handleRechargeURL(const std::string& url) {
+    if (!AlipayOrders::isAlipayReturn(url)) return false;
+    AlipayOrders::parseURL(url);
+    return true;
 }
 
 void resetMoneyForTests() {

@@ -4,7 +4,14 @@
 
 #include <memory>
 
+class BraskPlatform;
 class PurchaseLayer;
+class UnionPayPlugin;
+class UrlOpener;
+
+namespace platform {
+class Settings;
+}
 
 // The money library's side of the controller's MoneyServices: discount
 // offers, the App Store receipt queue and trade numbers.
@@ -31,5 +38,13 @@ void registerMoney();
 // Gives the purchase layer the game's product table and receipt
 // verification (the receipt queue): nothing it delivers is credited on the device.
 void connectPurchaseLayer(PurchaseLayer& layer);
+// Hands the recharge channels their outside parts (not owned; none: that
+// channel does nothing) and the merchant and platform settings. Called once
+// at launch, before the first store is shown.
+void connectRecharge(const platform::Settings& settings, UrlOpener* opener, BraskPlatform* brask,
+                     UnionPayPlugin* unionPay);
+// The application's incoming addresses of the Alipay client ("safepay" and
+// "alipay" hosts); false for any other, which stays with the caller.
+bool handleRechargeURL(const std::string& url);
 // Resets the money library's singletons (tests).
 void resetMoneyForTests();

@@ -77,14 +77,19 @@ QYBraskManager& QYBraskManager::getInstance() {
     return instance;
 }
 
-void QYBraskManager::install(BraskPlatform* platform, double systemVersion) {
+void QYBraskManager::install(BraskPlatform* platform, double systemVersion, Ids ids) {
     QYBraskManager& self = getInstance();
     self.platform_ = platform;
     self.systemVersion_ = systemVersion;
+    self.ids_ = std::move(ids);
     if (!platform) return;
-    if (self.canPay()) platform->setProject({kProjectId, kGameId, false});
+    if (self.canPay()) platform->setProject({self.ids_.projectId, self.ids_.gameId, false});
     platform->observe(BraskPlatform::kLoginSuccess, [] { QYBraskManager::getInstance().loginSuccessNotify(); });
     platform->observe(BraskPlatform::kPayFinished, [] { QYBraskManager::getInstance().paySuccessNotify(); });
+}
+
+void QYBraskManager::install(BraskPlatform* platform, double systemVersion) {
+    install(platform, systemVersion, Ids());
 }
 
 void QYBraskManager::resetForTests() {
@@ -120,7 +125,7 @@ void QYBraskManager::enterRechargeCenterWithItemID(const std::string& itemId) {
 void QYBraskManager::sendRequest() {
     if (!platform_) return;
     std::string role = NetManager::getInstance().uid() + "-brask-rmb-1-add";
-    platform_->showRechargeCenter({kServerId, role, 0});
+    platform_->showRechargeCenter({ids_.serverId, role, 0});
 }
 
 void QYBraskManager::loginSuccessNotify() {}

@@ -38,6 +38,12 @@ class QYBraskManager {
     // Hands the manager its platform (not owned) and the device's system
     // version, then describes the project and observes the notifications.
     // Called once at launch.
+    struct Ids {
+        std::string projectId = kProjectId;
+        std::string gameId = kGameId;
+        std::string serverId = kServerId;
+    };
+    static void install(BraskPlatform* platform, double systemVersion, Ids ids);
     static void install(BraskPlatform* platform, double systemVersion);
     static void resetForTests();
 
@@ -52,4 +58,5 @@ class QYBraskManager {
   private:
     BraskPlatform* platform_ = nullptr;
     double systemVersion_ = 6.0;
+    Ids ids_;
 };

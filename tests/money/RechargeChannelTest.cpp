@@ -8,6 +8,9 @@
 #include "controller/GameConvert.h"
 
 #include "platform/LogCapture.h"
+#include "platform/Settings.h"
+
+#include <fstream>
 
 #include "services/RechargePlatforms.h"
 
@@ -197,4 +200,27 @@ TEST_F(RechargeTest, SystemSevenAndLaterCannotOpenTheCentre) {
     EXPECT_TRUE(noted("暂时只支持iPhone手机用户！"));
     EXPECT_TRUE(later.centres.empty());
     EXPECT_TRUE(sentActions().empty());
+}
+
+TEST_F(RechargeTest, TheSettingsNameThePlatformIdsAndTheDeviceVersion) {
+    std::filesystem::path file = tables->homeDir() / "recharge-settings.json";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << R"({"braskProjectId": "P1", "braskGameId": "G1", "braskServerId": "S1", "deviceSystemVersion": "7.0",
+                  "alipayPrivateKey": "c2VjcmV0LWtleQ=="})";
+    }
+    platform::Settings settings = platform::Settings::load(file);
+    EXPECT_EQ(settings.describe().find("c2VjcmV0LWtleQ=="), std::string::npos);
+    ScriptedBraskPlatform other;
+    connectRecharge(settings, nullptr, &other, &plugin);
+    EXPECT_TRUE(other.projects.empty()); // 7.0: the centre is closed
+    loginNow();
+    press(button(94, 4));
+    EXPECT_TRUE(noted("暂时只支持iPhone手机用户！"));
+
+    connectRecharge(platform::Settings(), nullptr, &other, &plugin);
+    ASSERT_EQ(other.projects.size(), 1u);
+    EXPECT_EQ(other.projects[0].projectId, "H03962");
+    EXPECT_FALSE(handleRechargeURL("qiyuntower://weibo/?x"));
+    EXPECT_TRUE(handleRechargeURL("qiyuntower://safepay/?broken"));
 }
