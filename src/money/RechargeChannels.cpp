@@ -115,11 +115,16 @@ void QYBraskManager::enterRechargeCenterWithItemID(const std::string& itemId) {
         sendRequest();
         return;
     }
-    GameConvert::getInstance().showWaiting();
+    // A login already on its way would not take this completion: wait for nothing.
+    if (net.isLoginLoading()) return;
+    GameConvert& controller = GameConvert::getInstance();
+    controller.showWaiting();
     net.login([](const Value& answer) {
         if (answer.isDictionary() && (answer.contains("server_error") || answer.contains("net_error"))) return;
         QYBraskManager::getInstance().sendRequest();
     });
+    // Offline the login is not sent and no answer will take the overlay down.
+    if (!net.isLoginLoading()) controller.hideWaiting();
 }
 
 void QYBraskManager::sendRequest() {

@@ -191,6 +191,13 @@ TEST_F(RechargeTest, WithoutAUserTheCentreWaitsForASuccessfulLogin) {
     EXPECT_FALSE(GameConvert::getInstance().isWaiting());
 }
 
+TEST_F(RechargeTest, ALoginThatCannotBeSentLeavesNoOverlay) {
+    reachability.setInternetReachable(false);
+    press(button(94, 4));
+    EXPECT_TRUE(brask.centres.empty());
+    EXPECT_FALSE(GameConvert::getInstance().isWaiting());
+}
+
 TEST_F(RechargeTest, SystemSevenAndLaterCannotOpenTheCentre) {
     ScriptedBraskPlatform later;
     QYBraskManager::install(&later, 7.0);
