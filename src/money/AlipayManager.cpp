@@ -64,9 +64,6 @@ AlipayAccount account;
 UrlOpener* opener = nullptr;
 std::function<std::string()> tradeHook;
 
-// The Alipay client's page in the App Store.
-constexpr const char* kAlipayStorePage = "https://itunes.apple.com/cn/app/id333206289";
-
 std::string tradeNumber() {
     if (tradeHook) return tradeHook();
     double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -195,7 +192,7 @@ void AlipayOrders::buyItemWithId(const std::string& productId) {
 
 void AlipayOrders::alertViewClickedButtonAtIndex(int tag, int index) {
     (void)index;
-    if (tag == kNoClientAlert) ControllerSetup::shell().openURL(kAlipayStorePage);
+    if (tag == kNoClientAlert) ControllerSetup::shell().openURL(account.storePage);
 }
 
 void AlipayOrders::parseURL(const std::string& url) {

@@ -31,6 +31,7 @@ struct AlipayAccount {
     std::string privateKey;      // PKCS #8 DER
     std::string alipayPublicKey; // X.509 public-key DER
     std::string itemNotifyHost;  // host of "/www/view/notify.php"
+    std::string storePage = "http://127.0.0.1:8080/appstore/alipay"; // the client's App Store page
 };
 
 // Alipay orders: built and signed on the device, registered with the game

@@ -99,6 +99,7 @@ void connectRecharge(const platform::Settings& settings, UrlOpener* opener, Bras
     account.privateKey = settings.alipayPrivateKey();
     account.alipayPublicKey = settings.alipayPublicKey();
     account.itemNotifyHost = settings.alipayNotifyHost();
+    account.storePage = settings.alipayStorePage();
     AlipayOrders::setAccount(std::move(account));
     AlipayOrders::setOpener(opener);
     UnionPayManager::setPlugin(unionPay);

@@ -60,6 +60,7 @@ Settings Settings::load(const std::filesystem::path& file, std::string* error) {
             {"tapjoyAppId", &settings.tapjoyAppId_}, {"tapjoySecretKey", &settings.tapjoySecretKey_},
             {"alipayPartner", &settings.alipayPartner_}, {"alipayPrivateKey", &settings.alipayPrivateKey_},
             {"alipayPublicKey", &settings.alipayPublicKey_}, {"alipayNotifyHost", &settings.alipayNotifyHost_},
+            {"alipayStorePage", &settings.alipayStorePage_},
             {"braskProjectId", &settings.braskProjectId_}, {"braskGameId", &settings.braskGameId_},
             {"braskServerId", &settings.braskServerId_}, {"deviceSystemVersion", &settings.deviceSystemVersion_},
         };
@@ -110,7 +111,7 @@ std::string Settings::describe() const {
            " sinaApiBase=" + sinaApiBase_ + " tencentApiBase=" + tencentApiBase_ + " renrenApiBase=" + renrenApiBase_ +
            " limeiAdUnitId=" + limeiAdUnitId_ + " domobPublisherId=" + domobPublisherId_ +
            " youmiAppId=" + youmiAppId_ + " tapjoyAppId=" + tapjoyAppId_ + " alipayPartner=" + alipayPartner_ +
-           " alipayNotifyHost=" + alipayNotifyHost_ + " braskProjectId=" + braskProjectId_ +
+           " alipayNotifyHost=" + alipayNotifyHost_ + " alipayStorePage=" + alipayStorePage_ + " braskProjectId=" + braskProjectId_ +
            " braskGameId=" + braskGameId_ + " braskServerId=" + braskServerId_ +
            " deviceSystemVersion=" + deviceSystemVersion_ + " alipayPrivateKey=<hidden> alipayPublicKey=<hidden>" +
            " tableKey=<hidden> moneyKey=<hidden> checkSalt=<hidden> flurryKey=<hidden> talkingDataId=<hidden>"

@@ -80,6 +80,8 @@ class Settings {
     const std::string& alipayPrivateKey() const { return alipayPrivateKey_; }
     const std::string& alipayPublicKey() const { return alipayPublicKey_; }
     const std::string& alipayNotifyHost() const { return alipayNotifyHost_; }
+    // The Alipay client's page in the App Store (opened when no client is installed).
+    const std::string& alipayStorePage() const { return alipayStorePage_; }
     const std::string& braskProjectId() const { return braskProjectId_; }
     const std::string& braskGameId() const { return braskGameId_; }
     const std::string& braskServerId() const { return braskServerId_; }
@@ -122,6 +124,7 @@ class Settings {
     std::string alipayPrivateKey_;
     std::string alipayPublicKey_;
     std::string alipayNotifyHost_ = "http://127.0.0.1:8080";
+    std::string alipayStorePage_ = "http://127.0.0.1:8080/appstore/alipay";
     std::string braskProjectId_ = "H03962";
     std::string braskGameId_ = "B93936";
     std::string braskServerId_ = "Z5137";

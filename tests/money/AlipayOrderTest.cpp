@@ -122,7 +122,7 @@ TEST_F(AlipayTest, TheHandOffFollowsTheInstalledSchemesAfterTheServerRegisteredT
             EXPECT_EQ(alerts(), std::vector<std::string>{"showAlert 372 提示 您还没有安装支付宝快捷支付，请先安装。 [确定]"});
             ASSERT_EQ(netView.alertAnswers.size(), 1u);
             netView.alertAnswers[0](0);
-            EXPECT_TRUE(contains(netShell.calls, "openURL https://itunes.apple.com/cn/app/id333206289"));
+            EXPECT_TRUE(contains(netShell.calls, "openURL http://127.0.0.1:8080/appstore/alipay"));
             continue;
         }
         EXPECT_TRUE(contains(netShell.calls, "showWaitingOverlay"));
