@@ -14,6 +14,8 @@
 
 #include "services/SocialApiClient.h"
 #include "shell/Keychain.h"
+#include "social/FollowDetailView.h"
+#include "social/FollowViews.h"
 #include "social/GameSocialHost.h"
 #include "social/GameSocialServices.h"
 #include "social/SocialAccounts.h"
@@ -89,12 +91,16 @@ bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine>
     setup.controller.progress = &GameProgressServices::getInstance();
     setup.controller.userDefaults = defaults_;
     setup.controller.social = gameSocial_.get();
-    setup.hooks.handleWeiboURL = [this](const std::string& url) { return social_->handleOpenURL(url); };
+    // Incoming addresses: the Alipay client's returns first, then Sina Weibo's.
+    setup.hooks.handleWeiboURL = [this](const std::string& url) {
+        return handleRechargeURL(url) || social_->handleOpenURL(url);
+    };
     setup.hooks.reloadSocialFriends = [this] { social_->downloadFriendsAtFirstAppearance(); };
     setup.sound = std::move(sound);
     setup.controller.money = &money_;
     registerMoney();
     connectPurchaseLayer(purchases_);
+    connectRecharge(settings_, &rechargeOpener_, &brask_, &unionPay_);
     setup.hooks.setConsumablePurchaseCompletion =
         [this](std::function<void(const std::string&)> completion) {
             purchases_.setConsumablePurchaseCompletion(std::move(completion));
@@ -105,6 +111,8 @@ bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine>
     // The panels open by class name; the guide fills the scene's guide seam.
     registerPanels();
     registerProgressViews();
+    registerFollowViews();
+    FollowDetailView::setAvatarService(settings_.gameHost() + "/tp{n}");
     installProgress();
     webClient_ = std::make_unique<platform::HttpClient>(loop, platform::HttpClient::Config::fromSettings(settings_));
     ui::WebView::setHttpClient(webClient_.get());

@@ -4,7 +4,9 @@
 
 #include "money/MoneyManager.h"
 
+#include "services/RechargePlatforms.h"
 #include "services/ScriptedPurchaseLayer.h"
+#include "services/UrlOpener.h"
 
 #include "shell/AppDelegate.h"
 
@@ -76,6 +78,12 @@ class GameStart {
     // reaches no store); they outlive the delegate that uses them.
     MoneyManager money_;
     ScriptedPurchaseLayer purchases_;
+    // The recharge channels' outside parts: stand-ins that reach no payment
+    // service (no Alipay client is installed; the plug-in and the recharge
+    // centre never answer by themselves).
+    ScriptedUrlOpener rechargeOpener_;
+    ScriptedBraskPlatform brask_;
+    ScriptedUnionPayPlugin unionPay_;
     std::shared_ptr<AppDelegate> delegate_;
     bool ended_ = false;
 };

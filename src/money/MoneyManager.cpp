@@ -6,15 +6,19 @@
 #include "money/DiscountView.h"
 #include "money/IAPManager.h"
 #include "money/IAPRewardManager.h"
+#include "money/RechargeChannels.h"
 #include "money/StoreView.h"
 
 #include "services/PurchaseLayer.h"
+
+#include "platform/Settings.h"
 
 #include "shell/PanelRegistry.h"
 #include "shell/QYGlobal.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 void MoneyManager::check() {
     IAPRewardManager::getInstance().check();
@@ -58,6 +62,22 @@ std::string MoneyManager::generateTradeNO() {
     return AlipayManager::generateTradeNO();
 }
 
+void MoneyManager::alipayPay(const std::string& amount) {
+    AlipayOrders::payMoney(amount);
+}
+
+void MoneyManager::unionPay(const std::string& amount) {
+    UnionPayManager::getInstance().pay(amount);
+}
+
+void MoneyManager::cardPay(const std::string& number, const std::string& password, const std::string& amount) {
+    SZPayManager::getInstance().payWithAccount(number, password, amount);
+}
+
+void MoneyManager::enterRechargeCenter() {
+    QYBraskManager::getInstance().enterRechargeCenterWithItemID();
+}
+
 void registerMoney() {
     PanelRegistry::registerPanel<StoreView>("StoreView");
     PanelRegistry::registerPanel<ChargeView>("ChargeView");
@@ -74,8 +94,34 @@ void connectPurchaseLayer(PurchaseLayer& layer) {
         [](const PurchaseLayer::ProductRecordPtr& record) { IAPManager::getInstance().verifyReceipt(record); });
 }
 
+void connectRecharge(const platform::Settings& settings, UrlOpener* opener, BraskPlatform* brask,
+                     UnionPayPlugin* unionPay) {
+    AlipayAccount account;
+    account.partner = settings.alipayPartner();
+    account.privateKey = settings.alipayPrivateKey();
+    account.alipayPublicKey = settings.alipayPublicKey();
+    account.itemNotifyHost = settings.alipayNotifyHost();
+    account.storePage = settings.alipayStorePage();
+    AlipayOrders::setAccount(std::move(account));
+    AlipayOrders::setOpener(opener);
+    UnionPayManager::setPlugin(unionPay);
+    // An unreadable version counts as 0: the centre opens.
+    double version = std::strtod(settings.deviceSystemVersion().c_str(), nullptr);
+    QYBraskManager::install(brask, version,
+                            {settings.braskProjectId(), settings.braskGameId(), settings.braskServerId()});
+}
+
+bool handleRechargeURL(const std::string& url) {
+    if (!AlipayOrders::isAlipayReturn(url)) return false;
+    AlipayOrders::parseURL(url);
+    return true;
+}
+
 void resetMoneyForTests() {
     IAPRewardManager::resetForTests();
+    QYBraskManager::resetForTests();
+    UnionPayManager::setPlugin(nullptr);
+    AlipayOrders::resetForTests();
 }
 
 AdBaseManager* MoneyManager::wall(int wallType) {

@@ -5,7 +5,14 @@
 #include <memory>
 
 class AdBaseManager;
+class BraskPlatform;
 class PurchaseLayer;
+class UnionPayPlugin;
+class UrlOpener;
+
+namespace platform {
+class Settings;
+}
 
 // The money library's side of the controller's MoneyServices: discount
 // offers, the App Store receipt queue, trade numbers and the offer walls by
@@ -31,6 +38,10 @@ class MoneyManager : public MoneyServices {
 
     // The manager of a wall index; nullptr for any other index.
     static AdBaseManager* wall(int wallType);
+    void alipayPay(const std::string& amount) override;
+    void unionPay(const std::string& amount) override;
+    void cardPay(const std::string& number, const std::string& password, const std::string& amount) override;
+    void enterRechargeCenter() override;
 };
 
 // Registers the store, exchange and discount panels with the scene.
@@ -38,5 +49,13 @@ void registerMoney();
 // Gives the purchase layer the game's product table and receipt
 // verification (the receipt queue): nothing it delivers is credited on the device.
 void connectPurchaseLayer(PurchaseLayer& layer);
+// Hands the recharge channels their outside parts (not owned; none: that
+// channel does nothing) and the merchant and platform settings. Called once
+// at launch, before the first store is shown.
+void connectRecharge(const platform::Settings& settings, UrlOpener* opener, BraskPlatform* brask,
+                     UnionPayPlugin* unionPay);
+// The application's incoming addresses of the Alipay client ("safepay" and
+// "alipay" hosts); false for any other, which stays with the caller.
+bool handleRechargeURL(const std::string& url);
 // Resets the money library's singletons (tests).
 void resetMoneyForTests();

@@ -58,6 +58,11 @@ Settings Settings::load(const std::filesystem::path& file, std::string* error) {
             {"limeiAdUnitId", &settings.limeiAdUnitId_}, {"domobPublisherId", &settings.domobPublisherId_},
             {"youmiAppId", &settings.youmiAppId_}, {"youmiAppSecret", &settings.youmiAppSecret_},
             {"tapjoyAppId", &settings.tapjoyAppId_}, {"tapjoySecretKey", &settings.tapjoySecretKey_},
+            {"alipayPartner", &settings.alipayPartner_}, {"alipayPrivateKey", &settings.alipayPrivateKey_},
+            {"alipayPublicKey", &settings.alipayPublicKey_}, {"alipayNotifyHost", &settings.alipayNotifyHost_},
+            {"alipayStorePage", &settings.alipayStorePage_},
+            {"braskProjectId", &settings.braskProjectId_}, {"braskGameId", &settings.braskGameId_},
+            {"braskServerId", &settings.braskServerId_}, {"deviceSystemVersion", &settings.deviceSystemVersion_},
         };
         for (auto& [key, field] : fields) {
             const Value& value = (*root)[key];
@@ -105,7 +110,10 @@ std::string Settings::describe() const {
            " appStoreId=" + std::to_string(appStoreId_) +
            " sinaApiBase=" + sinaApiBase_ + " tencentApiBase=" + tencentApiBase_ + " renrenApiBase=" + renrenApiBase_ +
            " limeiAdUnitId=" + limeiAdUnitId_ + " domobPublisherId=" + domobPublisherId_ +
-           " youmiAppId=" + youmiAppId_ + " tapjoyAppId=" + tapjoyAppId_ +
+           " youmiAppId=" + youmiAppId_ + " tapjoyAppId=" + tapjoyAppId_ + " alipayPartner=" + alipayPartner_ +
+           " alipayNotifyHost=" + alipayNotifyHost_ + " alipayStorePage=" + alipayStorePage_ + " braskProjectId=" + braskProjectId_ +
+           " braskGameId=" + braskGameId_ + " braskServerId=" + braskServerId_ +
+           " deviceSystemVersion=" + deviceSystemVersion_ + " alipayPrivateKey=<hidden> alipayPublicKey=<hidden>" +
            " tableKey=<hidden> moneyKey=<hidden> checkSalt=<hidden> flurryKey=<hidden> talkingDataId=<hidden>"
            " sinaAppKey=<hidden> sinaAppSecret=<hidden> tencentAppKey=<hidden> tencentAppSecret=<hidden>"
            " renrenApiKey=<hidden> renrenSecret=<hidden> youmiAppSecret=<hidden> tapjoySecretKey=<hidden>";

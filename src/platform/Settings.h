@@ -71,6 +71,21 @@ class Settings {
     const std::string& youmiAppSecret() const { return youmiAppSecret_; }
     const std::string& tapjoyAppId() const { return tapjoyAppId_; }
     const std::string& tapjoySecretKey() const { return tapjoySecretKey_; }
+    // Recharge channels: the Alipay partner id (16 digits), the merchant's
+    // private key (PKCS #8 DER) and Alipay's public key (X.509 DER), one line
+    // of Base64 each and empty by default, the host of the item-order
+    // notification page; the Brask project, game and server ids; the system
+    // version the device reports to the Brask centre.
+    const std::string& alipayPartner() const { return alipayPartner_; }
+    const std::string& alipayPrivateKey() const { return alipayPrivateKey_; }
+    const std::string& alipayPublicKey() const { return alipayPublicKey_; }
+    const std::string& alipayNotifyHost() const { return alipayNotifyHost_; }
+    // The Alipay client's page in the App Store (opened when no client is installed).
+    const std::string& alipayStorePage() const { return alipayStorePage_; }
+    const std::string& braskProjectId() const { return braskProjectId_; }
+    const std::string& braskGameId() const { return braskGameId_; }
+    const std::string& braskServerId() const { return braskServerId_; }
+    const std::string& deviceSystemVersion() const { return deviceSystemVersion_; }
 
     // One line for the log: the hosts, with every secret replaced by "<hidden>".
     std::string describe() const;
@@ -105,6 +120,15 @@ class Settings {
     std::string youmiAppId_ = "a1b2c3d4e5f60718";
     std::string youmiAppSecret_ = "0f1e2d3c4b5a6978";
     std::string tapjoyAppId_ = "3f6c1a2e-7b4d-4e9a-8c1f-2d7e9b5a0c34";
+    std::string alipayPartner_ = "7316452093841562";
+    std::string alipayPrivateKey_;
+    std::string alipayPublicKey_;
+    std::string alipayNotifyHost_ = "http://127.0.0.1:8080";
+    std::string alipayStorePage_ = "http://127.0.0.1:8080/appstore/alipay";
+    std::string braskProjectId_ = "H03962";
+    std::string braskGameId_ = "B93936";
+    std::string braskServerId_ = "Z5137";
+    std::string deviceSystemVersion_ = "6.1";
     std::string tapjoySecretKey_ = "TWRtapjoySecret20chr";
 };
 

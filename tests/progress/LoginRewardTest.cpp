@@ -82,8 +82,11 @@ TEST_F(LoginRewardTest, TheStoreCarriesTheRestOfAReward) {
             EXPECT_TRUE(store.hasReward(c.useType));
             store.useRewardOnce(c.useType);
         }
-        for (int type : {1, 2, 3})
-            if (type != c.useType) EXPECT_FALSE(store.hasReward(type)) << type;
+        for (int type : {1, 2, 3}) {
+            if (type != c.useType) {
+                EXPECT_FALSE(store.hasReward(type)) << type;
+            }
+        }
         EXPECT_EQ(afterExit(), c.written);
     }
 }

@@ -122,7 +122,9 @@ TEST_F(FollowDetailViewTest, ClosingThePanelCancelsThePendingAvatars) {
     view.reset();
     host->advance(1.0);
     host->runLoop().runReady();
-    if (auto still = weak.lock()) EXPECT_FALSE(still->photoDic().at("5"));
+    if (auto still = weak.lock()) {
+        EXPECT_FALSE(still->photoDic().at("5"));
+    }
 }
 
 

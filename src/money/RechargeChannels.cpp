@@ -1,0 +1,141 @@
+#include "money/RechargeChannels.h"
+
+#include "controller/ControllerSetup.h"
+#include "controller/GameConvert.h"
+#include "controller/MainViewInterface.h"
+#include "controller/NetManager.h"
+#include "controller/ServerActions.h"
+
+#include "platform/RunLoop.h"
+
+#include "services/RechargePlatforms.h"
+
+using platform::Value;
+
+namespace {
+
+NetManager::Options withoutTips() {
+    return Value(Value::Dictionary{{"failedShowTips", false}});
+}
+
+void askBalance() {
+    NetManager::getInstance().sendRequest(Value(), ActionGetBalance, withoutTips());
+}
+
+UnionPayPlugin* unionPayPlugin = nullptr;
+
+} // namespace
+
+SZPayManager& SZPayManager::getInstance() {
+    static SZPayManager instance;
+    return instance;
+}
+
+void SZPayManager::payWithAccount(const std::string& account, const std::string& secret, const std::string& price) {
+    GameConvert::getInstance().showWaiting();
+    Value data = Value::Dictionary{{"account", account}, {"secret", secret}, {"price", price},
+                                   {"channel", "brask"},  {"model", "1"}};
+    NetManager::getInstance().sendRequest(data, ActionPrepaidCardPay);
+}
+
+UnionPayManager& UnionPayManager::getInstance() {
+    static UnionPayManager instance;
+    return instance;
+}
+
+void UnionPayManager::setPlugin(UnionPayPlugin* plugin) {
+    unionPayPlugin = plugin;
+}
+
+void UnionPayManager::pay(const std::string& amount) {
+    GameConvert::getInstance().showWaiting();
+    Value data = Value::Dictionary{{"price", amount}, {"channel", "brask"}, {"model", "1"}};
+    NetManager::getInstance().sendRequest(data, ActionUnionPayOrder, [](const Value& answer) {
+        // A failed registration hands an error dictionary without a number: nothing starts.
+        if (!answer.isDictionary() || !answer.contains("trade_number") || !answer["trade_number"].isString())
+            return;
+        std::string trade = answer["trade_number"].stringValue();
+        if (trade.empty() || !unionPayPlugin) return;
+        unionPayPlugin->start({trade, "372", "681", "00"},
+                              [](const std::string& result) { UnionPayManager::getInstance().paymentResult(result); });
+    });
+}
+
+void UnionPayManager::paymentResult(const std::string& result) {
+    if (result != "success") return;
+    if (platform::RunLoop* loop = ControllerSetup::current().runLoop)
+        loop->performAfter(3.0, this, "delaySend1019", [this] { delaySend1019(); });
+    ControllerSetup::scene().showNotification("充值完成，有1分钟左右的延迟到账!");
+}
+
+void UnionPayManager::delaySend1019() {
+    askBalance();
+}
+
+QYBraskManager& QYBraskManager::getInstance() {
+    static QYBraskManager instance;
+    return instance;
+}
+
+void QYBraskManager::install(BraskPlatform* platform, double systemVersion, Ids ids) {
+    QYBraskManager& self = getInstance();
+    self.platform_ = platform;
+    self.systemVersion_ = systemVersion;
+    self.ids_ = std::move(ids);
+    if (!platform) return;
+    if (self.canPay()) platform->setProject({self.ids_.projectId, self.ids_.gameId, false});
+    platform->observe(BraskPlatform::kLoginSuccess, [] { QYBraskManager::getInstance().loginSuccessNotify(); });
+    platform->observe(BraskPlatform::kPayFinished, [] { QYBraskManager::getInstance().paySuccessNotify(); });
+}
+
+void QYBraskManager::install(BraskPlatform* platform, double systemVersion) {
+    install(platform, systemVersion, Ids());
+}
+
+void QYBraskManager::resetForTests() {
+    getInstance() = QYBraskManager();
+}
+
+bool QYBraskManager::canPay() const {
+    return static_cast<float>(systemVersion_) < 7.0f;
+}
+
+void QYBraskManager::login() {
+    if (platform_) platform_->showLogin();
+}
+
+void QYBraskManager::enterRechargeCenterWithItemID(const std::string& itemId) {
+    (void)itemId;
+    if (!canPay()) {
+        ControllerSetup::scene().showNotification("暂时只支持iPhone手机用户！");
+        return;
+    }
+    NetManager& net = NetManager::getInstance();
+    if (!net.uid().empty()) {
+        sendRequest();
+        return;
+    }
+    // A login already on its way would not take this completion: wait for nothing.
+    if (net.isLoginLoading()) return;
+    GameConvert& controller = GameConvert::getInstance();
+    controller.showWaiting();
+    net.login([](const Value& answer) {
+        if (answer.isDictionary() && (answer.contains("server_error") || answer.contains("net_error"))) return;
+        QYBraskManager::getInstance().sendRequest();
+    });
+    // Offline the login is not sent and no answer will take the overlay down.
+    if (!net.isLoginLoading()) controller.hideWaiting();
+}
+
+void QYBraskManager::sendRequest() {
+    if (!platform_) return;
+    std::string role = NetManager::getInstance().uid() + "-brask-rmb-1-add";
+    platform_->showRechargeCenter({ids_.serverId, role, 0});
+}
+
+void QYBraskManager::loginSuccessNotify() {}
+
+void QYBraskManager::paySuccessNotify() {
+    NetManager::getInstance().sendRequest(Value(), ActionDelayed1015);
+    askBalance();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/Value.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// The UnionPay mobile payment plug-in: started with a transaction number and
+// the merchant codes, it shows its own screens and reports one result text
+// ("success", "fail", "cancel") to the delegate it was started with.
+class UnionPayPlugin {
+  public:
+    struct Start {
+        std::string tradeNumber;
+        std::string spCode;
+        std::string providerId;
+        std::string mode;
+    };
+    using Result = std::function<void(const std::string& result)>;
+    virtual ~UnionPayPlugin() = default;
+    virtual void start(const Start& start, Result result) = 0;
+};
+
+// The Brask publisher platform: a project description given at launch, a
+// login view, a recharge-centre view and two notifications.
+class BraskPlatform {
+  public:
+    static constexpr const char* kLoginSuccess = "BraskLoginSuccess";
+    static constexpr const char* kPayFinished = "BraskPayFinished";
+    struct Project {
+        std::string projectId;
+        std::string gameId;
+        bool online = false;
+    };
+    struct RechargeParams {
+        std::string serverId;
+        std::string roleName;
+        int amount = 0;
+    };
+    virtual ~BraskPlatform() = default;
+    virtual void setProject(const Project& project) = 0;
+    virtual void showLogin() = 0;
+    virtual void showRechargeCenter(const RechargeParams& params) = 0;
+    // `handler` runs on the main thread whenever the notification of that name is posted.
+    virtual void observe(const std::string& name, std::function<void()> handler) = 0;
+};
+
+// Stand-ins for tests and the desktop build: they record what the game hands
+// them; tests script the plug-in's result and post the platform's notifications.
+class ScriptedUnionPayPlugin : public UnionPayPlugin {
+  public:
+    void start(const Start& start, Result result) override;
+    // Answers the last start with that result (as the plug-in's screens would).
+    void finish(const std::string& result);
+
+    std::vector<Start> starts;
+
+  private:
+    Result pending_;
+};
+
+class ScriptedBraskPlatform : public BraskPlatform {
+  public:
+    void setProject(const Project& project) override { projects.push_back(project); }
+    void showLogin() override { ++logins; }
+    void showRechargeCenter(const RechargeParams& params) override { centres.push_back(params); }
+    void observe(const std::string& name, std::function<void()> handler) override;
+    void post(const std::string& name);
+
+    std::vector<Project> projects;
+    std::vector<RechargeParams> centres;
+    int logins = 0;
+
+  private:
+    std::vector<std::pair<std::string, std::function<void()>>> observers_;
+};

@@ -1,0 +1,15 @@
+#include "services/UrlOpener.h"
+
+bool ScriptedUrlOpener::canOpenURL(const std::string& url) {
+    std::size_t end = url.find("://");
+    return end != std::string::npos && schemes.count(url.substr(0, end)) > 0;
+}
+
+bool ScriptedUrlOpener::openURL(const std::string& url) {
+    if (!canOpenURL(url)) {
+        refused.push_back(url);
+        return false;
+    }
+    opened.push_back(url);
+    return true;
+}
