@@ -3,6 +3,7 @@
 #include "money/AdBaseManager.h"
 #include "money/AlipayManager.h"
 #include "money/ChargeView.h"
+#include "money/RechargeForms.h"
 #include "money/DiscountView.h"
 #include "money/IAPManager.h"
 #include "money/IAPRewardManager.h"
@@ -81,6 +82,8 @@ void MoneyManager::enterRechargeCenter() {
 void registerMoney() {
     PanelRegistry::registerPanel<StoreView>("StoreView");
     PanelRegistry::registerPanel<ChargeView>("ChargeView");
+    PanelRegistry::registerPanel<ChinaMobileChargeView>("ChinaMobileChargeView");
+    PanelRegistry::registerPanel<NormalChargeView>("NormalChargeView");
     PanelRegistry::registerView("DiscountView", [](const PanelRegistry::ViewArgs& args) -> ui::ViewPtr {
         std::optional<IAPRewardItem> item = IAPRewardItem::initWithCoder(args.data);
         if (!item) return nullptr;

@@ -79,12 +79,14 @@ void PanelBackground::drawBoard(ui::View& panel, const Board& board) {
     insertImage(panel, "qy_box_coment_bkg.png", 6, 0, ui::Rect(0, top, 320, board.bottomY + 2 - top));
 }
 
-void PanelBackground::drawWhiteList(ui::View& panel, double gap) {
+void PanelBackground::drawWhiteList(ui::View& panel, double gap, bool shadow) {
     double down = gap > 0 ? 30 : 0;
     double grow = gap > 0 ? gap - 30 : 0;
-    ui::ImagePtr shadow = QYGlobal::capImageNamed("qy_box_shadow_floor2.png", 0, 0);
-    ui::Size shadowSize = shadow ? shadow->size() : ui::Size{};
-    insertImage(panel, "qy_box_shadow_floor2.png", 0, 0, ui::Rect({0, 303 + gap}, shadowSize));
+    if (shadow) {
+        ui::ImagePtr image = QYGlobal::capImageNamed("qy_box_shadow_floor2.png", 0, 0);
+        ui::Size size = image ? image->size() : ui::Size{};
+        insertImage(panel, "qy_box_shadow_floor2.png", 0, 0, ui::Rect({0, 303 + gap}, size));
+    }
     insertImage(panel, "qy_box_coment_title.png", 22, 0, ui::Rect(0, 20 + down, 320, 30));
     insertImage(panel, "qy_box_coment_bottom1.png", 22, 0, ui::Rect(0, 394 + gap, 320, 30));
     // Between the strips.

@@ -59,7 +59,7 @@ class PanelBackground {
     // The white list background of the full-height lists; on the tall screen
     // (`gap` > 0) the title strip and the fill move 30 down, the fill grows
     // by gap - 30 and the shadow and the bottom strip move by the gap.
-    static void drawWhiteList(ui::View& panel, double gap);
+    static void drawWhiteList(ui::View& panel, double gap, bool shadow = true);
 
   private:
     static void insertImage(ui::View& panel, const std::string& name, double capLeft, double capTop,

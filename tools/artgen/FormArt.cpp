@@ -57,6 +57,11 @@ void FormArt::character() {
         p.roundRect(0, 0, w, h, 8, Colour::rgb(200, 170, 130));
         p.roundRect(2, 2, w - 4, h - 4, 7, kWhite);
     });
+    // The recharge forms' input box.
+    writer_.write("qy_pay_input.png", 44, 32, [](Painter& p, double w, double h) {
+        p.roundRect(0, 0, w, h, 8, Colour::rgb(200, 170, 130));
+        p.roundRect(2, 2, w - 4, h - 4, 7, Colour::rgb(245, 236, 222));
+    });
     const struct {
         const char* name;
         const char* word;
