@@ -47,6 +47,31 @@ void calculateTextLength(const std::string& text, ui::Label& counter, CunstomBut
     shareButton.setTitleColor(sendable ? ui::Color::white() : kGreyTitle);
 }
 
+std::shared_ptr<ui::TextView> addTextView(ui::View& parent, const ui::Rect& frame, const std::string& text,
+                                          ui::TextViewDelegate* delegate) {
+    auto background = ui::make<ui::ImageView>(QYGlobal::capImageNamed("qy_box_share_textEdit_bkg.png", 4, 4));
+    background->setFrame(frame);
+    parent.addSubview(background);
+    auto textView = ui::make<ui::TextView>(frame);
+    textView->setBackgroundColor({0, 0, 0, 0});
+    textView->setFont({"ArialRoundedMTBold", 12});
+    textView->setTextColor(UIColorCreate::lightBrown());
+    textView->setText(text);
+    textView->setDelegate(delegate);
+    parent.addSubview(textView);
+    return textView;
+}
+
+void addNetworkIcon(CunstomButton& shareButton, int type, ui::Point origin) {
+    const char* icon = networkIcon(type);
+    if (icon == nullptr) return;
+    ui::ImagePtr art = ImageCache::loadNamed(icon);
+    auto iconView = ui::make<ui::ImageView>(art);
+    iconView->setFrame(ui::Rect(origin, sizeOf(art)));
+    iconView->setUserInteractionEnabled(false);
+    shareButton.addSubview(iconView);
+}
+
 } // namespace sharecount
 
 void ShareView::init(const std::string& editText, const ui::ImagePtr& uploadImage, int type) {
@@ -68,16 +93,7 @@ void ShareView::init(const std::string& editText, const ui::ImagePtr& uploadImag
     title->setText(SystemInfo::getInfo(1101));
     addSubview(title);
 
-    auto textBackground = ui::make<ui::ImageView>(QYGlobal::capImageNamed("qy_box_share_textEdit_bkg.png", 4, 4));
-    textBackground->setFrame(ui::Rect(120, 124, 180, 70));
-    addSubview(textBackground);
-    textView_ = ui::make<ui::TextView>(ui::Rect(120, 124, 180, 70));
-    textView_->setBackgroundColor({0, 0, 0, 0});
-    textView_->setFont({"ArialRoundedMTBold", 12});
-    textView_->setTextColor(UIColorCreate::lightBrown());
-    textView_->setText(editText);
-    textView_->setDelegate(this);
-    addSubview(textView_);
+    textView_ = sharecount::addTextView(*this, ui::Rect(120, 124, 180, 70), editText, this);
 
     wordCountLabel_ = UILabelCreate::labelWithFrame(ui::Rect(224, 180, 70, 12), {"ArialRoundedMTBold", 12}, kDarkGrey,
                                                     ui::TextAlignment::Right);
@@ -122,13 +138,7 @@ void ShareView::init(const std::string& editText, const ui::ImagePtr& uploadImag
     shareButton_->btnInfo()->setButtonIndex(60);
     shareButton_->btnInfo()->setValue(type);
     shareButton_->setOnTouchUpInside(tapped);
-    if (const char* icon = networkIcon(type)) {
-        ui::ImagePtr art = ImageCache::loadNamed(icon);
-        auto iconView = ui::make<ui::ImageView>(art);
-        iconView->setFrame(ui::Rect({6, 4}, sizeOf(art)));
-        iconView->setUserInteractionEnabled(false);
-        shareButton_->addSubview(iconView);
-    }
+    sharecount::addNetworkIcon(*shareButton_, type, {6, 4});
     addSubview(shareButton_);
 
     sharecount::calculateTextLength(textView_->text(), *wordCountLabel_, *shareButton_);

@@ -20,6 +20,13 @@ int textLength(const std::string& text);
 // Sets the counter to "n/140" (red past the limit) and enables the share
 // button only for a text that is not empty and within the limit.
 void calculateTextLength(const std::string& text, ui::Label& counter, CunstomButton& shareButton);
+
+// The pieces both share editors build alike: the editable text on its
+// stretched background in `frame` of `parent`, and the network's icon
+// (1 Sina Weibo, 2 Tencent Weibo, 3 Renren; none for others) on the share button.
+std::shared_ptr<ui::TextView> addTextView(ui::View& parent, const ui::Rect& frame, const std::string& text,
+                                          ui::TextViewDelegate* delegate);
+void addNetworkIcon(CunstomButton& shareButton, int type, ui::Point origin);
 } // namespace sharecount
 
 // The free-standing share editor: a picture, an editable text and the target

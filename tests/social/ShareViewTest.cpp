@@ -1,6 +1,11 @@
 #include "SocialFeatureSupport.h"
 
 #include "social/FollowViews.h"
+#include "social/FriendShareView.h"
+
+#include "controller/ControllerSetup.h"
+#include "controller/GameConvert.h"
+#include "model/XMLInfo.h"
 #include "social/ShareView.h"
 
 #include "shell/ImageCache.h"
@@ -22,7 +27,7 @@ struct ShareViewTest : socialtest::SocialFeatureTest {
     void SetUp() override {
         SocialFeatureTest::SetUp();
         registerFollowViews();
-        game->toController = {59, 60};
+        game->toController = {59, 60, 79};
         // The controller reads the editor from the real scene and closes it there.
         ControllerSetup setup = ControllerSetup::current();
         setup.mainView = scene.get();
@@ -107,6 +112,54 @@ TEST_F(ShareViewTest, ShareSendsTheEditedTextOrStartsTheLogin) {
     ASSERT_TRUE(settle());
     EXPECT_FALSE(scene->shareView());
     EXPECT_EQ(accounts.uploads.size(), 1u);
+}
+
+// The friend-share panel's prepared text names the friend (and on Renren the
+// friend's id) before a share text and the share link with that text's id.
+TEST_F(ShareViewTest, FriendShareTextAndItsEditedPost) {
+    GameConvert::setWeiboRandom([] { return 0; });
+    const std::string content = XMLInfo::getContent(101);
+    const std::string link =
+        ControllerSetup::current().settings.gameHost() + "/www/qiyuntower.php?title=101&image=1";
+    struct Case {
+        int type;
+        std::string text;
+    };
+    const Case cases[] = {
+        {1, "@小明 " + content + " " + link},
+        {2, "@小明 " + content + " " + link},
+        {3, "@小明(4455) " + content + " " + link},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        GameConvert::getInstance().shareWeiboPlayer("小明", 1, c.type, "4455");
+        auto panel = std::dynamic_pointer_cast<FriendShareView>(scene->getViewWithTag(2030));
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->textView()->text(), c.text);
+        EXPECT_EQ(panel->shareString(), c.text);
+        if (c.type == 1) {
+            host->advance(0.5);
+            host->render();
+            if (const char* dir = std::getenv("TOWER_SCREENSHOT_DIR"))
+                host->compositor().writePng(std::string(dir) + "/panel-friend-share.png");
+        }
+        panel->textView()->becomeFirstResponder();
+        panel->textView()->insertText("!");
+        panel->share();
+        ASSERT_TRUE(settle());
+        EXPECT_FALSE(panel->superview());
+        ASSERT_FALSE(accounts.uploads.empty());
+        EXPECT_EQ(accounts.uploads.back(), (std::pair<int, std::string>{c.type, c.text + "!"}));
+    }
+
+    GameConvert::getInstance().shareWeiboPlayer("小明", 1, 2, "4455");
+    auto panel = std::dynamic_pointer_cast<FriendShareView>(scene->getViewWithTag(2030));
+    ASSERT_TRUE(panel);
+    panel->skip();
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(scene->getViewWithTag(2030));
+    EXPECT_EQ(accounts.uploads.size(), 3u);
+    GameConvert::setWeiboRandom(nullptr);
 }
 
 } // namespace
