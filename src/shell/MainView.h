@@ -313,6 +313,8 @@ class MainView : public ui::View,
     std::string playerCreateName() const;
     void showShareViewWithUploadImage(const ui::ImagePtr& image, const std::string& text, int type);
     void closeShareView();
+    // The open editor's text as the player left it ("" with none open).
+    std::string shareText() override;
     void showFollowView(const std::string& followId, const std::string& name, int type,
                         const std::string& uid);
     void showFollowAlertView(const platform::Value& info);

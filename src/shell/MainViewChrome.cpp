@@ -902,6 +902,11 @@ void MainView::closeShareView() {
     shareView_.reset();
 }
 
+std::string MainView::shareText() {
+    auto* editor = dynamic_cast<const EditsShare*>(shareView_.get());
+    return editor != nullptr ? editor->editText() : std::string();
+}
+
 // Data: {"followID", "name", "type"}.
 void MainView::showFollowView(const std::string& followId, const std::string& name, int type,
                               const std::string& uid) {

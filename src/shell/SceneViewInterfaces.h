@@ -2,6 +2,7 @@
 
 #include "controller/OCCitizenInfo.h"
 
+#include "ui/Image.h"
 #include "ui/View.h"
 
 #include "platform/Value.h"
@@ -93,4 +94,12 @@ class KeepsRankRows {
     virtual ~KeepsRankRows() = default;
     virtual void insertOneData(const platform::Value& row) = 0;
     virtual void deleteOneData(const std::string& uid) = 0;
+};
+
+// The open share editor: the text as edited and the picture to post.
+class EditsShare {
+  public:
+    virtual ~EditsShare() = default;
+    virtual std::string editText() const = 0;
+    virtual ui::ImagePtr uploadImage() const = 0;
 };

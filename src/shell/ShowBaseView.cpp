@@ -2,6 +2,8 @@
 
 #include "shell/QYGlobal.h"
 
+#include "ui/Animation.h"
+
 void ShowBaseView::init(const ui::Rect& frame) {
     ui::View::init(frame);
     setBackgroundColor(ui::Color::black().withAlpha(0.4));
@@ -9,4 +11,11 @@ void ShowBaseView::init(const ui::Rect& frame) {
 
 bool ShowBaseView::prefersEnglish() {
     return QYGlobal::objectForKeyInUserDefaults("AppleLanguages").at(0).stringValue() == "en";
+}
+
+void ShowBaseView::popIn(const std::string& key) {
+    ui::AnimationPtr pop = ui::Animation::keyframe("transform.scale");
+    pop->setValues({0.0, 1.2, 1.0});
+    pop->setKeyTimes({0, 0.5, 1});
+    layer().addAnimation(pop, key);
 }

@@ -119,10 +119,7 @@ void FollowAlertView::show(const ui::ViewPtr& root) {
         root->addSubview(self);
     else if (const auto& window = ui::Application::getInstance().window())
         window->addSubview(self);
-    ui::AnimationPtr pop = ui::Animation::keyframe("transform.scale");
-    pop->setValues({0.0, 1.2, 1.0});
-    pop->setKeyTimes({0, 0.5, 1});
-    layer().addAnimation(pop, "show");
+    popIn("show");
 }
 
 void FollowAlertView::onClick(const ButtonInfoPtr& info) {

@@ -176,10 +176,7 @@ void FollowView::setFollowButtonEnable(bool enabled, const std::string& title) {
 }
 
 void FollowView::show(const ui::ViewPtr& root) {
-    ui::AnimationPtr pop = ui::Animation::keyframe("transform.scale");
-    pop->setValues({0.0, 1.2, 1.0});
-    pop->setKeyTimes({0, 0.5, 1});
-    layer().addAnimation(pop, "show");
+    popIn("show");
     if (root)
         root->addSubview(shared_from_this());
     else if (const auto& window = ui::Application::getInstance().window())

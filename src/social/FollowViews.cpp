@@ -3,8 +3,10 @@
 #include "social/FollowAlertView.h"
 #include "social/FollowDetailView.h"
 #include "social/FollowView.h"
+#include "social/FriendShareView.h"
 #include "social/InvitationIntroduceView.h"
 #include "social/RecommendFriendsView.h"
+#include "social/ShareView.h"
 
 #include "shell/PanelRegistry.h"
 
@@ -21,4 +23,9 @@ void registerFollowViews() {
     PanelRegistry::registerPanel<InvitationIntroduceView>("InvitationIntroduceView");
     PanelRegistry::registerPanel<FollowDetailView>("FollowDetailView");
     PanelRegistry::registerPanel<RecommendFriendsView>("RecommendFriendsView");
+    PanelRegistry::registerPanel<FriendShareView>("FriendShareView");
+    // Data: {"text", "type"}, with the picture to post.
+    PanelRegistry::registerView("ShareView", [](const PanelRegistry::ViewArgs& args) -> ui::ViewPtr {
+        return ui::make<ShareView>(args.data["text"].stringValue(), args.image, args.data["type"].intValue());
+    });
 }

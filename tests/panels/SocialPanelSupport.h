@@ -40,7 +40,7 @@ class ScriptedSocial : public SocialServices {
             return;
         }
         if (login == Outcome::Succeed) loggedIn.insert(network);
-        done(login == Outcome::Succeed);
+        if (done) done(login == Outcome::Succeed);
     }
     void loadUserInfo(int network, LoadAnswer loaded) override {
         calls.push_back("loadUserInfo " + std::to_string(network));

@@ -23,6 +23,12 @@ class FriendAccounts : public paneltest::ScriptedSocial {
         return platform::Value::Array{};
     }
 
+    void upload(int network, const std::string& image, const std::string& text) override {
+        uploads.push_back({network, text});
+        (void)image;
+    }
+
+    std::vector<std::pair<int, std::string>> uploads;
     platform::Value sinaBilateral = platform::Value::Array{};
     platform::Value tencent = platform::Value::Dictionary{};
     platform::Value renren = platform::Value::Dictionary{};
