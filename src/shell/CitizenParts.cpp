@@ -45,7 +45,7 @@ std::string CitizenPartsLayer::partFile(int id, const char* suffix) {
 void CitizenPartsLayer::setCitizenInfo(const OCCitizenInfoPtr& info, bool audoDownload) {
     citizenInfo_ = info;
     isAuto_ = audoDownload;
-    const auto& list = specs();
+    const auto& list = layouts();
     std::vector<ui::ImagePtr> images(list.size());
     if (info) {
         for (size_t i = 0; i < list.size(); ++i) {
@@ -79,7 +79,7 @@ void CitizenPartsLayer::setCitizenInfo(const OCCitizenInfoPtr& info, bool audoDo
 
 bool CitizenPartsLayer::isMissingParts() const {
     if (!citizenInfo_) return false;
-    const auto& list = specs();
+    const auto& list = layouts();
     for (size_t i = 0; i < list.size() && i < parts_.size(); ++i)
         if (list[i].counts && !parts_[i]->contents() && ((*citizenInfo_).*list[i].id)() != 0) return true;
     return false;
@@ -91,11 +91,11 @@ void CitizenPartsLayer::showImages(const std::vector<ui::ImagePtr>& images) {
 }
 
 void CitizenPartsLayer::place(size_t i, const ui::ImagePtr& image) {
-    const PartSpec& spec = specs()[i];
+    const PartLayout& layout = layouts()[i];
     parts_[i]->setContents(image);
-    if (!spec.wholeFigure) {
+    if (!layout.wholeFigure) {
         ui::Size size = image ? image->size() : ui::Size{0, 0};
-        parts_[i]->setFrame(ui::Rect(spec.origin, size));
+        parts_[i]->setFrame(ui::Rect(layout.origin, size));
     }
 }
 
@@ -105,7 +105,7 @@ void CitizenPartsLayer::download() {
         return;
     }
     // What the fetch needs is read here: layers belong to the main thread.
-    const auto& list = specs();
+    const auto& list = layouts();
     std::vector<std::pair<size_t, std::string>> wanted;
     int done = 0;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -144,8 +144,8 @@ void CitizenPartsLayer::stopAnimations() {
 }
 
 // Head: fetched head, hat, mouth, eyes; stacked head, hat, eyes, mouth.
-const std::vector<CitizenPartsLayer::PartSpec>& HeadLayer::specs() const {
-    static const std::vector<PartSpec> list = {
+const std::vector<CitizenPartsLayer::PartLayout>& HeadLayer::layouts() const {
+    static const std::vector<PartLayout> list = {
         {&OCCitizenInfo::head, ".png", true, {}, {0.5, 0.5}, true},
         {&OCCitizenInfo::hat, ".png", true, {}, {0.5, 0.5}, true},
         {&OCCitizenInfo::mouth, "_o.png", true, {}, {0.5, 0.5}, true},
@@ -166,8 +166,8 @@ void HeadLayer::reportDownload(bool complete) {
 // Body: fetched body, right leg, left leg, left arm, right arm, decoration;
 // stacked right arm, right leg, left leg, body, left arm, decoration. The
 // decoration never makes a figure incomplete.
-const std::vector<CitizenPartsLayer::PartSpec>& BodyLayer::specs() const {
-    static const std::vector<PartSpec> list = {
+const std::vector<CitizenPartsLayer::PartLayout>& BodyLayer::layouts() const {
+    static const std::vector<PartLayout> list = {
         {&OCCitizenInfo::body, ".png", true, {}, {0.5, 0.5}, true},
         {&OCCitizenInfo::leg, "_r.png", false, {20, 57}, {0.5, 0.1}, true},
         {&OCCitizenInfo::leg, "_l.png", false, {20, 59}, {0.5, 0.1}, true},

@@ -19,7 +19,7 @@ class CitizenLayer;
 class CitizenPartsLayer : public ui::Layer {
   public:
     // One part: which id field, which file pattern, where it sits.
-    struct PartSpec {
+    struct PartLayout {
         int (OCCitizenInfo::*id)() const;
         const char* suffix; // ".png", "_o.png", "_l.png", "_r.png"
         bool wholeFigure;   // framed over the whole 50 × 70 figure
@@ -52,7 +52,7 @@ class CitizenPartsLayer : public ui::Layer {
 
   protected:
     // The parts in fetch order; the stacking order is given by stackOrder.
-    virtual const std::vector<PartSpec>& specs() const = 0;
+    virtual const std::vector<PartLayout>& layouts() const = 0;
     virtual const std::vector<size_t>& stackOrder() const = 0;
     // Tells the parent how the fetch went.
     virtual void reportDownload(bool complete) = 0;
@@ -83,7 +83,7 @@ class HeadLayer : public CitizenPartsLayer {
     const ui::LayerPtr& eyeLayer() const { return part(3); }
 
   protected:
-    const std::vector<PartSpec>& specs() const override;
+    const std::vector<PartLayout>& layouts() const override;
     const std::vector<size_t>& stackOrder() const override;
     void reportDownload(bool complete) override;
 };
@@ -104,7 +104,7 @@ class BodyLayer : public CitizenPartsLayer {
     void stopAnimations() override;
 
   protected:
-    const std::vector<PartSpec>& specs() const override;
+    const std::vector<PartLayout>& layouts() const override;
     const std::vector<size_t>& stackOrder() const override;
     void reportDownload(bool complete) override;
 };
