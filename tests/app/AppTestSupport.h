@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/AlertView.h"
+#include "controller/LoopWait.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainView.h"
 #include "shell/ShellTesting.h"
@@ -224,31 +225,7 @@ class AppTest : public ::testing::Test {
     // Runs the loop in real time until done() holds (the server answers on
     // its own thread); false when a 30 s watchdog fired first.
     bool waitUntil(const std::function<bool()>& done) {
-        platform::RunLoop& loop = *loop_;
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool finished = false, fired = false;
-        std::thread watchdog([&] {
-            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            std::unique_lock lock(mutex);
-            while (!finished) {
-                if (std::chrono::steady_clock::now() >= deadline) {
-                    fired = true;
-                    loop.stop();
-                    return;
-                }
-                changed.wait_for(lock, std::chrono::milliseconds(5));
-                loop.post([] {});
-            }
-        });
-        loop.runUntil(done);
-        {
-            std::lock_guard lock(mutex);
-            finished = true;
-        }
-        changed.notify_all();
-        watchdog.join();
-        return !fired && done();
+        return waitOnLoop(*loop_, done);
     }
     // No request on its way and no login running.
     bool settle() {

@@ -1,4 +1,5 @@
 #include "ResidentPanelsSupport.h"
+#include "controller/LoopWait.h"
 
 #include "panels/CitizensPurcharseView.h"
 
@@ -219,31 +220,7 @@ struct ShopGame {
 
     // Runs the scene's loop until done() holds; a watchdog ends a lost wait.
     bool waitUntil(const std::function<bool()>& done) {
-        platform::RunLoop& loop = test.host->runLoop();
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool finished = false, fired = false;
-        std::thread watchdog([&] {
-            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            std::unique_lock lock(mutex);
-            while (!finished) {
-                if (std::chrono::steady_clock::now() >= deadline) {
-                    fired = true;
-                    loop.stop();
-                    return;
-                }
-                changed.wait_for(lock, std::chrono::milliseconds(5));
-                loop.post([] {});
-            }
-        });
-        loop.runUntil(done);
-        {
-            std::lock_guard lock(mutex);
-            finished = true;
-        }
-        changed.notify_all();
-        watchdog.join();
-        return !fired && done();
+        return waitOnLoop(test.host->runLoop(), done);
     }
     bool settle() {
         return waitUntil([] {

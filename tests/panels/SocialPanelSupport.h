@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GameBridge.h"
+#include "controller/LoopWait.h"
 #include "PanelTestSupport.h"
 
 #include "controller/AttributedText.h"
@@ -145,32 +146,7 @@ struct SocialPanelTest : PanelTest {
     }
 
     bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(30)) {
-        platform::RunLoop& loop = host->runLoop();
-        std::mutex mutex;
-        std::condition_variable finishedChanged;
-        bool finished = false;
-        bool fired = false;
-        std::thread watchdog([&] {
-            auto deadline = std::chrono::steady_clock::now() + limit;
-            std::unique_lock lock(mutex);
-            while (!finished) {
-                if (std::chrono::steady_clock::now() >= deadline) {
-                    fired = true;
-                    loop.stop();
-                    return;
-                }
-                finishedChanged.wait_for(lock, std::chrono::milliseconds(5));
-                loop.post([] {});
-            }
-        });
-        loop.runUntil(done);
-        {
-            std::lock_guard lock(mutex);
-            finished = true;
-        }
-        finishedChanged.notify_all();
-        watchdog.join();
-        return !fired && done();
+        return waitOnLoop(host->runLoop(), done, limit);
     }
     // Waits until no request is on its way.
     bool settle() {
