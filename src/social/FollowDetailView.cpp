@@ -1,5 +1,7 @@
 #include "social/FollowDetailView.h"
 
+#include "social/WebTitleBar.h"
+
 #include "shell/ImageCache.h"
 #include "shell/MainView.h"
 #include "shell/QYGlobal.h"
@@ -92,14 +94,7 @@ void FollowDetailView::update(const platform::Value& info) {
     config.maxBodyBytes = kMaxAvatarBytes;
     downloadQueue_ = std::make_unique<platform::HttpClient>(ui::Application::getInstance().runLoop(), config);
 
-    viewTitle()->setFrame(ui::Rect(0, 12, 320, 20));
-    viewTitle()->setFont({"ArialRoundedMTBold", 18});
-    viewTitle()->setTextColor(ui::Color::white());
-    setViewTitle("关注详情");
-    ui::ImagePtr close = ImageCache::loadNamed("qy_web_close1.png");
-    closeButton()->setBackgroundImage(close);
-    closeButton()->setBackgroundImage(ImageCache::loadNamed("qy_web_close2.png"), ui::Button::State::Highlighted);
-    closeButton()->setFrame(ui::Rect({271, 0}, close ? close->size() : ui::Size{}));
+    WebTitleBar::dress(*this, "关注详情");
 
     tableView_ = ui::make<ui::TableView>(ui::Rect(0, 44, QYGlobal::width(), QYGlobal::height() - 44));
     tableView_->setBackgroundColor(ui::Color::white());
@@ -125,12 +120,7 @@ void FollowDetailView::updateAfterInited(const platform::Value& info) {
         downloadPhoto(entry);
 }
 
-void FollowDetailView::drawbackGround() {
-    ui::ImagePtr title = ImageCache::loadNamed("qy_web_title.png");
-    auto bar = ui::make<ui::ImageView>(title);
-    bar->setFrame(ui::Rect({0, 0}, title ? title->size() : ui::Size{}));
-    insertSubview(bar, 0);
-}
+void FollowDetailView::drawbackGround() { WebTitleBar::draw(*this); }
 
 void FollowDetailView::onClose() {
     if (downloadQueue_) downloadQueue_->cancelAll();

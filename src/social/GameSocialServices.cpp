@@ -1,5 +1,6 @@
 #include "social/GameSocialServices.h"
 
+#include "social/AddressBookManager.h"
 #include "social/FloorRankView.h"
 #include "social/GameCenterHelper.h"
 #include "social/VisitOtherHouseManager.h"
@@ -46,3 +47,5 @@ void GameSocialServices::showFloorRankView() {
     auto rank = ui::make<FloorRankView>(ui::Rect());
     rank->show();
 }
+
+platform::Value GameSocialServices::allPerson() { return AddressBookManager::getInstance().allPerson(); }

@@ -3,9 +3,10 @@
 #include "controller/SocialServices.h"
 
 // The social features as the controller reaches them in the game: visits
-// (VisitOtherHouseManager), the game network (GameCenterHelper) and the
-// friends' ranking (FloorRankView) are answered here; the accounts, their
-// stored friend lists, follows, shares and contacts go on to `accounts`.
+// (VisitOtherHouseManager), the game network (GameCenterHelper), the
+// friends' ranking (FloorRankView) and the phone's contacts
+// (AddressBookManager) are answered here; the accounts, their stored friend
+// lists, follows and shares go on to `accounts`.
 class GameSocialServices : public SocialServices {
   public:
     // `accounts` is not owned; none: no account, no friends.
@@ -46,7 +47,8 @@ class GameSocialServices : public SocialServices {
     void upload(int network, const std::string& image, const std::string& text) override {
         accounts_->upload(network, image, text);
     }
-    platform::Value allPerson() override { return accounts_->allPerson(); }
+    // The phone's contacts (AddressBookManager).
+    platform::Value allPerson() override;
 
   private:
     SocialServices none_;

@@ -37,6 +37,12 @@ void FollowArt::writeAll() {
             p.rect(0, 0, w, h, fill);
             p.rect(0, h - 1, w, 1, Colour::rgb(220, 210, 190));
         });
+    // A contact without a picture: a head and shoulders.
+    writer_.write("player_default.png", 50, 50, [](Painter& p, double w, double h) {
+        p.rect(0, 0, w, h, Colour::rgb(214, 214, 214));
+        p.circle(w / 2, h * 0.38, h * 0.18, kWhite);
+        p.roundRect(w * 0.2, h * 0.62, w * 0.6, h * 0.5, h * 0.2, kWhite);
+    });
     // What invitations are: a flower and its uses.
     writer_.write("qy_flower_description.png", 270, 290, [](Painter& p, double w, double h) {
         p.roundRect(0, 0, w, h, 14, kCream.darker(0.05));
