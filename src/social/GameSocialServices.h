@@ -44,9 +44,9 @@ class GameSocialServices : public SocialServices {
     void follow(const std::string& weiboId, RelationAnswer answer) override {
         accounts_->follow(weiboId, std::move(answer));
     }
-    void upload(int network, const std::string& image, const std::string& text) override {
-        accounts_->upload(network, image, text);
-    }
+    // `image`: a PNG in Documents, or a picture of the game's art by name
+    // (the friend share's), which goes up as a Documents file.
+    void upload(int network, const std::string& image, const std::string& text) override;
     // The phone's contacts (AddressBookManager).
     platform::Value allPerson() override;
 

@@ -22,10 +22,11 @@ class FriendAccounts : public paneltest::ScriptedSocial {
 
     void upload(int network, const std::string& image, const std::string& text) override {
         uploads.push_back({network, text});
-        (void)image;
+        uploadImages.push_back(image);
     }
 
     std::vector<std::pair<int, std::string>> uploads;
+    std::vector<std::string> uploadImages; // the picture files in Documents
     platform::Value sinaBilateral = platform::Value::Array{};
     platform::Value tencent = platform::Value::Dictionary{};
     platform::Value renren = platform::Value::Dictionary{};
