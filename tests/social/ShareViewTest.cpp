@@ -1,4 +1,5 @@
 #include "SocialFeatureSupport.h"
+#include "SocialTestSupport.h"
 
 #include "social/FollowViews.h"
 #include "social/FriendShareView.h"
@@ -7,11 +8,13 @@
 #include "controller/GameConvert.h"
 #include "model/XMLInfo.h"
 #include "social/ShareView.h"
+#include "social/SocialAccounts.h"
 
 #include "shell/ImageCache.h"
 #include "shell/QYGlobal.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
@@ -180,6 +183,82 @@ TEST_F(ShareViewTest, FriendShareTextAndItsEditedPost) {
     EXPECT_FALSE(scene->getViewWithTag(2030));
     EXPECT_EQ(accounts.uploads.size(), 3u);
     GameConvert::setWeiboRandom(nullptr);
+}
+
+// The editors over the player's real accounts, logged in to Sina Weibo and
+// Tencent Weibo, whose uploads reach the networks' test server.
+struct ShareUploadTest : ShareViewTest {
+    void SetUp() override {
+        ShareViewTest::SetUp();
+        ASSERT_TRUE(networks.start());
+        realAccounts =
+            std::make_unique<SocialAccounts>(networks.context(host->runLoop(), dirs.home() / "Documents"));
+        double later = host->runLoop().clock().now() + 3600;
+        realAccounts->sina().sinaweibo().setSession({"AT", "", "1001", "", later});
+        realAccounts->tencent().wbEngine().setSession({"AT-TC", "", "OPENID-ME", "me", later});
+        realServices = std::make_unique<GameSocialServices>(realAccounts.get());
+        ControllerSetup setup = ControllerSetup::current();
+        setup.social = realServices.get();
+        ControllerSetup::install(std::move(setup));
+    }
+    // The picture the game wrote for the post, as its PNG bytes.
+    static std::string sharePictureFile() {
+        std::string path = QYGlobal::fileApendDocuments(MainView::kShareImageFile);
+        return platform::AtomicFile::readFile(path).value_or("");
+    }
+
+    SocialNetworks networks;
+    std::unique_ptr<SocialAccounts> realAccounts;
+    std::unique_ptr<GameSocialServices> realServices;
+};
+
+TEST_F(ShareUploadTest, TheEditedTextAndTheEditorsPicturePostToSinaWeibo) {
+    networks.server.serve("/sina/statuses/upload.json", json(R"({"id":1})"));
+    open("预备的文字", 1);
+    auto view = editor();
+    ASSERT_TRUE(view);
+    ui::ImagePtr shown = view->uploadImage();
+    ASSERT_TRUE(shown);
+    view->textView()->becomeFirstResponder();
+    view->textView()->insertText(" 改过😀😀");
+    view->textView()->deleteBackward(); // one whole character outside the BMP goes
+    view->textView()->insertText(" a&b=c+d%20\"塔\"");
+    view->onClick(view->shareButton()->btnInfo());
+    EXPECT_FALSE(scene->shareView());
+    ASSERT_TRUE(waitUntil([&] { return networks.host.shares.size() == 1; }));
+
+    auto sent = networks.server.requestsFor("/sina/statuses/upload.json");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].part("status"), "预备的文字 改过😀 a&b=c+d%20\"塔\"");
+    const std::string pic = sent[0].part("pic").value_or("");
+    EXPECT_EQ(pic, sharePictureFile());
+    ui::ImagePtr posted = ui::Image::fromPngData(pic);
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(posted->pixelWidth(), shown->pixelWidth());
+    EXPECT_EQ(posted->pixelHeight(), shown->pixelHeight());
+    EXPECT_EQ(networks.host.shares, std::vector<int>{1});
+    EXPECT_TRUE(networks.host.notices.empty());
+}
+
+TEST_F(ShareUploadTest, TheFriendSharesEditedPostReachesTencentWeibo) {
+    networks.server.serve("/tencent/t/add_pic", json(R"({"ret":0})"));
+    GameConvert::setWeiboRandom([] { return 0; });
+    GameConvert::getInstance().shareWeiboPlayer("小明", 1, 2, "4455");
+    GameConvert::setWeiboRandom(nullptr);
+    auto panel = std::dynamic_pointer_cast<FriendShareView>(scene->getViewWithTag(2030));
+    ASSERT_TRUE(panel);
+    const std::string prepared = panel->textView()->text();
+    panel->textView()->becomeFirstResponder();
+    panel->textView()->insertText(" 加油😀");
+    panel->share();
+    ASSERT_TRUE(waitUntil([&] { return networks.host.shares.size() == 1; }));
+
+    auto sent = networks.server.requestsFor("/tencent/t/add_pic");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].part("content"), prepared + " 加油😀");
+    const std::string pic = sent[0].part("pic").value_or("");
+    EXPECT_EQ(pic, sharePictureFile());
+    EXPECT_TRUE(ui::Image::fromPngData(pic));
 }
 
 } // namespace

@@ -60,30 +60,29 @@ class RecordingSocialHost : public SocialHost {
     std::function<void(int)> pendingAnswer;
 };
 
-// A home folder, a real-time run loop, the local test server standing in for
-// the three networks (under /sina/, /tencent/, /renren/), a scripted login
-// page and a recording host. Waiting runs the loop, bounded by a watchdog.
-class SocialFixture : public ::testing::Test {
-  protected:
-    static constexpr double kWatchdogSeconds = 30;
-
-    void SetUp() override {
-        ASSERT_TRUE(server.start());
+// The three networks on the local test server (under /sina/, /tencent/,
+// /renren/) with the stores of a home folder, a scripted login page and a
+// recording host: what a social client is made with, on any run loop.
+struct SocialNetworks {
+    // Starts the server and writes the settings that point the clients at it.
+    bool start() {
+        if (!server.start()) return false;
         std::string base = server.baseUrl();
         std::filesystem::path settingsFile = home / "settings.json";
-        ASSERT_TRUE(platform::AtomicFile::writeFileAtomically(
-            settingsFile, R"({"sinaApiBase":")" + base + R"(/sina/","tencentApiBase":")" + base +
-                              R"(/tencent/","renrenApiBase":")" + base + R"(/renren/"})"));
+        if (!platform::AtomicFile::writeFileAtomically(
+                settingsFile, R"({"sinaApiBase":")" + base + R"(/sina/","tencentApiBase":")" + base +
+                                  R"(/tencent/","renrenApiBase":")" + base + R"(/renren/"})"))
+            return false;
         settings = platform::Settings::load(settingsFile);
-        std::filesystem::create_directories(documents());
         defaults = std::make_shared<platform::UserDefaults>(home / platform::UserDefaults::kFileName);
         keychain = std::make_shared<Keychain>(home / Keychain::kFileName);
+        return true;
     }
 
-    std::filesystem::path documents() const { return home / "Documents"; }
-
-    // A context over the home; `restarted`: with the stores read again, as a new start of the game.
-    SocialContext context(bool restarted = false) {
+    // A context on `loop` with its friend files and pictures in `documents`;
+    // `restarted`: with the stores read again, as a new start of the game.
+    SocialContext context(platform::RunLoop& loop, const std::filesystem::path& documents,
+                          bool restarted = false) {
         SocialContext c;
         c.loop = &loop;
         c.http.timeoutSeconds = 5;
@@ -91,11 +90,37 @@ class SocialFixture : public ::testing::Test {
         c.defaults = restarted ? std::make_shared<platform::UserDefaults>(home / platform::UserDefaults::kFileName)
                                : defaults;
         c.keychain = restarted ? std::make_shared<Keychain>(home / Keychain::kFileName) : keychain;
-        c.documents = documents();
+        c.documents = documents;
         c.page = &page;
         c.host = &host;
         return c;
     }
+
+    TempDir home;
+    testserver::TestServer server;
+    platform::Settings settings;
+    std::shared_ptr<platform::UserDefaults> defaults;
+    std::shared_ptr<Keychain> keychain;
+    ScriptedAuthorizationPage page;
+    RecordingSocialHost host;
+};
+
+// The networks on a real-time run loop of their own, with Documents in the
+// home folder. Waiting runs the loop, bounded by a watchdog.
+class SocialFixture : public ::testing::Test, protected SocialNetworks {
+  protected:
+    static constexpr double kWatchdogSeconds = 30;
+
+    void SetUp() override {
+        ASSERT_TRUE(start());
+        std::filesystem::create_directories(documents());
+    }
+
+    SocialContext context(bool restarted = false) {
+        return SocialNetworks::context(loop, documents(), restarted);
+    }
+
+    std::filesystem::path documents() const { return home / "Documents"; }
 
     platform::Value defaultsValue(const std::string& key) const {
         return platform::UserDefaults(home / platform::UserDefaults::kFileName).get(key);
@@ -129,15 +154,8 @@ class SocialFixture : public ::testing::Test {
         }
     }
 
-    TempDir home;
-    testserver::TestServer server;
-    platform::Settings settings;
-    std::shared_ptr<platform::UserDefaults> defaults;
-    std::shared_ptr<Keychain> keychain;
     platform::SystemClock clock;
     platform::RunLoop loop{clock};
-    ScriptedAuthorizationPage page;
-    RecordingSocialHost host;
 };
 
 // A network's answer as JSON text.
