@@ -37,8 +37,10 @@ void ProgressArt::rewards() {
     const Colour gold = Colour::rgb(245, 195, 50);
     const Colour red = Colour::rgb(215, 60, 55);
     const Colour cream = Colour::rgb(252, 236, 190);
-    // The board of the 30-day panels (caps 20).
-    writer_.write("qy_box_mark_bkg.png", 60, 60, [=](Painter& p, double w, double h) {
+    // The board of the 30-day panels (caps 20) and of the follow result (caps
+    // 18 and 220, drawn 15 taller than the picture): plain inside, so any
+    // row or column past the corners stretches cleanly.
+    writer_.write("qy_box_mark_bkg.png", 300, 295, [=](Painter& p, double w, double h) {
         p.roundRect(0, 0, w, h, 18, kWood);
         p.roundRect(4, 4, w - 8, h - 8, 15, cream);
     });
