@@ -18,19 +18,27 @@ constexpr int kEffectChannels = 16;
 
 } // namespace
 
-SdlMixerSoundEngine::SdlMixerSoundEngine(std::filesystem::path soundDir) : soundDir_(std::move(soundDir)) {
+SdlMixerSoundEngine::SdlMixerSoundEngine(std::filesystem::path soundDir, bool openNow)
+    : soundDir_(std::move(soundDir)) {
+    if (openNow) openDevice();
+}
+
+bool SdlMixerSoundEngine::openDevice() {
+    if (tried_) return open_;
+    tried_ = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         platform::Log::error(std::string("Sound: no audio (") + SDL_GetError() + "); the game stays silent");
-        return;
+        return false;
     }
     sdlAudio_ = true;
     if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkSize) != 0) {
         platform::Log::error(std::string("Sound: no audio device (") + Mix_GetError() +
                              "); the game stays silent");
-        return;
+        return false;
     }
     open_ = true;
     Mix_AllocateChannels(kEffectChannels);
+    return true;
 }
 
 SdlMixerSoundEngine::~SdlMixerSoundEngine() {
@@ -56,7 +64,7 @@ std::filesystem::path SdlMixerSoundEngine::pathOf(const std::string& file) const
 }
 
 void SdlMixerSoundEngine::playBackgroundMusic(const std::string& file, bool loop) {
-    if (!open_) return;
+    if (!openDevice()) return;
     if (!music_ || musicFile_ != file) {
         const auto path = pathOf(file);
         if (path.empty()) return;
@@ -107,7 +115,7 @@ Mix_Chunk* SdlMixerSoundEngine::effect(const std::string& file) {
 }
 
 void SdlMixerSoundEngine::playEffect(const std::string& file) {
-    if (!open_) return;
+    if (!openDevice()) return;
     if (Mix_Chunk* chunk = effect(file)) {
         // With every channel busy the clip is dropped, as a phone's mixer would.
         Mix_PlayChannel(-1, chunk, 0);

@@ -16,12 +16,18 @@ namespace ui {
 // and an error line says why; nothing fails. Main thread only.
 class SdlMixerSoundEngine : public SoundEngine {
   public:
-    explicit SdlMixerSoundEngine(std::filesystem::path soundDir);
+    // Opens the audio device now, or (`openNow` false) at openDevice() or the
+    // first sound, whichever comes first: opening takes a while, and a game
+    // window has better things to do before its first picture.
+    explicit SdlMixerSoundEngine(std::filesystem::path soundDir, bool openNow = true);
     ~SdlMixerSoundEngine() override;
     SdlMixerSoundEngine(const SdlMixerSoundEngine&) = delete;
     SdlMixerSoundEngine& operator=(const SdlMixerSoundEngine&) = delete;
 
-    // False when no audio device could be opened: every call is then silent.
+    // Opens the audio device unless that was tried before; false when there
+    // is none (one error line says why): every call is then silent.
+    bool openDevice();
+    // False when no audio device is open (yet): every call is then silent.
     bool hasDevice() const { return open_; }
 
     void playBackgroundMusic(const std::string& file, bool loop) override;
@@ -38,6 +44,7 @@ class SdlMixerSoundEngine : public SoundEngine {
     Mix_Chunk* effect(const std::string& file);
 
     std::filesystem::path soundDir_;
+    bool tried_ = false;
     bool sdlAudio_ = false;
     bool open_ = false;
     Mix_Music* music_ = nullptr;
