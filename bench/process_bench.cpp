@@ -6,7 +6,9 @@
 //     (TOWER_FIRST_FRAME=1 makes the program quit right there).
 // Each repetition is one run; the figures to read are the minimum and the
 // median over the repetitions. `process_bench --write-home=DIR` only writes
-// the 100-floor home into DIR, for timing the program by other means.
+// the 100-floor home into DIR, for timing the program by other means; the
+// environment's TOWER_PROGRAM times another build of the program (one that
+// finds its bundle beside it).
 #include "HundredFloorTower.h"
 
 #include "../tests/shell/XDisplay.h"
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -71,7 +74,8 @@ double runProgram(const std::vector<std::string>& args, const std::vector<std::s
                                     [&](const std::string& x) { return x.rfind(name + "=", 0) == 0; });
         if (!replaced) env.push_back(entry);
     }
-    std::vector<char*> argv{const_cast<char*>(TOWER_PROGRAM)}, envp;
+    const char* program = std::getenv("TOWER_PROGRAM");
+    std::vector<char*> argv{const_cast<char*>(program != nullptr ? program : TOWER_PROGRAM)}, envp;
     for (const auto& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
