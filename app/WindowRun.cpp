@@ -16,7 +16,7 @@ int WindowRun::run(std::ostream& out) {
     GameStart game(options_, out);
     if (!game.prepare()) return 2;
     // Without an audio device the engine says so in one line and stays silent.
-    // The device opens once the first picture is up (or at the first sound).
+    // The device opens once the first picture is up, beside the game's start.
     auto sound = std::make_shared<ui::SdlMixerSoundEngine>(game.paths().bundleDir() / "sounds", false);
     host_->setFirstFrameHandler([this, sound, &out] {
         if (options_.firstFrameOnly) {
@@ -27,7 +27,7 @@ int WindowRun::run(std::ostream& out) {
                          static_cast<long long>(ms.count()));
             std::_Exit(0);
         }
-        sound->openDevice();
+        sound->openDeviceInBackground();
     });
     if (!game.launch(host_->runLoop(), sound)) return 2;
     if (options_.secondsGiven) {

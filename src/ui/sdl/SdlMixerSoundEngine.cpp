@@ -23,9 +23,34 @@ SdlMixerSoundEngine::SdlMixerSoundEngine(std::filesystem::path soundDir, bool op
     if (openNow) openDevice();
 }
 
+void SdlMixerSoundEngine::settle() const {
+    if (opener_ == nullptr) return;
+    SDL_WaitThread(opener_, nullptr);
+    opener_ = nullptr;
+}
+
+void SdlMixerSoundEngine::openDeviceInBackground() {
+    settle();
+    if (tried_) return;
+    tried_ = true;
+    auto run = [](void* engine) { return static_cast<SdlMixerSoundEngine*>(engine)->open() ? 1 : 0; };
+    opener_ = SDL_CreateThread(run, "tower-audio-open", this);
+    if (opener_ == nullptr) open(); // no thread to spare: here and now
+}
+
+bool SdlMixerSoundEngine::hasDevice() const {
+    settle();
+    return open_;
+}
+
 bool SdlMixerSoundEngine::openDevice() {
+    settle();
     if (tried_) return open_;
     tried_ = true;
+    return open();
+}
+
+bool SdlMixerSoundEngine::open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         platform::Log::error(std::string("Sound: no audio (") + SDL_GetError() + "); the game stays silent");
         return false;
@@ -42,6 +67,7 @@ bool SdlMixerSoundEngine::openDevice() {
 }
 
 SdlMixerSoundEngine::~SdlMixerSoundEngine() {
+    settle();
     if (open_) {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
@@ -87,18 +113,22 @@ void SdlMixerSoundEngine::playBackgroundMusic(const std::string& file, bool loop
 }
 
 void SdlMixerSoundEngine::pauseBackgroundMusic() {
+    settle();
     if (open_) Mix_PauseMusic();
 }
 
 void SdlMixerSoundEngine::resumeBackgroundMusic() {
+    settle();
     if (open_) Mix_ResumeMusic();
 }
 
 void SdlMixerSoundEngine::stopBackgroundMusic() {
+    settle();
     if (open_) Mix_HaltMusic();
 }
 
 bool SdlMixerSoundEngine::isBackgroundMusicPlaying() const {
+    settle();
     return open_ && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
 }
 
