@@ -1,6 +1,7 @@
 #include "WindowModule.h"
 
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include <dlfcn.h>
@@ -15,7 +16,7 @@ int runInWindow(const RunOptions& options, std::ostream& out, std::string* why) 
     const std::filesystem::path module = program.parent_path() / TOWER_WINDOW_MODULE;
     void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
-        *why = dlerror();
+        *why = std::string("cannot load the window module: ") + dlerror();
         return -1;
     }
     // Never closed: SDL keeps its threads and exit handlers until the program ends.
