@@ -1,49 +1,25 @@
 // The renovation list: preparing one preview of a floor kind, and one
 // second of the limited-time tab (a reload of 8 rows and a frame of the
 // panel) on a 320 × 568 screen at scale 2.
+#include "BenchScene.h"
+
 #include "panels/Panels.h"
 #include "panels/RenovationView.h"
 
-#include "shell/MainView.h"
-#include "shell/QYGlobal.h"
-#include "shell/ShellTesting.h"
-
 #include "controller/ShopStruct.h"
-
-#include "ui/HeadlessHost.h"
-#include "ui/Window.h"
-
-#include "platform/Paths.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 namespace {
 
-struct RenovationScene {
-    ui::HeadlessHost host{{{320, 568}, 2}};
-    std::filesystem::path home;
-    ui::ViewPtr root;
-    std::shared_ptr<MainView> scene;
+struct RenovationScene : BenchScene {
     std::shared_ptr<RenovationView> panel;
 
     RenovationScene() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tower-bench-XXXXXX").string();
-        home =
-            mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::temp_directory_path();
-        QYGlobal::Setup global;
-        global.paths = platform::Paths(TOWER_BUNDLE_DIR, home);
-        QYGlobal::setSetup(global);
-        root = ui::make<ui::View>(host.window().bounds());
-        host.window().addSubview(root);
-        MainView::setSetup({[this] { return root; }, [] { return false; }, [] { return false; }, {}, {}});
-        scene = MainView::getInstance();
-        root->addSubview(scene);
         registerPanels();
 
         platform::Value active = platform::Value::Array{};
@@ -67,12 +43,7 @@ struct RenovationScene {
         RenovationView::downloadQueue().waitIdle();
         host.runLoop().runReady();
     }
-    ~RenovationScene() {
-        RenovationView::downloadQueue().waitIdle();
-        resetShellForTests();
-        std::error_code error;
-        std::filesystem::remove_all(home, error);
-    }
+    ~RenovationScene() { RenovationView::downloadQueue().waitIdle(); }
 };
 
 // Redraw at 0.8, then cut (34, 17, 180, 80).

@@ -1,46 +1,23 @@
 // The tower scene at its largest: 100 floors with three walking residents
 // each, scrolled to the middle, on a 320 × 568 screen at scale 2.
+#include "BenchScene.h"
+
 #include "shell/FloorView.h"
-#include "shell/MainView.h"
-#include "shell/QYGlobal.h"
-#include "shell/ShellTesting.h"
 
 #include "controller/OCCitizenInfo.h"
 #include "controller/OCFloorInfo.h"
 
 #include "ui/Application.h"
-#include "ui/HeadlessHost.h"
-#include "ui/Window.h"
-
-#include "platform/Paths.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 namespace {
 
-struct TowerScene {
-    ui::HeadlessHost host{{{320, 568}, 2}};
-    std::filesystem::path home;
-    ui::ViewPtr root;
-    std::shared_ptr<MainView> scene;
-
+struct TowerScene : BenchScene {
     TowerScene() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tower-bench-XXXXXX").string();
-        home =
-            mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::temp_directory_path();
-        QYGlobal::Setup global;
-        global.paths = platform::Paths(TOWER_BUNDLE_DIR, home);
-        QYGlobal::setSetup(global);
-        root = ui::make<ui::View>(host.window().bounds());
-        host.window().addSubview(root);
-        MainView::setSetup({[this] { return root; }, [] { return false; }, [] { return false; }, {}, {}});
-        scene = MainView::getInstance();
-        root->addSubview(scene);
         const int kinds[][2] = {{5001, 5}, {6001, 6}, {4001, 4}, {2001, 2}};
         for (int n = 1; n <= 100; ++n) {
             auto floor = std::make_shared<OCFloorInfo>();
@@ -73,11 +50,6 @@ struct TowerScene {
         FloorView::floorQueue().waitIdle();
         scene->citizenDownloadQueue().waitIdle();
         host.advance(1);
-    }
-    ~TowerScene() {
-        resetShellForTests();
-        std::error_code error;
-        std::filesystem::remove_all(home, error);
     }
 };
 

@@ -303,8 +303,8 @@ void GameConvert::buttonEvent2(const ButtonInfoPtr& info) {
         scene.showDiscountView(money.currentIAPItem());
         if (scene.hasViewWithTag(2037)) scene.setRmainTime(money.remainTime());
         break;
-    case 91:
-        openAppStore(info->key());
+    case 91: // a recommended app without a store address has no key
+        openAppStore(info->key().empty() ? std::nullopt : std::optional<std::string>(info->key()));
         break;
     case 92: {
         platform::Value page = platform::Value::Dictionary{};

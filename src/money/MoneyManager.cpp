@@ -2,6 +2,7 @@
 
 #include "money/AdBaseManager.h"
 #include "money/AlipayManager.h"
+#include "money/AppRecommendView.h"
 #include "money/ChargeView.h"
 #include "money/RechargeForms.h"
 #include "money/DiscountView.h"
@@ -84,6 +85,7 @@ void registerMoney() {
     PanelRegistry::registerPanel<ChargeView>("ChargeView");
     PanelRegistry::registerPanel<ChinaMobileChargeView>("ChinaMobileChargeView");
     PanelRegistry::registerPanel<NormalChargeView>("NormalChargeView");
+    PanelRegistry::registerPanel<AppRecommendView>("AppRecommendView");
     PanelRegistry::registerView("DiscountView", [](const PanelRegistry::ViewArgs& args) -> ui::ViewPtr {
         std::optional<IAPRewardItem> item = IAPRewardItem::initWithCoder(args.data);
         if (!item) return nullptr;

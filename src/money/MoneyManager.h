@@ -44,7 +44,8 @@ class MoneyManager : public MoneyServices {
     void enterRechargeCenter() override;
 };
 
-// Registers the store, exchange and discount panels with the scene.
+// Registers the store, exchange, recharge-form, recommended-apps and
+// discount panels with the scene.
 void registerMoney();
 // Gives the purchase layer the game's product table and receipt
 // verification (the receipt queue): nothing it delivers is credited on the device.

@@ -6,6 +6,9 @@
 #include "controller/NetManager.h"
 #include "controller/ServerActions.h"
 
+#include "ui/Application.h"
+#include "ui/Window.h"
+
 #include "platform/RunLoop.h"
 
 #include "services/RechargePlatforms.h"
@@ -23,6 +26,12 @@ void askBalance() {
 }
 
 UnionPayPlugin* unionPayPlugin = nullptr;
+
+// The outside screens are presented from the application's root view controller.
+PresentingController rootViewController() {
+    const std::shared_ptr<ui::Window>& window = ui::Application::getInstance().window();
+    return window ? window->rootViewController() : nullptr;
+}
 
 } // namespace
 
@@ -56,7 +65,7 @@ void UnionPayManager::pay(const std::string& amount) {
             return;
         std::string trade = answer["trade_number"].stringValue();
         if (trade.empty() || !unionPayPlugin) return;
-        unionPayPlugin->start({trade, "372", "681", "00"},
+        unionPayPlugin->start({trade, "372", "681", "00", rootViewController()},
                               [](const std::string& result) { UnionPayManager::getInstance().paymentResult(result); });
     });
 }
@@ -101,7 +110,7 @@ bool QYBraskManager::canPay() const {
 }
 
 void QYBraskManager::login() {
-    if (platform_) platform_->showLogin();
+    if (platform_) platform_->showLogin(rootViewController());
 }
 
 void QYBraskManager::enterRechargeCenterWithItemID(const std::string& itemId) {
@@ -130,7 +139,7 @@ void QYBraskManager::enterRechargeCenterWithItemID(const std::string& itemId) {
 void QYBraskManager::sendRequest() {
     if (!platform_) return;
     std::string role = NetManager::getInstance().uid() + "-brask-rmb-1-add";
-    platform_->showRechargeCenter({ids_.serverId, role, 0});
+    platform_->showRechargeCenter({ids_.serverId, role, 0}, rootViewController());
 }
 
 void QYBraskManager::loginSuccessNotify() {}

@@ -2,6 +2,7 @@
 
 #include "panels/PanelKit.h"
 
+#include "shell/IconList.h"
 #include "shell/ImageCache.h"
 #include "shell/QYGlobal.h"
 #include "shell/QYLoadingView.h"
@@ -22,8 +23,6 @@
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 namespace {
@@ -46,7 +45,7 @@ ui::ImagePtr loadPicture(const std::filesystem::path& file, const std::string& a
                          const platform::HttpClient::Config& config) {
     if (std::optional<std::string> kept = platform::AtomicFile::readFile(file))
         if (ui::ImagePtr image = ui::Image::fromPngData(*kept)) return image;
-    if (!NoticeView::isFetchable(address)) return nullptr;
+    if (!IconList::isPictureAddress(address)) return nullptr;
     platform::HttpClient::Request request = platform::HttpClient::Request::get(address);
     request.followRedirects = true;
     platform::HttpClient::Result result = platform::HttpClient::fetch(request, config);
@@ -66,12 +65,6 @@ NoticeView::~NoticeView() = default;
 platform::SerialQueue& NoticeView::imageQueue() {
     static platform::SerialQueue queue("com.vant.notice.image");
     return queue;
-}
-
-bool NoticeView::isFetchable(const std::string& address) {
-    std::string head = address.substr(0, 8);
-    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
-    return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
 }
 
 bool NoticeView::isNeedFullScreen() {

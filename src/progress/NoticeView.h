@@ -72,8 +72,6 @@ class NoticeView : public PopView, public ui::TableViewDataSource, public ui::Ta
 
     // The queue every notice picture loads on; results come back through the run loop.
     static platform::SerialQueue& imageQueue();
-    // Whether a picture address may be fetched: http or https.
-    static bool isFetchable(const std::string& address);
 
   private:
     struct Row {

@@ -3,11 +3,20 @@
 #include "platform/Value.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+namespace ui {
+class ViewController;
+}
+
+// The view controller an outside component presents its screens from: the
+// application's root. Held weakly; the component never keeps it alive.
+using PresentingController = std::weak_ptr<ui::ViewController>;
+
 // The UnionPay mobile payment plug-in: started with a transaction number and
-// the merchant codes, it shows its own screens and reports one result text
+// the merchant codes from the application's root view controller, it shows its own screens and reports one result text
 // ("success", "fail", "cancel") to the delegate it was started with.
 class UnionPayPlugin {
   public:
@@ -16,6 +25,7 @@ class UnionPayPlugin {
         std::string spCode;
         std::string providerId;
         std::string mode;
+        PresentingController from;
     };
     using Result = std::function<void(const std::string& result)>;
     virtual ~UnionPayPlugin() = default;
@@ -23,7 +33,8 @@ class UnionPayPlugin {
 };
 
 // The Brask publisher platform: a project description given at launch, a
-// login view, a recharge-centre view and two notifications.
+// login view and a recharge-centre view (presented from the view controller
+// handed in) and two notifications.
 class BraskPlatform {
   public:
     static constexpr const char* kLoginSuccess = "BraskLoginSuccess";
@@ -40,8 +51,8 @@ class BraskPlatform {
     };
     virtual ~BraskPlatform() = default;
     virtual void setProject(const Project& project) = 0;
-    virtual void showLogin() = 0;
-    virtual void showRechargeCenter(const RechargeParams& params) = 0;
+    virtual void showLogin(const PresentingController& from) = 0;
+    virtual void showRechargeCenter(const RechargeParams& params, const PresentingController& from) = 0;
     // `handler` runs on the main thread whenever the notification of that name is posted.
     virtual void observe(const std::string& name, std::function<void()> handler) = 0;
 };
@@ -63,14 +74,22 @@ class ScriptedUnionPayPlugin : public UnionPayPlugin {
 class ScriptedBraskPlatform : public BraskPlatform {
   public:
     void setProject(const Project& project) override { projects.push_back(project); }
-    void showLogin() override { ++logins; }
-    void showRechargeCenter(const RechargeParams& params) override { centres.push_back(params); }
+    void showLogin(const PresentingController& from) override {
+        ++logins;
+        presentedFrom.push_back(from);
+    }
+    void showRechargeCenter(const RechargeParams& params, const PresentingController& from) override {
+        centres.push_back(params);
+        presentedFrom.push_back(from);
+    }
     void observe(const std::string& name, std::function<void()> handler) override;
     void post(const std::string& name);
 
     std::vector<Project> projects;
     std::vector<RechargeParams> centres;
     int logins = 0;
+    // What each login view and recharge centre was presented from, in order.
+    std::vector<PresentingController> presentedFrom;
 
   private:
     std::vector<std::pair<std::string, std::function<void()>>> observers_;

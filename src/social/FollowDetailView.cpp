@@ -1,14 +1,9 @@
 #include "social/FollowDetailView.h"
 
-#include "shell/ImageCache.h"
 #include "shell/MainView.h"
 #include "shell/QYGlobal.h"
 #include "shell/UIColorCreate.h"
 #include "shell/UILabelCreate.h"
-
-#include "controller/ControllerSetup.h"
-
-#include "ui/Application.h"
 
 #include <charconv>
 
@@ -37,26 +32,12 @@ int intOf(const platform::Value& value) {
     return out;
 }
 
-constexpr std::size_t kMaxAvatarBytes = 1u << 20;
-
 } // namespace
 
 // --- FollowDetailCell ------------------------------------------------------------------------------------------
 
 void FollowDetailCell::initFollowDetailCell() {
-    ui::TableViewCell::init("FollowDetailCell");
-    auto background = ui::make<ui::ImageView>(ImageCache::loadNamed("qy_app_recommend1.png"));
-    setBackgroundView(background);
-    auto selected = ui::make<ui::ImageView>(ImageCache::loadNamed("qy_app_recommend2.png"));
-    setSelectedBackgroundView(selected);
-    photoView_ = ui::make<ui::ImageView>(nullptr);
-    photoView_->setFrame(ui::Rect(10, 10, 50, 50));
-    photoView_->layer().setCornerRadius(8);
-    photoView_->setClipsToBounds(true);
-    contentView()->addSubview(photoView_);
-    nameLabel_ = UILabelCreate::labelWithFrame(ui::Rect(68, 12, 150, 16), {"ArialRoundedMTBold", 15},
-                                               ui::Color::black(), ui::TextAlignment::Left);
-    contentView()->addSubview(nameLabel_);
+    initIconRow("FollowDetailCell");
     floorLabel_ = UILabelCreate::labelWithFrame(ui::Rect(68, 40, 150, 16), {"ArialRoundedMTBold", 15},
                                                 UIColorCreate::r(102, 102, 102), ui::TextAlignment::Left);
     contentView()->addSubview(floorLabel_);
@@ -64,7 +45,7 @@ void FollowDetailCell::initFollowDetailCell() {
 
 void FollowDetailCell::update(const platform::Value& info, const ui::ImagePtr&) {
     info_ = info;
-    nameLabel_->setText(info["name"].stringValue());
+    nameLabel()->setText(info["name"].stringValue());
     floorLabel_->setText("楼层数:" + info["floor_count"].stringValue());
 }
 
@@ -87,25 +68,8 @@ FollowDetailView::~FollowDetailView() {
 bool FollowDetailView::isNeedFullScreen() { return QYGlobal::isiPhone5(); }
 
 void FollowDetailView::update(const platform::Value& info) {
-    platform::HttpClient::Config config =
-        platform::HttpClient::Config::fromSettings(ControllerSetup::current().settings);
-    config.maxBodyBytes = kMaxAvatarBytes;
-    downloadQueue_ = std::make_unique<platform::HttpClient>(ui::Application::getInstance().runLoop(), config);
-
-    viewTitle()->setFrame(ui::Rect(0, 12, 320, 20));
-    viewTitle()->setFont({"ArialRoundedMTBold", 18});
-    viewTitle()->setTextColor(ui::Color::white());
-    setViewTitle("关注详情");
-    ui::ImagePtr close = ImageCache::loadNamed("qy_web_close1.png");
-    closeButton()->setBackgroundImage(close);
-    closeButton()->setBackgroundImage(ImageCache::loadNamed("qy_web_close2.png"), ui::Button::State::Highlighted);
-    closeButton()->setFrame(ui::Rect({271, 0}, close ? close->size() : ui::Size{}));
-
-    tableView_ = ui::make<ui::TableView>(ui::Rect(0, 44, QYGlobal::width(), QYGlobal::height() - 44));
-    tableView_->setBackgroundColor(ui::Color::white());
-    tableView_->setDataSource(this);
-    tableView_->setTableDelegate(this);
-    addSubview(tableView_);
+    downloadQueue_ = IconList::pictureClient();
+    tableView_ = IconList::layOut(*this, "关注详情", 271, this, this);
     updateAfterInited(info);
 }
 
@@ -125,12 +89,7 @@ void FollowDetailView::updateAfterInited(const platform::Value& info) {
         downloadPhoto(entry);
 }
 
-void FollowDetailView::drawbackGround() {
-    ui::ImagePtr title = ImageCache::loadNamed("qy_web_title.png");
-    auto bar = ui::make<ui::ImageView>(title);
-    bar->setFrame(ui::Rect({0, 0}, title ? title->size() : ui::Size{}));
-    insertSubview(bar, 0);
-}
+void FollowDetailView::drawbackGround() { IconList::drawTitleBar(*this); }
 
 void FollowDetailView::onClose() {
     if (downloadQueue_) downloadQueue_->cancelAll();

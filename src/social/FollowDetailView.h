@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/IconList.h"
+
 #include "shell/PopView.h"
 
 #include "ui/ImageView.h"
@@ -14,21 +16,17 @@
 #include <string>
 
 // One new follower: avatar, name and floor count.
-class FollowDetailCell : public ui::TableViewCell {
+class FollowDetailCell : public IconRowCell {
   public:
-    static constexpr double kRowHeight = 70;
-
     void initFollowDetailCell();
     // The avatar argument is not used: the panel sets the photo itself.
     void update(const platform::Value& info, const ui::ImagePtr& photo);
 
-    const std::shared_ptr<ui::ImageView>& photoView() const { return photoView_; }
-    const std::shared_ptr<ui::Label>& nameLabel() const { return nameLabel_; }
+    const std::shared_ptr<ui::ImageView>& photoView() const { return iconView(); }
     const std::shared_ptr<ui::Label>& floorLabel() const { return floorLabel_; }
 
   private:
-    std::shared_ptr<ui::ImageView> photoView_;
-    std::shared_ptr<ui::Label> nameLabel_, floorLabel_;
+    std::shared_ptr<ui::Label> floorLabel_;
     platform::Value info_;
 };
 

@@ -3,6 +3,7 @@
 #include "social/SinaWeiboHelper.h"
 
 #include "shell/DrawText.h"
+#include "shell/IconList.h"
 #include "shell/ImageCache.h"
 #include "shell/MainView.h"
 #include "shell/QYGlobal.h"
@@ -109,14 +110,10 @@ void FollowView::addFollowUI() {
     });
 }
 
-bool FollowView::isPictureAddress(const std::string& url) {
-    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-}
-
 // The inviter's picture on the scene's resident download queue; it comes
 // back on the main thread, and only to a popup still there.
 void FollowView::loadPicture(const std::string& url) {
-    if (!isPictureAddress(url)) return;
+    if (!IconList::isPictureAddress(url)) return;
     const auto& scene = MainView::getInstance();
     if (!scene) return;
     platform::HttpClient::Config config = platform::HttpClient::Config::fromSettings(ControllerSetup::current().settings);

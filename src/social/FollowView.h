@@ -32,9 +32,6 @@ class FollowView : public ShowBaseView, public ShowsItself, public KnowsServerID
     void setFollowButtonEnable(bool enabled, const std::string& title);
     void removeFromSuperview() override;
 
-    // A picture address the popup may fetch: http or https only.
-    static bool isPictureAddress(const std::string& url);
-
     const std::shared_ptr<CunstomButton>& followButton() const { return followButton_; }
     const std::shared_ptr<DrawText>& invitation() const { return invitation_; }
     const std::shared_ptr<ui::ImageView>& photoView() const { return photoView_; }

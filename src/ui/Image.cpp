@@ -2,10 +2,17 @@
 
 #include "ui/CairoCanvas.h"
 
+#include "platform/Log.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <optional>
 
 namespace ui {
 
@@ -41,17 +48,101 @@ struct PngReader {
     }
 };
 
+cairo_surface_t* decodePng(const std::string& bytes) {
+    PngReader reader{bytes};
+    return toArgb(cairo_image_surface_create_from_png_stream(&PngReader::read, &reader));
+}
+
+// Cairo's own limit on an image side.
+constexpr std::uint32_t kMaxSide = 32767;
+
+struct PngSize {
+    int width;
+    int height;
+};
+
+// The size in the PNG's header chunk; none for bytes that are not a PNG.
+std::optional<PngSize> pngSize(const std::string& bytes) {
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 33 || std::memcmp(bytes.data(), kSignature, 8) != 0 ||
+        bytes.compare(12, 4, "IHDR") != 0)
+        return std::nullopt;
+    auto bigEndian = [&](size_t at) {
+        std::uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    std::uint32_t w = bigEndian(16), h = bigEndian(20);
+    if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return std::nullopt;
+    return PngSize{static_cast<int>(w), static_cast<int>(h)};
+}
+
+std::optional<std::string> readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
 } // namespace
 
-Image::~Image() {
-    cairo_surface_destroy(surface_);
-}
+// The pixels, either made at once or kept as PNG bytes until first asked for.
+struct Image::Pixels {
+    Pixels(cairo_surface_t* s, int w, int h) : surface(s), width(w), height(h) {}
+    Pixels(std::string bytes, std::string file, PngSize size)
+        : png(std::move(bytes)), name(std::move(file)), width(size.width), height(size.height) {}
+    ~Pixels() {
+        if (surface != nullptr) cairo_surface_destroy(surface);
+    }
+    Pixels(const Pixels&) = delete;
+    Pixels& operator=(const Pixels&) = delete;
+
+    cairo_surface_t* get() {
+        std::call_once(decoded, [this] {
+            if (surface != nullptr) return;
+            surface = decodePng(png);
+            if (surface == nullptr || cairo_image_surface_get_width(surface) != width ||
+                cairo_image_surface_get_height(surface) != height) {
+                platform::Log::error("image " + name + " does not decode; it shows as transparent");
+                if (surface != nullptr) cairo_surface_destroy(surface);
+                surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+            }
+            std::string().swap(png);
+        });
+        return surface;
+    }
+
+    std::once_flag decoded;
+    cairo_surface_t* surface = nullptr;
+    std::string png;
+    std::string name;
+    int width;
+    int height;
+};
 
 ImagePtr Image::fromSurface(cairo_surface_t* surface, double scale) {
     if (surface == nullptr) return nullptr;
     surface = toArgb(surface);
     if (surface == nullptr) return nullptr;
-    return ImagePtr(new Image(surface, scale > 0 ? scale : 1));
+    auto pixels = std::make_shared<Pixels>(surface, cairo_image_surface_get_width(surface),
+                                           cairo_image_surface_get_height(surface));
+    return ImagePtr(new Image(std::move(pixels), scale > 0 ? scale : 1));
+}
+
+cairo_surface_t* Image::surface() const {
+    return pixels_->get();
+}
+
+// A PNG file read now and decoded when its pixels are first needed.
+ImagePtr Image::lazyPng(const std::string& file, double scale) {
+    std::filesystem::path path(file);
+    std::optional<std::string> bytes = readFile(path);
+    if (!bytes) return nullptr;
+    std::optional<PngSize> size = pngSize(*bytes);
+    if (!size) return nullptr;
+    auto pixels = std::make_shared<Pixels>(std::move(*bytes), path.filename().string(), *size);
+    return ImagePtr(new Image(std::move(pixels), scale));
 }
 
 ImagePtr Image::fromFile(const std::string& path, double screenScale) {
@@ -61,18 +152,17 @@ ImagePtr Image::fromFile(const std::string& path, double screenScale) {
     if (screenScale >= 2) {
         fs::path hi = p.parent_path() / (p.stem().string() + "@2x" + p.extension().string());
         if (fs::is_regular_file(hi, ec)) {
-            if (ImagePtr image = fromSurface(cairo_image_surface_create_from_png(hi.c_str()), 2))
-                return image;
+            if (ImagePtr image = lazyPng(hi.string(), 2)) return image;
         }
     }
     if (!fs::is_regular_file(p, ec)) return nullptr;
     double scale = p.stem().string().ends_with("@2x") ? 2 : 1;
-    return fromSurface(cairo_image_surface_create_from_png(p.c_str()), scale);
+    return lazyPng(p.string(), scale);
 }
 
+// Bytes from outside are decoded at once: a body that is not a picture gives no image.
 ImagePtr Image::fromPngData(const std::string& bytes, double scale) {
-    PngReader reader{bytes};
-    return fromSurface(cairo_image_surface_create_from_png_stream(&PngReader::read, &reader), scale);
+    return fromSurface(decodePng(bytes), scale);
 }
 
 ImagePtr Image::draw(Size size, double scale, const std::function<void(Canvas&)>& draw) {
@@ -89,14 +179,14 @@ ImagePtr Image::draw(Size size, double scale, const std::function<void(Canvas&)>
 }
 
 int Image::pixelWidth() const {
-    return cairo_image_surface_get_width(surface_);
+    return pixels_->width;
 }
 int Image::pixelHeight() const {
-    return cairo_image_surface_get_height(surface_);
+    return pixels_->height;
 }
 
 ImagePtr Image::stretchable(int leftCap, int topCap) const {
-    auto* copy = new Image(cairo_surface_reference(surface_), scale_);
+    auto* copy = new Image(pixels_, scale_);
     copy->stretchable_ = true;
     copy->leftCap_ = std::max(0, leftCap);
     copy->topCap_ = std::max(0, topCap);
@@ -116,14 +206,14 @@ ImagePtr Image::cropped(const Rect& pixelRect) const {
     cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
     cairo_t* cr = cairo_create(out);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, surface_, -x0, -y0);
+    cairo_set_source_surface(cr, surface(), -x0, -y0);
     cairo_paint(cr);
     cairo_destroy(cr);
     return fromSurface(out, scale_);
 }
 
 bool Image::writePng(const std::string& path) const {
-    return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    return cairo_surface_write_to_png(surface(), path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
 } // namespace ui

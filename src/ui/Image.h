@@ -17,9 +17,11 @@ using ImagePtr = std::shared_ptr<const Image>;
 // A bitmap (cairo ARGB32 surface) with a scale: its size in points is its
 // size in pixels divided by the scale. Images never change once made; the
 // operations below make new ones (sharing the pixels where they can).
+// An image read from a file knows its size at once but decodes its pixels
+// the first time they are asked for (on any thread), so art the screen
+// never shows costs no decoding.
 class Image {
   public:
-    ~Image();
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
 
@@ -27,7 +29,8 @@ class Image {
     static ImagePtr fromSurface(cairo_surface_t* surface, double scale = 1);
     // A PNG file. On a screen of scale 2 or more "<stem>@2x.png" is taken
     // when it exists (at scale 2); a name that itself ends in "@2x" has scale 2.
-    // None when the file is missing or not a PNG.
+    // None when the file is missing, not a PNG or of an impossible size; a
+    // file whose pixels later fail to decode shows as transparent (one error line).
     static ImagePtr fromFile(const std::string& path, double screenScale = 1);
     // PNG bytes (scale 1, or the given one); none when they do not decode.
     static ImagePtr fromPngData(const std::string& bytes, double scale = 1);
@@ -38,7 +41,7 @@ class Image {
     double scale() const { return scale_; }
     int pixelWidth() const;
     int pixelHeight() const;
-    cairo_surface_t* surface() const { return surface_; }
+    cairo_surface_t* surface() const;
 
     // Stretchable images: a cap of c points keeps c points at that edge
     // unscaled and stretches the one-point column (row) at c; the far edge
@@ -56,9 +59,11 @@ class Image {
     bool writePng(const std::string& path) const;
 
   private:
-    Image(cairo_surface_t* surface, double scale) : surface_(surface), scale_(scale) {}
+    struct Pixels; // shared by an image and its stretchable copies
+    static ImagePtr lazyPng(const std::string& file, double scale);
+    Image(std::shared_ptr<Pixels> pixels, double scale) : pixels_(std::move(pixels)), scale_(scale) {}
 
-    cairo_surface_t* surface_;
+    std::shared_ptr<Pixels> pixels_;
     double scale_;
     bool stretchable_ = false;
     int leftCap_ = 0;

@@ -14,6 +14,10 @@
 
 #include "services/RechargePlatforms.h"
 
+#include "ui/Application.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
 using moneytest::contains;
 using moneytest::parse;
 using platform::Value;
@@ -39,6 +43,14 @@ class RechargeTest : public moneytest::MoneyNetTest {
         MoneyNetTest::SetUp();
         UnionPayManager::setPlugin(&plugin);
         QYBraskManager::install(&brask, 6.1);
+        // The application's window and root view controller, which the
+        // outside screens are presented from.
+        window->setRootViewController(root);
+        ui::Application::getInstance().setWindow(window);
+    }
+    void TearDown() override {
+        ui::Application::getInstance().setWindow(nullptr);
+        MoneyNetTest::TearDown();
     }
     void press(ButtonInfoPtr info) {
         GameConvert::getInstance().buttonEventDelegate(std::move(info));
@@ -48,6 +60,8 @@ class RechargeTest : public moneytest::MoneyNetTest {
 
     ScriptedUnionPayPlugin plugin;
     ScriptedBraskPlatform brask;
+    std::shared_ptr<ui::Window> window = ui::make<ui::Window>();
+    std::shared_ptr<ui::ViewController> root = std::make_shared<ui::ViewController>();
 };
 
 } // namespace
@@ -133,6 +147,7 @@ TEST_F(RechargeTest, UnionPayStartsThePluginWithTheServersTradeNumber) {
     EXPECT_EQ(plugin.starts[0].spCode, "372");
     EXPECT_EQ(plugin.starts[0].providerId, "681");
     EXPECT_EQ(plugin.starts[0].mode, "00");
+    EXPECT_EQ(plugin.starts[0].from.lock(), root);
 
     plugin.finish("cancel"); // silent
     loop.advance(5);
@@ -169,6 +184,11 @@ TEST_F(RechargeTest, TheBraskCentreOpensForAKnownUserAndAsksTheBalanceWhenPaid) 
     EXPECT_EQ(brask.centres[0].roleName, net().uid() + "-brask-rmb-1-add");
     EXPECT_EQ(brask.centres[0].amount, 0);
     EXPECT_TRUE(sentActions().empty());
+    QYBraskManager::getInstance().login();
+    EXPECT_EQ(brask.logins, 1);
+    ASSERT_EQ(brask.presentedFrom.size(), 2u); // the centre, then the login view
+    for (const PresentingController& from : brask.presentedFrom)
+        EXPECT_EQ(from.lock(), root);
 
     brask.post(BraskPlatform::kLoginSuccess);
     ASSERT_TRUE(settle());

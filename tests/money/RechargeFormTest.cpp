@@ -14,21 +14,10 @@ using platform::Value;
 
 namespace {
 
-// Keeps every ButtonInfo the scene hands on, then passes it to the bridge.
-struct Recorder : EventDelegate {
-    explicit Recorder(EventDelegate& next) : next(next) {}
-    void buttonEventDelegate(const ButtonInfoPtr& info) override {
-        infos.push_back(info);
-        next.buttonEventDelegate(info);
-    }
-    EventDelegate& next;
-    std::vector<ButtonInfoPtr> infos;
-};
-
 struct RechargeFormTest : moneytest::MoneyPanelTest {
     void SetUp() override {
         MoneyPanelTest::SetUp();
-        recorder = std::make_unique<Recorder>(*game);
+        recorder = std::make_unique<moneytest::Recorder>(*game);
         scene->setDelegate(recorder.get());
     }
     void TearDown() override {
@@ -45,7 +34,7 @@ struct RechargeFormTest : moneytest::MoneyPanelTest {
         EXPECT_NEAR(view.frame().origin.x, x, 1e-9);
         EXPECT_NEAR(view.frame().origin.y, y, 1e-9);
     }
-    std::unique_ptr<Recorder> recorder;
+    std::unique_ptr<moneytest::Recorder> recorder;
 };
 
 } // namespace

@@ -114,8 +114,9 @@ class GameBridge : public MainViewInterface, public AppShellInterface, public Ev
     void stopBackgroundMusic() override { MusicEngine::getInstance()->stopBackgroundMusic(); }
     void openSoundEffect() override { MusicEngine::getInstance()->openSoundEffect(); }
     void stopSoundEffect() override { MusicEngine::getInstance()->stopSoundEffect(); }
-    // Addresses opened and process ends are only recorded.
+    // Addresses and store pages opened and process ends are only recorded.
     void openURL(const std::string& url) override { urls.push_back(url); }
+    void showStoreProduct(std::int64_t itemId) override { storeProducts.push_back(itemId); }
     void exitProcess(int status) override { exits.push_back(status); }
     void showResetDialog(const AttributedText& text, InputAnswer answer) override {
         scene_.showResetDialog(text, std::move(answer));
@@ -172,6 +173,7 @@ class GameBridge : public MainViewInterface, public AppShellInterface, public Ev
 
     std::set<int> toController;
     std::vector<std::string> urls;
+    std::vector<std::int64_t> storeProducts;
     std::vector<int> exits;
     std::vector<std::pair<int, int>> events;
     std::vector<std::pair<int, platform::Value>> boxes;

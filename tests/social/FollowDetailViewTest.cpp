@@ -83,15 +83,15 @@ TEST_F(FollowDetailViewTest, PagesAppendAndTheLastRowNeverPromisesAPageThatDoesN
     if (const char* dir = std::getenv("TOWER_SCREENSHOT_DIR"))
         host->compositor().writePng(std::string(dir) + "/panel-followers.png");
 
-    nextRowTap(*view);
-    EXPECT_EQ(view->nextLabel()->text(), "加载中...");
     // The second page: an id beyond 32 bits, an entry that is not a record, a
-    // page count below the page held.
+    // page count below the page held. (Served before the tap asks for it.)
     Value second = Value::Array{};
     second.append(follower(Value(std::int64_t{5000000000}), "大楼", "3"));
     second.append(Value("junk"));
     server.setData("1047", Value::Dictionary{{"count", "1"}, {"page_number", 2}, {"total_page", 0},
                                              {"follow_list", second}});
+    nextRowTap(*view);
+    EXPECT_EQ(view->nextLabel()->text(), "加载中...");
     ASSERT_TRUE(settle());
     ASSERT_TRUE(waitUntil([&] { return view->list().count() == 3; }));
     Value sent = asked("1047").back().data["1047"];

@@ -1,4 +1,5 @@
 #include "UiTestSupport.h"
+#include "platform/Log.h"
 #include "platform/TempDir.h"
 
 #include "ui/Compositor.h"
@@ -12,6 +13,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 using namespace ui;
 using uitest::makeImage;
@@ -335,6 +339,39 @@ TEST_F(ImageFiles, MissingOrBrokenFilesGiveNoImage) {
     EXPECT_FALSE(Image::fromFile(path("bad.png")));
     EXPECT_FALSE(Image::fromPngData("\x89PNG broken"));
     EXPECT_FALSE(Image::fromFile(dir.path().string()));
+}
+
+// A file image knows its size from the header and decodes on first use; a
+// file cut short after its header shows transparent with one error line.
+TEST_F(ImageFiles, PixelsOfAFileDecodeWhenFirstAskedFor) {
+    solidImage({6, 4}, kGreen)->writePng(path("whole.png"));
+    std::string bytes;
+    {
+        std::ifstream in(path("whole.png"), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::ofstream(path("cut.png"), std::ios::binary) << bytes.substr(0, 40);
+
+    std::vector<std::string> errors;
+    auto previous = platform::Log::setSink([&](platform::Log::Level level, std::string_view line) {
+        if (level == platform::Log::Level::Error) errors.emplace_back(line);
+    });
+    ImagePtr whole = Image::fromFile(path("whole.png"));
+    ImagePtr cut = Image::fromFile(path("cut.png"));
+    ASSERT_TRUE(whole && cut);
+    EXPECT_EQ(cut->size(), (Size{6, 4}));
+    EXPECT_TRUE(errors.empty()); // nothing decoded yet
+
+    auto* green = cairo_image_surface_get_data(whole->stretchable(1, 1)->surface());
+    EXPECT_EQ(green[1], 255);
+    EXPECT_EQ(green[3], 255);
+    cairo_surface_t* empty = cut->surface();
+    EXPECT_EQ(cairo_image_surface_get_width(empty), 6);
+    EXPECT_EQ(cairo_image_surface_get_data(empty)[3], 0);
+    EXPECT_EQ(cut->surface(), empty); // decoded once
+    platform::Log::setSink(previous);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("cut.png"), std::string::npos);
 }
 
 TEST(ImageTest, ResizedAndCropped) {

@@ -1,0 +1,175 @@
+#include "money/AppRecommendView.h"
+
+#include "shell/CunstomButton.h"
+#include "shell/ImageCache.h"
+#include "shell/MainView.h"
+#include "shell/QYGlobal.h"
+#include "shell/SystemInfo.h"
+#include "shell/UIColorCreate.h"
+#include "shell/UILabelCreate.h"
+
+#include "controller/ButtonInfo.h"
+
+#include "ui/Image.h"
+
+using platform::Value;
+
+namespace {
+
+constexpr const char* kCellIdentifier = "AppRecommendCell";
+
+// The app store address of a record, "" without one.
+std::string downloadAddress(const Value& record) {
+    return record["down_url"].stringValue();
+}
+
+void sendToScene(const ButtonInfoPtr& info) {
+    if (MainView* scene = MainView::instanceIfMade()) scene->btnInfo(info);
+}
+
+} // namespace
+
+// --- AppRecommendCell ------------------------------------------------------------------------------------------
+
+void AppRecommendCell::initRecommendCell() {
+    initIconRow(kCellIdentifier);
+    descriptionLabel_ = UILabelCreate::labelWithFrame(ui::Rect(68, 26, 190, 40), {"ArialRoundedMTBold", 12},
+                                                      UIColorCreate::r(102, 102, 102), ui::TextAlignment::Left);
+    descriptionLabel_->setNumberOfLines(0);
+    contentView()->addSubview(descriptionLabel_);
+
+    ui::ImagePtr normal = ImageCache::loadNamed("qy_btn_download1.png");
+    ui::ImagePtr highlighted = ImageCache::loadNamed("qy_btn_download2.png");
+    double width = normal ? normal->size().width : 0;
+    double height = highlighted ? highlighted->size().height : 0;
+    downloadButton_ = ui::make<CunstomButton>(ui::Rect(270, 22, width, height));
+    downloadButton_->setBackgroundImage(normal);
+    downloadButton_->setBackgroundImage(highlighted, ui::Button::State::Highlighted);
+    downloadButton_->btnInfo()->setButtonIndex(kDownload);
+    std::weak_ptr<ui::View> weak = weak_from_this();
+    downloadButton_->setOnTouchUpInside([weak](ui::Button& tapped) {
+        if (auto self = std::static_pointer_cast<AppRecommendCell>(weak.lock()))
+            self->onClick(static_cast<CunstomButton&>(tapped));
+    });
+    contentView()->addSubview(downloadButton_);
+}
+
+void AppRecommendCell::update(const Value& record) {
+    nameLabel()->setText(record["app_name"].stringValue());
+    descriptionLabel_->setText(record["description"].stringValue());
+    downloadButton_->btnInfo()->setKey(downloadAddress(record));
+}
+
+void AppRecommendCell::onClick(CunstomButton& button) {
+    auto keep = shared_from_this();
+    sendToScene(button.btnInfo());
+}
+
+// --- AppRecommendView ------------------------------------------------------------------------------------------
+
+AppRecommendView::~AppRecommendView() = default;
+
+bool AppRecommendView::isNeedFullScreen() {
+    return QYGlobal::isiPhone5();
+}
+
+void AppRecommendView::update(const Value& info) {
+    const Value& list = info["list"];
+    if (list.isArray())
+        for (const Value& record : list.array())
+            if (record.isDictionary()) list_.append(record);
+    downloadQueue_ = IconList::pictureClient();
+    tableView_ = IconList::layOut(*this, SystemInfo::getInfo(1218), 270, this, this);
+    tableView_->reloadData();
+}
+
+void AppRecommendView::drawbackGround() {
+    IconList::drawTitleBar(*this);
+}
+
+void AppRecommendView::removeFromSuperview() {
+    if (downloadQueue_) downloadQueue_->cancelAll();
+    PopView::removeFromSuperview();
+}
+
+std::string AppRecommendView::iconAddress(int row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= list_.count()) return {};
+    return list_.at(static_cast<std::size_t>(row))["icon_url"].stringValue();
+}
+
+std::shared_ptr<AppRecommendCell> AppRecommendView::shownCell(int row) const {
+    if (making_ && row == makingRow_) return making_;
+    if (!tableView_) return nullptr;
+    return std::dynamic_pointer_cast<AppRecommendCell>(tableView_->cellForRowAtIndexPath({0, row}));
+}
+
+void AppRecommendView::updateIconImage(const ui::IndexPath& indexPath, const std::string& url) {
+    if (!IconList::isPictureAddress(url)) {
+        // No icon will ever come for this row: show none rather than another app's.
+        if (auto cell = shownCell(indexPath.row)) cell->iconView()->setImage(nullptr);
+        return;
+    }
+    if (auto found = iconImages_.find(url); found != iconImages_.end()) {
+        if (!found->second) return; // on its way
+        if (auto cell = shownCell(indexPath.row)) cell->iconView()->setImage(found->second);
+        return;
+    }
+    if (!downloadQueue_) return;
+    iconImages_.emplace(url, nullptr);
+    platform::HttpClient::Request request = platform::HttpClient::Request::get(url);
+    request.followRedirects = true;
+    std::weak_ptr<ui::View> weak = weak_from_this();
+    downloadQueue_->send(std::move(request), [weak, url](platform::HttpClient::Result result) {
+        if (auto self = std::static_pointer_cast<AppRecommendView>(weak.lock()))
+            self->iconArrived(url, std::move(result));
+    });
+}
+
+void AppRecommendView::iconArrived(const std::string& url, platform::HttpClient::Result result) {
+    ui::ImagePtr image = result.succeeded() ? ui::Image::fromPngData(result.body) : nullptr;
+    if (!image) {
+        iconImages_.erase(url); // the next display of such a row tries again
+        return;
+    }
+    iconImages_[url] = image;
+    if (!tableView_) return;
+    for (const ui::TableViewCellPtr& cell : tableView_->visibleCells()) {
+        std::optional<ui::IndexPath> row = tableView_->indexPathForCell(*cell);
+        auto shown = std::dynamic_pointer_cast<AppRecommendCell>(cell);
+        if (shown && row && iconAddress(row->row) == url) shown->iconView()->setImage(image);
+    }
+}
+
+int AppRecommendView::numberOfRowsInSection(ui::TableView&, int) {
+    return static_cast<int>(list_.count());
+}
+
+ui::TableViewCellPtr AppRecommendView::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
+    auto cell = std::dynamic_pointer_cast<AppRecommendCell>(table.dequeueReusableCell(kCellIdentifier));
+    if (!cell) {
+        cell = std::make_shared<AppRecommendCell>();
+        cell->initRecommendCell();
+    }
+    if (static_cast<std::size_t>(indexPath.row) >= list_.count()) return cell;
+    cell->update(list_.at(static_cast<std::size_t>(indexPath.row)));
+    making_ = cell;
+    makingRow_ = indexPath.row;
+    updateIconImage(indexPath, iconAddress(indexPath.row));
+    making_.reset();
+    makingRow_ = -1;
+    return cell;
+}
+
+double AppRecommendView::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
+    return AppRecommendCell::kRowHeight;
+}
+
+void AppRecommendView::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
+    table.deselectRow(indexPath, true);
+    if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= list_.count()) return;
+    auto info = std::make_shared<ButtonInfo>();
+    info->setButtonIndex(AppRecommendCell::kDownload);
+    info->setKey(downloadAddress(list_.at(static_cast<std::size_t>(indexPath.row))));
+    auto keep = shared_from_this();
+    sendToScene(info);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "shell/IconList.h"
+
+#include "shell/PopView.h"
+
+#include "ui/TableView.h"
+
+#include "platform/HttpClient.h"
+#include "platform/Value.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+class CunstomButton;
+
+// One recommended app: its icon, name and description, and the download
+// button, which sends 91 with the app's store address ("down_url").
+class AppRecommendCell : public IconRowCell {
+  public:
+    static constexpr int kDownload = 91;
+
+    void initRecommendCell();
+    // Shows the app record; the icon is the panel's to set.
+    void update(const platform::Value& record);
+    void onClick(CunstomButton& button);
+
+    const std::shared_ptr<ui::Label>& descriptionLabel() const { return descriptionLabel_; }
+    const std::shared_ptr<CunstomButton>& downloadButton() const { return downloadButton_; }
+
+  private:
+    std::shared_ptr<ui::Label> descriptionLabel_;
+    std::shared_ptr<CunstomButton> downloadButton_;
+};
+
+// Panel 2038: the apps the game server recommends (the answer of 1028,
+// {"list": [{"app_name", "description", "icon_url", "down_url"}]}). A row
+// tap or its download button sends 91 with the row's "down_url".
+//
+// Icons are fetched once per address at a time: while a fetch runs the
+// cache holds an empty entry for the address; a fetch that fails (or brings
+// no picture) drops it, so the next display of such a row tries again. An
+// icon goes only to the cells now shown for rows of that address; a reused
+// cell keeps the icon it had until its own arrives. Closing the panel
+// cancels the fetches still running; nothing reaches a freed panel.
+class AppRecommendView : public PopView, public ui::TableViewDataSource, public ui::TableViewDelegate {
+  public:
+    static constexpr int kTag = 2038;
+
+    ~AppRecommendView() override;
+    bool isNeedFullScreen() override;
+    void update(const platform::Value& info) override;
+    void drawbackGround() override;
+    void removeFromSuperview() override;
+
+    // Gives the row's cell the icon of `url` when it is cached, else starts its fetch.
+    void updateIconImage(const ui::IndexPath& indexPath, const std::string& url);
+
+    int numberOfRowsInSection(ui::TableView& table, int section) override;
+    ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
+    void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
+
+    // The app records shown, one a row.
+    const platform::Value& list() const { return list_; }
+    const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
+    // Icons by address; an empty entry while the icon is being fetched.
+    const std::map<std::string, ui::ImagePtr>& iconImages() const { return iconImages_; }
+
+  private:
+    std::string iconAddress(int row) const;
+    // The cell shown for the row, also while the table is still asking for it.
+    std::shared_ptr<AppRecommendCell> shownCell(int row) const;
+    void iconArrived(const std::string& url, platform::HttpClient::Result result);
+
+    platform::Value list_ = platform::Value::Array{};
+    std::shared_ptr<ui::TableView> tableView_;
+    std::map<std::string, ui::ImagePtr> iconImages_;
+    std::unique_ptr<platform::HttpClient> downloadQueue_;
+    std::shared_ptr<AppRecommendCell> making_;
+    int makingRow_ = -1;
+};

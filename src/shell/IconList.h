@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableView.h"
+
+#include "platform/HttpClient.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+class PopView;
+
+// What the list panels under the web title bar share (the new followers,
+// the recommended apps): the bar "qy_web_title.png" with a white title and
+// its own close button, a white table below it, rows of an icon and a name,
+// and a client for the rows' pictures.
+class IconList {
+  public:
+    // Pictures larger than this are not taken.
+    static constexpr std::size_t kMaxPictureBytes = 1u << 20;
+
+    // The title at (0, 12, 320, 20), white, 18 points; the close button
+    // "qy_web_close1.png" / "2" at (closeX, 0) in the picture's size; a white
+    // table at (0, 44, screen width, screen height - 44) with the panel's
+    // data source and delegate, added to the panel.
+    static std::shared_ptr<ui::TableView> layOut(PopView& panel, const std::string& title, double closeX,
+                                                 ui::TableViewDataSource* source, ui::TableViewDelegate* delegate);
+    // The bar "qy_web_title.png" in its own size at the origin, beneath everything.
+    static void drawTitleBar(ui::View& panel);
+
+    // A client on the main run loop with the settings' time-out and
+    // certificates, taking answers up to kMaxPictureBytes.
+    static std::unique_ptr<platform::HttpClient> pictureClient();
+    // Whether a picture may be fetched from the address: http and https only.
+    static bool isPictureAddress(const std::string& address);
+};
+
+// A row 70 high: backgrounds "qy_app_recommend1.png" (selected "2"), the
+// icon at (10, 10, 50, 50) with rounded, clipped corners, the name at
+// (68, 12, 150, 16) in black.
+class IconRowCell : public ui::TableViewCell {
+  public:
+    static constexpr double kRowHeight = 70;
+
+    void initIconRow(const std::string& reuseIdentifier);
+
+    const std::shared_ptr<ui::ImageView>& iconView() const { return iconView_; }
+    const std::shared_ptr<ui::Label>& nameLabel() const { return nameLabel_; }
+
+  private:
+    std::shared_ptr<ui::ImageView> iconView_;
+    std::shared_ptr<ui::Label> nameLabel_;
+};
