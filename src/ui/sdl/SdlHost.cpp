@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace ui {
@@ -52,14 +53,17 @@ bool SdlHost::openWindow(std::string* error) {
     // driver the player names stands.
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland != nullptr && *wayland != '\0' ? "wayland,x11" : "x11");
-    // The picture is drawn on the CPU and goes onto the window as it is: a GPU
-    // texture in between would cost an OpenGL start, longer than the game's own.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         *error = sdlError("no display");
         return false;
     }
     videoStarted_ = true;
+    // The picture is drawn on the CPU: X11 takes it as it is (shared memory),
+    // where a GPU texture in between would cost an OpenGL start, longer than
+    // the game's own. Wayland's window surface needs that texture.
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        driver != nullptr && std::strcmp(driver, "x11") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const int width = static_cast<int>(std::lround(options_.screen.width * options_.scale));
     const int height = static_cast<int>(std::lround(options_.screen.height * options_.scale));
     // A tall picture on a small desktop opens smaller; the picture is scaled to the window.
