@@ -14,6 +14,7 @@
 
 #include "services/SocialApiClient.h"
 #include "shell/Keychain.h"
+#include "social/AddressBookManager.h"
 #include "social/FollowDetailView.h"
 #include "social/FollowViews.h"
 #include "social/GameSocialHost.h"
@@ -43,6 +44,7 @@ GameStart::GameStart(const RunOptions& options, std::ostream& out) : options_(op
 GameStart::~GameStart() {
     end();
     ui::Application::getInstance().setDelegate(nullptr);
+    AddressBookManager::setSetup({});
 }
 
 bool GameStart::prepare() {
@@ -116,7 +118,14 @@ bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine>
     installProgress();
     webClient_ = std::make_unique<platform::HttpClient>(loop, platform::HttpClient::Config::fromSettings(settings_));
     ui::WebView::setHttpClient(webClient_.get());
+    // Contacts: a relative file name is taken from the home folder.
+    fs::path contactsFile = settings_.contactsFile();
+    if (!contactsFile.empty() && contactsFile.is_relative()) contactsFile = paths_.homeDir() / contactsFile;
+    contacts_ = std::make_unique<ScriptedAddressBook>(contactsFile.string(), settings_.contactsAccessGranted());
+    AddressBookManager::setSetup({contacts_.get()});
+    composer_ = std::make_unique<ScriptedMessageComposer>(loop);
     delegate_ = std::make_shared<AppDelegate>(std::move(setup));
+    delegate_->shell().setMessageComposer(composer_.get());
     ui::Application& app = ui::Application::getInstance();
     app.setDelegate(delegate_);
     bool started = delegate_->didFinishLaunching();

@@ -4,6 +4,8 @@
 
 #include "money/MoneyManager.h"
 
+#include "services/AddressBook.h"
+#include "services/MessageComposer.h"
 #include "services/RechargePlatforms.h"
 #include "services/ScriptedPurchaseLayer.h"
 #include "services/UrlOpener.h"
@@ -84,6 +86,10 @@ class GameStart {
     ScriptedUrlOpener rechargeOpener_;
     ScriptedBraskPlatform brask_;
     ScriptedUnionPayPlugin unionPay_;
+    // The phone's address book (the contacts file and the access answer of
+    // the settings) and its text-message composer, which sends nothing here.
+    std::unique_ptr<ScriptedAddressBook> contacts_;
+    std::unique_ptr<ScriptedMessageComposer> composer_;
     std::shared_ptr<AppDelegate> delegate_;
     bool ended_ = false;
 };

@@ -63,6 +63,7 @@ Settings Settings::load(const std::filesystem::path& file, std::string* error) {
             {"alipayStorePage", &settings.alipayStorePage_},
             {"braskProjectId", &settings.braskProjectId_}, {"braskGameId", &settings.braskGameId_},
             {"braskServerId", &settings.braskServerId_}, {"deviceSystemVersion", &settings.deviceSystemVersion_},
+            {"contactsFile", &settings.contactsFile_}, {"contactsAccess", &settings.contactsAccess_},
         };
         for (auto& [key, field] : fields) {
             const Value& value = (*root)[key];
@@ -92,6 +93,11 @@ Settings Settings::load(const std::filesystem::path& file, std::string* error) {
             problems.push_back("settings key appStoreId in " + file.string() +
                                " is not a whole number above 0; using its default");
         }
+        if (settings.contactsAccess_ != "granted" && settings.contactsAccess_ != "denied") {
+            problems.push_back("settings key contactsAccess in " + file.string() +
+                               " is neither \"granted\" nor \"denied\"; using its default");
+            settings.contactsAccess_ = "granted";
+        }
     }
     std::string joined;
     for (const std::string& problem : problems) {
@@ -113,7 +119,8 @@ std::string Settings::describe() const {
            " youmiAppId=" + youmiAppId_ + " tapjoyAppId=" + tapjoyAppId_ + " alipayPartner=" + alipayPartner_ +
            " alipayNotifyHost=" + alipayNotifyHost_ + " alipayStorePage=" + alipayStorePage_ + " braskProjectId=" + braskProjectId_ +
            " braskGameId=" + braskGameId_ + " braskServerId=" + braskServerId_ +
-           " deviceSystemVersion=" + deviceSystemVersion_ + " alipayPrivateKey=<hidden> alipayPublicKey=<hidden>" +
+           " deviceSystemVersion=" + deviceSystemVersion_ + " contactsFile=" + contactsFile_ +
+           " contactsAccess=" + contactsAccess_ + " alipayPrivateKey=<hidden> alipayPublicKey=<hidden>" +
            " tableKey=<hidden> moneyKey=<hidden> checkSalt=<hidden> flurryKey=<hidden> talkingDataId=<hidden>"
            " sinaAppKey=<hidden> sinaAppSecret=<hidden> tencentAppKey=<hidden> tencentAppSecret=<hidden>"
            " renrenApiKey=<hidden> renrenSecret=<hidden> youmiAppSecret=<hidden> tapjoySecretKey=<hidden>";

@@ -86,6 +86,11 @@ class Settings {
     const std::string& braskGameId() const { return braskGameId_; }
     const std::string& braskServerId() const { return braskServerId_; }
     const std::string& deviceSystemVersion() const { return deviceSystemVersion_; }
+    // The phone's address book on this machine: the contacts file (JSON; a
+    // relative path is taken from the home folder; "" for an empty book) and
+    // the owner's answer when the game asks to read it ("granted" or "denied").
+    const std::string& contactsFile() const { return contactsFile_; }
+    bool contactsAccessGranted() const { return contactsAccess_ != "denied"; }
 
     // One line for the log: the hosts, with every secret replaced by "<hidden>".
     std::string describe() const;
@@ -129,6 +134,8 @@ class Settings {
     std::string braskGameId_ = "B93936";
     std::string braskServerId_ = "Z5137";
     std::string deviceSystemVersion_ = "6.1";
+    std::string contactsFile_;
+    std::string contactsAccess_ = "granted";
     std::string tapjoySecretKey_ = "TWRtapjoySecret20chr";
 };
 

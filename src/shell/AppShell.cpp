@@ -8,6 +8,8 @@
 #include "shell/SystemInfo.h"
 #include "shell/UILabelCreate.h"
 
+#include "services/MessageComposer.h"
+
 #include "ui/Application.h"
 #include "ui/Label.h"
 #include "ui/Window.h"
@@ -188,10 +190,15 @@ void AppShell::showSystemAlert(const std::string& title, const std::string& mess
     scene->showAlert(title, message, buttons, tag, std::move(answer));
 }
 
+bool AppShell::canSendText() { return composer_ != nullptr && composer_->canSendText(); }
+
 void AppShell::showMessageComposer(const std::string& recipient, const std::string& body, ComposerAnswer finished) {
-    (void)recipient, (void)body;
+    if (composer_ != nullptr) {
+        composer_->present(recipient, body, std::move(finished));
+        return;
+    }
     platform::Log::info("text messages cannot be sent here");
-    if (finished) finished(2);
+    if (finished) finished(MessageComposer::Failed);
 }
 
 void AppShell::showStoreProduct(std::int64_t itemId) {

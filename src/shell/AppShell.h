@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class MessageComposer;
 class QYLoadingView;
 
 // The application shell as the controller calls it: audio through
@@ -20,8 +21,9 @@ class QYLoadingView;
 // application's window, the touch lock and the exit through ui::Application.
 // The phone services nobody has here are honest stand-ins: local
 // notifications and the icon badge are kept in a list, addresses are only
-// logged (and only "http", "https" and "itms-apps" ones), the text-message
-// composer cannot send, and the store page logs its item. Main thread only.
+// logged (and only "http", "https" and "itms-apps" ones), text messages go to
+// the composer the application gives (none: none can be sent), and the store
+// page logs its item. Main thread only.
 class AppShell : public AppShellInterface {
   public:
     // One scheduled local notification.
@@ -71,7 +73,9 @@ class AppShell : public AppShellInterface {
     platform::Value priceInfo() override;
     void showSystemAlert(const std::string& title, const std::string& message, const std::string& cancel,
                          const std::vector<std::string>& others, int tag, AlertAnswer answer) override;
-    bool canSendText() override { return false; }
+    // The text-message composer (not owned); none: messages cannot be sent.
+    void setMessageComposer(MessageComposer* composer) { composer_ = composer; }
+    bool canSendText() override;
     void showMessageComposer(const std::string& recipient, const std::string& body,
                              ComposerAnswer finished) override;
     void showStoreProduct(std::int64_t itemId) override;
@@ -96,6 +100,7 @@ class AppShell : public AppShellInterface {
     const ui::ViewPtr& loadingLabel() const { return loadingLabel_; }
 
   private:
+    MessageComposer* composer_ = nullptr;
     std::function<void(float)> splashProgress_;
     std::vector<std::string> openedURLs_;
     std::vector<Notification> notifications_;

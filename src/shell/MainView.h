@@ -315,6 +315,13 @@ class MainView : public ui::View,
     void closeShareView();
     // The open editor's text as the player left it ("" with none open).
     std::string shareText() override;
+    // The open editor's picture, written to Documents as kShareImageFile for
+    // the network's upload; "" with no editor or picture, or when it cannot be written.
+    static constexpr const char* kShareImageFile = "share_upload.png";
+    std::string shareImage() override;
+    // Writes a picture to post to Documents/kShareImageFile: that name, or ""
+    // (with an error line) when there is no picture or it cannot be written.
+    static std::string writeSharePicture(const ui::ImagePtr& image);
     void showFollowView(const std::string& followId, const std::string& name, int type,
                         const std::string& uid);
     void showFollowAlertView(const platform::Value& info);

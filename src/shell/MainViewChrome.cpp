@@ -34,6 +34,8 @@
 #include "ui/TextLayout.h"
 #include "ui/Window.h"
 
+#include "platform/Log.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -905,6 +907,21 @@ void MainView::closeShareView() {
 std::string MainView::shareText() {
     auto* editor = dynamic_cast<const EditsShare*>(shareView_.get());
     return editor != nullptr ? editor->editText() : std::string();
+}
+
+std::string MainView::shareImage() {
+    auto* editor = dynamic_cast<const EditsShare*>(shareView_.get());
+    return editor != nullptr ? writeSharePicture(editor->uploadImage()) : std::string();
+}
+
+std::string MainView::writeSharePicture(const ui::ImagePtr& image) {
+    std::string path = image ? QYGlobal::fileApendDocumentsCreateIfNotExist(kShareImageFile) : std::string();
+    if (path.empty() || !image->writePng(path)) {
+        platform::Log::error(std::string("no share picture could be written to Documents/") + kShareImageFile +
+                             "; nothing is posted");
+        return {};
+    }
+    return kShareImageFile;
 }
 
 // Data: {"followID", "name", "type"}.

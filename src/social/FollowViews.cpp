@@ -1,5 +1,6 @@
 #include "social/FollowViews.h"
 
+#include "social/AddressBookView.h"
 #include "social/FollowAlertView.h"
 #include "social/FollowDetailView.h"
 #include "social/FollowView.h"
@@ -24,6 +25,7 @@ void registerFollowViews() {
     PanelRegistry::registerPanel<FollowDetailView>("FollowDetailView");
     PanelRegistry::registerPanel<RecommendFriendsView>("RecommendFriendsView");
     PanelRegistry::registerPanel<FriendShareView>("FriendShareView");
+    PanelRegistry::registerPanel<AddressBookView>("AddressBookView");
     // Data: {"text", "type"}, with the picture to post.
     PanelRegistry::registerView("ShareView", [](const PanelRegistry::ViewArgs& args) -> ui::ViewPtr {
         return ui::make<ShareView>(args.data["text"].stringValue(), args.image, args.data["type"].intValue());

@@ -1,8 +1,15 @@
 #include "social/GameSocialServices.h"
 
+#include "social/AddressBookManager.h"
 #include "social/FloorRankView.h"
 #include "social/GameCenterHelper.h"
 #include "social/VisitOtherHouseManager.h"
+
+#include "shell/ImageCache.h"
+#include "shell/MainView.h"
+#include "shell/QYGlobal.h"
+
+#include <filesystem>
 
 bool GameSocialServices::isOtherScenseCreating() {
     return VisitOtherHouseManager::getInstance().isOtherScenseCreating();
@@ -45,4 +52,15 @@ void GameSocialServices::saveGameCenter() {
 void GameSocialServices::showFloorRankView() {
     auto rank = ui::make<FloorRankView>(ui::Rect());
     rank->show();
+}
+
+platform::Value GameSocialServices::allPerson() { return AddressBookManager::getInstance().allPerson(); }
+
+void GameSocialServices::upload(int network, const std::string& image, const std::string& text) {
+    std::string file = image;
+    std::string documents = QYGlobal::fileApendDocuments(image);
+    std::error_code error;
+    if (!image.empty() && (documents.empty() || !std::filesystem::is_regular_file(documents, error)))
+        if (ui::ImagePtr art = ImageCache::loadNamed(image)) file = MainView::writeSharePicture(art);
+    accounts_->upload(network, file, text);
 }

@@ -3,9 +3,10 @@
 #include "controller/SocialServices.h"
 
 // The social features as the controller reaches them in the game: visits
-// (VisitOtherHouseManager), the game network (GameCenterHelper) and the
-// friends' ranking (FloorRankView) are answered here; the accounts, their
-// stored friend lists, follows, shares and contacts go on to `accounts`.
+// (VisitOtherHouseManager), the game network (GameCenterHelper), the
+// friends' ranking (FloorRankView) and the phone's contacts
+// (AddressBookManager) are answered here; the accounts, their stored friend
+// lists, follows and shares go on to `accounts`.
 class GameSocialServices : public SocialServices {
   public:
     // `accounts` is not owned; none: no account, no friends.
@@ -43,10 +44,11 @@ class GameSocialServices : public SocialServices {
     void follow(const std::string& weiboId, RelationAnswer answer) override {
         accounts_->follow(weiboId, std::move(answer));
     }
-    void upload(int network, const std::string& image, const std::string& text) override {
-        accounts_->upload(network, image, text);
-    }
-    platform::Value allPerson() override { return accounts_->allPerson(); }
+    // `image`: a PNG in Documents, or a picture of the game's art by name
+    // (the friend share's), which goes up as a Documents file.
+    void upload(int network, const std::string& image, const std::string& text) override;
+    // The phone's contacts (AddressBookManager).
+    platform::Value allPerson() override;
 
   private:
     SocialServices none_;

@@ -1,5 +1,7 @@
 #include "social/RecommendFriendsView.h"
 
+#include "social/DetailsButton.h"
+
 #include "panels/PanelKit.h"
 
 #include "shell/ImageCache.h"
@@ -82,13 +84,7 @@ ui::TableViewCellPtr RecommendFriendsView::cellForRowAtIndexPath(ui::TableView& 
                                                     UIColorCreate::r(40, 155, 206), ui::TextAlignment::Left);
         floors->setTag(kFloorTag);
         cell->contentView()->addSubview(floors);
-        ui::ImagePtr image = ImageCache::loadNamed("qy_btn_details1.png");
-        auto button = ui::make<CunstomButton>(ui::Rect({187, 12}, image ? image->size() : ui::Size{}));
-        button->setBackgroundImage(image);
-        button->setBackgroundImage(ImageCache::loadNamed("qy_btn_details2.png"), ui::Button::State::Highlighted);
-        button->setTitle("关注");
-        button->setTitleColor(ui::Color::white());
-        button->setTitleFont({"ArialRoundedMTBold", 14});
+        auto button = makeDetailsButton("关注", 14, {187, 12});
         button->setTag(kButtonTag);
         std::weak_ptr<View> weak = weak_from_this();
         button->setOnTouchUpInside([weak](ui::Button& tapped) {

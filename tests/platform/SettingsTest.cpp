@@ -40,6 +40,16 @@ void expectSameAsDefaults(const Settings& s) {
     EXPECT_EQ(s.renrenRedirectUri(), d.renrenRedirectUri());
 }
 
+// Loads settings written as `text`; `reported`: whether a problem named `key`.
+Settings loadReporting(const std::filesystem::path& file, const char* text, const char* key, bool& reported) {
+    EXPECT_TRUE(platform::AtomicFile::writeFileAtomically(file, text));
+    LogCapture log;
+    std::string error;
+    Settings s = Settings::load(file, &error);
+    reported = error.find(key) != std::string::npos;
+    return s;
+}
+
 } // namespace
 
 TEST(SettingsTest, ShippedFileMatchesTheBuiltInDefaults) {
@@ -123,15 +133,37 @@ TEST(SettingsTest, RequestTimeOutMustBeAPositiveNumberOfSeconds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        ASSERT_TRUE(platform::AtomicFile::writeFileAtomically(file, c.text));
-        LogCapture log;
-        std::string error;
-        Settings s = Settings::load(file, &error);
-        EXPECT_EQ(s.requestTimeoutSeconds(), c.seconds);
-        EXPECT_EQ(error.find("requestTimeoutSeconds") != std::string::npos, c.reported) << error;
+        bool reported = false;
+        EXPECT_EQ(loadReporting(file, c.text, "requestTimeoutSeconds", reported).requestTimeoutSeconds(), c.seconds);
+        EXPECT_EQ(reported, c.reported);
     }
     ASSERT_TRUE(platform::AtomicFile::writeFileAtomically(file, R"({"caFile":"/etc/tower/ca.pem"})"));
     EXPECT_EQ(Settings::load(file).caFile(), "/etc/tower/ca.pem");
+}
+
+TEST(SettingsTest, TheContactsAccessAnswerIsGrantedOrDenied) {
+    TempDir dir;
+    const auto file = dir / "settings.json";
+    struct Case {
+        const char* text;
+        bool granted;
+        bool reported;
+    } cases[] = {
+        {R"({})", true, false},
+        {R"({"contactsAccess":"denied","contactsFile":"contacts.json"})", false, false},
+        {R"({"contactsAccess":"granted"})", true, false},
+        {R"({"contactsAccess":"no"})", true, true},
+        {R"({"contactsAccess":false})", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        bool reported = false;
+        EXPECT_EQ(loadReporting(file, c.text, "contactsAccess", reported).contactsAccessGranted(), c.granted);
+        EXPECT_EQ(reported, c.reported);
+    }
+    EXPECT_EQ(Settings::load(file).contactsFile(), "");
+    ASSERT_TRUE(platform::AtomicFile::writeFileAtomically(file, R"({"contactsFile":"contacts.json"})"));
+    EXPECT_EQ(Settings::load(file).contactsFile(), "contacts.json");
 }
 
 TEST(SettingsTest, MissingFileIsReportedAndDefaultsUsed) {

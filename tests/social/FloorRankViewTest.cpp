@@ -233,7 +233,6 @@ TEST_F(FloorRankViewTest, TapsOnTheSkyline) {
     EXPECT_TRUE(game->boxes.empty());
 
     drawView->tapAt({350, gap + 400});
-    EXPECT_EQ(accounts.calls, std::vector<std::string>{"allPerson"});
     ASSERT_EQ(game->boxes.size(), 1u);
     EXPECT_EQ(game->boxes[0].first, 2026);
 

@@ -9,6 +9,7 @@
 #include "social/ShareView.h"
 
 #include "shell/ImageCache.h"
+#include "shell/QYGlobal.h"
 
 #include <cstdlib>
 #include <string>
@@ -100,12 +101,29 @@ TEST_F(ShareViewTest, ShareSendsTheEditedTextOrStartsTheLogin) {
     EXPECT_EQ(accounts.uploads, (std::vector<std::pair<int, std::string>>{{2, "预备的文字 改过"}}));
     EXPECT_FALSE(scene->shareView());
     EXPECT_FALSE(view->superview());
+    // The editor's picture goes up as a file in Documents.
+    ASSERT_EQ(accounts.uploadImages, std::vector<std::string>{MainView::kShareImageFile});
+    ui::ImagePtr posted = ui::Image::fromFile(QYGlobal::fileApendDocuments(MainView::kShareImageFile));
+    ASSERT_TRUE(posted);
+    ui::ImagePtr shown = view->uploadImage();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(posted->pixelWidth(), shown->pixelWidth());
+    EXPECT_EQ(posted->pixelHeight(), shown->pixelHeight());
 
     open("text", 3);
     editor()->onClick(editor()->shareButton()->btnInfo());
     ASSERT_TRUE(settle());
     EXPECT_EQ(accounts.calls.back(), "logIn 3");
     EXPECT_EQ(accounts.uploads.size(), 1u);
+
+    // Logged out of Sina Weibo: its login starts, nothing is posted.
+    accounts.login = paneltest::ScriptedSocial::Outcome::Never;
+    open("text", 1);
+    editor()->onClick(editor()->shareButton()->btnInfo());
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(accounts.calls.back(), "logIn 1");
+    EXPECT_EQ(accounts.uploads.size(), 1u);
+    EXPECT_FALSE(scene->shareView());
 
     open("text", 1);
     editor()->onClick(editor()->cancelButton()->btnInfo());
@@ -150,6 +168,8 @@ TEST_F(ShareViewTest, FriendShareTextAndItsEditedPost) {
         EXPECT_FALSE(panel->superview());
         ASSERT_FALSE(accounts.uploads.empty());
         EXPECT_EQ(accounts.uploads.back(), (std::pair<int, std::string>{c.type, c.text + "!"}));
+        // The panel's picture is the game's art; it goes up as a Documents file.
+        EXPECT_EQ(accounts.uploadImages.back(), MainView::kShareImageFile);
     }
 
     GameConvert::getInstance().shareWeiboPlayer("小明", 1, 2, "4455");

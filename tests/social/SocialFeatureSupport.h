@@ -2,6 +2,7 @@
 
 #include "panels/SocialPanelSupport.h"
 
+#include "social/AddressBookManager.h"
 #include "social/GameCenterHelper.h"
 #include "social/GameSocialServices.h"
 #include "social/VisitOtherHouseManager.h"
@@ -12,23 +13,20 @@
 
 namespace socialtest {
 
-// The player's accounts with stored friend lists and contacts.
+// The player's accounts with stored friend lists.
 class FriendAccounts : public paneltest::ScriptedSocial {
   public:
     platform::Value sinaBilateralFriends() override { return sinaBilateral; }
     platform::Value tcWeiboFriends() override { return tencent; }
     platform::Value renrenFriends() override { return renren; }
-    platform::Value allPerson() override {
-        calls.push_back("allPerson");
-        return platform::Value::Array{};
-    }
 
     void upload(int network, const std::string& image, const std::string& text) override {
         uploads.push_back({network, text});
-        (void)image;
+        uploadImages.push_back(image);
     }
 
     std::vector<std::pair<int, std::string>> uploads;
+    std::vector<std::string> uploadImages; // the picture files in Documents
     platform::Value sinaBilateral = platform::Value::Array{};
     platform::Value tencent = platform::Value::Dictionary{};
     platform::Value renren = platform::Value::Dictionary{};
@@ -61,6 +59,7 @@ struct SocialFeatureTest : paneltest::SocialPanelTest {
     void TearDown() override {
         VisitOtherHouseManager::resetForTests();
         GameCenterHelper::resetForTests();
+        AddressBookManager::resetForTests();
         SocialPanelTest::TearDown();
     }
 

@@ -37,6 +37,36 @@ void FollowArt::writeAll() {
             p.rect(0, 0, w, h, fill);
             p.rect(0, h - 1, w, 1, Colour::rgb(220, 210, 190));
         });
+    // The share editor's board (caps 7) and the text field behind its text (caps 4).
+    writer_.write("qy_box_share_bkg.png", 30, 30, [](Painter& p, double w, double h) {
+        p.roundRect(0, 0, w, h, 7, kWood);
+        p.roundRect(2, 2, w - 4, h - 4, 5, kCream);
+    });
+    writer_.write("qy_box_share_textEdit_bkg.png", 12, 12, [](Painter& p, double w, double h) {
+        p.roundRect(0, 0, w, h, 4, Colour::rgb(214, 190, 150));
+        p.roundRect(1, 1, w - 2, h - 2, 3, kWhite);
+    });
+    // The picture a share posts: the tower against the sky with the game's name.
+    writer_.write("qy_weibo_shareImage.png", 320, 240, [](Painter& p, double w, double h) {
+        p.verticalGradient(0, 0, w, h, Colour::rgb(110, 180, 240), Colour::rgb(200, 232, 255));
+        p.circle(w - 50, 50, 26, Colour::rgb(255, 226, 120));
+        p.rect(0, h - 30, w, 30, Colour::rgb(120, 180, 90));
+        const double towerX = 40, floorH = 28, top = h - 30 - 5 * floorH;
+        for (int floor = 0; floor < 5; ++floor) {
+            double y = h - 30 - (floor + 1) * floorH;
+            p.rect(towerX, y, 100, floorH - 2, floor % 2 ? kCream : Colour::rgb(246, 226, 180));
+            for (int window = 0; window < 3; ++window)
+                p.rect(towerX + 12 + window * 30, y + 6, 18, 14, Colour::rgb(90, 150, 210));
+        }
+        p.polygon({{towerX - 8, top}, {towerX + 50, top - 34}, {towerX + 108, top}}, Colour::rgb(200, 70, 50));
+        p.label("栖云大楼", 150, 90, w - 160, 60, 36, kWhite, kWood);
+    });
+    // A contact without a picture: a head and shoulders.
+    writer_.write("player_default.png", 50, 50, [](Painter& p, double w, double h) {
+        p.rect(0, 0, w, h, Colour::rgb(214, 214, 214));
+        p.circle(w / 2, h * 0.38, h * 0.18, kWhite);
+        p.roundRect(w * 0.2, h * 0.62, w * 0.6, h * 0.5, h * 0.2, kWhite);
+    });
     // What invitations are: a flower and its uses.
     writer_.write("qy_flower_description.png", 270, 290, [](Painter& p, double w, double h) {
         p.roundRect(0, 0, w, h, 14, kCream.darker(0.05));
