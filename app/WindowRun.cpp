@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <ostream>
 
 int WindowRun::run(std::ostream& out) {

@@ -38,7 +38,7 @@ bool displayPresent() {
 } // namespace
 
 int main(int argc, char** argv) {
-    RunOptions options;
+    RunOptions options; // first: its start time is the program's
     // The system's "AssertMacros:" noise stays off standard error.
     StandardErrorFilter::install();
     // libcurl is set up once, before any thread starts.

@@ -154,7 +154,8 @@ void SdlHost::handleEvent(const SDL_Event& event) {
             exposed_ = true;
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            windowSurface_ = nullptr; // the old one is gone with the old size
+            // The old surface is gone with the old size; the picture's new place follows the new one.
+            fetchSurface(); // on failure the next frame tries again
             exposed_ = true;
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
