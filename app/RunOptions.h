@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 // How `tower` was asked to run (its command line).
@@ -13,4 +14,9 @@ struct RunOptions {
     std::string shot = "tower-headless.png"; // the headless run's closing screenshot
     double screenHeight = 568;               // points: 480 or 568
     double scale = 2;                        // pixels per point: 1 or 2
+    // For timing the start (TOWER_FIRST_FRAME in the environment): the window
+    // says when its first frame went up, counted from `started`, and the
+    // program ends there at once, without saving.
+    bool firstFrameOnly = false;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };

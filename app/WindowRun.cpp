@@ -4,13 +4,30 @@
 
 #include "ui/sdl/SdlMixerSoundEngine.h"
 
+#include "platform/SystemClock.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ostream>
 
 int WindowRun::run(std::ostream& out) {
     GameStart game(options_, out);
     if (!game.prepare()) return 2;
     // Without an audio device the engine says so in one line and stays silent.
-    auto sound = std::make_shared<ui::SdlMixerSoundEngine>(game.paths().bundleDir() / "sounds");
+    // The device opens once the first picture is up, beside the game's start.
+    auto sound = std::make_shared<ui::SdlMixerSoundEngine>(game.paths().bundleDir() / "sounds", false);
+    host_->setFirstFrameHandler([this, sound, &out] {
+        if (options_.firstFrameOnly) {
+            auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                            options_.started);
+            out.flush();
+            std::fprintf(stderr, "tower: first frame %lld ms after the start of main; quitting unsaved\n",
+                         static_cast<long long>(ms.count()));
+            std::_Exit(0);
+        }
+        sound->openDeviceInBackground();
+    });
     if (!game.launch(host_->runLoop(), sound)) return 2;
     if (options_.secondsGiven) {
         host_->runLoop().performAfter(
@@ -20,4 +37,11 @@ int WindowRun::run(std::ostream& out) {
     game.end();
     out << GameStart::sceneLine() << std::endl;
     return 0;
+}
+
+int towerRunInWindow(const RunOptions& options, std::ostream& out, std::string* why) {
+    platform::SystemClock clock; // outlives the window's run loop
+    auto host = ui::SdlHost::open({{320, options.screenHeight}, options.scale, "tower"}, clock, why);
+    if (!host) return -1;
+    return WindowRun(options, std::move(host)).run(out);
 }

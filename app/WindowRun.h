@@ -21,3 +21,7 @@ class WindowRun {
     RunOptions options_;
     std::unique_ptr<ui::SdlHost> host_;
 };
+
+// The window module's entry (see WindowModule.h): opens the window and runs
+// the game in it; -1 with the reason in `why` when no window can be opened.
+extern "C" int towerRunInWindow(const RunOptions& options, std::ostream& out, std::string* why);

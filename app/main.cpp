@@ -1,13 +1,10 @@
 #include "HeadlessRun.h"
 #include "RunOptions.h"
-#include "WindowRun.h"
+#include "WindowModule.h"
 
 #include "shell/StandardErrorFilter.h"
 
-#include "ui/sdl/SdlHost.h"
-
 #include "platform/HttpClient.h"
-#include "platform/SystemClock.h"
 
 #include <CLI/CLI.hpp>
 
@@ -41,12 +38,12 @@ bool displayPresent() {
 } // namespace
 
 int main(int argc, char** argv) {
+    RunOptions options; // first: its start time is the program's
     // The system's "AssertMacros:" noise stays off standard error.
     StandardErrorFilter::install();
     // libcurl is set up once, before any thread starts.
     platform::HttpClient::globalInit();
 
-    RunOptions options;
     CLI::App cli("The tower game.", "tower");
     cli.footer(kHowToPlay);
     cli.set_version_flag("--version", std::string("tower ") + TOWER_GAME_VERSION);
@@ -81,12 +78,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     options.secondsGiven = cli.count("--run") > 0;
+    const char* firstFrame = std::getenv("TOWER_FIRST_FRAME");
+    options.firstFrameOnly = firstFrame != nullptr && *firstFrame != '\0';
 
-    platform::SystemClock clock; // outlives the window's run loop
     if (!options.headless && displayPresent()) {
         std::string why;
-        auto host = ui::SdlHost::open({{320, options.screenHeight}, options.scale, "tower"}, clock, &why);
-        if (host) return WindowRun(options, std::move(host)).run(std::cout);
+        int status = runInWindow(options, std::cout, &why);
+        if (status >= 0) return status;
         std::cerr << "tower: no window (" << why << "); running headless\n";
     }
     return HeadlessRun(options).run(std::cout);

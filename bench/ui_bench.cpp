@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 using namespace ui;
@@ -162,5 +163,19 @@ void BM_DrawTallTower(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DrawTallTower)->Unit(benchmark::kMillisecond);
+
+// The screenshot a headless run ends with: the dense screen written as a PNG.
+void BM_WriteScreenshot(benchmark::State& state) {
+    Application::resetForTesting();
+    Scene scene(5, 6, false);
+    scene.host.render();
+    const std::string path = (std::filesystem::temp_directory_path() / "tower-bench-shot.png").string();
+    for (auto _ : state) {
+        if (!scene.host.compositor().writePng(path)) state.SkipWithError("cannot write the screenshot");
+    }
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_WriteScreenshot)->Unit(benchmark::kMillisecond);
 
 } // namespace

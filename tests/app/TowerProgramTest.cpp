@@ -1,5 +1,7 @@
 #include "AppTestSupport.h"
 
+#include "shell/XDisplay.h"
+
 #include "ui/Image.h"
 
 #include <cairo.h>
@@ -149,6 +151,29 @@ TEST_F(TowerProgramTest, ADisplayWithoutAServerOrMissingSettingsStillPlayHeadles
     EXPECT_TRUE(run.has("running headless"));
     EXPECT_TRUE(run.has("settings not read"));
     EXPECT_EQ(sceneLineOf(run).rfind("scene: 2 floors", 0), 0u);
+}
+
+// The window side (SDL and the libraries behind it) is a module loaded only
+// for a window: a headless run never maps it.
+TEST_F(TowerProgramTest, AHeadlessRunLoadsNoWindowLibraries) {
+    ProgramRun run = runTower(headless(), "LD_DEBUG=files");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.has("file=libcairo")) << "the loader's report is there";
+    EXPECT_FALSE(run.has("file=libSDL2"));
+    EXPECT_FALSE(run.has("tower-window"));
+}
+
+// On a display the program loads its window module and shows the first
+// frame; TOWER_FIRST_FRAME makes it say when and end there.
+TEST_F(TowerProgramTest, OnADisplayTheWindowShowsItsFirstFrame) {
+    XDisplay display;
+    if (!display.ok()) GTEST_SKIP() << "no X display to open a window on: " << display.error();
+    ProgramRun run =
+        runTower("--home " + home.path().string(),
+                 "TOWER_FIRST_FRAME=1 SDL_AUDIODRIVER=dummy WAYLAND_DISPLAY= DISPLAY=" + display.name());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.has("tower: first frame ")) << (run.lines.empty() ? "" : run.lines.back());
+    EXPECT_FALSE(run.has("running headless"));
 }
 
 TEST_F(TowerProgramTest, HelpAndVersionAnswerAndEnd) {

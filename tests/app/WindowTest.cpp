@@ -30,12 +30,6 @@ class WindowTest : public AppTest {
   protected:
     static void SetUpTestSuite() {
         ::setenv("SDL_VIDEODRIVER", "x11", 1);
-#if defined(__SANITIZE_ADDRESS__)
-        // As in the host's own tests: the software renderer keeps Mesa's
-        // process-long allocations out of the leak checker's way.
-        ::setenv("SDL_RENDER_DRIVER", "software", 1);
-        ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-#endif
         display_ = std::make_unique<XDisplay>();
     }
     static void TearDownTestSuite() {

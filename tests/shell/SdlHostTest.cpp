@@ -169,14 +169,6 @@ class SdlHostTest : public ::testing::Test {
     static void SetUpTestSuite() {
         env_.emplace_back(std::make_unique<EnvVar>("SDL_VIDEODRIVER", "x11"));
         env_.emplace_back(std::make_unique<EnvVar>("SDL_AUDIODRIVER", "dummy"));
-#if defined(__SANITIZE_ADDRESS__)
-        // The GL driver (Mesa) keeps allocations for the whole process and is
-        // unloaded when the window closes, so the leak checker can no longer
-        // tell whose they are: the sanitized build draws through SDL's
-        // software renderer instead.
-        env_.emplace_back(std::make_unique<EnvVar>("SDL_RENDER_DRIVER", "software"));
-        env_.emplace_back(std::make_unique<EnvVar>("SDL_FRAMEBUFFER_ACCELERATION", "0"));
-#endif
         display_ = std::make_unique<XDisplay>();
     }
     static void TearDownTestSuite() {
@@ -310,6 +302,82 @@ TEST_P(SdlHostPictureTest, WindowShowsWhatTheHeadlessHostDraws) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, SdlHostPictureTest,
                          ::testing::Values(Screen{{320, 480}, 1}, Screen{{320, 568}, 2}), describe);
+
+// The splash must show while the game starts: the first picture goes up
+// before the run loop's first turn runs what the launch posted.
+TEST_F(SdlHostTest, TheFirstPictureGoesUpBeforeTheFirstTurn) {
+    open();
+    auto view = make<View>(Rect(0, 0, 320, 480));
+    view->setBackgroundColor({1, 0, 0, 1});
+    host->window().addSubview(view);
+    std::vector<std::string> order;
+    host->setFirstFrameHandler([&] { order.push_back("first frame"); });
+    host->runLoop().post([&] {
+        order.push_back("first turn");
+        view->setBackgroundColor({0, 0, 1, 1});
+        host->quit();
+    });
+    host->run();
+    EXPECT_EQ(order, (std::vector<std::string>{"first frame", "first turn"}));
+    EXPECT_TRUE(host->drawIfNeeded());
+    EXPECT_EQ(order.size(), 2u) << "the handler runs once";
+}
+
+// A window the player resizes gets a new surface: the picture is fitted into
+// it keeping its proportions, black around it, and the mouse follows it.
+TEST_F(SdlHostTest, AResizedWindowShowsThePictureFittedAndTheMouseFollows) {
+    open();
+    auto left = make<View>(Rect(0, 0, 160, 480));
+    left->setBackgroundColor({1, 0, 0, 1});
+    host->window().addSubview(left);
+    auto right = make<Button>(Rect(160, 0, 160, 480));
+    right->setBackgroundColor({0, 0, 1, 1});
+    int taps = 0;
+    right->setOnTouchUpInside([&](Button&) { ++taps; });
+    host->window().addSubview(right);
+    host->drawIfNeeded();
+
+    SDL_Window* sdlWindow = nullptr; // the host's: the last one made
+    for (Uint32 id = 1; id < 1000; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) sdlWindow = w;
+    ASSERT_NE(sdlWindow, nullptr);
+    auto clickAt = [&](int x, int y) {
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.button.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = x;
+            e.button.y = y;
+            push(e);
+        }
+        host->handleEvents();
+    };
+
+    struct Case {
+        int width, height;
+        int bar; // black columns on each side
+    };
+    for (Case c : {Case{640, 480, 160}, Case{320, 240, 80}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        SDL_SetWindowSize(sdlWindow, c.width, c.height);
+        host->handleEvents();
+        SdlHost::Frame frame = host->drawAndReadBack();
+        if (frame.width != c.width || frame.height != c.height)
+            GTEST_SKIP() << "the display made the window " << frame.width << "x" << frame.height;
+        const int middle = c.height / 2, quarter = (c.width - 2 * c.bar) / 4;
+        EXPECT_EQ(hex(frame.at(c.bar / 2, middle)), hex(0xff000000));
+        EXPECT_EQ(hex(frame.at(c.bar + quarter, middle)), hex(kRed));
+        EXPECT_EQ(hex(frame.at(c.width - c.bar - quarter, middle)), hex(0xff0000ff));
+        EXPECT_EQ(hex(frame.at(c.width - c.bar / 2, middle)), hex(0xff000000));
+
+        int before = taps;
+        clickAt(c.bar + quarter, middle);
+        EXPECT_EQ(taps, before) << "on the red half";
+        clickAt(c.width - c.bar - quarter, middle);
+        EXPECT_EQ(taps, before + 1) << "on the blue button";
+    }
+}
 
 TEST_F(SdlHostTest, RedrawsOnlyWhenSomethingChangedOrMoves) {
     open();

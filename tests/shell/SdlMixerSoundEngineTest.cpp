@@ -91,6 +91,34 @@ TEST(SdlMixerSoundEngineTest, MusicIsToldByItsContentNotItsName) {
     EXPECT_TRUE(log.errors.empty()) << log.allText();
 }
 
+// The window opens the device after its first picture, on a thread of its
+// own; an engine never asked opens it at its first sound.
+TEST(SdlMixerSoundEngineTest, TheDeviceCanOpenLater) {
+    TempDir dir;
+    writeTone(dir / "backgroundMusic3.mp3");
+    struct Case {
+        const char* driver;
+        bool background; // asked to open in the background, else opened by the first sound
+        bool device;
+    };
+    for (Case c :
+         {Case{"dummy", true, true}, Case{"no-such-driver", true, false}, Case{"dummy", false, true}}) {
+        SCOPED_TRACE(std::string(c.driver) + (c.background ? ", in the background" : ", at the first sound"));
+        AudioDriver driver(c.driver);
+        LogCapture log;
+        ui::SdlMixerSoundEngine engine(dir.path(), false);
+        EXPECT_FALSE(engine.hasDevice());
+        EXPECT_TRUE(log.errors.empty()) << "nothing tried yet";
+        if (c.background) engine.openDeviceInBackground();
+        engine.playBackgroundMusic("backgroundMusic3.mp3", true);
+        EXPECT_EQ(engine.hasDevice(), c.device);
+        EXPECT_EQ(engine.isBackgroundMusicPlaying(), c.device);
+        EXPECT_EQ(log.errors.size(), c.device ? 0u : 1u) << log.allText();
+        engine.openDeviceInBackground(); // tried once only
+        EXPECT_EQ(log.errors.size(), c.device ? 0u : 1u);
+    }
+}
+
 TEST(SdlMixerSoundEngineTest, MissingOrStrayFilesAreReportedAndSilent) {
     AudioDriver driver("dummy");
     TempDir dir;

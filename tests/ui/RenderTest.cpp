@@ -9,6 +9,8 @@
 #include "ui/View.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -265,11 +267,32 @@ TEST_F(RenderTest, ScreenshotWritesTheScreenAsPng) {
     TempDir dir;
     auto path = dir / "shot.png";
     solidLayer({0, 0, 10, 10}, kRed);
+    solidLayer({10, 0, 10, 10}, kGreen);
+    solidLayer({20, 0, 10, 10}, kBlue);
+    solidLayer({5, 5, 20, 20}, {0.2, 0.4, 0.6, 0.5}); // a veil over them
     ASSERT_TRUE(host->screenshot(path.string()));
     ImagePtr shot = Image::fromFile(path.string());
     ASSERT_TRUE(shot);
-    EXPECT_EQ(shot->pixelWidth(), 320);
-    EXPECT_EQ(shot->pixelHeight(), 480);
+    ASSERT_EQ(shot->pixelWidth(), 320);
+    ASSERT_EQ(shot->pixelHeight(), 480);
+    // Every pixel as the screen has it.
+    cairo_surface_t* read = shot->surface();
+    cairo_surface_t* drawn = compositor().surface();
+    cairo_surface_flush(read);
+    int differing = 0;
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            auto rgb = [&](cairo_surface_t* s) {
+                const unsigned char* row =
+                    cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+                std::uint32_t p;
+                std::memcpy(&p, row + x * 4, 4);
+                return p & 0xffffff;
+            };
+            differing += rgb(read) != rgb(drawn);
+        }
+    }
+    EXPECT_EQ(differing, 0);
     EXPECT_FALSE(host->screenshot("/nonexistent-dir/shot.png"));
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace ui {
@@ -57,6 +58,12 @@ bool SdlHost::openWindow(std::string* error) {
         return false;
     }
     videoStarted_ = true;
+    // The picture is drawn on the CPU: X11 takes it as it is (shared memory),
+    // where a GPU texture in between would cost an OpenGL start, longer than
+    // the game's own. Wayland's window surface needs that texture.
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        driver != nullptr && std::strcmp(driver, "x11") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const int width = static_cast<int>(std::lround(options_.screen.width * options_.scale));
     const int height = static_cast<int>(std::lround(options_.screen.height * options_.scale));
     // A tall picture on a small desktop opens smaller; the picture is scaled to the window.
@@ -71,32 +78,21 @@ bool SdlHost::openWindow(std::string* error) {
         *error = sdlError("cannot open a window");
         return false;
     }
-    renderer_ = SDL_CreateRenderer(sdlWindow_, -1, 0);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(sdlWindow_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_ == nullptr) {
+    if (!fetchSurface()) {
         *error = sdlError("cannot draw in the window");
         return false;
     }
-    texture_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (texture_ == nullptr) {
-        *error = sdlError("cannot make the window's picture");
-        return false;
-    }
-    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-    placePicture();
     return true;
 }
 
 SdlHost::~SdlHost() {
     Application& app = Application::getInstance();
     if (window_ && app.window() == window_) app.setWindow(nullptr);
+    if (picture_ != nullptr) SDL_FreeSurface(picture_); // before the pixels it shows go
     compositor_.reset();
     window_.reset();
     if (app.currentRunLoop() == &loop_) app.setRunLoop(nullptr);
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-    if (sdlWindow_ != nullptr) SDL_DestroyWindow(sdlWindow_);
+    if (sdlWindow_ != nullptr) SDL_DestroyWindow(sdlWindow_); // with its surface
     if (videoStarted_) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
@@ -109,6 +105,10 @@ void SdlHost::run() {
     using Clock = std::chrono::steady_clock;
     const auto frame =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameInterval));
+    // The first picture (the splash) goes up before the first turn, where the
+    // game starts from its save.
+    handleEvents();
+    if (!presented_ && !quitting_) drawIfNeeded();
     while (!quitting_) {
         handleEvents();
         if (quitting_) break;
@@ -154,7 +154,8 @@ void SdlHost::handleEvent(const SDL_Event& event) {
             exposed_ = true;
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            placePicture();
+            // The old surface is gone with the old size; the picture's new place follows the new one.
+            fetchSurface(); // on failure the next frame tries again
             exposed_ = true;
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -208,12 +209,12 @@ void SdlHost::handleEvent(const SDL_Event& event) {
 Point SdlHost::pointOf(int windowX, int windowY) const {
     int ww = 0, wh = 0, ow = 0, oh = 0;
     SDL_GetWindowSize(sdlWindow_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    SDL_GetWindowSizeInPixels(sdlWindow_, &ow, &oh);
     double x = ww > 0 ? windowX * static_cast<double>(ow) / ww : windowX;
     double y = wh > 0 ? windowY * static_cast<double>(oh) / wh : windowY;
-    if (picture_.w <= 0 || picture_.h <= 0) return {x / options_.scale, y / options_.scale};
-    return {(x - picture_.x) * options_.screen.width / picture_.w,
-            (y - picture_.y) * options_.screen.height / picture_.h};
+    if (place_.w <= 0 || place_.h <= 0) return {x / options_.scale, y / options_.scale};
+    return {(x - place_.x) * options_.screen.width / place_.w,
+            (y - place_.y) * options_.screen.height / place_.h};
 }
 
 void SdlHost::touch(Touch::Phase phase, Point point) {
@@ -298,62 +299,88 @@ void SdlHost::updateTitle() {
 
 // ---- Drawing
 
-void SdlHost::placePicture() {
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+bool SdlHost::fetchSurface() {
+    windowSurface_ = SDL_GetWindowSurface(sdlWindow_);
+    if (windowSurface_ == nullptr) return false;
+    const int ow = windowSurface_->w, oh = windowSurface_->h;
     const double width = options_.screen.width * options_.scale;
     const double height = options_.screen.height * options_.scale;
     double k = std::min(ow / width, oh / height);
     int w = std::max(1, static_cast<int>(std::lround(width * k)));
     int h = std::max(1, static_cast<int>(std::lround(height * k)));
-    picture_ = {(ow - w) / 2, (oh - h) / 2, w, h};
-    // Pixel for pixel at its own size; smoothed when scaled.
-    bool exact = w == std::lround(width) && h == std::lround(height);
-    SDL_SetTextureScaleMode(texture_, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    place_ = {(ow - w) / 2, (oh - h) / 2, w, h};
+    return true;
 }
 
 void SdlHost::render() {
     compositor_->render();
-    cairo_surface_t* surface = compositor_->surface();
-    SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(surface),
-                      cairo_image_surface_get_stride(surface));
 }
 
-void SdlHost::drawPicture() {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_Rect dst{picture_.x, picture_.y, picture_.w, picture_.h};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+bool SdlHost::drawPicture() {
+    if (windowSurface_ == nullptr && !fetchSurface()) return false;
+    if (picture_ == nullptr) {
+        // The compositor's pixels as they lie: opaque ARGB, which a 32-bit
+        // xRGB window takes byte for byte.
+        cairo_surface_t* surface = compositor_->surface();
+        Uint32 format = windowSurface_->format->format == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888
+                                                                                 : SDL_PIXELFORMAT_ARGB8888;
+        picture_ = SDL_CreateRGBSurfaceWithFormatFrom(
+            cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+            cairo_image_surface_get_height(surface), 32, cairo_image_surface_get_stride(surface), format);
+        if (picture_ == nullptr) return false;
+        SDL_SetSurfaceBlendMode(picture_, SDL_BLENDMODE_NONE);
+    }
+    SDL_Rect dst{place_.x, place_.y, place_.w, place_.h};
+    if (dst.w != windowSurface_->w || dst.h != windowSurface_->h)
+        SDL_FillRect(windowSurface_, nullptr, SDL_MapRGB(windowSurface_->format, 0, 0, 0));
+    int drawn = 0;
+    if (dst.w == picture_->w && dst.h == picture_->h)
+        drawn = SDL_BlitSurface(picture_, nullptr, windowSurface_, &dst); // pixel for pixel
+    else if (picture_->format->format == windowSurface_->format->format)
+        drawn = SDL_SoftStretchLinear(picture_, nullptr, windowSurface_, &dst); // smoothed when scaled
+    else
+        drawn = SDL_BlitScaled(picture_, nullptr, windowSurface_, &dst);
+    return drawn == 0;
 }
 
 void SdlHost::present() {
-    SDL_RenderPresent(renderer_);
+    if (SDL_UpdateWindowSurface(sdlWindow_) != 0) {
+        // The window changed size meanwhile: its new surface gets the picture next time.
+        windowSurface_ = nullptr;
+        exposed_ = true;
+        return;
+    }
     exposed_ = false;
     lastFrame_ = std::chrono::steady_clock::now();
+    if (!presented_) {
+        presented_ = true;
+        if (onFirstFrame_) onFirstFrame_();
+    }
 }
 
 bool SdlHost::drawIfNeeded() {
     if (compositor_->needsRedraw()) {
         render();
-        drawPicture();
-        present();
+        if (drawPicture()) present();
         return true;
     }
-    if (exposed_) {
-        drawPicture();
-        present();
-    }
+    if (exposed_ && drawPicture()) present();
     return false;
 }
 
 SdlHost::Frame SdlHost::drawAndReadBack() {
     render();
-    drawPicture();
     Frame frame;
-    SDL_GetRendererOutputSize(renderer_, &frame.width, &frame.height);
+    if (!drawPicture()) {
+        platform::Log::error(sdlError("Cannot draw in the window"));
+        return frame;
+    }
+    frame.width = windowSurface_->w;
+    frame.height = windowSurface_->h;
     frame.pixels.assign(static_cast<size_t>(frame.width) * frame.height, 0);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, frame.pixels.data(),
-                             frame.width * 4) != 0) {
+    if (SDL_ConvertPixels(frame.width, frame.height, windowSurface_->format->format, windowSurface_->pixels,
+                          windowSurface_->pitch, SDL_PIXELFORMAT_ARGB8888, frame.pixels.data(),
+                          frame.width * 4) != 0) {
         platform::Log::error(sdlError("Cannot read the window back"));
         frame = {};
     }

@@ -9,12 +9,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 struct SDL_Window;
 union SDL_Event;
 
@@ -22,7 +22,10 @@ namespace ui {
 
 // The game in a desktop window. A run loop on the given clock carries the
 // game's timers; the window shows the compositor's picture of the view tree,
-// uploaded only when something changed or an animation runs. The mouse is
+// copied onto the window's own surface (no GPU renderer: the picture is
+// drawn on the CPU anyway) only when something changed or an animation
+// runs. The first picture goes up before the run loop's first turn, so the
+// splash shows while the game starts. The mouse is
 // the finger, the wheel scrolls the scroll view under the pointer, B sends
 // the game to the background and F brings it back, S writes a screenshot,
 // Escape or closing the window quits. SDL stays inside this class.
@@ -74,6 +77,9 @@ class SdlHost {
     // Draws the picture now and reads back what the window shows.
     Frame drawAndReadBack();
 
+    // Called once, right after the first picture went up on the window.
+    void setFirstFrameHandler(std::function<void()> handler) { onFirstFrame_ = std::move(handler); }
+
     // Draws the picture now and writes it as a PNG; false when it cannot be written.
     bool screenshot(const std::string& path);
     // "tower-screenshot-N.png" in the current folder, with the first N not taken.
@@ -93,11 +99,14 @@ class SdlHost {
     void enterForeground();
     void updateTitle();
 
-    // Fits the picture into the window, keeping its proportions.
-    void placePicture();
-    // Renders the compositor and puts its surface on the window's texture.
+    // The window's surface (fetched again after the window changed size)
+    // and the picture's place in it, fitted keeping its proportions; false
+    // when the window has no surface.
+    bool fetchSurface();
+    // Renders the compositor's picture.
     void render();
-    void drawPicture();
+    // Copies the picture onto the window's surface.
+    bool drawPicture();
     void present();
     // One non-blocking turn of the run loop: posted tasks and whatever is due.
     void runDueWork();
@@ -109,8 +118,10 @@ class SdlHost {
 
     bool videoStarted_ = false;
     SDL_Window* sdlWindow_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    SDL_Surface* windowSurface_ = nullptr; // owned by the window; gone when it changes size
+    SDL_Surface* picture_ = nullptr;       // the compositor's pixels, in the window's pixel format
+    std::function<void()> onFirstFrame_;
+    bool presented_ = false;
 
     bool quitting_ = false;
     bool background_ = false;
@@ -119,7 +130,7 @@ class SdlHost {
     bool exposed_ = false; // the window must be shown again
     struct {
         int x = 0, y = 0, w = 0, h = 0;
-    } picture_; // where the picture sits in the window, in output pixels
+    } place_; // where the picture sits in the window, in output pixels
     std::chrono::steady_clock::time_point lastFrame_;
 };
 

@@ -18,22 +18,56 @@ constexpr int kEffectChannels = 16;
 
 } // namespace
 
-SdlMixerSoundEngine::SdlMixerSoundEngine(std::filesystem::path soundDir) : soundDir_(std::move(soundDir)) {
+SdlMixerSoundEngine::SdlMixerSoundEngine(std::filesystem::path soundDir, bool openNow)
+    : soundDir_(std::move(soundDir)) {
+    if (openNow) openDevice();
+}
+
+void SdlMixerSoundEngine::settle() const {
+    if (opener_ == nullptr) return;
+    SDL_WaitThread(opener_, nullptr);
+    opener_ = nullptr;
+}
+
+void SdlMixerSoundEngine::openDeviceInBackground() {
+    settle();
+    if (tried_) return;
+    tried_ = true;
+    auto run = [](void* engine) { return static_cast<SdlMixerSoundEngine*>(engine)->open() ? 1 : 0; };
+    opener_ = SDL_CreateThread(run, "tower-audio-open", this);
+    if (opener_ == nullptr) open(); // no thread to spare: here and now
+}
+
+bool SdlMixerSoundEngine::hasDevice() const {
+    settle();
+    return open_;
+}
+
+bool SdlMixerSoundEngine::openDevice() {
+    settle();
+    if (tried_) return open_;
+    tried_ = true;
+    return open();
+}
+
+bool SdlMixerSoundEngine::open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         platform::Log::error(std::string("Sound: no audio (") + SDL_GetError() + "); the game stays silent");
-        return;
+        return false;
     }
     sdlAudio_ = true;
     if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkSize) != 0) {
         platform::Log::error(std::string("Sound: no audio device (") + Mix_GetError() +
                              "); the game stays silent");
-        return;
+        return false;
     }
     open_ = true;
     Mix_AllocateChannels(kEffectChannels);
+    return true;
 }
 
 SdlMixerSoundEngine::~SdlMixerSoundEngine() {
+    settle();
     if (open_) {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
@@ -56,7 +90,7 @@ std::filesystem::path SdlMixerSoundEngine::pathOf(const std::string& file) const
 }
 
 void SdlMixerSoundEngine::playBackgroundMusic(const std::string& file, bool loop) {
-    if (!open_) return;
+    if (!openDevice()) return;
     if (!music_ || musicFile_ != file) {
         const auto path = pathOf(file);
         if (path.empty()) return;
@@ -79,18 +113,22 @@ void SdlMixerSoundEngine::playBackgroundMusic(const std::string& file, bool loop
 }
 
 void SdlMixerSoundEngine::pauseBackgroundMusic() {
+    settle();
     if (open_) Mix_PauseMusic();
 }
 
 void SdlMixerSoundEngine::resumeBackgroundMusic() {
+    settle();
     if (open_) Mix_ResumeMusic();
 }
 
 void SdlMixerSoundEngine::stopBackgroundMusic() {
+    settle();
     if (open_) Mix_HaltMusic();
 }
 
 bool SdlMixerSoundEngine::isBackgroundMusicPlaying() const {
+    settle();
     return open_ && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
 }
 
@@ -107,7 +145,7 @@ Mix_Chunk* SdlMixerSoundEngine::effect(const std::string& file) {
 }
 
 void SdlMixerSoundEngine::playEffect(const std::string& file) {
-    if (!open_) return;
+    if (!openDevice()) return;
     if (Mix_Chunk* chunk = effect(file)) {
         // With every channel busy the clip is dropped, as a phone's mixer would.
         Mix_PlayChannel(-1, chunk, 0);
