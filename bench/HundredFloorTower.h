@@ -80,6 +80,7 @@ inline void writeHundredFloorSave(const std::filesystem::path& home, double last
     user.uId = "ME";
     user.guideFlag = 100;
     user.isCreatePlayer = true;
+    user.playerCitizenID = XMLInfo::citizens().begin()->first; // the first of the player's looks
     user.coins = 100000;
     user.gems = 100;
     user.lasttime = static_cast<int>(lastPlayed);

@@ -146,7 +146,7 @@ std::vector<OCCitizenInfoPtr> GameConvert::getCitizenWithGender(int gender, int 
 }
 
 void GameConvert::setPlayerCitizenID(int citizenId) {
-    General::userInfo[0].playerGender = citizenId % 2 != 0 ? "m" : "f";
+    General::userInfo[0].playerGender = std::string(citizenId % 2 != 0 ? "m" : "f");
     changePlayerCitizen(citizenId);
 }
 
