@@ -154,6 +154,10 @@ void GameStart::end() {
     ended_ = true;
     ui::Application::getInstance().enterBackground();
     NetManager::getInstance().shutdown();
+    // The scene lives on after the run loop, and so would the panels it keeps
+    // open: they close now, so that the pictures they still fetch (the
+    // recommended apps' icons, the followers' avatars) end on a live loop.
+    if (MainView* scene = MainView::instanceIfMade()) scene->closeAllView();
     // The visit manager lives on after the run loop: it lets go of the loop now.
     VisitOtherHouseManager::release();
     // The web views' client goes while the run loop it answers on is still there.

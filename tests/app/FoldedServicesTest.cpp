@@ -2,6 +2,7 @@
 
 #include "GameStart.h"
 
+#include "money/AdBaseManager.h"
 #include "money/MoneyManager.h"
 
 #include "progress/GameProgressServices.h"
@@ -14,6 +15,10 @@
 
 #include "controller/ControllerSetup.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <sstream>
 
 using namespace apptest;
@@ -48,6 +53,7 @@ class FoldedServicesTest : public AppTest {
         AppTest::TearDown();
         resetProgressForTests();
         resetMoneyForTests();
+        AdBaseManager::resetForTests(); // the offer walls answer on this test's run loop
         VisitOtherHouseManager::resetForTests();
         GameCenterHelper::resetForTests();
     }
@@ -90,4 +96,46 @@ TEST_F(FoldedServicesTest, TheControllerReachesEveryFoldedService) {
     GameConvert::getInstance().deleteOneRankData(platform::Value("9"));
     for (const platform::Value& kept : rank->rankList().array())
         EXPECT_NE(kept["u_id"].stringValue(), "9");
+}
+
+// The program's scene lives on after its run loop (it goes with the
+// program's statics): a panel still fetching a picture when the game ends
+// must not answer into the run loop that is gone.
+TEST_F(FoldedServicesTest, APanelStillFetchingWhenTheGameEndsOutlivesNoRunLoop) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    std::atomic<bool> asked{false};
+    server.server().handle("/icons/slow.png", [&](const testserver::Request&) {
+        asked = true;
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(10), [&] { return released; });
+        return testserver::Response::ok("not yet", "image/png");
+    });
+    auto release = [&] {
+        {
+            std::lock_guard lock(mutex);
+            released = true;
+        }
+        changed.notify_all();
+    };
+    platform::Value app = platform::Value::Dictionary{};
+    app.set("app_name", "栖云农场");
+    app.set("icon_url", server.gameHost() + "/icons/slow.png");
+    scene()->showBoxWithInfo(platform::Value::Dictionary{{"list", platform::Value::Array{app}}}, 2038);
+    host->advance(1);
+    ASSERT_TRUE(scene()->hasViewWithTag(2038));
+    if (!waitUntil([&] { return asked.load(); })) release();
+    ASSERT_TRUE(asked.load());
+
+    // The program's order at its end: the game ends, the host and its run
+    // loop go, and the scene goes last, with the program's statics.
+    std::shared_ptr<MainView> keptScene = MainView::getInstance();
+    game->end();
+    game.reset();
+    endGame();
+    host.reset();
+    loop_ = nullptr;
+    keptScene.reset();
+    release();
 }
