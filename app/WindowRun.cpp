@@ -34,6 +34,9 @@ int WindowRun::run(std::ostream& out) {
             options_.seconds, this, "quit", [this] { host_->quit(); }, platform::RunLoopMode::Common);
     }
     host_->run();
+    // The audio device may still be opening on SDL's thread: let it finish
+    // before the window's SDL shuts down, as SDL's start and stop are not thread-safe.
+    sound->hasDevice();
     game.end();
     out << GameStart::sceneLine() << std::endl;
     return 0;

@@ -55,6 +55,8 @@ cairo_surface_t* decodePng(const std::string& bytes) {
 
 // Cairo's own limit on an image side.
 constexpr std::uint32_t kMaxSide = 32767;
+// The largest side of a picture taken from bytes (downloads).
+constexpr int kMaxDownloadSide = 4096;
 
 struct PngSize {
     int width;
@@ -160,8 +162,12 @@ ImagePtr Image::fromFile(const std::string& path, double screenScale) {
     return lazyPng(p.string(), scale);
 }
 
-// Bytes from outside are decoded at once: a body that is not a picture gives no image.
+// Bytes from outside are decoded at once: a body that is not a picture gives
+// no image, nor does one whose header asks for more pixels than any picture
+// of the game has (a small download must not unpack into gigabytes).
 ImagePtr Image::fromPngData(const std::string& bytes, double scale) {
+    std::optional<PngSize> size = pngSize(bytes);
+    if (!size || size->width > kMaxDownloadSide || size->height > kMaxDownloadSide) return nullptr;
     return fromSurface(decodePng(bytes), scale);
 }
 

@@ -32,7 +32,8 @@ class Image {
     // None when the file is missing, not a PNG or of an impossible size; a
     // file whose pixels later fail to decode shows as transparent (one error line).
     static ImagePtr fromFile(const std::string& path, double screenScale = 1);
-    // PNG bytes (scale 1, or the given one); none when they do not decode.
+    // PNG bytes (scale 1, or the given one); none when they do not decode or
+    // a side is over 4096 pixels.
     static ImagePtr fromPngData(const std::string& bytes, double scale = 1);
     // A transparent image of `size` points drawn by `draw`.
     static ImagePtr draw(Size size, double scale, const std::function<void(Canvas&)>& draw);

@@ -338,6 +338,15 @@ TEST_F(ImageFiles, MissingOrBrokenFilesGiveNoImage) {
     std::ofstream(path("bad.png")) << "not a png";
     EXPECT_FALSE(Image::fromFile(path("bad.png")));
     EXPECT_FALSE(Image::fromPngData("\x89PNG broken"));
+    // Pictures from outside over 4096 pixels a side are refused before decoding.
+    auto bytesOf = [&](ui::Size size) {
+        solidImage(size, kRed)->writePng(path("wide.png"));
+        std::ifstream in(path("wide.png"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_TRUE(Image::fromPngData(bytesOf({4096, 1})));
+    EXPECT_FALSE(Image::fromPngData(bytesOf({4097, 1})));
+    EXPECT_TRUE(Image::fromFile(path("wide.png"))); // the game's own files may be large
     EXPECT_FALSE(Image::fromFile(dir.path().string()));
 }
 
