@@ -61,7 +61,8 @@ ui::ImagePtr findImage(const ImageCache::Setup& setup, const std::string& name, 
                 ui::Image::fromFile((setup.bundleDir / (base + "@2x." + extension)).string(), scale))
             return image;
     }
-    return ui::Image::fromFile((downloadDir(setup) / name).string(), scale);
+    // A downloaded file that no longer decodes gives no image, so it is fetched again.
+    return ui::Image::fromFileNow((downloadDir(setup) / name).string(), scale);
 }
 
 ui::ImagePtr load(const std::string& name, ImageMap State::*cache, bool bitmap) {

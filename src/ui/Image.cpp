@@ -136,30 +136,39 @@ cairo_surface_t* Image::surface() const {
     return pixels_->get();
 }
 
-// A PNG file read now and decoded when its pixels are first needed.
-ImagePtr Image::lazyPng(const std::string& file, double scale) {
+// A PNG file read now and decoded now, or when its pixels are first needed.
+ImagePtr Image::pngFile(const std::string& file, double scale, bool now) {
     std::filesystem::path path(file);
     std::optional<std::string> bytes = readFile(path);
     if (!bytes) return nullptr;
     std::optional<PngSize> size = pngSize(*bytes);
     if (!size) return nullptr;
+    if (now) return fromSurface(decodePng(*bytes), scale);
     auto pixels = std::make_shared<Pixels>(std::move(*bytes), path.filename().string(), *size);
     return ImagePtr(new Image(std::move(pixels), scale));
 }
 
 ImagePtr Image::fromFile(const std::string& path, double screenScale) {
+    return fileImage(path, screenScale, false);
+}
+
+ImagePtr Image::fromFileNow(const std::string& path, double screenScale) {
+    return fileImage(path, screenScale, true);
+}
+
+ImagePtr Image::fileImage(const std::string& path, double screenScale, bool now) {
     namespace fs = std::filesystem;
     fs::path p(path);
     std::error_code ec;
     if (screenScale >= 2) {
         fs::path hi = p.parent_path() / (p.stem().string() + "@2x" + p.extension().string());
         if (fs::is_regular_file(hi, ec)) {
-            if (ImagePtr image = lazyPng(hi.string(), 2)) return image;
+            if (ImagePtr image = pngFile(hi.string(), 2, now)) return image;
         }
     }
     if (!fs::is_regular_file(p, ec)) return nullptr;
     double scale = p.stem().string().ends_with("@2x") ? 2 : 1;
-    return lazyPng(p.string(), scale);
+    return pngFile(p.string(), scale, now);
 }
 
 // Bytes from outside are decoded at once: a body that is not a picture gives

@@ -32,6 +32,9 @@ class Image {
     // None when the file is missing, not a PNG or of an impossible size; a
     // file whose pixels later fail to decode shows as transparent (one error line).
     static ImagePtr fromFile(const std::string& path, double screenScale = 1);
+    // The same, decoded at once: a file that does not decode gives no image
+    // (for files that came from outside and may be fetched again).
+    static ImagePtr fromFileNow(const std::string& path, double screenScale = 1);
     // PNG bytes (scale 1, or the given one); none when they do not decode or
     // a side is over 4096 pixels.
     static ImagePtr fromPngData(const std::string& bytes, double scale = 1);
@@ -61,7 +64,8 @@ class Image {
 
   private:
     struct Pixels; // shared by an image and its stretchable copies
-    static ImagePtr lazyPng(const std::string& file, double scale);
+    static ImagePtr pngFile(const std::string& file, double scale, bool now);
+    static ImagePtr fileImage(const std::string& path, double screenScale, bool now);
     Image(std::shared_ptr<Pixels> pixels, double scale) : pixels_(std::move(pixels)), scale_(scale) {}
 
     std::shared_ptr<Pixels> pixels_;

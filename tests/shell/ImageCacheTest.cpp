@@ -54,6 +54,11 @@ TEST_F(ImageCacheTest, LookupOrderAndShortNames) {
     shelltest::writePng(downloads() / "fetched.png", 7, 7);
     EXPECT_EQ(ImageCache::loadNamed("both.png")->size(), (ui::Size{5, 5}));
     EXPECT_EQ(ImageCache::loadNamed("fetched.png")->size(), (ui::Size{7, 7}));
+
+    // A downloaded file damaged after its header is no image, so it is fetched again.
+    shelltest::writePng(downloads() / "damaged.png", 7, 7);
+    fs::resize_file(downloads() / "damaged.png", 40);
+    EXPECT_EQ(ImageCache::loadNamed("damaged.png"), nullptr);
 }
 
 TEST_F(ImageCacheTest, AMissIsNeverRemembered) {

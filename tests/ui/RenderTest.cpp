@@ -378,6 +378,9 @@ TEST_F(ImageFiles, PixelsOfAFileDecodeWhenFirstAskedFor) {
     EXPECT_EQ(cairo_image_surface_get_width(empty), 6);
     EXPECT_EQ(cairo_image_surface_get_data(empty)[3], 0);
     EXPECT_EQ(cut->surface(), empty); // decoded once
+    // Decoded at once (files from outside), a cut file gives no image.
+    EXPECT_FALSE(Image::fromFileNow(path("cut.png")));
+    EXPECT_TRUE(Image::fromFileNow(path("whole.png")));
     platform::Log::setSink(previous);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("cut.png"), std::string::npos);
