@@ -1,12 +1,16 @@
 #include "GameStart.h"
 
+#include "panels/FloorNotifyView.h"
 #include "panels/Panels.h"
+#include "panels/RenovationView.h"
 
 #include "progress/GameProgressServices.h"
+#include "progress/NoticeView.h"
 #include "progress/ProgressViews.h"
 
 #include "money/TapjoyClass.h"
 
+#include "shell/FloorView.h"
 #include "shell/MainView.h"
 #include "shell/MenuBar.h"
 
@@ -158,6 +162,14 @@ void GameStart::end() {
     // open: they close now, so that the pictures they still fetch (the
     // recommended apps' icons, the followers' avatars) end on a live loop.
     if (MainView* scene = MainView::instanceIfMade()) scene->closeAllView();
+    // The pictures still being read or fetched on the game's queues hand their
+    // results to the run loop: they finish while it is there (a fetch at most
+    // until its time-out).
+    FloorView::floorQueue().waitIdle();
+    if (MainView* scene = MainView::instanceIfMade()) scene->citizenDownloadQueue().waitIdle();
+    NoticeView::imageQueue().waitIdle();
+    FloorNotifyView::pictureQueue().waitIdle();
+    RenovationView::downloadQueue().waitIdle();
     // The visit manager lives on after the run loop: it lets go of the loop now.
     VisitOtherHouseManager::release();
     // The web views' client goes while the run loop it answers on is still there.
