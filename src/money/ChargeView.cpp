@@ -108,7 +108,6 @@ void ChargeView::addCards(int tab, const Value& rows) {
     ui::Size greenSize = green ? green->size() : ui::Size{};
     ui::ImagePtr gemsIcon = ImageCache::loadNamed("qy_show_gems.png");
     ui::Size gemsSize = gemsIcon ? gemsIcon->size() : ui::Size{};
-    std::weak_ptr<View> weak = weak_from_this();
     for (std::size_t i = 0; i < n; ++i) {
         const Value& row = rows.at(i);
         auto card = ui::make<ui::ImageView>(shadow);
@@ -142,10 +141,7 @@ void ChargeView::addCards(int tab, const Value& rows) {
         button->btnInfo()->setButtonIndex(33);
         button->btnInfo()->setValue(row["qty"].intValue());
         button->btnInfo()->setType(tab == 0 ? 1 : 2);
-        button->setOnTouchUpInside([weak](ui::Button& tapped) {
-            if (auto self = std::static_pointer_cast<ChargeView>(weak.lock()))
-                self->onClick(static_cast<CunstomButton&>(tapped).btnInfo());
-        });
+        onClickGoesTo(*button, *this);
         card->addSubview(button);
         view->addSubview(card);
         cards_[tab].push_back(card);

@@ -74,10 +74,7 @@ void DiscountView::init(const IAPRewardItem& item) {
     buyButton_->setTitleFont({"ArialRoundedMTBold", 14});
     buyButton_->btnInfo()->setButtonIndex(32);
     buyButton_->btnInfo()->setKey(item.itemId);
-    buyButton_->setOnTouchUpInside([weak](ui::Button& tapped) {
-        if (auto self = std::static_pointer_cast<DiscountView>(weak.lock()))
-            self->onClick(static_cast<CunstomButton&>(tapped).btnInfo());
-    });
+    onClickGoesTo(*buyButton_, *this);
     addSubview(buyButton_);
 
     label_ = UILabelCreate::labelWithFrame(ui::Rect(83, 307, 154, 16), {"ArialRoundedMTBold", 12},

@@ -302,11 +302,7 @@ void StoreView::addRechargeCard() {
     button->setTag(0);
     button->btnInfo()->setButtonIndex(94);
     button->btnInfo()->setValue(4);
-    std::weak_ptr<View> weak = weak_from_this();
-    button->setOnTouchUpInside([weak](ui::Button& tapped) {
-        if (auto self = std::static_pointer_cast<StoreView>(weak.lock()))
-            self->onClick(static_cast<CunstomButton&>(tapped).btnInfo());
-    });
+    onClickGoesTo(*button, *this);
     card->addSubview(button);
     page->addSubview(card);
     cards_[StoreRecharge].push_back(card);

@@ -1,4 +1,5 @@
 #include "panels/HouseView.h"
+#include "panels/ResidentKit.h"
 
 #include "shell/CATextLayerCreate.h"
 #include "shell/CitizenLayer.h"
@@ -16,25 +17,7 @@
 
 #include <cstdio>
 
-namespace {
-
-// A layer showing a bundle image at its own size.
-std::shared_ptr<ui::Layer> imageLayer(const std::string& name, ui::Point origin) {
-    auto layer = std::make_shared<ui::Layer>();
-    ui::ImagePtr image = ImageCache::loadNamed(name);
-    layer->setContents(image);
-    layer->setFrame(ui::Rect(origin, image ? image->size() : ui::Size{}));
-    return layer;
-}
-
-void scaleLayer(ui::Layer& layer, double factor) {
-    ui::Transform t = layer.transform();
-    t.sx *= factor;
-    t.sy *= factor;
-    layer.setTransform(t);
-}
-
-} // namespace
+using residentkit::imageLayer;
 
 void HouseCell::init(int type, const std::string& reuseIdentifier) {
     ui::TableViewCell::init(reuseIdentifier);
@@ -67,14 +50,14 @@ void HouseCell::initByType(int type) {
         citizen_->setRight();
         ui::Rect frame = citizen_->frame();
         citizen_->setFrame(ui::Rect(15, -14, frame.size.width, frame.size.height));
-        scaleLayer(*citizen_, 0.75);
+        residentkit::scale(*citizen_, 0.75);
         cellLayer.addSublayer(citizen_);
         facebookLogo_ = std::make_shared<ui::Layer>();
         facebookLogo_->setContents(ImageCache::loadNamed("sina_icon.png"));
         facebookLogo_->setFrame(ui::Rect(10, 32, 12, 12));
         cellLayer.addSublayer(facebookLogo_);
         starView_ = imageLayer("smallStar.png", {50, 35});
-        scaleLayer(*starView_, 0.7);
+        residentkit::scale(*starView_, 0.7);
         cellLayer.addSublayer(starView_);
         label1_ = makeLabel(ui::Rect(5, 4, 130, 14), 12, 10);
         label2_ = makeLabel(ui::Rect(5, 22, 130, 14), 12, 10);

@@ -19,3 +19,13 @@ class CunstomButton : public ui::Button {
   private:
     ButtonInfoPtr btnInfo_ = std::make_shared<ButtonInfo>();
 };
+
+// Taps on `button` hand its record to `view.onClick` while the view lives
+// (the button holds the view weakly, as it usually sits inside it).
+template <typename Target> void onClickGoesTo(CunstomButton& button, Target& view) {
+    std::weak_ptr<ui::View> weak = view.weak_from_this();
+    button.setOnTouchUpInside([weak](ui::Button& tapped) {
+        if (auto self = std::static_pointer_cast<Target>(weak.lock()))
+            self->onClick(static_cast<CunstomButton&>(tapped).btnInfo());
+    });
+}

@@ -83,11 +83,7 @@ ui::TableViewCellPtr AddressBookView::cellForRowAtIndexPath(ui::TableView& table
         cell->contentView()->addSubview(mobile);
         auto button = makeDetailsButton("发送短信", 12, {227, 35 - detailsButtonSize().height / 2});
         button->setTag(kButtonTag);
-        std::weak_ptr<View> weak = weak_from_this();
-        button->setOnTouchUpInside([weak](ui::Button& tapped) {
-            if (auto self = std::dynamic_pointer_cast<AddressBookView>(weak.lock()))
-                self->onClick(static_cast<CunstomButton&>(tapped).btnInfo());
-        });
+        onClickGoesTo(*button, *this);
         cell->contentView()->addSubview(button);
     }
     ui::View& content = *cell->contentView();

@@ -73,10 +73,7 @@ void FollowAlertView::init(const platform::Value& info) {
     detailsButton_->setTitleFont({"ArialRoundedMTBold", 12});
     detailsButton_->btnInfo()->setButtonIndex(81);
     detailsButton_->btnInfo()->setUserInfo(info);
-    detailsButton_->setOnTouchUpInside([weak](ui::Button& tapped) {
-        if (auto self = std::static_pointer_cast<FollowAlertView>(weak.lock()))
-            self->onClick(static_cast<CunstomButton&>(tapped).btnInfo());
-    });
+    onClickGoesTo(*detailsButton_, *this);
     addSubview(detailsButton_);
 
     // One invitation is spent per new follower.

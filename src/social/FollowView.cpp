@@ -161,11 +161,7 @@ void FollowView::setFollowButtonEnable(bool enabled, const std::string& title) {
         followButton_->btnInfo()->setButtonIndex(69);
         followButton_->btnInfo()->setKey(uid_);
         followButton_->btnInfo()->setUserInfo(platform::Value(serverID_));
-        std::weak_ptr<View> weak = weak_from_this();
-        followButton_->setOnTouchUpInside([weak](ui::Button& tapped) {
-            if (auto self = std::static_pointer_cast<FollowView>(weak.lock()))
-                self->onClick(static_cast<CunstomButton&>(tapped).btnInfo());
-        });
+        onClickGoesTo(*followButton_, *this);
         addSubview(followButton_);
     }
     followButton_->setEnabled(enabled);

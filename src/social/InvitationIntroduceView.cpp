@@ -25,11 +25,7 @@ void InvitationIntroduceView::update(const platform::Value&) {
     buyButton_->setTitleColor(ui::Color::white());
     buyButton_->setTitleFont({"ArialRoundedMTBold", 14});
     buyButton_->btnInfo()->setButtonIndex(68);
-    std::weak_ptr<View> weak = weak_from_this();
-    buyButton_->setOnTouchUpInside([weak](ui::Button& tapped) {
-        if (auto self = std::dynamic_pointer_cast<InvitationIntroduceView>(weak.lock()))
-            self->onClick(static_cast<CunstomButton&>(tapped).btnInfo());
-    });
+    onClickGoesTo(*buyButton_, *this);
     addSubview(buyButton_);
 }
 

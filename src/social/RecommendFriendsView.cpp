@@ -86,11 +86,7 @@ ui::TableViewCellPtr RecommendFriendsView::cellForRowAtIndexPath(ui::TableView& 
         cell->contentView()->addSubview(floors);
         auto button = makeDetailsButton("关注", 14, {187, 12});
         button->setTag(kButtonTag);
-        std::weak_ptr<View> weak = weak_from_this();
-        button->setOnTouchUpInside([weak](ui::Button& tapped) {
-            if (auto self = std::dynamic_pointer_cast<RecommendFriendsView>(weak.lock()))
-                self->onClick(static_cast<CunstomButton&>(tapped).btnInfo());
-        });
+        onClickGoesTo(*button, *this);
         cell->contentView()->addSubview(button);
     }
     const platform::Value& player = list_.at(static_cast<std::size_t>(indexPath.row));
