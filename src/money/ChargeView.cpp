@@ -47,15 +47,7 @@ void ChargeView::update(const Value& info) {
 }
 
 void ChargeView::addTopButtons() {
-    TabStrip::Style style;
-    style.x0 = 5;
-    style.step = 160;
-    style.y = 50;
-    style.width = 150;
-    style.height = 34;
-    style.stripImage = "qy_btn_titleBkg.png";
-    style.stripFrame = ui::Rect(0, 50, 320, 34);
-    style.fullHeight = true;
+    TabStrip::Style style = TabStrip::Style::onTitleStrip(5, 160, 150);
     std::weak_ptr<View> weak = weak_from_this();
     tabStrip_ = ui::make<TabStrip>(style, std::vector<TabStrip::Tab>(2), currentSelectedType_, [weak](int tab) {
         if (auto self = std::static_pointer_cast<ChargeView>(weak.lock())) self->onTitleClick(tab);

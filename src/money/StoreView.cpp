@@ -139,15 +139,7 @@ const std::shared_ptr<ui::ScrollView>& StoreView::page(StoreTab tab) const {
 }
 
 void StoreView::addTopButtons() {
-    TabStrip::Style style;
-    style.x0 = 5;
-    style.step = 77.5;
-    style.y = 50;
-    style.width = 75;
-    style.height = 34;
-    style.stripImage = "qy_btn_titleBkg.png";
-    style.stripFrame = ui::Rect(0, 50, 320, 34);
-    style.fullHeight = true;
+    TabStrip::Style style = TabStrip::Style::onTitleStrip(5, 77.5, 75);
     std::vector<TabStrip::Tab> tabs(std::size(kPages));
     int selected = 0;
     for (std::size_t i = 0; i < std::size(kPages); ++i)

@@ -57,15 +57,7 @@ void CitizensPurcharseView::update(const platform::Value& info) {
 }
 
 void CitizensPurcharseView::addTopButtons() {
-    TabStrip::Style style;
-    style.fullHeight = true;
-    style.x0 = 5;
-    style.step = 160;
-    style.y = 50;
-    style.width = 150;
-    style.height = 34;
-    style.stripImage = "qy_btn_titleBkg.png";
-    style.stripFrame = ui::Rect(0, 50, 320, 34);
+    TabStrip::Style style = TabStrip::Style::onTitleStrip(5, 160, 150);
     ui::Color pink = UIColorCreate::r(252, 88, 153), brown = UIColorCreate::lightBrown();
     std::weak_ptr<View> weak = weak_from_this();
     tabs_ = ui::make<TabStrip>(

@@ -78,6 +78,21 @@ class TabStrip : public ui::View {
         std::string stripImage; // behind the tabs; "" none
         ui::Rect stripFrame;
         bool fullHeight = false; // a full-height panel's tabs sit 30 lower on the tall screen
+
+        // The full-height panels' tabs on the title strip "qy_btn_titleBkg.png"
+        // across (0, 50, 320, 34), 34 high at y 50.
+        static Style onTitleStrip(double x0, double step, double width) {
+            Style style;
+            style.x0 = x0;
+            style.step = step;
+            style.y = 50;
+            style.width = width;
+            style.height = 34;
+            style.stripImage = "qy_btn_titleBkg.png";
+            style.stripFrame = ui::Rect(0, 50, 320, 34);
+            style.fullHeight = true;
+            return style;
+        }
     };
     struct Tab {
         std::string title;

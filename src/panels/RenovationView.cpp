@@ -138,15 +138,7 @@ void RenovationView::update(const platform::Value& info) {
 }
 
 void RenovationView::addTopButtons() {
-    TabStrip::Style style;
-    style.x0 = 2;
-    style.step = 79.5;
-    style.y = 50;
-    style.width = 77.5;
-    style.height = 34;
-    style.stripImage = "qy_btn_titleBkg.png";
-    style.stripFrame = ui::Rect(0, 50, 320, 34);
-    style.fullHeight = true;
+    TabStrip::Style style = TabStrip::Style::onTitleStrip(2, 79.5, 77.5);
     std::vector<TabStrip::Tab> tabs;
     for (const char* title : {"商 铺", "住 宅", "仓 库", "活 动"})
         tabs.push_back({title, ui::Color::black(), ui::Color::black()});
