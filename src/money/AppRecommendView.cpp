@@ -88,7 +88,9 @@ void AppRecommendView::drawbackGround() {
 }
 
 void AppRecommendView::removeFromSuperview() {
-    if (downloadQueue_) downloadQueue_->cancelAll();
+    // The client goes with the panel's closing, whoever still holds the panel:
+    // its fetches end now, on the run loop that is still there.
+    downloadQueue_.reset();
     PopView::removeFromSuperview();
 }
 

@@ -92,7 +92,9 @@ void FollowDetailView::updateAfterInited(const platform::Value& info) {
 void FollowDetailView::drawbackGround() { IconList::drawTitleBar(*this); }
 
 void FollowDetailView::onClose() {
-    if (downloadQueue_) downloadQueue_->cancelAll();
+    // The client goes with the panel's closing: its downloads end now, on the
+    // run loop that is still there.
+    downloadQueue_.reset();
     PopView::onClose();
 }
 
