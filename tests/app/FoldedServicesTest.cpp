@@ -17,8 +17,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <future>
 #include <sstream>
 
 using namespace apptest;
@@ -102,22 +101,19 @@ TEST_F(FoldedServicesTest, TheControllerReachesEveryFoldedService) {
 // program's statics): a panel still fetching a picture when the game ends
 // must not answer into the run loop that is gone.
 TEST_F(FoldedServicesTest, APanelStillFetchingWhenTheGameEndsOutlivesNoRunLoop) {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool released = false;
-    std::atomic<bool> asked{false};
-    server.server().handle("/icons/slow.png", [&](const testserver::Request&) {
-        asked = true;
-        std::unique_lock lock(mutex);
-        changed.wait_for(lock, std::chrono::seconds(10), [&] { return released; });
+    // The icon's answer is held until the end; the handler keeps its own
+    // share of the gate, as it may still run when the test is over.
+    auto gate = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = gate->get_future().share();
+    auto asked = std::make_shared<std::atomic<bool>>(false);
+    server.server().handle("/icons/slow.png", [released, asked](const testserver::Request&) {
+        *asked = true;
+        released.wait_for(std::chrono::seconds(10));
         return testserver::Response::ok("not yet", "image/png");
     });
-    auto release = [&] {
-        {
-            std::lock_guard lock(mutex);
-            released = true;
-        }
-        changed.notify_all();
+    auto release = [gate, done = false]() mutable {
+        if (!done) gate->set_value();
+        done = true;
     };
     platform::Value app = platform::Value::Dictionary{};
     app.set("app_name", "栖云农场");
@@ -125,8 +121,8 @@ TEST_F(FoldedServicesTest, APanelStillFetchingWhenTheGameEndsOutlivesNoRunLoop) 
     scene()->showBoxWithInfo(platform::Value::Dictionary{{"list", platform::Value::Array{app}}}, 2038);
     host->advance(1);
     ASSERT_TRUE(scene()->hasViewWithTag(2038));
-    if (!waitUntil([&] { return asked.load(); })) release();
-    ASSERT_TRUE(asked.load());
+    if (!waitUntil([&] { return asked->load(); })) release();
+    ASSERT_TRUE(asked->load());
 
     // The program's order at its end: the game ends, the host and its run
     // loop go, and the scene goes last, with the program's statics.
