@@ -98,4 +98,21 @@ std::optional<std::string> AtomicFile::readFile(const std::filesystem::path& pat
     return contents;
 }
 
+std::optional<std::filesystem::path> AtomicFile::moveAside(const std::filesystem::path& path, std::string* error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path aside = path;
+    aside += ".corrupt";
+    for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n) {
+        aside = path;
+        aside += ".corrupt-" + std::to_string(n);
+    }
+    fs::rename(path, aside, ec);
+    if (ec) {
+        if (error != nullptr) *error = ec.message();
+        return std::nullopt;
+    }
+    return aside;
+}
+
 } // namespace platform

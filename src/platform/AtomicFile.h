@@ -21,6 +21,12 @@ class AtomicFile {
     // The whole file, or nullopt (with `error`) when it cannot be read.
     static std::optional<std::string> readFile(const std::filesystem::path& path,
                                                std::string* error = nullptr);
+
+    // Keeps an unreadable file for a look later: renames it to "<file>.corrupt",
+    // or "<file>.corrupt-N" with the first N free, and returns that path; none
+    // (with `error`) when it cannot be renamed.
+    static std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path,
+                                                          std::string* error = nullptr);
 };
 
 } // namespace platform

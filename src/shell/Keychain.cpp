@@ -55,20 +55,13 @@ bool Keychain::write(const std::string& service, const std::string& account,
                      const std::optional<std::string>& data) {
     Value items = Value::Array();
     if (readItems(file_, items) == Read::Bad) {
-        std::error_code ec;
-        fs::path aside = file_;
-        aside += ".corrupt";
-        for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n) {
-            aside = file_;
-            aside += ".corrupt-" + std::to_string(n);
-        }
-        fs::rename(file_, aside, ec);
-        if (ec) {
-            platform::Log::error("keychain " + file_.string() +
-                                 " unreadable and not moved aside: " + ec.message());
+        std::string error;
+        std::optional<fs::path> aside = platform::AtomicFile::moveAside(file_, &error);
+        if (!aside) {
+            platform::Log::error("keychain " + file_.string() + " unreadable and not moved aside: " + error);
             return false;
         }
-        platform::Log::error("keychain " + file_.string() + " unreadable; kept as " + aside.string());
+        platform::Log::error("keychain " + file_.string() + " unreadable; kept as " + aside->string());
         items = Value::Array();
     }
     Value kept = Value::Array();

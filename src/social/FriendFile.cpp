@@ -43,20 +43,15 @@ bool FriendFile::write(const Value& value) const {
     Value ignored;
     std::error_code ec;
     if (load(file_, ignored) == State::Bad) {
-        fs::path aside = file_;
-        aside += ".corrupt";
-        for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n) {
-            aside = file_;
-            aside += ".corrupt-" + std::to_string(n);
-        }
-        fs::rename(file_, aside, ec);
-        if (ec) {
+        std::string error;
+        std::optional<fs::path> aside = platform::AtomicFile::moveAside(file_, &error);
+        if (!aside) {
             platform::Log::error("friend file " + file_.filename().string() +
-                                 " unreadable and not moved aside: " + ec.message());
+                                 " unreadable and not moved aside: " + error);
             return false;
         }
         platform::Log::error("friend file " + file_.filename().string() + " unreadable; kept as " +
-                             aside.filename().string());
+                             aside->filename().string());
     }
     fs::create_directories(file_.parent_path(), ec);
     std::string error;

@@ -89,3 +89,18 @@ TEST(AtomicFileTest, ReadingWhatIsNotAFileFails) {
     EXPECT_NE(error.find("absent"), std::string::npos);
     EXPECT_FALSE(AtomicFile::readFile(dir.path(), &error));
 }
+
+TEST(AtomicFileTest, UnreadableFilesAreMovedAsideWithoutOverwritingEarlierOnes) {
+    TempDir dir;
+    for (const char* text : {"first", "second", "third"}) {
+        writePlain(dir / "store.json", text);
+        ASSERT_TRUE(AtomicFile::moveAside(dir / "store.json"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "store.json"));
+    EXPECT_EQ(AtomicFile::readFile(dir / "store.json.corrupt"), "first");
+    EXPECT_EQ(AtomicFile::readFile(dir / "store.json.corrupt-1"), "second");
+    EXPECT_EQ(AtomicFile::readFile(dir / "store.json.corrupt-2"), "third");
+    std::string error;
+    EXPECT_FALSE(AtomicFile::moveAside(dir / "absent", &error));
+    EXPECT_FALSE(error.empty());
+}
