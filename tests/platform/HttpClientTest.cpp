@@ -155,10 +155,11 @@ TEST_F(HttpClientTest, CancelAllEndsEveryOutstandingRequestOnceAsCancelled) {
     int slowOnes = 0;
     server.handle("/slow", [&](const testserver::Request&) {
         {
+            // Notified under the lock: the test may end as soon as it is let go.
             std::lock_guard lock(mutex);
             ++slowOnes;
+            arrived.notify_all();
         }
-        arrived.notify_all();
         Response slow = Response::ok("late");
         slow.delay = std::chrono::seconds(5);
         return slow;
