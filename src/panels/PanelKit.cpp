@@ -233,16 +233,8 @@ void removeHintBubble() {
 }
 
 std::string socialMarkName(int fromType) {
-    switch (fromType) {
-    case 1:
-        return "sina_icon.png";
-    case 2:
-        return "qy_tc_icon.png";
-    case 3:
-        return "qy_renren_icon.png";
-    default:
-        return "";
-    }
+    const char* name = QYGlobal::networkIconName(fromType);
+    return name != nullptr ? name : "";
 }
 
 ui::ImagePtr socialMarkImage(int fromType) {

@@ -284,6 +284,19 @@ ui::ImagePtr QYGlobal::buildStateImage() {
     return statusImage(&State::buildState, "buildingState.png", fixedPoints(28, 26));
 }
 
+const char* QYGlobal::networkIconName(int network) {
+    switch (network) {
+    case 1:
+        return "sina_icon.png";
+    case 2:
+        return "qy_tc_icon.png";
+    case 3:
+        return "qy_renren_icon.png";
+    default:
+        return nullptr;
+    }
+}
+
 // --- paths -------------------------------------------------------------------
 
 std::string QYGlobal::bundlePath() {

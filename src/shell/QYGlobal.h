@@ -72,6 +72,9 @@ class QYGlobal {
     static ui::ImagePtr getResultImage();
     static ui::ImagePtr floorCloseImage();
     static ui::ImagePtr buildStateImage();
+    // The small icon of a social network: 1 Sina Weibo, 2 Tencent Weibo,
+    // 3 Renren; none for anything else.
+    static const char* networkIconName(int network);
 
     // Paths.
     static std::string bundlePath();

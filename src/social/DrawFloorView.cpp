@@ -22,19 +22,6 @@ const ui::Font kFont{"ArialRoundedMTBold", 12};
 const ui::Color kPurple{0.5, 0, 0.5, 1};
 const ui::Color kRed{1, 0, 0, 1};
 
-const char* networkIcon(int type) {
-    switch (type) {
-    case 1:
-        return "sina_icon.png";
-    case 2:
-        return "qy_tc_icon.png";
-    case 3:
-        return "qy_renren_icon.png";
-    default:
-        return nullptr;
-    }
-}
-
 void drawAt(ui::Canvas& canvas, const ui::ImagePtr& image, ui::Point origin) {
     if (image) canvas.drawImage(*image, ui::Rect(origin, image->size()));
 }
@@ -125,7 +112,7 @@ void DrawFloorView::drawRect(ui::Canvas& canvas) {
                         mine ? kRed : UIColorCreate::lightBrown(), ui::TextAlignment::Center,
                         ui::LineBreakMode::TailTruncation, 1);
         if (!mine)
-            if (const char* icon = networkIcon(row["type"].intValue()))
+            if (const char* icon = QYGlobal::networkIconName(row["type"].intValue()))
                 drawAt(canvas, ImageCache::loadNamed(icon), {x, t - 48});
         if (rectsList_)
             rectsList_->push_back(ui::Rect(x, t - 48, kColumnWidth, gap + kStreet + 40 - (t - 48)));

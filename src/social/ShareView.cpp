@@ -23,15 +23,6 @@ const ui::Color kDarkGrey = UIColorCreate::r(85, 85, 85);
 const ui::Color kGreyTitle = UIColorCreate::r(160, 160, 160);
 const ui::Color kRed = UIColorCreate::r(230, 30, 30);
 
-const char* networkIcon(int type) {
-    switch (type) {
-    case 1: return "sina_icon.png";
-    case 2: return "qy_tc_icon.png";
-    case 3: return "qy_renren_icon.png";
-    default: return nullptr;
-    }
-}
-
 } // namespace
 
 namespace sharecount {
@@ -63,7 +54,7 @@ std::shared_ptr<ui::TextView> addTextView(ui::View& parent, const ui::Rect& fram
 }
 
 void addNetworkIcon(CunstomButton& shareButton, int type, ui::Point origin) {
-    const char* icon = networkIcon(type);
+    const char* icon = QYGlobal::networkIconName(type);
     if (icon == nullptr) return;
     ui::ImagePtr art = ImageCache::loadNamed(icon);
     auto iconView = ui::make<ui::ImageView>(art);
