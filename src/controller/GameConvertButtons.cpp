@@ -42,15 +42,6 @@ void note(const std::string& text) {
     ControllerSetup::scene().showNotification(text);
 }
 
-// The side button's arrow by a yes/no.
-void buttonArrow(const char* button, bool on) {
-    MainViewInterface& scene = ControllerSetup::scene();
-    if (on)
-        scene.startButtonAnimation(button);
-    else
-        scene.stopButtonAnimation(button);
-}
-
 // The sign-in panel's data.
 platform::Value localMarkInfo() {
     platform::Value info = platform::Value::Dictionary{};
@@ -257,7 +248,7 @@ void GameConvert::buttonEvent2(const ButtonInfoPtr& info) {
     case 77:
         progress.finishDayMark(value);
         scene.updateLocalMarkView(localMarkInfo());
-        buttonArrow("1", progress.isNeedReward());
+        ControllerSetup::scene().setButtonAnimation("1", progress.isNeedReward());
         break;
     case 78:
         post(2029, 1, std::nullopt, value);
@@ -418,7 +409,7 @@ void GameConvert::taskRow(int type, int value, int wallType) {
     if (type != 2) {
         post(2028, 1, std::nullopt, value);
         ProgressServices& progress = ControllerSetup::progressServices();
-        buttonArrow("2", progress.hasTaskReward() == 1);
+        ControllerSetup::scene().setButtonAnimation("2", progress.hasTaskReward() == 1);
         return;
     }
     if (getAdCost(wallType) == 0) {

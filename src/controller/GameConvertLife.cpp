@@ -50,20 +50,11 @@ platform::Value storedSave() {
     return save ? *save : platform::Value();
 }
 
-// The side button's arrow by a yes/no.
-void buttonArrow(const char* button, bool on) {
-    MainViewInterface& scene = ControllerSetup::scene();
-    if (on)
-        scene.startButtonAnimation(button);
-    else
-        scene.stopButtonAnimation(button);
-}
-
 // Marks today in the sign-in series; the arrow of side button "1" follows.
 void markDay() {
     ProgressServices& progress = ControllerSetup::progressServices();
     progress.markDay();
-    buttonArrow("1", progress.isNeedReward());
+    ControllerSetup::scene().setButtonAnimation("1", progress.isNeedReward());
 }
 
 } // namespace
@@ -193,7 +184,7 @@ void GameConvert::excuteTimeLogic(int interval) {
     case 5: {
         ProgressServices& progress = ControllerSetup::progressServices();
         progress.updateTasks();
-        buttonArrow("2", progress.hasTaskReward() == 1);
+        ControllerSetup::scene().setButtonAnimation("2", progress.hasTaskReward() == 1);
         break;
     }
     case 1: {

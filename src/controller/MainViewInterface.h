@@ -111,6 +111,13 @@ class MainViewInterface {
     virtual void showFollowAlertView(const platform::Value& data) { (void)data; }
     // The side button's arrow ("3": notices).
     virtual void startButtonAnimation(const std::string& button) { (void)button; }
+    // The side button's arrow by a yes/no.
+    void setButtonAnimation(const std::string& button, bool on) {
+        if (on)
+            startButtonAnimation(button);
+        else
+            stopButtonAnimation(button);
+    }
     virtual void showAnnouncementButton() {}
     // The first-charge mark and the balance of the open store panel.
     virtual void setFirstChargeFlag(bool flag) { (void)flag; }
