@@ -42,18 +42,8 @@ struct RecordingGuide {
 // panels registered, a recording guide, a still model clock and the scene's
 // events recorded.
 struct PanelTest : shelltest::SceneTest {
-    static void SetUpTestSuite() {
-        tables = new shelltest::TempDirs;
-        Utils::setPaths(TOWER_BUNDLE_DIR, tables->home().string());
-        XMLInfo::setKey("");
-        XMLInfo::setLanguage("zh-Hans");
-        XMLInfo::loadAllXml();
-    }
-    static void TearDownTestSuite() {
-        XMLInfo::clearAllXml();
-        Utils::setPaths("", "");
-        delete tables;
-    }
+    static void SetUpTestSuite() { shelltest::BundleTables::load(); }
+    static void TearDownTestSuite() { shelltest::BundleTables::unload(); }
 
     void SetUp() override { startPanels(); }
     void startPanels(double height = 568, double scale = 2) {
@@ -104,7 +94,6 @@ struct PanelTest : shelltest::SceneTest {
                 static_cast<int>(argb & 0xff)};
     }
 
-    static inline shelltest::TempDirs* tables = nullptr;
     ManualModelClock clock{1700000000};
     RecordingGuide guide;
 };

@@ -19,20 +19,9 @@ using shelltest::SceneTest;
 
 // The bundle's text table is read once for the countdowns' words.
 struct SceneBarsTest : SceneTest {
-    static void SetUpTestSuite() {
-        tables = new shelltest::TempDirs;
-        Utils::setPaths(TOWER_BUNDLE_DIR, tables->home().string());
-        XMLInfo::setKey("");
-        XMLInfo::setLanguage("zh-Hans");
-        XMLInfo::loadAllXml();
-    }
-    static void TearDownTestSuite() {
-        XMLInfo::clearAllXml();
-        Utils::setPaths("", "");
-        delete tables;
-    }
+    static void SetUpTestSuite() { shelltest::BundleTables::load(); }
+    static void TearDownTestSuite() { shelltest::BundleTables::unload(); }
     void SetUp() override { start(480); }
-    static inline shelltest::TempDirs* tables = nullptr;
     std::shared_ptr<FloorBarView> bar(int type, int isActive = 1) {
         auto view = ui::make<FloorBarView>(type, ui::Rect(0, 0, 320, 115));
         view->setFloorInfo(floorInfo(6, type == 3 ? 6002 : 6001, type, "", isActive));

@@ -15,6 +15,9 @@
 #include "controller/OCCitizenInfo.h"
 #include "controller/OCFloorInfo.h"
 
+#include "model/Utils.h"
+#include "model/XMLInfo.h"
+
 #include "ui/RecordingSoundEngine.h"
 #include "ui/Window.h"
 
@@ -49,6 +52,25 @@ struct RecordingDelegate : EventDelegate {
         return list;
     }
     std::vector<ButtonInfoPtr> events;
+};
+
+// The bundle's tables in Chinese over a throw-away home, read once for a
+// whole suite (from SetUpTestSuite, let go in TearDownTestSuite).
+struct BundleTables {
+    static void load() {
+        dirs = new TempDirs;
+        Utils::setPaths(TOWER_BUNDLE_DIR, dirs->home().string());
+        XMLInfo::setKey("");
+        XMLInfo::setLanguage("zh-Hans");
+        XMLInfo::loadAllXml();
+    }
+    static void unload() {
+        XMLInfo::clearAllXml();
+        Utils::setPaths("", "");
+        delete dirs;
+        dirs = nullptr;
+    }
+    static inline TempDirs* dirs = nullptr;
 };
 
 // The tower scene on a headless screen over the built bundle's art, with a
