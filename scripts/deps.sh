@@ -11,28 +11,52 @@ TOWER_PACKAGES=(
     unicode-data libbz2-dev
 )
 
-ensure_packages() {
-    local wanted=("${TOWER_PACKAGES[@]}" "$@")
-    # One query for the whole list: a package that is not installed at all
-    # is missing from the answer, one that was removed says so in its status.
+# missing_packages PKG...: prints, one a line, the packages of the list that
+# are not installed. dpkg-query leaves out a package it has never heard of
+# (and then exits 1), and says "not-installed" or "config-files" for one that
+# was removed, so only an "installed" line counts.
+missing_packages() {
     local installed
-    installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${wanted[@]}" 2>/dev/null \
-        | awk '$2 == "installed" { print $1 }')
-    local missing=()
+    installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "$@" 2>/dev/null || true)
+    installed=$(awk '$2 == "installed" { print $1 }' <<<"$installed")
     local p
-    for p in "${wanted[@]}"; do
+    for p in "$@"; do
         if ! grep -qxF "$p" <<<"$installed"; then
-            missing+=("$p")
+            echo "$p"
         fi
     done
+}
+
+ensure_packages() {
+    local wanted=("${TOWER_PACKAGES[@]}" "$@")
+    local missing=()
+    mapfile -t missing < <(missing_packages "${wanted[@]}")
     if [ ${#missing[@]} -eq 0 ]; then
         return 0
     fi
-    echo "Installing: ${missing[*]}"
-    local sudo=""
-    if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    echo "Installing the packages the build needs: ${missing[*]}"
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null; then
+            echo "error: these packages are missing and installing them needs root: ${missing[*]}" >&2
+            return 1
+        fi
+        sudo=(sudo)
+    fi
+    if ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq; then
+        echo "error: apt-get update failed; cannot install: ${missing[*]}" >&2
+        return 1
+    fi
+    if ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
+        echo "error: apt-get could not install: ${missing[*]}" >&2
+        return 1
+    fi
+    local still=()
+    mapfile -t still < <(missing_packages "${missing[@]}")
+    if [ ${#still[@]} -ne 0 ]; then
+        echo "error: still not installed after apt-get: ${still[*]}" >&2
+        return 1
+    fi
 }
 
 # configure_build DIR [cmake options...]: configures DIR with Ninja the first

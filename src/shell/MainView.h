@@ -308,9 +308,9 @@ class MainView : public ui::View,
     // A new pair of looks for the character creation, and what the player chose there
     // (look 0 none, gender 1 male / 0 female, the name as typed; nothing open: 0, 0, "").
     void changeCitizen(const std::vector<OCCitizenInfoPtr>& looks) override;
-    int playerCreateCitizenID() const;
-    int playerCreateSex() const;
-    std::string playerCreateName() const;
+    int playerCreateCitizenID() override;
+    int playerCreateSex() override;
+    std::string playerCreateName() override;
     void showShareViewWithUploadImage(const ui::ImagePtr& image, const std::string& text, int type);
     void closeShareView();
     // The open editor's text as the player left it ("" with none open).

@@ -872,17 +872,17 @@ void MainView::changeCitizen(const std::vector<OCCitizenInfoPtr>& looks) {
         creation->changeCitizens(looks);
 }
 
-int MainView::playerCreateCitizenID() const {
+int MainView::playerCreateCitizenID() {
     auto* creation = dynamic_cast<const CreatesCharacter*>(playerCreateView_.get());
     return creation != nullptr ? creation->chosenCitizenID() : 0;
 }
 
-int MainView::playerCreateSex() const {
+int MainView::playerCreateSex() {
     auto* creation = dynamic_cast<const CreatesCharacter*>(playerCreateView_.get());
     return creation != nullptr ? creation->chosenSex() : 0;
 }
 
-std::string MainView::playerCreateName() const {
+std::string MainView::playerCreateName() {
     auto* creation = dynamic_cast<const CreatesCharacter*>(playerCreateView_.get());
     return creation != nullptr ? creation->typedName() : std::string();
 }
