@@ -6,6 +6,8 @@
 #include "controller/JsonConvert.h"
 #include "controller/JsonData.h"
 
+#include "model/EventBase.h"
+#include "model/EventManage.h"
 #include "model/General.h"
 #include "model/Utils.h"
 
@@ -458,6 +460,24 @@ TEST_F(ServerActionHandlerTest, SmallerHandlersReachTheirPanelsServicesAndRecord
     net().sendRequest(json(R"({"file_name": {}})"), ActionCheckDataFiles, item);
     ASSERT_TRUE(settle());
     EXPECT_EQ(got, std::vector<Value>{Value()});
+}
+
+// Stands in for the recruitment box: keeps the button number each press carries.
+struct RecruitmentListener : EventBase {
+    void onEventHandle(int type, void* key, void*) override {
+        if (type == 1 && key) buttons.push_back(*static_cast<int*>(key));
+    }
+    std::vector<int> buttons;
+};
+
+TEST_F(ServerActionHandlerTest, ServerPlayersMoveInAndPressTheRecruitmentPanelsButtonFive) {
+    loginNow();
+    RecruitmentListener recruitment;
+    EventManage::addEvent(2009, 1, nullptr, &recruitment);
+    answer(1005, json(R"({"list": [{"weibo_id": "w9", "u_name": "玩家", "u_sex": "f"}]})"));
+    EventManage::removeEvent(2009, 1, nullptr, &recruitment);
+    EXPECT_EQ(recruitment.buttons, std::vector<int>{5});
+    EXPECT_EQ((*General::getFriendUnusedMapByAddType(5))[0], std::vector<std::string>{"w9"});
 }
 
 TEST_F(ServerActionHandlerTest, LooksOnSaleAreKeptAsJsonAndShownWithoutThoseOwned) {
