@@ -282,7 +282,7 @@ void GameConvert::followWithSinaID(const std::string& weiboId, const std::string
 
 void GameConvert::followSuccessAlert(int index) {
     (void)index;
-    MenuManage::getInstance()->setUserGems(General::userInfo[0].gems + 1);
+    MenuManage::getInstance()->addUserGems(1);
     runRewardAnimation();
     writeBehaviourLog("1019|1|" + std::to_string(General::userInfo[0].gems));
 }

@@ -153,8 +153,7 @@ void NetManager::handleAnswer(int action, const Value& data, Pending& pending) {
         checkFollowCandidate(data);
         break;
     case ActionAddGems:
-        if (int gems = data["add_gems"].intValue(); gems > 0)
-            MenuManage::getInstance()->setUserGems(user.gems + gems);
+        if (int gems = data["add_gems"].intValue(); gems > 0) MenuManage::getInstance()->addUserGems(gems);
         break;
     case ActionGetDataFiles:
         handleDataFiles(data);
@@ -530,7 +529,7 @@ void NetManager::rewardAlertView(int buttonIndex) {
     int type = rewardType(reward["type"]);
     int count = reward["count"].intValue();
     MenuManage& menu = *MenuManage::getInstance();
-    if (type == 3) menu.setUserGems(user.gems + count);
+    if (type == 3) menu.addUserGems(count);
     if (type == 4) menu.setUserCoins(user.coins + count);
     if (type == 5) menu.setUserGoods(user.goods + count);
     writeBehaviour(format("%d|%d|%d|%d|%.0f|%.0f", 1023, type, count, user.gems, user.coins, user.goods));

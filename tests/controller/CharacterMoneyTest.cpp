@@ -12,6 +12,7 @@
 #include "platform/UserDefaults.h"
 
 #include <algorithm>
+#include <climits>
 #include <regex>
 
 // The player's character, the looks, the rating prompt, money checks, the
@@ -176,6 +177,12 @@ TEST_F(CharacterMoneyTest, TheFollowRewardIsPaidOnTheAnswerAndLoggedWithItsTime)
     std::optional<std::string> log = DailyNoteManager::getInstance().generatedString();
     ASSERT_TRUE(log.has_value());
     EXPECT_TRUE(std::regex_search(*log, framedRecord("1019|1|8"))) << *log;
+
+    // At the most gems there can be, the reward changes nothing.
+    General::userInfo[0].gems = INT_MAX;
+    press(button(69));
+    view.answerLast(0);
+    EXPECT_EQ(General::userInfo[0].gems, INT_MAX);
 }
 
 TEST_F(CharacterMoneyTest, PaymentAmounts) {

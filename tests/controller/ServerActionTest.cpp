@@ -16,6 +16,7 @@
 #include "platform/OpenDeviceId.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <regex>
 
@@ -83,6 +84,19 @@ TEST_F(ServerActionRewardTest, GiftsQueueWhatTheyGiveAndAreCredited) {
     EXPECT_EQ(General::userInfo[0].goods, goods + 7);
     // A gift has no id: nothing to acknowledge, nothing remembered.
     EXPECT_EQ(net().rewardIds(), Value(Value::Dictionary{}));
+}
+
+TEST_F(ServerActionRewardTest, GemsFromTheServerStopAtTheTopInsteadOfTurningNegative) {
+    loginNow();
+    UserInfo& user = General::userInfo[0];
+    user.gems = INT_MAX - 2;
+    answer(1009, parse(R"({"add_gems": 5})"));
+    EXPECT_EQ(user.gems, INT_MAX);
+
+    user.gems = INT_MAX - 1;
+    answer(1053, parse(R"({"list": [{"id": "G", "type": "3", "count": "9", "message": "奖励G"}]})"));
+    netView.answerLast(0);
+    EXPECT_EQ(user.gems, INT_MAX);
 }
 
 // --- money ---------------------------------------------------------------------------------------------
