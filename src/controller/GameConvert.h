@@ -250,6 +250,10 @@ class GameConvert : public EventDelegate {
     static platform::Value reward();
     // Stores it as texts, keeping a stored "serialday".
     static void saveReward(int type, int count);
+    // Grants that day (1 to 30; other days do nothing) of the 30-day login
+    // rewards: coins and gems are paid at once, free uses go to the store;
+    // the pending reward keeps the day and what is left to use.
+    void rewardDayLogin(int day);
     // The offer wall's name (0 LiMei, 1 Domob, 2 YouMi), none for other types.
     std::optional<std::string> getAdNameWithType(int type);
     // The points waiting on that wall; 0 for other types.
