@@ -8,6 +8,7 @@
 #include "controller/GameConvert.h"
 #include "controller/JsonConvert.h"
 #include "controller/JsonData.h"
+#include "controller/LookCatalogue.h"
 #include "controller/MainViewInterface.h"
 #include "controller/ModelGlue.h"
 #include "controller/MoneyServices.h"
@@ -49,7 +50,6 @@ constexpr double kRewardReshowSeconds = 0.7;
 constexpr double kUploadDelaySeconds = 10;
 constexpr const char* kRewardIdsKey = "reward_ids";
 constexpr const char* kCacheFolder = "encode";
-constexpr const char* kPurchasableFile = "purcharse_citizens.json";
 
 MainViewInterface& scene() {
     return GameConvert::getInstance().mainView();
@@ -164,7 +164,7 @@ void NetManager::handleAnswer(int action, const Value& data, Pending& pending) {
             saveDataWithCheck(data, action == ActionGetServerSave);
         break;
     case ActionGetPurchasableCitizens:
-        writeDocument(documents() / kPurchasableFile, data.toJson());
+        LookCatalogue::write(data);
         controller.showCitizenChangeView(data["list"], Value());
         break;
     case ActionBuyWithBalance:

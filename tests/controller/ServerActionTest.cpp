@@ -5,6 +5,8 @@
 #include "controller/ControllerModelPort.h"
 #include "controller/JsonConvert.h"
 #include "controller/JsonData.h"
+#include "controller/LookCatalogue.h"
+#include "controller/PropertyList.h"
 
 #include "model/EventBase.h"
 #include "model/EventManage.h"
@@ -494,16 +496,28 @@ TEST_F(ServerActionHandlerTest, ServerPlayersMoveInAndPressTheRecruitmentPanelsB
     EXPECT_EQ((*General::getFriendUnusedMapByAddType(5))[0], std::vector<std::string>{"w9"});
 }
 
-TEST_F(ServerActionHandlerTest, LooksOnSaleAreKeptAsJsonAndShownWithoutThoseOwned) {
+TEST_F(ServerActionHandlerTest, LooksOnSaleAreKeptAsAPropertyListAndShownWithoutThoseOwned) {
     loginNow();
     General::userInfo[0].purcharseCitizenList = {60001};
-    Value data = json(R"({"list": [{"citizenId": "60001"}, {"citizenId": 60003}]})");
+    Value data = json(R"({"list": [{"citizenId": "60001", "coins": 500, "gems": -1, "sale": true},
+                                   {"citizenId": 60003, "price": 1.5, "name": "明星", "note": null}],
+                          "version": "2"})");
     answer(1013, data);
-    EXPECT_EQ(netView.box(2021), json(R"({"list": [{"citizenId": 60003}], "list2": ["60001"]})"));
+    // The panel gets the answer as it came, nulls included.
+    EXPECT_EQ(netView.box(2021)["list"],
+              json(R"([{"citizenId": 60003, "price": 1.5, "name": "明星", "note": null}])"));
+    EXPECT_EQ(netView.box(2021)["list2"], json(R"(["60001"])"));
     auto kept = platform::AtomicFile::readFile(ControllerSetup::current().paths.documentsDir() /
                                                "purcharse_citizens.json");
     ASSERT_TRUE(kept);
-    EXPECT_EQ(Value::fromJson(*kept), data);
+    EXPECT_EQ(kept->rfind("<?xml", 0), 0u) << *kept;
+    EXPECT_NE(kept->find("<key>citizenId</key>"), std::string::npos) << *kept;
+    // Every kind and the order of the keys come back; the null (no property list holds one) is left out.
+    Value expected = data;
+    expected.set("list", json(R"([{"citizenId": "60001", "coins": 500, "gems": -1, "sale": true},
+                                  {"citizenId": 60003, "price": 1.5, "name": "明星"}])"));
+    EXPECT_EQ(PropertyList::parse(*kept), expected);
+    EXPECT_EQ(LookCatalogue::read(), expected);
 }
 
 TEST_F(ServerActionHandlerTest, AVisitStartsOnlyWithASave) {
