@@ -361,6 +361,8 @@ class GameConvert : public EventDelegate {
     void purchasableLooks();
     void buyWithBalance(const std::string& productId);
     void followInGame(bool follow, const std::string& uid);
+    // The players the server recommends (1037); their answer opens panel 2025.
+    void recommendedPlayers();
     void followers();
     void followersPage(int page);
     void notices(int value);

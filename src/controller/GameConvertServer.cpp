@@ -224,6 +224,11 @@ void GameConvert::followInGame(bool follow, const std::string& uid) {
                                           follow ? ActionFollowPlayer : ActionUnfollowPlayer);
 }
 
+void GameConvert::recommendedPlayers() {
+    showWaiting();
+    NetManager::getInstance().sendRequest(Value(), ActionFindFriends);
+}
+
 void GameConvert::followers() {
     if (!ControllerSetup::socialServices().isLogIn(1)) {
         note("您还未绑定新浪微博！");
