@@ -8,7 +8,7 @@ TOWER_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libcli11-dev
     libcairo2-dev libpango1.0-dev libpng-dev libsdl2-dev libsdl2-mixer-dev fonts-wqy-microhei
     xvfb xauth
-    unicode-data libbz2-dev
+    unicode-data libbz2-dev libplist-dev
 )
 
 # missing_packages PKG...: prints, one a line, the packages of the list that

@@ -76,6 +76,11 @@ class AppShellInterface {
     virtual void purgeImageCaches() {}
     // The store's product table, as the store panel takes it (null: none).
     virtual platform::Value priceInfo() { return {}; }
+    // One day (1 to 30) of the 30-day login rewards: {"count", "type"} (null: none).
+    virtual platform::Value rewardInfoByDay(int day) {
+        (void)day;
+        return {};
+    }
     // The system alert with its title, message, cancel button and other
     // buttons; `answer` gets the index of the button pressed (0 the cancel
     // button, then the others in order). The tag tells alerts apart.

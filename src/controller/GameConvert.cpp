@@ -413,6 +413,21 @@ void GameConvert::saveReward(int type, int count) {
     defaults->synchronize();
 }
 
+void GameConvert::rewardDayLogin(int day) {
+    if (day < 1 || day > 30) return;
+    platform::Value reward = ControllerSetup::shell().rewardInfoByDay(day);
+    int type = reward["type"].intValue();
+    int count = reward["count"].intValue();
+    addLoginReward(type, count);
+    auto defaults = ControllerSetup::defaults();
+    platform::Value stored = defaults->get(kRewardKey);
+    if (!stored.isDictionary()) stored = platform::Value::Dictionary{};
+    stored.set("serialday", std::to_string(day));
+    defaults->set(kRewardKey, stored);
+    // Coins and gems were paid: nothing of them is left to use.
+    saveReward(type, type == 4 || type == 5 ? 0 : count);
+}
+
 std::optional<std::string> GameConvert::getAdNameWithType(int type) {
     switch (type) {
     case 0:

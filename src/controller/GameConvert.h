@@ -250,6 +250,10 @@ class GameConvert : public EventDelegate {
     static platform::Value reward();
     // Stores it as texts, keeping a stored "serialday".
     static void saveReward(int type, int count);
+    // Grants that day (1 to 30; other days do nothing) of the 30-day login
+    // rewards: coins and gems are paid at once, free uses go to the store;
+    // the pending reward keeps the day and what is left to use.
+    void rewardDayLogin(int day);
     // The offer wall's name (0 LiMei, 1 Domob, 2 YouMi), none for other types.
     std::optional<std::string> getAdNameWithType(int type);
     // The points waiting on that wall; 0 for other types.
@@ -357,6 +361,8 @@ class GameConvert : public EventDelegate {
     void purchasableLooks();
     void buyWithBalance(const std::string& productId);
     void followInGame(bool follow, const std::string& uid);
+    // The players the server recommends (1037); their answer opens panel 2025.
+    void recommendedPlayers();
     void followers();
     void followersPage(int page);
     void notices(int value);

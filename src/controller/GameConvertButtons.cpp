@@ -13,6 +13,7 @@
 #include "controller/ViewEventDispatcher.h"
 
 #include "model/EventManage.h"
+#include "model/ExchangeBox.h"
 #include "model/General.h"
 #include "model/TaskItem.h"
 #include "model/XMLInfo.h"
@@ -148,6 +149,10 @@ void GameConvert::buttonEvent2(const ButtonInfoPtr& info) {
     case 33:
         post(2000, 1, info->type(), value);
         break;
+    case 34: // the store's exchange button: value 2 the coins page, else the goods page
+        ExchangeBox::getInstance()->showBox(value == ExchangeBox::kCoins ? ExchangeBox::kCoins
+                                                                         : ExchangeBox::kGoods);
+        break;
     case 38:
         commentInAppStore();
         break;
@@ -229,6 +234,9 @@ void GameConvert::buttonEvent2(const ButtonInfoPtr& info) {
         followWithSinaID(info->key(), info->userInfo().stringValue());
         break;
     }
+    case 70: // the friends' ranking's recommendations button
+        recommendedPlayers();
+        break;
     case 71:
         post(2024, 1, std::nullopt, value);
         break;

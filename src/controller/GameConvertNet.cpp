@@ -136,8 +136,9 @@ void GameConvert::showNewTips(const std::string& text, const Value& items) {
 
 void GameConvert::employeNetWeiboPlayers(const Value& list) {
     addWeiboPlayers(list);
-    static char employKey[] = "5";
-    postModelEvent(2009, 1, employKey, nullptr);
+    // The recruitment box reads its key as the number of the button pressed.
+    int employKey = 5;
+    postModelEvent(2009, 1, &employKey, nullptr);
 }
 
 void GameConvert::showCitizenChangeView(const Value& list, const Value& list2) {

@@ -7,6 +7,7 @@
 #include "controller/AppShellInterface.h"
 #include "controller/ControllerSetup.h"
 #include "controller/DailyNoteManager.h"
+#include "controller/LookCatalogue.h"
 #include "controller/MainViewInterface.h"
 #include "controller/ModelGlue.h"
 #include "controller/MoneyServices.h"
@@ -21,7 +22,6 @@
 #include "model/General.h"
 #include "model/RichText.h"
 
-#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/RunLoop.h"
@@ -37,7 +37,6 @@ namespace {
 // The save upload's name on the run loop, and its delay after an activation.
 constexpr const char* kUploadCall = "uploadData";
 constexpr double kUploadDelay = 10.0;
-constexpr const char* kPurchasableFile = "purcharse_citizens.json";
 // Seconds from 1970 to 2001-01-01 UTC, the start of the phone's absolute time.
 constexpr double kAbsoluteTimeStart = 978307200.0;
 
@@ -55,11 +54,9 @@ void note(const std::string& text) {
 // The looks on sale kept from the last answer of the server ({"list": [...]});
 // an empty list when the file is missing or unreadable.
 Value storedPurchasableLooks() {
-    std::filesystem::path file = ControllerSetup::current().paths.homeDir() / "Documents" / kPurchasableFile;
-    std::optional<std::string> text = platform::AtomicFile::readFile(file);
-    std::optional<Value> stored = text ? Value::fromJson(*text) : std::nullopt;
-    if (!stored || !(*stored)["list"].isArray()) return Value::Array{};
-    return (*stored)["list"];
+    Value stored = LookCatalogue::read();
+    if (!stored["list"].isArray()) return Value::Array{};
+    return stored["list"];
 }
 
 // The data-file check (1043): `then` gets its result, an error object when it failed.
@@ -225,6 +222,11 @@ void GameConvert::followInGame(bool follow, const std::string& uid) {
     showWaiting();
     NetManager::getInstance().sendRequest(Value::Dictionary{{"u_id", uid}},
                                           follow ? ActionFollowPlayer : ActionUnfollowPlayer);
+}
+
+void GameConvert::recommendedPlayers() {
+    showWaiting();
+    NetManager::getInstance().sendRequest(Value(), ActionFindFriends);
 }
 
 void GameConvert::followers() {

@@ -4,6 +4,7 @@
 #include "controller/GameConvert.h"
 
 #include "controller/ControllerSetup.h"
+#include "controller/DailyNoteManager.h"
 #include "controller/MainViewInterface.h"
 #include "controller/ModelGlue.h"
 #include "controller/SocialServices.h"
@@ -219,7 +220,7 @@ void GameConvert::buyLook(int type, int price, int citizenId) {
     addOwnedLook(citizenId);
     savePlayer(user.playerName, user.playerGender, citizenId);
     saveGameData();
-    writeDailyNote("1021|" + std::to_string(price) + "|" + std::to_string(user.gems));
+    writeBehaviourLog("1021|" + std::to_string(price) + "|" + std::to_string(user.gems));
 }
 
 void GameConvert::chooseLook(int citizenId) {
@@ -281,9 +282,9 @@ void GameConvert::followWithSinaID(const std::string& weiboId, const std::string
 
 void GameConvert::followSuccessAlert(int index) {
     (void)index;
-    MenuManage::getInstance()->setUserGems(General::userInfo[0].gems + 1);
+    MenuManage::getInstance()->addUserGems(1);
     runRewardAnimation();
-    writeDailyNote("1019|1|" + std::to_string(General::userInfo[0].gems));
+    writeBehaviourLog("1019|1|" + std::to_string(General::userInfo[0].gems));
 }
 
 // --- sharing ------------------------------------------------------------------------------

@@ -390,12 +390,13 @@ Value orderToDictionary(JsonConvert& convert, const OrderInfo& order) {
 Value JsonConvert::floorToDictionary() {
     auto key = [this](std::string_view name) { return getFloorValue(name); };
     Value floors{Value::Array{}};
-    int expected = 1;
+    // The number after the highest floor is past the int range.
+    long long expected = 1;
     for (const auto& [number, floor] : General::floorInfoMap) {
         if (number != expected)
-            MODEL_REPORT("floor numbers are not 1 to %d: floor %d follows %d; written as they are",
+            MODEL_REPORT("floor numbers are not 1 to %d: floor %d follows %lld; written as they are",
                          static_cast<int>(General::floorInfoMap.size()), number, expected - 1);
-        expected = number + 1;
+        expected = static_cast<long long>(number) + 1;
         if (!floor) continue;
         Value f;
         f.set(key("floorId"), floor->floorId);

@@ -269,7 +269,7 @@ void addWeiboPlayers(const platform::Value& players) {
 }
 
 void grantSocialConnectReward() {
-    MenuManage::getInstance()->setUserGems(General::userInfo[0].gems + 10);
+    MenuManage::getInstance()->addUserGems(10);
     StatManage::addStat(19, "数量", 1);
 }
 

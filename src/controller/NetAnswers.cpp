@@ -8,6 +8,7 @@
 #include "controller/GameConvert.h"
 #include "controller/JsonConvert.h"
 #include "controller/JsonData.h"
+#include "controller/LookCatalogue.h"
 #include "controller/MainViewInterface.h"
 #include "controller/ModelGlue.h"
 #include "controller/MoneyServices.h"
@@ -49,7 +50,6 @@ constexpr double kRewardReshowSeconds = 0.7;
 constexpr double kUploadDelaySeconds = 10;
 constexpr const char* kRewardIdsKey = "reward_ids";
 constexpr const char* kCacheFolder = "encode";
-constexpr const char* kPurchasableFile = "purcharse_citizens.json";
 
 MainViewInterface& scene() {
     return GameConvert::getInstance().mainView();
@@ -153,8 +153,7 @@ void NetManager::handleAnswer(int action, const Value& data, Pending& pending) {
         checkFollowCandidate(data);
         break;
     case ActionAddGems:
-        if (int gems = data["add_gems"].intValue(); gems > 0)
-            MenuManage::getInstance()->setUserGems(user.gems + gems);
+        if (int gems = data["add_gems"].intValue(); gems > 0) MenuManage::getInstance()->addUserGems(gems);
         break;
     case ActionGetDataFiles:
         handleDataFiles(data);
@@ -165,7 +164,7 @@ void NetManager::handleAnswer(int action, const Value& data, Pending& pending) {
             saveDataWithCheck(data, action == ActionGetServerSave);
         break;
     case ActionGetPurchasableCitizens:
-        writeDocument(documents() / kPurchasableFile, data.toJson());
+        LookCatalogue::write(data);
         controller.showCitizenChangeView(data["list"], Value());
         break;
     case ActionBuyWithBalance:
@@ -530,7 +529,7 @@ void NetManager::rewardAlertView(int buttonIndex) {
     int type = rewardType(reward["type"]);
     int count = reward["count"].intValue();
     MenuManage& menu = *MenuManage::getInstance();
-    if (type == 3) menu.setUserGems(user.gems + count);
+    if (type == 3) menu.addUserGems(count);
     if (type == 4) menu.setUserCoins(user.coins + count);
     if (type == 5) menu.setUserGoods(user.goods + count);
     writeBehaviour(format("%d|%d|%d|%d|%.0f|%.0f", 1023, type, count, user.gems, user.coins, user.goods));

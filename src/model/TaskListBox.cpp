@@ -53,7 +53,7 @@ void TaskListBox::onEventHandle(int type, void*, void* data) {
 
 void TaskListBox::onRewardAlertClosed() {
     UserInfo& user = General::userInfo[0];
-    MenuManage::getInstance()->setUserGems(user.gems + reward);
+    MenuManage::getInstance()->addUserGems(reward);
     tellPanel(3, nullptr);
     char record[160];
     std::snprintf(record, sizeof record, "%d|%d|%.0f|%d|%d|%d", 1018, 0, user.coins, reward, user.gems, taskId);

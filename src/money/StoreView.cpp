@@ -110,6 +110,7 @@ void StoreView::update(const Value& info) {
     for (const auto& [tab, page] : pages_)
         page->setHidden(tab != currentSelectedType_);
     addTopButtons();
+    addExchangeButton();
     if (myDic_.isDictionary()) addItems();
 
     moneyLabel_ = UILabelCreate::labelWithFrame(ui::Rect(30, QYGlobal::height() - 80, 200, 16),
@@ -168,6 +169,26 @@ void StoreView::addTopButtons() {
         button->addSubview(iconView);
     }
     addSubview(tabStrip_);
+}
+
+void StoreView::addExchangeButton() {
+    double down = QYGlobal::isiPhone5() ? 30 : 0;
+    exchangeButton_ = ui::make<CunstomButton>(ui::Rect(252, 22 + down, 60, 26));
+    exchangeButton_->setBackgroundImage(QYGlobal::capImageNamed("qy_btn_green1.png", 10, 0));
+    exchangeButton_->setBackgroundImage(QYGlobal::capImageNamed("qy_btn_green2.png", 10, 0),
+                                        ui::Button::State::Highlighted);
+    exchangeButton_->setTitle("兑换");
+    exchangeButton_->setTitleFont({"ArialRoundedMTBold", 13});
+    exchangeButton_->btnInfo()->setButtonIndex(34);
+    std::weak_ptr<View> weak = weak_from_this();
+    exchangeButton_->setOnTouchUpInside([weak](ui::Button& button) {
+        auto self = std::static_pointer_cast<StoreView>(weak.lock());
+        if (!self) return;
+        ButtonInfoPtr info = static_cast<CunstomButton&>(button).btnInfo();
+        info->setValue(self->currentSelectedType_ == StoreCoins ? 2 : 1);
+        self->onClick(info);
+    });
+    addSubview(exchangeButton_);
 }
 
 void StoreView::showIndex(int page) {

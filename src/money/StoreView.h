@@ -34,6 +34,9 @@ class StoreView : public PopView, public ShowsMoney, public TurnsPages {
     bool isNeedFullScreen() override;
 
     void addTopButtons();
+    // "兑换" on the title strip: the exchange of gems (ButtonInfo 34, on the
+    // coins page while the coin packs are shown, else on the goods page).
+    void addExchangeButton();
     void onTitleClick(int page) { showIndex(page); }
     void showIndex(int page) override;
     void addItems();
@@ -60,6 +63,7 @@ class StoreView : public PopView, public ShowsMoney, public TurnsPages {
     const std::shared_ptr<ui::Label>& firstChargeLabel() const { return firstChargeLabel_; }
     const std::shared_ptr<ui::Label>& noteLabel() const { return noteLabel_; }
     const std::shared_ptr<TabStrip>& tabs() const { return tabStrip_; }
+    const std::shared_ptr<CunstomButton>& exchangeButton() const { return exchangeButton_; }
     // The coin-cap question while it is open.
     std::shared_ptr<AlertView> capAlert() const { return capAlert_.lock(); }
 
@@ -74,6 +78,7 @@ class StoreView : public PopView, public ShowsMoney, public TurnsPages {
     std::map<StoreTab, std::vector<ui::ViewPtr>> cards_;
     std::map<StoreTab, std::vector<std::shared_ptr<CunstomButton>>> buttons_;
     std::shared_ptr<TabStrip> tabStrip_;
+    std::shared_ptr<CunstomButton> exchangeButton_;
     bool isInit_ = false;
     StoreTab currentSelectedType_ = StoreGems;
     std::shared_ptr<ui::Label> moneyLabel_;

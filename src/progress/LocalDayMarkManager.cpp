@@ -117,7 +117,7 @@ void LocalDayMarkManager::alertViewClick(int day) {
         menu->setUserGoods(user.goods + row->reward, 0);
         break;
     case 3:
-        menu->setUserGems(user.gems + row->reward);
+        menu->addUserGems(row->reward);
         break;
     default:
         break;

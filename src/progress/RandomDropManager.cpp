@@ -142,7 +142,7 @@ void RandomDropManager::reward(int citizenId) {
         menu->setUserCoins(drop->value + user.coins);
         break;
     case 2:
-        menu->setUserGems(drop->value + user.gems);
+        menu->addUserGems(drop->value);
         break;
     default:
         menu->setUserGoods(user.goods + drop->value, 0);

@@ -175,6 +175,10 @@ platform::Value AppShell::priceInfo() {
     return QYGlobal::priceInfo();
 }
 
+platform::Value AppShell::rewardInfoByDay(int day) {
+    return QYGlobal::rewardInfoByDay(day);
+}
+
 void AppShell::showSystemAlert(const std::string& title, const std::string& message, const std::string& cancel,
                                const std::vector<std::string>& others, int tag, AlertAnswer answer) {
     // The desktop has no system alerts: the scene's own alert stands in,

@@ -71,6 +71,7 @@ class AppShell : public AppShellInterface {
 
     void purgeImageCaches() override;
     platform::Value priceInfo() override;
+    platform::Value rewardInfoByDay(int day) override;
     void showSystemAlert(const std::string& title, const std::string& message, const std::string& cancel,
                          const std::vector<std::string>& others, int tag, AlertAnswer answer) override;
     // The text-message composer (not owned); none: messages cannot be sent.

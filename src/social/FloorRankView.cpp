@@ -15,6 +15,7 @@
 
 #include "shell/CunstomButton.h"
 #include "shell/ImageCache.h"
+#include "shell/MainView.h"
 #include "shell/QYGlobal.h"
 #include "shell/SystemInfo.h"
 
@@ -105,7 +106,27 @@ void FloorRankView::init(const ui::Rect&) {
     });
     addSubview(closeButton);
 
+    // Left of where the Sina Weibo button would stand.
+    recommendButton_ = ui::make<CunstomButton>(ui::Rect(4, 8, 78, 30));
+    recommendButton_->setBackgroundImage(QYGlobal::capImageNamed("qy_btn_orange1.png", 10, 0),
+                                         ui::Button::State::Normal);
+    recommendButton_->setBackgroundImage(QYGlobal::capImageNamed("qy_btn_orange2.png", 10, 0),
+                                         ui::Button::State::Highlighted);
+    recommendButton_->setTitle("推荐好友");
+    recommendButton_->setTitleColor(ui::Color::white());
+    recommendButton_->setTitleFont({"ArialRoundedMTBold", 13});
+    recommendButton_->setOnTouchUpInside([weak](ui::Button&) {
+        if (auto self = std::static_pointer_cast<FloorRankView>(weak.lock())) self->showRecommendedPlayers();
+    });
+    addSubview(recommendButton_);
+
     loadFriends();
+}
+
+void FloorRankView::showRecommendedPlayers() {
+    auto info = std::make_shared<ButtonInfo>();
+    info->setButtonIndex(70);
+    if (const auto& scene = MainView::getInstance()) scene->btnInfo(info);
 }
 
 void FloorRankView::show() {

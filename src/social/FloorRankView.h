@@ -54,6 +54,9 @@ class FloorRankView : public ui::View, public ui::ScrollViewDelegate, public Kee
     void facebookIsLogined(bool logined);
     void login();
     void logout();
+    // "推荐好友" at the top left: the players the server recommends (ButtonInfo 70, panel 2025).
+    void showRecommendedPlayers();
+    const std::shared_ptr<CunstomButton>& recommendButton() const { return recommendButton_; }
 
     const std::shared_ptr<ui::ImageView>& bigBkgView() const { return bigBkgView_; }
     const std::shared_ptr<FloorRankScrollView>& scrollView() const { return scrollView_; }
@@ -67,5 +70,6 @@ class FloorRankView : public ui::View, public ui::ScrollViewDelegate, public Kee
     std::shared_ptr<FloorRankScrollView> scrollView_;
     platform::Value rankList_ = platform::Value::Array{};
     std::shared_ptr<ui::Label> errorLabel_;
+    std::shared_ptr<CunstomButton> recommendButton_;
     bool holdsTouches_ = false;
 };

@@ -27,6 +27,9 @@ void RecommendFriendsView::update(const platform::Value& info) {
     double down = gap > 0 ? 30 : 0;
     tableView_ = ui::make<ui::TableView>(ui::Rect(17, 70 + down, 286, 328 + (gap > 0 ? gap - 30 : 0)));
     tableView_->setBackgroundColor(ui::Color::clear());
+    tableView_->setShowsSeparators(false); // each row draws its own grey line
+    tableView_->setShowsScrollIndicators(false);
+    tableView_->setDecelerationRate(ui::ScrollView::kDecelerationFast);
     tableView_->setDataSource(this);
     tableView_->setTableDelegate(this);
     addSubview(tableView_);

@@ -3,7 +3,9 @@
 #include "GameStart.h"
 
 #include "money/AdBaseManager.h"
+#include "money/ChargeView.h"
 #include "money/MoneyManager.h"
+#include "money/StoreView.h"
 
 #include "progress/GameProgressServices.h"
 #include "progress/ProgressTesting.h"
@@ -11,12 +13,17 @@
 #include "social/FloorRankView.h"
 #include "social/GameCenterHelper.h"
 #include "social/GameSocialServices.h"
+#include "social/RecommendFriendsView.h"
 #include "social/VisitOtherHouseManager.h"
 
 #include "controller/ControllerSetup.h"
 
+#include "shell/MenuBar.h"
+#include "shell/MenuView.h"
+
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <sstream>
 
@@ -55,6 +62,27 @@ class FoldedServicesTest : public AppTest {
         AdBaseManager::resetForTests(); // the offer walls answer on this test's run loop
         VisitOtherHouseManager::resetForTests();
         GameCenterHelper::resetForTests();
+    }
+
+    // A tap in the middle of the view, at its window point.
+    void tapView(ui::View& view) {
+        ui::Rect bounds = view.bounds();
+        host->tap(view.convertPoint({bounds.size.width / 2, bounds.size.height / 2}, nullptr));
+        host->advance(0.5);
+    }
+    // The window's picture, when TOWER_SCREENSHOT_DIR names a folder for it.
+    void shot(const std::string& name) {
+        const char* dir = std::getenv("TOWER_SCREENSHOT_DIR");
+        if (!dir) return;
+        host->render();
+        host->compositor().writePng(std::string(dir) + "/" + name);
+    }
+    template <typename T> static T* findView(ui::View& root) {
+        for (const ui::ViewPtr& view : root.subviews()) {
+            if (auto* found = dynamic_cast<T*>(view.get())) return found;
+            if (T* inner = findView<T>(*view)) return inner;
+        }
+        return nullptr;
     }
 
     std::ostringstream out;
@@ -134,4 +162,51 @@ TEST_F(FoldedServicesTest, APanelStillFetchingWhenTheGameEndsOutlivesNoRunLoop) 
     loop_ = nullptr;
     keptScene.reset();
     release();
+}
+
+// The menu's friends item opens the ranking, whose "推荐好友" asks the
+// server for the players it recommends and opens their panel.
+TEST_F(FoldedServicesTest, TheRankingOpensTheRecommendedPlayersByTaps) {
+    tapView(*scene()->menuBar()->menuButton());
+    MenuView* menu = findView<MenuView>(*game->delegate()->viewController()->view());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->buttonNames()[3], "friends");
+    tapView(*menu->menus()[3]);
+    ASSERT_TRUE(settle());
+    host->advance(1);
+    auto rank = std::dynamic_pointer_cast<FloorRankView>(scene()->getViewWithTag(FloorRankView::kTag));
+    ASSERT_NE(rank, nullptr);
+    shot("ranking.png");
+
+    platform::Value player =
+        *platform::Value::fromJson(R"({"u_id": "9", "name": "小明", "floor_count": "8"})");
+    server.setData("1037", platform::Value::Dictionary{{"list", platform::Value::Dictionary{{"a", player}}}});
+    tapView(*rank->recommendButton());
+    ASSERT_TRUE(settle());
+    host->advance(1);
+    auto players = std::dynamic_pointer_cast<RecommendFriendsView>(scene()->getViewWithTag(2025));
+    ASSERT_NE(players, nullptr);
+    ASSERT_EQ(players->list().count(), 1u);
+    EXPECT_EQ(players->list().at(0)["name"].stringValue(), "小明");
+    EXPECT_FALSE(players->tableView()->showsSeparators());
+}
+
+// The money bar's gems opens the store, whose "兑换" opens the exchange on
+// the page of what the store shows: coins for the coin packs.
+TEST_F(FoldedServicesTest, TheStoreOpensTheExchangeByTaps) {
+    tapView(*scene()->menuBar()->gemsChargeButton());
+    ASSERT_TRUE(settle());
+    host->advance(1);
+    auto store = std::dynamic_pointer_cast<StoreView>(scene()->getViewWithTag(3002));
+    ASSERT_NE(store, nullptr);
+    ui::ViewPtr coinsTab = store->viewWithTag(StoreView::kTabTag + StoreCoins);
+    ASSERT_NE(coinsTab, nullptr);
+    tapView(*coinsTab);
+    ASSERT_EQ(store->currentSelectedType(), StoreCoins);
+    shot("store.png");
+    tapView(*store->exchangeButton());
+    host->advance(1);
+    auto exchange = std::dynamic_pointer_cast<ChargeView>(scene()->getViewWithTag(3001));
+    ASSERT_NE(exchange, nullptr);
+    EXPECT_EQ(exchange->currentSelectedType(), 1); // the coins page
 }

@@ -12,6 +12,8 @@
 #include "platform/UserDefaults.h"
 
 #include <algorithm>
+#include <climits>
+#include <regex>
 
 // The player's character, the looks, the rating prompt, money checks, the
 // share reward and the offer walls.
@@ -33,6 +35,11 @@ class CharacterMoneyTest : public LifeServerTest {
         view.createName = name;
         view.clear();
         press(button(62));
+    }
+    // A behaviour-log line of that record: "[local time]{record} ".
+    static std::regex framedRecord(const std::string& record) {
+        std::string escaped = std::regex_replace(record, std::regex(R"(\|)"), R"(\|)");
+        return std::regex(R"((^|\n)\[\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\]\{)" + escaped + R"(\} \n)");
     }
     // The data of the last 1002 sent (null when none).
     platform::Value lastSavePlayer() {
@@ -137,7 +144,7 @@ TEST_F(CharacterMoneyTest, BuyingALookPaysSavesAndLogs) {
     EXPECT_EQ(lastSavePlayer()["citizen_id"].stringValue(), "20003");
     std::optional<std::string> log = DailyNoteManager::getInstance().generatedString();
     ASSERT_TRUE(log.has_value());
-    EXPECT_NE(log->find("1021|30|0"), std::string::npos) << *log;
+    EXPECT_TRUE(std::regex_search(*log, framedRecord("1021|30|0"))) << *log;
 
     // Too few gems: the charge dialog, whose apply opens the recharge panel.
     view.clear();
@@ -159,6 +166,23 @@ TEST_F(CharacterMoneyTest, BuyingALookPaysSavesAndLogs) {
     press(buy);
     EXPECT_TRUE(view.calls.empty());
     EXPECT_EQ(General::userInfo[0].coins, 10);
+}
+
+TEST_F(CharacterMoneyTest, TheFollowRewardIsPaidOnTheAnswerAndLoggedWithItsTime) {
+    General::userInfo[0].gems = 7;
+    press(button(69));
+    EXPECT_EQ(General::userInfo[0].gems, 7);
+    view.answerLast(0);
+    EXPECT_EQ(General::userInfo[0].gems, 8);
+    std::optional<std::string> log = DailyNoteManager::getInstance().generatedString();
+    ASSERT_TRUE(log.has_value());
+    EXPECT_TRUE(std::regex_search(*log, framedRecord("1019|1|8"))) << *log;
+
+    // At the most gems there can be, the reward changes nothing.
+    General::userInfo[0].gems = INT_MAX;
+    press(button(69));
+    view.answerLast(0);
+    EXPECT_EQ(General::userInfo[0].gems, INT_MAX);
 }
 
 TEST_F(CharacterMoneyTest, PaymentAmounts) {

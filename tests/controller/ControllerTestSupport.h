@@ -301,6 +301,7 @@ class RecordingAppShell : public AppShellInterface {
     void hideLoadingLabel() override { calls.push_back("hideLoadingLabel"); }
     void purgeImageCaches() override { calls.push_back("purgeImageCaches"); }
     platform::Value priceInfo() override { return platform::Value::Dictionary{{"cash002", "6"}}; }
+    platform::Value rewardInfoByDay(int day) override { return loginRewards[std::to_string(day)]; }
     void showSystemAlert(const std::string& title, const std::string& message, const std::string& cancel,
                          const std::vector<std::string>& others, int tag, AlertAnswer answer) override {
         std::string line =
@@ -321,6 +322,8 @@ class RecordingAppShell : public AppShellInterface {
     }
 
     bool textMessages = false;
+    // The 30-day login rewards by day text ("1" -> {"count", "type"}).
+    platform::Value loginRewards = platform::Value::Dictionary{};
     AlertAnswer alertAnswer;
     ComposerAnswer composerAnswer;
 

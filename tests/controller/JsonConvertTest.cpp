@@ -6,6 +6,7 @@
 
 #include "model/GoodsInfo.h"
 
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -355,4 +356,16 @@ TEST_F(SaveFormatTest, FloorsOutOfNumberOrderAreAllWrittenWithAnErrorLine) {
     EXPECT_EQ(floors.at(2)["bi"], Value(Value::Dictionary{}));
     EXPECT_EQ(floors.at(1)["oi"], Value(Value::Dictionary{}));
     EXPECT_EQ(port.errorsContaining("floor numbers are not 1 to 3"), 1);
+}
+
+TEST_F(SaveFormatTest, TheHighestFloorNumberIsWrittenAndReadBack) {
+    addFloor(1, 1001);
+    addFloor(INT_MAX, 2001);
+    Value floors = convert.floorToDictionary();
+    ASSERT_EQ(floors.count(), 2u);
+    EXPECT_EQ(floors.at(1)["fn"].intValue(), INT_MAX);
+    EXPECT_EQ(port.errorsContaining("floor 2147483647 follows 1"), 1);
+    FloorInfoMap read;
+    convert.formatFloorInfo(floors, read);
+    EXPECT_EQ(read.count(INT_MAX), 1u);
 }

@@ -330,6 +330,21 @@ TEST_F(LifeServerTest, OfflineTheButtonsFallBackToWhatIsKept) {
         press(button(65));
         EXPECT_EQ(view.box(2021)["list"].count(), 0u) << stored;
     }
+
+    // A catalogue kept as JSON by an earlier version is shown and from then on kept as a property list.
+    ASSERT_TRUE(platform::AtomicFile::writeFileAtomically(
+        file, R"({"list": [{"citizenId": "70001", "coins": 300, "gems": 0}], "total": 1})"));
+    for (int round = 0; round < 2; ++round) {
+        view.clear();
+        press(button(65));
+        EXPECT_EQ(view.box(2021)["list"], *platform::Value::fromJson(R"([{"citizenId": "70001", "coins": 300,
+                                                                           "gems": 0}])"))
+            << round;
+        std::optional<std::string> kept = platform::AtomicFile::readFile(file);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->rfind("<?xml", 0), 0u) << *kept;
+        EXPECT_NE(kept->find("<key>total</key>"), std::string::npos) << "nothing of the old file is lost";
+    }
     EXPECT_TRUE(server.requests().empty());
     EXPECT_FALSE(convert.isWaiting());
 }

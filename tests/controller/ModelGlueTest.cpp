@@ -197,6 +197,37 @@ TEST_F(ModelGlueTest, TheLoginRewardSurvivesTheExitAndComesBackAtStart) {
     EXPECT_EQ(UserLoginReward::getInstance()->rewards(), (std::map<int, int>{{3, 2}}));
 }
 
+TEST_F(ModelGlueTest, ADayOfTheLoginRewardsIsPaidOrStoredAndRemembersTheDay) {
+    ControllerModelPort controllerPort;
+    ModelPort::install(&controllerPort);
+    shell.loginRewards = *Value::fromJson(R"({"3": {"count": 8000, "type": 5}, "6": {"count": 5, "type": 4},
+                                              "10": {"count": 1, "type": 2}})");
+    defaults->set("rewardInfo", *Value::fromJson(R"({"type": "1", "count": "2", "serialday": "2"})"));
+    UserLoginReward& store = *UserLoginReward::getInstance();
+    store.loadReward();
+    UserInfo& user = General::userInfo[0];
+    user.coins = 100;
+    user.gems = 1;
+    GameConvert& game = GameConvert::getInstance();
+
+    // Outside the thirty days nothing happens.
+    for (int day : {0, 31, -1}) {
+        game.rewardDayLogin(day);
+        EXPECT_EQ(GameConvert::reward()["serialday"], Value("2")) << day;
+    }
+    game.rewardDayLogin(3);
+    EXPECT_EQ(user.coins, 8100);
+    EXPECT_EQ(GameConvert::reward(), *Value::fromJson(R"({"type": "5", "count": "0", "serialday": "3"})"));
+    game.rewardDayLogin(6);
+    EXPECT_EQ(user.gems, 6);
+    EXPECT_EQ(GameConvert::reward(), *Value::fromJson(R"({"type": "4", "count": "0", "serialday": "6"})"));
+    // Coins and gems never reach the store; a free use does.
+    EXPECT_EQ(store.rewards(), (std::map<int, int>{{1, 2}}));
+    game.rewardDayLogin(10);
+    EXPECT_EQ(store.rewards(), (std::map<int, int>{{1, 2}, {2, 1}}));
+    EXPECT_EQ(GameConvert::reward(), *Value::fromJson(R"({"type": "2", "count": "1", "serialday": "10"})"));
+}
+
 TEST_F(ModelGlueTest, NameColoursScoresAndAchievementsGoToTheirServices) {
     EXPECT_EQ(getCitizenNameColor(1), (std::array<int, 4>{160, 160, 160, 255}));
     EXPECT_EQ(getCitizenNameColor(5), (std::array<int, 4>{127, 127, 255, 255}));

@@ -5,7 +5,11 @@
 #include "controller/ControllerModelPort.h"
 #include "controller/JsonConvert.h"
 #include "controller/JsonData.h"
+#include "controller/LookCatalogue.h"
+#include "controller/PropertyList.h"
 
+#include "model/EventBase.h"
+#include "model/EventManage.h"
 #include "model/General.h"
 #include "model/Utils.h"
 
@@ -14,6 +18,7 @@
 #include "platform/OpenDeviceId.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <regex>
 
@@ -81,6 +86,19 @@ TEST_F(ServerActionRewardTest, GiftsQueueWhatTheyGiveAndAreCredited) {
     EXPECT_EQ(General::userInfo[0].goods, goods + 7);
     // A gift has no id: nothing to acknowledge, nothing remembered.
     EXPECT_EQ(net().rewardIds(), Value(Value::Dictionary{}));
+}
+
+TEST_F(ServerActionRewardTest, GemsFromTheServerStopAtTheTopInsteadOfTurningNegative) {
+    loginNow();
+    UserInfo& user = General::userInfo[0];
+    user.gems = INT_MAX - 2;
+    answer(1009, parse(R"({"add_gems": 5})"));
+    EXPECT_EQ(user.gems, INT_MAX);
+
+    user.gems = INT_MAX - 1;
+    answer(1053, parse(R"({"list": [{"id": "G", "type": "3", "count": "9", "message": "奖励G"}]})"));
+    netView.answerLast(0);
+    EXPECT_EQ(user.gems, INT_MAX);
 }
 
 // --- money ---------------------------------------------------------------------------------------------
@@ -460,16 +478,46 @@ TEST_F(ServerActionHandlerTest, SmallerHandlersReachTheirPanelsServicesAndRecord
     EXPECT_EQ(got, std::vector<Value>{Value()});
 }
 
-TEST_F(ServerActionHandlerTest, LooksOnSaleAreKeptAsJsonAndShownWithoutThoseOwned) {
+// Stands in for the recruitment box: keeps the button number each press carries.
+struct RecruitmentListener : EventBase {
+    void onEventHandle(int type, void* key, void*) override {
+        if (type == 1 && key) buttons.push_back(*static_cast<int*>(key));
+    }
+    std::vector<int> buttons;
+};
+
+TEST_F(ServerActionHandlerTest, ServerPlayersMoveInAndPressTheRecruitmentPanelsButtonFive) {
+    loginNow();
+    RecruitmentListener recruitment;
+    EventManage::addEvent(2009, 1, nullptr, &recruitment);
+    answer(1005, json(R"({"list": [{"weibo_id": "w9", "u_name": "玩家", "u_sex": "f"}]})"));
+    EventManage::removeEvent(2009, 1, nullptr, &recruitment);
+    EXPECT_EQ(recruitment.buttons, std::vector<int>{5});
+    EXPECT_EQ((*General::getFriendUnusedMapByAddType(5))[0], std::vector<std::string>{"w9"});
+}
+
+TEST_F(ServerActionHandlerTest, LooksOnSaleAreKeptAsAPropertyListAndShownWithoutThoseOwned) {
     loginNow();
     General::userInfo[0].purcharseCitizenList = {60001};
-    Value data = json(R"({"list": [{"citizenId": "60001"}, {"citizenId": 60003}]})");
+    Value data = json(R"({"list": [{"citizenId": "60001", "coins": 500, "gems": -1, "sale": true},
+                                   {"citizenId": 60003, "price": 1.5, "name": "明星", "note": null}],
+                          "version": "2"})");
     answer(1013, data);
-    EXPECT_EQ(netView.box(2021), json(R"({"list": [{"citizenId": 60003}], "list2": ["60001"]})"));
+    // The panel gets the answer as it came, nulls included.
+    EXPECT_EQ(netView.box(2021)["list"],
+              json(R"([{"citizenId": 60003, "price": 1.5, "name": "明星", "note": null}])"));
+    EXPECT_EQ(netView.box(2021)["list2"], json(R"(["60001"])"));
     auto kept = platform::AtomicFile::readFile(ControllerSetup::current().paths.documentsDir() /
                                                "purcharse_citizens.json");
     ASSERT_TRUE(kept);
-    EXPECT_EQ(Value::fromJson(*kept), data);
+    EXPECT_EQ(kept->rfind("<?xml", 0), 0u) << *kept;
+    EXPECT_NE(kept->find("<key>citizenId</key>"), std::string::npos) << *kept;
+    // Every kind and the order of the keys come back; the null (no property list holds one) is left out.
+    Value expected = data;
+    expected.set("list", json(R"([{"citizenId": "60001", "coins": 500, "gems": -1, "sale": true},
+                                  {"citizenId": 60003, "price": 1.5, "name": "明星"}])"));
+    EXPECT_EQ(PropertyList::parse(*kept), expected);
+    EXPECT_EQ(LookCatalogue::read(), expected);
 }
 
 TEST_F(ServerActionHandlerTest, AVisitStartsOnlyWithASave) {

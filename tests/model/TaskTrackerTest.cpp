@@ -4,6 +4,7 @@
 #include "model/TaskListBox.h"
 #include "model/TaskManage.h"
 
+#include <climits>
 #include <string>
 
 namespace {
@@ -180,6 +181,15 @@ TEST_F(TaskTrackerTest, ClaimPaysOnlyWhenTheAlertIsConfirmed) {
 
     closed(2028);
     EXPECT_EQ(choose(2028, 2001), 0); // the box is gone with its panel
+}
+
+TEST_F(TaskTrackerTest, ARewardOnTopOfTheMostGemsStopsAtTheTop) {
+    tracker().update();
+    General::userInfo[0].gems = INT_MAX - 5;
+    TaskListBox::getInstance()->showBox();
+    choose(2028, 1001);
+    answer(2002, 1);
+    EXPECT_EQ(General::userInfo[0].gems, INT_MAX);
 }
 
 } // namespace

@@ -1,0 +1,43 @@
+#include "controller/LookCatalogue.h"
+
+#include "controller/ControllerSetup.h"
+#include "controller/PropertyList.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/Log.h"
+
+#include <optional>
+#include <string>
+#include <system_error>
+
+using platform::Log;
+using platform::Value;
+
+namespace LookCatalogue {
+
+std::filesystem::path file() {
+    return ControllerSetup::current().paths.documentsDir() / "purcharse_citizens.json";
+}
+
+bool write(const Value& data) {
+    std::filesystem::path path = file();
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
+    std::string error;
+    if (platform::AtomicFile::writeFileAtomically(path, PropertyList::toXml(data), &error)) return true;
+    Log::error("could not write " + path.filename().string() + ": " + error);
+    return false;
+}
+
+Value read() {
+    std::optional<std::string> bytes = platform::AtomicFile::readFile(file());
+    if (!bytes) return Value();
+    if (std::optional<Value> kept = PropertyList::parse(*bytes)) return *kept;
+    // Earlier versions kept the answer as JSON: read it and keep it as a property list from now on.
+    std::optional<Value> old = Value::fromJson(*bytes);
+    if (!old || !old->isDictionary()) return Value();
+    write(*old);
+    return *old;
+}
+
+} // namespace LookCatalogue
