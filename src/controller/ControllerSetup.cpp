@@ -1,11 +1,6 @@
 #include "controller/ControllerSetup.h"
 
-#include "controller/AppShellInterface.h"
-#include "controller/ArtInterface.h"
-#include "controller/MainViewInterface.h"
-#include "controller/MoneyServices.h"
-#include "controller/ProgressServices.h"
-#include "controller/SocialServices.h"
+#include "controller/NullServices.h"
 
 #include "platform/Reachability.h"
 #include "platform/RunLoop.h"
@@ -64,42 +59,38 @@ const platform::Clock& ControllerSetup::clock() {
     return systemClock;
 }
 
-MainViewInterface& ControllerSetup::scene() {
-    static MainViewInterface ignoring;
-    MainViewInterface* view = current().mainView;
-    return view != nullptr ? *view : ignoring;
-}
-
-AppShellInterface& ControllerSetup::shell() {
-    static AppShellInterface ignoring;
-    AppShellInterface* shell = current().appShell;
-    return shell != nullptr ? *shell : ignoring;
-}
-
 namespace {
 
-// The installed service, or one that ignores every call.
-template <typename Service> Service& orIgnoring(Service* service) {
-    static Service ignoring;
-    return service != nullptr ? *service : ignoring;
+// The installed service, or its null implementation.
+template <typename Null, typename Service> Service& orNull(Service* service) {
+    static Null none;
+    return service != nullptr ? *service : none;
 }
 
 } // namespace
 
+MainViewInterface& ControllerSetup::scene() {
+    return orNull<NullMainView>(current().mainView);
+}
+
+AppShellInterface& ControllerSetup::shell() {
+    return orNull<NullAppShell>(current().appShell);
+}
+
 ProgressServices& ControllerSetup::progressServices() {
-    return orIgnoring(current().progress);
+    return orNull<NullProgressServices>(current().progress);
 }
 
 SocialServices& ControllerSetup::socialServices() {
-    return orIgnoring(current().social);
+    return orNull<NullSocialServices>(current().social);
 }
 
 MoneyServices& ControllerSetup::moneyServices() {
-    return orIgnoring(current().money);
+    return orNull<NullMoneyServices>(current().money);
 }
 
 ArtInterface& ControllerSetup::artInterface() {
-    return orIgnoring(current().art);
+    return orNull<NullArt>(current().art);
 }
 
 platform::Reachability& ControllerSetup::reachabilityService() {

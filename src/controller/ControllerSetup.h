@@ -75,7 +75,8 @@ struct ControllerSetup {
     // Forgets the installed setup. For tests only.
     static void resetForTests();
 
-    // The services of the installed setup, with their "none" stand-ins.
+    // The services of the installed setup; the null implementations of
+    // NullServices.h where it gives none.
     static std::shared_ptr<platform::UserDefaults> defaults();
     static const platform::Clock& clock();
     static MainViewInterface& scene();

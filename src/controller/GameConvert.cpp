@@ -6,6 +6,7 @@
 #include "controller/MainViewInterface.h"
 #include "controller/ModelGlue.h"
 #include "controller/MoneyServices.h"
+#include "controller/NullServices.h"
 #include "controller/ProgressServices.h"
 #include "controller/SocialServices.h"
 
@@ -49,7 +50,7 @@ MainViewInterface& GameConvert::mainView() {
 MainViewInterface* GameConvert::sceneBeingVisited() {
     SocialServices& social = ControllerSetup::socialServices();
     if (!social.isOtherScenseCreating()) return nullptr;
-    static MainViewInterface ignoring;
+    static NullMainView ignoring;
     MainViewInterface* other = social.otherScence();
     return other != nullptr ? other : &ignoring;
 }

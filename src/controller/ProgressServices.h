@@ -8,40 +8,40 @@
 struct TaskItem;
 
 // What the guide, the tasks, the sign-in series and the random drops offer
-// the controller. Every call of this base does nothing (and answers 0, no or
-// an empty list); their managers override it.
+// the controller. Their managers implement every call; NullProgressServices
+// (NullServices.h) offers nothing.
 class ProgressServices {
   public:
     virtual ~ProgressServices() = default;
 
     // Starts the newbie guide at that step.
-    virtual void beginGuide(int step) { (void)step; }
+    virtual void beginGuide(int step) = 0;
     // The floor is gone: its random drops go with it.
-    virtual void removeFloorRandom(int floorNum) { (void)floorNum; }
+    virtual void removeFloorRandom(int floorNum) = 0;
     // The task-completed banner.
-    virtual void showMissionComplete(const std::string& text) { (void)text; }
+    virtual void showMissionComplete(const std::string& text) = 0;
     // Opens the task list.
-    virtual void showTaskList() {}
+    virtual void showTaskList() = 0;
 
     // --- tasks ---------------------------------------------------------------------------
     // Recomputes the running tasks' progress.
-    virtual void updateTasks() {}
+    virtual void updateTasks() = 0;
     // 1 when a task waits to be claimed.
-    virtual int hasTaskReward() { return 0; }
+    virtual int hasTaskReward() = 0;
     // The visible tasks, for the task list panel.
-    virtual void getTaskList(std::map<int, TaskItem*>& out) { (void)out; }
+    virtual void getTaskList(std::map<int, TaskItem*>& out) = 0;
 
     // --- the daily sign-in series ----------------------------------------------------------
     // Marks today.
-    virtual void markDay() {}
-    virtual bool isNeedReward() { return false; }
-    virtual bool isAllDayMark() { return false; }
-    virtual platform::Value getDayMarkList() { return platform::Value::Array{}; }
-    virtual void finishDayMark(int day) { (void)day; }
+    virtual void markDay() = 0;
+    virtual bool isNeedReward() = 0;
+    virtual bool isAllDayMark() = 0;
+    virtual platform::Value getDayMarkList() = 0;
+    virtual void finishDayMark(int day) = 0;
 
     // --- random drops ------------------------------------------------------------------------
     // The one-second roll.
-    virtual void randomDrop() {}
+    virtual void randomDrop() = 0;
     // The drop on that resident is collected.
-    virtual void rewardDrop(int value) { (void)value; }
+    virtual void rewardDrop(int value) = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/PopView.h"
+#include "shell/SceneViewInterfaces.h"
 
 #include "controller/OCCitizenInfo.h"
 
@@ -24,7 +25,7 @@ class TextLayer;
 // buttons send only their code: 65 change the look, 68 buy invitations, 80
 // the invitations' introduction, 81 the new followers. A row's button has
 // the network as tag, its nickname the network + 100.
-class UserInfoView : public PopView {
+class UserInfoView : public PopView, public ShowsPlayerCard {
   public:
     static constexpr int kFansTag = 11;
     static constexpr int kChangeLook = 65;
@@ -36,9 +37,9 @@ class UserInfoView : public PopView {
     // {"fans": n}: the invitations after a purchase.
     void updateAfterInited(const platform::Value& info) override;
     // Shows that resident as the player's figure.
-    void changeCitizen(const OCCitizenInfoPtr& citizen);
+    void changeCitizen(const OCCitizenInfoPtr& citizen) override;
     // The new followers' badge: none below 1, "99" from 100.
-    void addFollowCount(int count);
+    void addFollowCount(int count) override;
     // (Re)builds the row of that network.
     void setLoginState(bool bound, int type, const std::string& nickName);
     void login(CunstomButton& button);

@@ -122,7 +122,7 @@ class MainView : public ui::View,
     void initWithFrame(const ui::Rect& frame) { init(frame); }
 
     // The roof's price of the next floor; below 1 the roof says the tower is complete.
-    void updateNextFloorPrice(int price);
+    void updateNextFloorPrice(int price) override;
 
     // Events: a button's record, or any record, goes to the delegate unchanged.
     void onClick(CunstomButton& button);
@@ -137,19 +137,19 @@ class MainView : public ui::View,
     bool removeFloorView(int floorNum);
     void removeFloor(int floorNum) override { removeFloorView(floorNum); }
     // The tower is built: ButtonInfo 37, the ground floor in view, residents and art.
-    void buildingInitCompletion();
+    void buildingInitCompletion() override;
     void addCitizenToFloor(OCCitizenInfoPtr info, int floorNum) override;
-    void removeCitizenFromFloor(int citizenId, int floorNum);
-    void addRandomReward(int reward, int citizenId, int floorNumber);
-    void updateFloorTime(int total, int remain, int floorNum);
-    void setFloorCitizenCount(int count, int total, int floorNum);
-    void setFloorStorageLevel(int floorNum, int level);
+    void removeCitizenFromFloor(int citizenId, int floorNum) override;
+    void addRandomReward(int reward, int citizenId, int floorNumber) override;
+    void updateFloorTime(int total, int remain, int floorNum) override;
+    void setFloorCitizenCount(int count, int total, int floorNum) override;
+    void setFloorStorageLevel(int floorNum, int level) override;
     void setFloorIcon(int icon, int type, int floorNum);
-    void setFloorDreamCount(int count, int floorNum);
-    void openFloor(int floorNum);
+    void setFloorDreamCount(int count, int floorNum) override;
+    void openFloor(int floorNum) override;
     // The floor view's top-left corner in the scene, (0, 0) without one.
     ui::Point getFloorViewPointToMainViewByFloorNum(int floorNum);
-    void scrollToFloorNum(int floorNum, bool animated);
+    void scrollToFloorNum(int floorNum, bool animated) override;
     FloorView* floorView(int floorNum) const;
 
     // The menu bar's gain animations (nothing while there is no menu bar).
@@ -158,11 +158,11 @@ class MainView : public ui::View,
     virtual void addCostGoodsAnimation(long long amount);
 
     // Panels.
-    void showBoxWithInfo(const platform::Value& info, int tag);
-    void updateBoxWithInfo(const platform::Value& info, int tag);
+    void showBoxWithInfo(const platform::Value& info, int tag) override;
+    void updateBoxWithInfo(const platform::Value& info, int tag) override;
     ui::ViewPtr getViewWithTag(int tag);
-    void closeViewByTag(int tag);
-    void closeAllView();
+    void closeViewByTag(int tag) override;
+    void closeAllView() override;
     // Whether no panel of that class (or a subclass of it) is on the stack.
     bool shouldViewPop(const std::string& className);
     void PopViewClosed(PopView& popView) override;
@@ -185,8 +185,8 @@ class MainView : public ui::View,
     // The sky follows the scroll, 5 points per floor.
     void checkChangeBkgFrameAnimated(bool animated);
     // Residents walk on the floors near the view and stand elsewhere.
-    void updateCitizenSAnimation();
-    void stopAllCitizensAnimation();
+    void updateCitizenSAnimation() override;
+    void stopAllCitizensAnimation() override;
     // Which floors hold their real art: all of a small tower once, else a
     // window of floors around the view, nearest first.
     void loadAndUpdateFloorBkg();
@@ -227,12 +227,12 @@ class MainView : public ui::View,
     static constexpr double kRestackDuration = 0.2;
 
     // Goods and their fill (0 to 1); the fill turns brown from 0.9 and red when full.
-    void setGoods(int goods, float progress);
+    void setGoods(int goods, float progress) override;
     void goodsTap();
     // The fan menu opens over the scene.
-    void showMenuView();
-    void setGems(int gems);
-    void setCoins(int coins);
+    void showMenuView() override;
+    void setGems(int gems) override;
+    void setCoins(int coins) override;
 
     // Alerts. OK is text 1025 and cancel text 1026, upper-cased; a click not
     // given to a callback comes back as ButtonInfo 4, 5 or 6.
@@ -256,54 +256,54 @@ class MainView : public ui::View,
     static constexpr int kResetFieldTag = 10;
     std::shared_ptr<AlertView> showResetDialogAlert(const AttributedText& text, InputAnswer answer);
     // The sliding banner.
-    void showNotification(const std::string& text);
+    void showNotification(const std::string& text) override;
 
     // Hints: true when the bubble of that hint type was placed (or counted),
     // false while another is shown. Every hint but type 14 goes after 10 s.
-    bool alertMessage(int type, int value);
+    bool alertMessage(int type, int value) override;
     // Cancels the hint's timed removal and removes it now.
     void removeAlertMessageAtOnce();
     // The guide's touch filter over the screen, open inside `frame`.
     void addTouchFrame(const ui::Rect& frame);
 
     // The to-do button at the right: the count of missions, none at 0.
-    void showMissonNotifyButton(int count);
+    void showMissonNotifyButton(int count) override;
 
     // The elevator's visitor task: announced, started by the player, closed
     // or done by a ride to the floor and back.
     void addTaskWith(OCCitizenInfoPtr info, const std::string& message, int floorNum, int type) override;
-    void startTask();
+    void startTask() override;
     void addMessageShowView();
     void taskClose(CunstomButton& button);
     void endTask();
     void removeMessageView();
-    void addElevatorToFloor(int floorNum, int type, int value);
-    void removeTask();
+    void addElevatorToFloor(int floorNum, int type, int value) override;
+    void removeTask() override;
 
     // Side buttons down the left edge ("1" sign-in days, "2" tasks, "3"
     // notices) and the sale button at the right ("4").
-    void showLocalDayMarkButton();
-    void showTaskButton();
-    void showAnnouncementButton();
-    void showIAPRewardButton();
+    void showLocalDayMarkButton() override;
+    void showTaskButton() override;
+    void showAnnouncementButton() override;
+    void showIAPRewardButton() override;
     void showDailyAttendanceButton();
-    void startButtonAnimation(const std::string& key);
-    void stopButtonAnimation(const std::string& key);
-    void restartAllButtonAnimation();
-    void removeButtonWithIndex(const std::string& key);
+    void startButtonAnimation(const std::string& key) override;
+    void stopButtonAnimation(const std::string& key) override;
+    void restartAllButtonAnimation() override;
+    void removeButtonWithIndex(const std::string& key) override;
 
     // The reward icon on the window (1 coins, 2 goods, 3 gems) and its flight to the bars.
-    void showRewardAnimation(int amount, int type);
-    void runRewardAnimation();
+    void showRewardAnimation(int amount, int type) override;
+    void runRewardAnimation() override;
     // Floor and bar effects: 1 speed-up ring, 2 coin spin, 3 gems sparkle, 6 burst, 7 goods loss.
     void addAnimationByType(int type, int floorNum, long long amount);
 
     // Views of other libraries, made through the registry by class name.
-    void showBuildCompleteViewByFloorNum(int floorNum, int gemsCount);
-    void showFloorNotifyWith(const platform::Value& data);
-    void showDailyAttendanceViewWithDay(int day, int type);
-    void showPlayerCreateView();
-    void closePlayerCreateView();
+    void showBuildCompleteViewByFloorNum(int floorNum, int gemsCount) override;
+    void showFloorNotifyWith(const platform::Value& data) override;
+    void showDailyAttendanceViewWithDay(int day, int type) override;
+    void showPlayerCreateView() override;
+    void closePlayerCreateView() override;
     void changeCitizen(const OCCitizenInfoPtr& info);
     // A new pair of looks for the character creation, and what the player chose there
     // (look 0 none, gender 1 male / 0 female, the name as typed; nothing open: 0, 0, "").
@@ -312,7 +312,7 @@ class MainView : public ui::View,
     int playerCreateSex() override;
     std::string playerCreateName() override;
     void showShareViewWithUploadImage(const ui::ImagePtr& image, const std::string& text, int type);
-    void closeShareView();
+    void closeShareView() override;
     // The open editor's text as the player left it ("" with none open).
     std::string shareText() override;
     // The open editor's picture, written to Documents as kShareImageFile for
@@ -323,18 +323,22 @@ class MainView : public ui::View,
     // (with an error line) when there is no picture or it cannot be written.
     static std::string writeSharePicture(const ui::ImagePtr& image);
     void showFollowView(const std::string& followId, const std::string& name, int type,
-                        const std::string& uid);
-    void showFollowAlertView(const platform::Value& info);
-    void showRewardDetailsView();
-    void showLocalMarkView(const platform::Value& data);
-    void updateLocalMarkView(const platform::Value& data);
+                        const std::string& uid) override;
+    void showFollowAlertView(const platform::Value& info) override;
+    void showRewardDetailsView() override;
+    void showLocalMarkView(const platform::Value& data) override;
+    void updateLocalMarkView(const platform::Value& data) override;
     void setMarkView(ui::ViewPtr view) { markView_ = std::move(view); }
-    void showDiscountView(const platform::Value& item);
-    void setMoney(const std::string& money);
-    void setFirstChargeFlag(bool flag);
+    void showDiscountView(const platform::Value& item) override;
+    void setMoney(const std::string& money) override;
+    void setFirstChargeFlag(bool flag) override;
     // The open store turns to that page; the open discount popup shows the seconds left.
     void showStoreIndex(int index) override;
     void setRmainTime(int seconds) override;
+    // The figure and the new followers' badge of the open player card (2020);
+    // nothing without a card.
+    void changePlayerCardCitizen(OCCitizenInfoPtr citizen) override;
+    void addFollowCount(int count) override;
     // The follow button of the open resident card (2011); nothing without a card.
     void setFollowButtonEnable(bool enabled, const std::string& title) override;
     // A follow's row joins the open friends' ranking (2033), an unfollow's

@@ -917,8 +917,8 @@ std::string MainView::shareImage() {
 std::string MainView::writeSharePicture(const ui::ImagePtr& image) {
     std::string path = image ? QYGlobal::fileApendDocumentsCreateIfNotExist(kShareImageFile) : std::string();
     if (path.empty() || !image->writePng(path)) {
-        platform::Log::error(std::string("no share picture could be written to Documents/") + kShareImageFile +
-                             "; nothing is posted");
+        platform::Log::error(std::string("no share picture could be written to Documents/") +
+                             kShareImageFile + "; nothing is posted");
         return {};
     }
     return kShareImageFile;
@@ -984,6 +984,14 @@ void MainView::showStoreIndex(int index) {
 
 void MainView::setRmainTime(int seconds) {
     if (auto* popup = dynamic_cast<CountsDown*>(getViewWithTag(2037).get())) popup->setRmainTime(seconds);
+}
+
+void MainView::changePlayerCardCitizen(OCCitizenInfoPtr citizen) {
+    if (auto* card = dynamic_cast<ShowsPlayerCard*>(getViewWithTag(2020).get())) card->changeCitizen(citizen);
+}
+
+void MainView::addFollowCount(int count) {
+    if (auto* card = dynamic_cast<ShowsPlayerCard*>(getViewWithTag(2020).get())) card->addFollowCount(count);
 }
 
 void MainView::setFollowButtonEnable(bool enabled, const std::string& title) {

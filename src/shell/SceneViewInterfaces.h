@@ -77,6 +77,14 @@ class HasFollowButton {
     virtual void setFollowButtonEnable(bool enabled, const std::string& title) = 0;
 };
 
+// The player card (2020): the player's figure and the new followers' badge.
+class ShowsPlayerCard {
+  public:
+    virtual ~ShowsPlayerCard() = default;
+    virtual void changeCitizen(const OCCitizenInfoPtr& citizen) = 0;
+    virtual void addFollowCount(int count) = 0;
+};
+
 // Character creation: the pair of looks on show, and what the player chose
 // (the look's template id, 0 none; the gender, 1 male, 0 female; the name as typed).
 class CreatesCharacter {

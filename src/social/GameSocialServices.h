@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/SocialServices.h"
+#include "controller/NullServices.h"
 
 // The social features as the controller reaches them in the game: visits
 // (VisitOtherHouseManager), the game network (GameCenterHelper), the
@@ -51,6 +51,6 @@ class GameSocialServices : public SocialServices {
     platform::Value allPerson() override;
 
   private:
-    SocialServices none_;
+    NullSocialServices none_;
     SocialServices* accounts_;
 };

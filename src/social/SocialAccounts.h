@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/SocialServices.h"
+#include "controller/NullServices.h"
 #include "social/RENRENHelper.h"
 #include "social/SinaWeiboHelper.h"
 #include "social/TCWeiboHelper.h"
@@ -11,9 +11,10 @@
 // The controller's social services over the player's three accounts
 // (1 Sina Weibo, 2 Tencent Weibo, 3 Renren): friend lists, login, profiles,
 // logout, follows and shares. Makes the three helpers and installs them as
-// their getInstance() for its lifetime. Visits and the game network stay
-// with the defaults of SocialServices. Main thread.
-class SocialAccounts : public SocialServices {
+// their getInstance() for its lifetime. Visits, the game network, the
+// ranking and the contacts are GameSocialServices' (over these accounts);
+// here they are those of NullSocialServices. Main thread.
+class SocialAccounts : public NullSocialServices {
   public:
     explicit SocialAccounts(SocialContext context);
     ~SocialAccounts() override;

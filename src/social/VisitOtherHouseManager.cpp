@@ -5,7 +5,7 @@
 #include "controller/ControllerSetup.h"
 #include "controller/GameConvert.h"
 #include "controller/JsonConvert.h"
-#include "controller/MainViewInterface.h"
+#include "controller/NullServices.h"
 
 #include "shell/CitizenLayer.h"
 #include "shell/CunstomButton.h"
@@ -27,8 +27,9 @@ namespace {
 
 constexpr const char* kResume = "resumeGameLogic";
 
-// The visit scene as the controller draws into it.
-class VisitSceneCalls : public MainViewInterface {
+// The visit scene as the controller draws into it: the visited tower's
+// floors and residents; nothing else of the controller's shows there.
+class VisitSceneCalls : public NullMainView {
   public:
     explicit VisitSceneCalls(std::weak_ptr<MainView> scene) : scene_(std::move(scene)) {}
 

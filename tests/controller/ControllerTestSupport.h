@@ -2,13 +2,9 @@
 
 #include "model/TowerFixture.h"
 
-#include "controller/AppShellInterface.h"
 #include "controller/ControllerSetup.h"
 #include "controller/ControllerTesting.h"
-#include "controller/MainViewInterface.h"
-#include "controller/MoneyServices.h"
-#include "controller/ProgressServices.h"
-#include "controller/SocialServices.h"
+#include "controller/NullServices.h"
 
 #include "platform/ManualClock.h"
 #include "platform/RunLoop.h"
@@ -25,7 +21,7 @@
 // The tower scene as a list of lines, one per call ("name arg arg ..."); the
 // answers of the messages wait until the test gives them. Panel data, rich
 // texts and interface copies are kept as given.
-class RecordingMainView : public MainViewInterface {
+class RecordingMainView : public NullMainView {
   public:
     // The tower's floors as the scene counts them.
     int shownFloors = 0;
@@ -257,7 +253,7 @@ class RecordingMainView : public MainViewInterface {
 // The application shell as a list of lines, one per call. Short numbers are
 // written with 万 from 10000 on ("5万" for 50000); name colours are
 // {kind / 10, 0.5, 1, 1}.
-class RecordingAppShell : public AppShellInterface {
+class RecordingAppShell : public NullAppShell {
   public:
     void openURL(const std::string& url) override { calls.push_back("openURL " + url); }
     void exitProcess(int status) override { calls.push_back("exitProcess " + std::to_string(status)); }
@@ -332,7 +328,7 @@ class RecordingAppShell : public AppShellInterface {
 };
 
 // The guide, tasks and drops as a list of lines.
-class RecordingProgress : public ProgressServices {
+class RecordingProgress : public NullProgressServices {
   public:
     void beginGuide(int step) override { calls.push_back("beginGuide " + std::to_string(step)); }
     void removeFloorRandom(int floorNum) override {
@@ -361,7 +357,7 @@ class RecordingProgress : public ProgressServices {
 // The social networks: friend lists and the Sina relation answer as the test
 // sets them (the answer comes at once), a visit scene while `visiting`, and
 // the game-network reports as lines.
-class RecordingSocial : public SocialServices {
+class RecordingSocial : public NullSocialServices {
   public:
     bool isOtherScenseCreating() override { return visiting; }
     MainViewInterface* otherScence() override { return &visitScene; }
@@ -416,7 +412,7 @@ class RecordingSocial : public SocialServices {
 
 // The store and the offer walls: counts the discount checks; each wall holds
 // the points the test gives it.
-class RecordingMoney : public MoneyServices {
+class RecordingMoney : public NullMoneyServices {
   public:
     void check() override {
         ++checks;

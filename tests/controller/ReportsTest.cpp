@@ -4,7 +4,7 @@
 #include "controller/DataHttpEngine.h"
 #include "controller/GameConvert.h"
 #include "controller/JsonData.h"
-#include "controller/SocialServices.h"
+#include "controller/NullServices.h"
 
 #include "platform/Crypto.h"
 
@@ -190,7 +190,7 @@ TEST_F(ReportsServerTest, OtherTypesAndNoNetworkSendNothing) {
 namespace {
 
 // The player is logged in to Sina Weibo as 1234567.
-class SinaLoggedIn : public SocialServices {
+class SinaLoggedIn : public NullSocialServices {
   public:
     bool isLogIn(int network) override { return network == 1; }
     platform::Value userInfo(int network) override {

@@ -4,14 +4,13 @@
 #include "shell/MusicEngine.h"
 #include "shell/SystemInfo.h"
 
-#include "controller/AppShellInterface.h"
 #include "controller/ButtonInfo.h"
 #include "controller/ControllerModelPort.h"
 #include "controller/ControllerSetup.h"
 #include "controller/ControllerTesting.h"
 #include "controller/EventDelegate.h"
 #include "controller/GameConvert.h"
-#include "controller/MainViewInterface.h"
+#include "controller/NullServices.h"
 
 #include "model/CitizenInfo.h"
 #include "model/EventManage.h"
@@ -41,7 +40,7 @@ namespace paneltest {
 // switch will send them (44, 45 and 47 as a button of their box's event, 42
 // as the close of the tag). Messages and notifications are recorded, sounds
 // play through the music engine. Made after the scene, dropped before it.
-class GameBridge : public MainViewInterface, public AppShellInterface, public EventDelegate {
+class GameBridge : public NullMainView, public NullAppShell, public EventDelegate {
   public:
     GameBridge(MainView& scene, platform::RunLoop& loop, const std::filesystem::path& home) : scene_(scene) {
         resetControllerForTests();
@@ -96,6 +95,8 @@ class GameBridge : public MainViewInterface, public AppShellInterface, public Ev
         scene_.updateBoxWithInfo(info, tag);
     }
     void closeViewByTag(int tag) override { scene_.closeViewByTag(tag); }
+    // Plain notifications are recorded; rich ones are not.
+    using NullMainView::showNotification;
     void showNotification(const std::string& text) override { notifications.push_back(text); }
     void showMessage(const std::string& text, MessageAnswer answer) override {
         alert(text, std::move(answer));

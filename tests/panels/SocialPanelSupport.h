@@ -1,12 +1,12 @@
 #pragma once
 
 #include "GameBridge.h"
-#include "controller/LoopWait.h"
 #include "PanelTestSupport.h"
+#include "controller/LoopWait.h"
 
 #include "controller/AttributedText.h"
 #include "controller/NetManager.h"
-#include "controller/SocialServices.h"
+#include "controller/NullServices.h"
 
 #include "model/EventIds.h"
 
@@ -26,7 +26,7 @@ namespace paneltest {
 
 // The player's social accounts as a test scripts them: each login and each
 // profile step succeeds, fails or never answers; every call is recorded.
-class ScriptedSocial : public SocialServices {
+class ScriptedSocial : public NullSocialServices {
   public:
     enum class Outcome { Succeed, Fail, Never };
 
@@ -101,6 +101,8 @@ class RecruitmentBridge : public GameBridge {
             break;
         }
     }
+    using GameBridge::showMessage;
+    using GameBridge::showMessageWithCancel;
     void showMessage(const AttributedText& text, MessageAnswer answer) override {
         GameBridge::showMessage(text.text, std::move(answer));
     }

@@ -132,6 +132,33 @@ TEST_F(UserInfoViewTest, TheNewFollowersBadge) {
     EXPECT_FALSE(card->banner());
 }
 
+TEST_F(UserInfoViewTest, TheScenePassesANewLookAndTheFollowerCountToTheOpenCard) {
+    // The scene as the controller calls it after a look was bought and after
+    // the followers were fetched.
+    MainViewInterface& calls = *scene;
+    NetManager::getInstance().setInfo1026(platform::Value::Dictionary{{"follow_count", 6}});
+    General::userInfo[0].playerCitizenID = 20003;
+    calls.changePlayerCardCitizen(GameConvert::getInstance().getPlayerCitizenInfo()); // no card: nothing
+    calls.addFollowCount(2);
+
+    General::userInfo[0].playerCitizenID = 20006;
+    auto card = openCard();
+    ASSERT_TRUE(card && card->citizenLayer() && card->citizenLayer()->citizenInfo());
+    EXPECT_EQ(card->citizenLayer()->citizenInfo()->citizenId(), 20006);
+    ASSERT_TRUE(card->banner());
+    EXPECT_EQ(card->bannerLabel()->text(), "6");
+
+    General::userInfo[0].playerCitizenID = 20003;
+    OCCitizenInfoPtr bought = GameConvert::getInstance().getPlayerCitizenInfo();
+    calls.changePlayerCardCitizen(bought);
+    EXPECT_EQ(card->citizenLayer()->citizenInfo(), bought);
+    calls.addFollowCount(0);
+    EXPECT_FALSE(card->banner());
+    calls.addFollowCount(120);
+    ASSERT_TRUE(card->banner());
+    EXPECT_EQ(card->bannerLabel()->text(), "99");
+}
+
 TEST_F(UserInfoViewTest, ButtonsSendOnlyTheirCodeAndClosingSendsNothing) {
     auto card = openCard();
     ASSERT_TRUE(card);

@@ -4,8 +4,8 @@
 #include "panels/PanelTestSupport.h"
 
 #include "progress/GameProgressServices.h"
-#include "progress/ProgressViews.h"
 #include "progress/ProgressTesting.h"
+#include "progress/ProgressViews.h"
 
 #include "controller/GameConvert.h"
 
@@ -19,7 +19,7 @@ namespace progresstest {
 // reach the real scene; the scene's buttons of these features (76, 77, 85,
 // 98) go through the controller's button switch, the others to the panels'
 // bridge. Messages are recorded with their answers.
-class ProgressScene : public MainViewInterface, public EventDelegate {
+class ProgressScene : public NullMainView, public EventDelegate {
   public:
     ProgressScene(MainView& scene, paneltest::GameBridge& bridge) : scene_(scene), bridge_(bridge) {
         ControllerSetup setup = ControllerSetup::current();
@@ -43,6 +43,8 @@ class ProgressScene : public MainViewInterface, public EventDelegate {
             break;
         }
     }
+    // Plain messages are recorded; rich ones are not.
+    using NullMainView::showMessage;
     void showMessage(const std::string& text, MessageAnswer answer) override {
         alerts.push_back(text);
         answers.push_back(std::move(answer));

@@ -9,7 +9,7 @@
 
 #include "shell/MainView.h"
 
-#include "controller/ProgressServices.h"
+#include "controller/NullServices.h"
 
 namespace socialtest {
 
@@ -33,7 +33,7 @@ class FriendAccounts : public paneltest::ScriptedSocial {
 };
 
 // The own tower's floor removals as the controller passes them on.
-struct RemovalCount : ProgressServices {
+struct RemovalCount : NullProgressServices {
     void removeFloorRandom(int floorNum) override { removed.push_back(floorNum); }
     std::vector<int> removed;
 };
