@@ -73,6 +73,15 @@
 
 namespace apptest {
 
+// The first view of type T under `root`, depth first; null when there is none.
+template <typename T> T* findView(ui::View& root) {
+    for (const ui::ViewPtr& view : root.subviews()) {
+        if (auto* found = dynamic_cast<T*>(view.get())) return found;
+        if (T* inner = findView<T>(*view)) return inner;
+    }
+    return nullptr;
+}
+
 inline std::string readFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -23,14 +23,6 @@ struct NotingDelegate : EventDelegate {
     std::vector<std::pair<int, int>> events;
 };
 
-template <typename T> T* findView(ui::View& root) {
-    for (const ui::ViewPtr& view : root.subviews()) {
-        if (auto* found = dynamic_cast<T*>(view.get())) return found;
-        if (T* inner = findView<T>(*view)) return inner;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 // A player's first minutes past the guide on the 568-point screen, on the

@@ -15,24 +15,16 @@ using namespace apptest;
 
 namespace {
 
-template <typename T> T* findView(ui::View& root) {
-    for (const ui::ViewPtr& view : root.subviews()) {
-        if (auto* found = dynamic_cast<T*>(view.get())) return found;
-        if (T* inner = findView<T>(*view)) return inner;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 // Notes every touch of the scene on its way to the controller.
-struct NotingDelegate : EventDelegate {
+struct CodeNotingDelegate : EventDelegate {
     void buttonEventDelegate(const ButtonInfoPtr& info) override {
         codes.push_back(info->buttonIndex());
         GameConvert::getInstance().buttonEventDelegate(info);
     }
     std::vector<int> codes;
 };
+
+} // namespace
 
 // A returning player's minutes, from a save past the guide with a staffed
 // shop and a floor under construction.
@@ -81,7 +73,7 @@ TEST_F(ReturningPlayerTest, TheFastBuildPopupFinishesTheBuildForItsGems) {
 }
 
 TEST_F(ReturningPlayerTest, TheElevatorTakesAVisitorToItsFloorForItsReward) {
-    NotingDelegate noting;
+    CodeNotingDelegate noting;
     scene()->setDelegate(&noting);
     // The model's draws decide: a visitor comes (below 30 of 100), a delivery
     // (5 to 34), for the one resident with a job.

@@ -27,7 +27,7 @@ namespace {
 using platform::Value;
 using testserver::GameFault;
 
-Value parse(const std::string& json) {
+Value parseJson(const std::string& json) {
     std::optional<Value> value = Value::fromJson(json);
     EXPECT_TRUE(value.has_value()) << json;
     return value.value_or(Value());
@@ -44,8 +44,8 @@ using ServerActionRewardTest = NetTest;
 TEST_F(ServerActionRewardTest, NewestRewardShowsFirstIsGrantedOnceAndTheNextFollows) {
     loginNow();
     UserInfo& user = General::userInfo[0];
-    server.setData("1054", parse(R"({"id": "B"})"));
-    answer(1053, parse(R"({"list": [{"id": "A", "type": "3", "count": "5", "message": "奖励A"},
+    server.setData("1054", parseJson(R"({"id": "B"})"));
+    answer(1053, parseJson(R"({"list": [{"id": "A", "type": "3", "count": "5", "message": "奖励A"},
                                      {"id": "B", "type": "4", "count": "100", "message": "奖励B"}]})"));
     EXPECT_EQ(netView.named("showMessage"), std::vector<std::string>{"showMessage 奖励B"});
     EXPECT_TRUE(contains(netView.calls, "showRewardAnimation 100 1"));
@@ -57,7 +57,7 @@ TEST_F(ServerActionRewardTest, NewestRewardShowsFirstIsGrantedOnceAndTheNextFoll
     ASSERT_EQ(port.records.size(), 1u);
     EXPECT_EQ(port.records[0].rfind("1023|4|100|", 0), 0u) << port.records[0];
     ASSERT_FALSE(sentSince().empty());
-    EXPECT_EQ(sentSince().back().data, parse(R"({"1054": {"id": "B"}})"));
+    EXPECT_EQ(sentSince().back().data, parseJson(R"({"1054": {"id": "B"}})"));
     ASSERT_TRUE(settle());
     EXPECT_FALSE(net().isRewardIdExist("B")); // acknowledged
 
@@ -68,18 +68,18 @@ TEST_F(ServerActionRewardTest, NewestRewardShowsFirstIsGrantedOnceAndTheNextFoll
     // Granted here already: only acknowledged again, not shown.
     net().addRewardId("C");
     netView.clear();
-    answer(1053, parse(R"({"list": [{"id": "C", "type": "3", "count": "5", "message": "奖励C"}]})"));
+    answer(1053, parseJson(R"({"list": [{"id": "C", "type": "3", "count": "5", "message": "奖励C"}]})"));
     EXPECT_TRUE(netView.named("showMessage").empty());
-    EXPECT_EQ(sentSince().back().data, parse(R"({"1054": {"id": "C"}})"));
+    EXPECT_EQ(sentSince().back().data, parseJson(R"({"1054": {"id": "C"}})"));
 }
 
 TEST_F(ServerActionRewardTest, GiftsQueueWhatTheyGiveAndAreCredited) {
     loginNow();
-    answer(1027, parse(R"({"add_gems": 5, "add_coins": 0, "add_goods": 7,
+    answer(1027, parseJson(R"({"add_gems": 5, "add_coins": 0, "add_goods": 7,
                            "message": {"add_gems": "送你楼币", "add_goods": "送你货物"}})"));
     ASSERT_EQ(net().serverReward().count(), 2u);
-    EXPECT_EQ(net().serverReward().at(0), parse(R"({"count": "5", "type": "gems", "message": "送你楼币"})"));
-    EXPECT_EQ(net().serverReward().at(1), parse(R"({"count": "7", "type": "goods", "message": "送你货物"})"));
+    EXPECT_EQ(net().serverReward().at(0), parseJson(R"({"count": "5", "type": "gems", "message": "送你楼币"})"));
+    EXPECT_EQ(net().serverReward().at(1), parseJson(R"({"count": "7", "type": "goods", "message": "送你货物"})"));
     EXPECT_EQ(netView.named("showMessage"), std::vector<std::string>{"showMessage 送你货物"});
     double goods = General::userInfo[0].goods;
     netView.answerLast(6);
@@ -112,16 +112,16 @@ TEST_F(ServerActionOrderTest, OrderConfirmationsCreditOnlyKnownOrders) {
     int gems = user.gems;
     int recharges = user.rechargeCount;
 
-    answer(1029, parse(R"({"order_id": "zz", "add_gems": 50})"));
+    answer(1029, parseJson(R"({"order_id": "zz", "add_gems": 50})"));
     EXPECT_EQ(user.gems, gems);
     EXPECT_EQ(sentActions(), std::vector<std::string>{"1029"});
 
-    answer(1029, parse(R"({"order_id": "o1", "add_gems": 50})"));
+    answer(1029, parseJson(R"({"order_id": "o1", "add_gems": 50})"));
     EXPECT_EQ(user.gems, gems + 50);
     EXPECT_TRUE(contains(netView.calls, "showNotification 成功购买50个楼币!"));
     ASSERT_FALSE(netView.rich.empty());
     EXPECT_EQ(sentActions(), (std::vector<std::string>{"1029", "1029", "1030", "1046", "1051"}));
-    EXPECT_EQ(sentSince()[2].data, parse(R"({"1030": {"order_id": "o1"}})"));
+    EXPECT_EQ(sentSince()[2].data, parseJson(R"({"1030": {"order_id": "o1"}})"));
     EXPECT_EQ(user.rechargeCount, recharges + 1);
     EXPECT_EQ(port.records, std::vector<std::string>{"1016|1|50|o1"});
     EXPECT_TRUE(contains(netMoney.calls, "removeorderID o1"));
@@ -129,7 +129,7 @@ TEST_F(ServerActionOrderTest, OrderConfirmationsCreditOnlyKnownOrders) {
     // Coins that round to nothing: no credit, no tip, but confirmed and counted.
     double coins = user.coins;
     netView.clear();
-    answer(1041, parse(R"({"order_id": "o2", "add_coins": 0})"));
+    answer(1041, parseJson(R"({"order_id": "o2", "add_coins": 0})"));
     EXPECT_EQ(user.coins, coins);
     EXPECT_TRUE(netView.named("showNotification").empty());
     EXPECT_EQ(user.rechargeCount, recharges + 2);
@@ -137,9 +137,9 @@ TEST_F(ServerActionOrderTest, OrderConfirmationsCreditOnlyKnownOrders) {
     EXPECT_EQ(sentActions().back(), "1051");
 
     netView.clear();
-    answer(1004, parse(R"({"order_id": "o3", "add_fans": 3, "fans": "12"})"));
+    answer(1004, parseJson(R"({"order_id": "o3", "add_fans": 3, "fans": "12"})"));
     EXPECT_TRUE(contains(netView.calls, "showNotification 成功购买了3请柬"));
-    EXPECT_EQ(netView.box(2020), parse(R"({"fans": "12"})"));
+    EXPECT_EQ(netView.box(2020), parseJson(R"({"fans": "12"})"));
     EXPECT_EQ(port.records.back(), "1016|2|3|o3");
 }
 
@@ -186,26 +186,26 @@ TEST_F(ServerActionOrderTest, BalancePurchaseCreditsByTypeAndAlwaysAsksBalanceAn
         ASSERT_EQ(after.size(), sent + 3);
         EXPECT_EQ(after[sent + 1], "1019");
         EXPECT_EQ(after[sent + 2], "1051");
-        EXPECT_EQ(sentSince()[sent + 2].data, parse(R"({"1051": {"isJailbroken": "1"}})"));
+        EXPECT_EQ(sentSince()[sent + 2].data, parseJson(R"({"1051": {"isJailbroken": "1"}})"));
     }
 }
 
 TEST_F(ServerActionOrderTest, BalanceAnswerAsksTheRechargeTotalWhileTheFirstRechargeTaskRuns) {
     loginNow();
     UserInfo& user = General::userInfo[0];
-    answer(1019, parse(R"({"money": "12.5"})"));
+    answer(1019, parseJson(R"({"money": "12.5"})"));
     EXPECT_EQ(GameConvert::getInstance().myMoney(), "12.5");
     EXPECT_EQ(sentActions(), std::vector<std::string>{"1019"});
 
     user.task[14001] = std::make_unique<TaskItem>();
     user.rechargeCount = 0;
-    server.setData("1050", parse(R"({"price": "4.9"})"));
-    answer(1019, parse(R"({"money": "12.5"})"));
+    server.setData("1050", parseJson(R"({"price": "4.9"})"));
+    answer(1019, parseJson(R"({"money": "12.5"})"));
     EXPECT_EQ(sentActions().back(), "1050");
-    EXPECT_EQ(sentSince().back().options, NetManager::Options(parse(R"({"failedShowTips": false})")));
+    EXPECT_EQ(sentSince().back().options, NetManager::Options(parseJson(R"({"failedShowTips": false})")));
     EXPECT_EQ(user.rechargeCount, 0);
-    server.setData("1050", parse(R"({"price": "5"})"));
-    answer(1019, parse(R"({"money": "12.5"})"));
+    server.setData("1050", parseJson(R"({"price": "5"})"));
+    answer(1019, parseJson(R"({"money": "12.5"})"));
     EXPECT_EQ(user.rechargeCount, 1);
 }
 
@@ -215,17 +215,17 @@ using ServerActionKeptTest = NetTest;
 
 TEST_F(ServerActionKeptTest, CachedAnswersSurviveARestartAndDamagedOnesAreIgnored) {
     loginNow();
-    answer(1058, parse(R"({"a": 1})"));
-    answer(1059, parse(R"({"b": "二"})"));
+    answer(1058, parseJson(R"({"a": 1})"));
+    answer(1059, parseJson(R"({"b": "二"})"));
     std::filesystem::path folder = ControllerSetup::current().paths.documentsDir() / "encode";
     auto text = platform::AtomicFile::readFile(folder / "1059.data");
     ASSERT_TRUE(text);
-    EXPECT_EQ(Value::fromJson(platform::Crypto::base64Decode(*text).value_or("")), parse(R"({"b": "二"})"));
+    EXPECT_EQ(Value::fromJson(platform::Crypto::base64Decode(*text).value_or("")), parseJson(R"({"b": "二"})"));
 
     std::filesystem::remove(folder / "1058.data");
     NetManager::resetForTests();
     EXPECT_TRUE(net().info1058().isNull());
-    EXPECT_EQ(net().info1059(), parse(R"({"b": "二"})"));
+    EXPECT_EQ(net().info1059(), parseJson(R"({"b": "二"})"));
 
     for (const std::string& damaged :
          {std::string("not base64 !"), platform::Crypto::base64Encode("{not json")}) {
@@ -240,24 +240,24 @@ TEST_F(ServerActionKeptTest, CachedAnswersSurviveARestartAndDamagedOnesAreIgnore
 TEST_F(ServerActionKeptTest, NoticesAndFollowResults) {
     loginNow();
     defaults->set("notice_id", "n1");
-    answer(1060, parse(R"({"list": [{"id": "n1"}, {"id": "n0"}]})"));
+    answer(1060, parseJson(R"({"list": [{"id": "n1"}, {"id": "n0"}]})"));
     EXPECT_TRUE(netView.named("startButtonAnimation").empty());
     EXPECT_EQ(net().info1060()["list"].count(), 2u);
-    answer(1060, parse(R"({"list": [{"id": 2}]})"));
+    answer(1060, parseJson(R"({"list": [{"id": 2}]})"));
     EXPECT_EQ(netView.named("startButtonAnimation"), std::vector<std::string>{"startButtonAnimation 3"});
 
     General::userInfo[0].guideFlag = 99;
-    answer(1026, parse(R"({"follow_count": 1})"));
+    answer(1026, parseJson(R"({"follow_count": 1})"));
     EXPECT_TRUE(net().info1026().isNull());
     EXPECT_TRUE(netView.named("showFollowAlertView").empty());
 
     General::userInfo[0].guideFlag = 100;
-    answer(1026, parse(R"({"follow_count": 1})"));
-    answer(1026, parse(R"({"follow_count": 2})"));
-    EXPECT_EQ(net().info1026(), parse(R"({"follow_count": 2})"));
+    answer(1026, parseJson(R"({"follow_count": 1})"));
+    answer(1026, parseJson(R"({"follow_count": 2})"));
+    EXPECT_EQ(net().info1026(), parseJson(R"({"follow_count": 2})"));
     EXPECT_EQ(netView.named("showFollowAlertView").size(), 1u);
     advance(86400);
-    answer(1026, parse(R"({"follow_count": 1})"));
+    answer(1026, parseJson(R"({"follow_count": 1})"));
     EXPECT_EQ(netView.named("showFollowAlertView").size(), 2u);
 }
 
@@ -271,7 +271,7 @@ TEST_F(ServerActionKeptTest, UpdatePromptOpensOnlyWebAndStoreAddressesAndAForced
     netShell.onExit = [&] {
         savedBeforeExit = platform::AtomicFile::readFile(save) != std::optional<std::string>("old");
     };
-    answer(1049, parse(R"({"need_update": 2, "url": "itms-apps://store/tower", "update_msg": "有新版本"})"));
+    answer(1049, parseJson(R"({"need_update": 2, "url": "itms-apps://store/tower", "update_msg": "有新版本"})"));
     EXPECT_EQ(netView.named("showAlert"),
               std::vector<std::string>{"showAlert 1 更新提示 有新版本 [立即去更新]"});
     netView.answerAlert(0);
@@ -280,7 +280,7 @@ TEST_F(ServerActionKeptTest, UpdatePromptOpensOnlyWebAndStoreAddressesAndAForced
     netShell.onExit = nullptr;
 
     netShell.calls.clear();
-    answer(1049, parse(R"({"need_update": "1", "url": "https://example.com/tower", "update_msg": "可选"})"));
+    answer(1049, parseJson(R"({"need_update": "1", "url": "https://example.com/tower", "update_msg": "可选"})"));
     EXPECT_EQ(netView.named("showAlert").back(), "showAlert 2 更新提示 可选 [以后再说] [立即去更新]");
     netView.answerAlert(0);
     EXPECT_TRUE(netShell.calls.empty());
@@ -289,7 +289,7 @@ TEST_F(ServerActionKeptTest, UpdatePromptOpensOnlyWebAndStoreAddressesAndAForced
 
     for (const char* url : {"file:///etc/passwd", "javascript:x", "tower"}) {
         netShell.calls.clear();
-        Value data = parse(R"({"need_update": 2})");
+        Value data = parseJson(R"({"need_update": 2})");
         data.set("url", url);
         answer(1049, data);
         netView.answerAlert(0);
@@ -297,7 +297,7 @@ TEST_F(ServerActionKeptTest, UpdatePromptOpensOnlyWebAndStoreAddressesAndAForced
     }
 
     netView.clear();
-    answer(1049, parse(R"({"need_update": 0, "url": "https://example.com/tower"})"));
+    answer(1049, parseJson(R"({"need_update": 0, "url": "https://example.com/tower"})"));
     EXPECT_TRUE(netView.named("showAlert").empty());
 }
 
@@ -331,8 +331,8 @@ TEST_F(ServerActionKeptTest, DataFilesAreWrittenOnlyUnderTableNames) {
 TEST_F(ServerActionKeptTest, ServerSavesAreKeptOnlyWhenTheyAreSaves) {
     loginNow();
     LogCapture log;
-    answer(1012, parse(R"({"game_data": "{\"u\": 1}"})"));
-    answer(1012, parse(R"({"game_data": "not json"})"));
+    answer(1012, parseJson(R"({"game_data": "{\"u\": 1}"})"));
+    answer(1012, parseJson(R"({"game_data": "not json"})"));
     EXPECT_TRUE(JsonData::getInstance().tmpDownloadData.isNull());
     EXPECT_EQ(log.errors.size(), 2u);
 
@@ -340,21 +340,21 @@ TEST_F(ServerActionKeptTest, ServerSavesAreKeptOnlyWhenTheyAreSaves) {
     Value data = Value::Dictionary{};
     data.set("game_data", save);
     answer(1012, data);
-    EXPECT_EQ(JsonData::getInstance().tmpDownloadData, parse(save));
+    EXPECT_EQ(JsonData::getInstance().tmpDownloadData, parseJson(save));
 }
 
 TEST_F(ServerActionKeptTest, FriendsFoundLessThoseKnownAndFollowsTold) {
     loginNow();
-    netSocial.sinaBilateral = parse(R"([{"id": "p1"}])");
-    netSocial.tencent = parse(R"([{"openid": "p2"}])");
-    netSocial.renren = parse(R"([{"id": "p3"}])");
+    netSocial.sinaBilateral = parseJson(R"([{"id": "p1"}])");
+    netSocial.tencent = parseJson(R"([{"openid": "p2"}])");
+    netSocial.renren = parseJson(R"([{"id": "p3"}])");
     answer(1037,
-           parse(R"({"list": {"a": {"party_id": "p1"}, "b": {"party_id": "p4"}, "c": {"party_id": "p3"}}})"));
-    EXPECT_EQ(netView.box(2025), parse(R"({"list": [{"party_id": "p4"}]})"));
+           parseJson(R"({"list": {"a": {"party_id": "p1"}, "b": {"party_id": "p4"}, "c": {"party_id": "p3"}}})"));
+    EXPECT_EQ(netView.box(2025), parseJson(R"({"list": [{"party_id": "p4"}]})"));
     EXPECT_EQ(netView.named("showBoxWithInfo"), std::vector<std::string>{"showBoxWithInfo 2025"});
 
     netView.openTags.insert(2025);
-    answer(1038, parse(R"({"name": "阿明", "u_id": "9"})"));
+    answer(1038, parseJson(R"({"name": "阿明", "u_id": "9"})"));
     EXPECT_TRUE(contains(netView.calls, "showNotification 成功在游戏里面关注了阿明"));
     EXPECT_TRUE(contains(netView.calls, R"(insertOneRankData {"name":"阿明","u_id":"9"})"));
     EXPECT_EQ(sentActions().back(), "1037");
@@ -403,8 +403,8 @@ TEST_F(ServerActionIdentityTest, FeedbackCarriesTheDeviceAndClosesThePanelOnlyWh
     netView.answerLast(6);
     EXPECT_EQ(netView.named("closeViewByTag"), std::vector<std::string>{"closeViewByTag 2042"});
 
-    netSocial.profiles[1] = parse(R"({"name": "新浪名"})");
-    netSocial.profiles[2] = parse(R"({"name": "腾讯名"})");
+    netSocial.profiles[1] = parseJson(R"({"name": "新浪名"})");
+    netSocial.profiles[2] = parseJson(R"({"name": "腾讯名"})");
     netView.clear();
     server.clearRequests();
     server.enqueueFault(GameFault::statusFalse("稍后再试"));

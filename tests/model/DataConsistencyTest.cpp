@@ -66,9 +66,9 @@ void setConfig(Tables& t, const char* key, const char* value) {
     set(t, "sys_config", "type", key, "value", value);
 }
 
-constexpr const char* kCitizen = "sys_citizen_zh-Hans";
-constexpr const char* kFloor = "sys_floor_zh-Hans";
-constexpr const char* kInfo = "sys_info_zh-Hans";
+constexpr const char* kCitizenTable = "sys_citizen_zh-Hans";
+constexpr const char* kFloorTable = "sys_floor_zh-Hans";
+constexpr const char* kInfoTable = "sys_info_zh-Hans";
 
 // --- the shipped data ------------------------------------------------------------
 
@@ -148,34 +148,34 @@ const std::vector<Case>& cases() {
              t.parse("sys_weibo", std::string(xml, sizeof xml - 1));
          }},
         {"MissingAttribute", "attributes",
-         [](Tables& t) { rowOf(t, kFloor, "sysId", "6001")->DeleteAttribute("hurryGems"); }},
+         [](Tables& t) { rowOf(t, kFloorTable, "sysId", "6001")->DeleteAttribute("hurryGems"); }},
         {"MisspelledAttribute", "attributes",
          [](Tables& t) {
              XMLElement* row = rowOf(t, "sys_recruit", "buttonId", "2");
              row->DeleteAttribute("citizenNum");
              row->SetAttribute("citizenNumber", "3");
          }},
-        {"FractionalNumber", "integer", [](Tables& t) { set(t, kFloor, "sysId", "6001", "time", "1.5"); }},
+        {"FractionalNumber", "integer", [](Tables& t) { set(t, kFloorTable, "sysId", "6001", "time", "1.5"); }},
         {"ListOfBareZero", "list-zero", [](Tables& t) { set(t, "sys_task", "id", "1001", "num", "0"); }},
-        {"DuplicateKey", "unique-key", [](Tables& t) { duplicate(t, kInfo, "id", "1000"); }},
+        {"DuplicateKey", "unique-key", [](Tables& t) { duplicate(t, kInfoTable, "id", "1000"); }},
         {"VisitorFaceMissing", "required-templates",
-         [](Tables& t) { remove(t, kCitizen, "citizenId", "3"); }},
-        {"GapInCategory", "citizen-ids", [](Tables& t) { remove(t, kCitizen, "citizenId", "10050"); }},
+         [](Tables& t) { remove(t, kCitizenTable, "citizenId", "3"); }},
+        {"GapInCategory", "citizen-ids", [](Tables& t) { remove(t, kCitizenTable, "citizenId", "10050"); }},
         {"TemplateOfCategoryBase", "citizen-ids",
-         [](Tables& t) { duplicate(t, kCitizen, "citizenId", "10001")->SetAttribute("citizenId", "10000"); }},
+         [](Tables& t) { duplicate(t, kCitizenTable, "citizenId", "10001")->SetAttribute("citizenId", "10000"); }},
         {"LevelNotCategory", "citizen-level",
-         [](Tables& t) { set(t, kCitizen, "citizenId", "10001", "level", "2"); }},
+         [](Tables& t) { set(t, kCitizenTable, "citizenId", "10001", "level", "2"); }},
         {"SkillZero", "citizen-skills",
-         [](Tables& t) { set(t, kCitizen, "citizenId", "10002", "value", "0,52,21"); }},
+         [](Tables& t) { set(t, kCitizenTable, "citizenId", "10002", "value", "0,52,21"); }},
         {"SevenPartIds", "citizen-decoration",
          [](Tables& t) {
-             set(t, kCitizen, "citizenId", "10002", "decoration", "102,206,305,407,503,606,701");
+             set(t, kCitizenTable, "citizenId", "10002", "decoration", "102,206,305,407,503,606,701");
          }},
         {"DreamOfAHouse", "dream-shop",
-         [](Tables& t) { set(t, kCitizen, "citizenId", "10002", "dreamId", "5001"); }},
+         [](Tables& t) { set(t, kCitizenTable, "citizenId", "10002", "dreamId", "5001"); }},
         {"OneMaleTemplate", "gender-templates",
          [](Tables& t) {
-             XMLElement* row = firstRow(t, kCitizen);
+             XMLElement* row = firstRow(t, kCitizenTable);
              while (row) {
                  XMLElement* next = row->NextSiblingElement();
                  int id = row->IntAttribute("citizenId");
@@ -185,31 +185,31 @@ const std::vector<Case>& cases() {
          }},
         {"NoPerfectSkills", "perfect-template",
          [](Tables& t) {
-             for (XMLElement* r = firstRow(t, kCitizen); r; r = r->NextSiblingElement())
+             for (XMLElement* r = firstRow(t, kCitizenTable); r; r = r->NextSiblingElement())
                  if (r->Attribute("value", "100,100,100")) r->SetAttribute("value", "100,100,99");
          }},
         {"NoSharedDream", "shared-dream",
          [](Tables& t) {
-             for (XMLElement* r = firstRow(t, kCitizen); r; r = r->NextSiblingElement())
+             for (XMLElement* r = firstRow(t, kCitizenTable); r; r = r->NextSiblingElement())
                  r->SetAttribute("dreamId", "0");
          }},
         {"GuideApplicantIsAVisitor", "init-citizen", [](Tables& t) { setConfig(t, "INIT_CITIZEN", "3"); }},
-        {"WarehouseLookMissing", "required-floors", [](Tables& t) { remove(t, kFloor, "sysId", "4002"); }},
+        {"WarehouseLookMissing", "required-floors", [](Tables& t) { remove(t, kFloorTable, "sysId", "4002"); }},
         {"KindOutsideTheScheme", "floor-ids",
-         [](Tables& t) { duplicate(t, kFloor, "sysId", "4001")->SetAttribute("sysId", "3001"); }},
+         [](Tables& t) { duplicate(t, kFloorTable, "sysId", "4001")->SetAttribute("sysId", "3001"); }},
         {"WarehouseLooksPricedApart", "warehouse-price",
-         [](Tables& t) { set(t, kFloor, "sysId", "4003", "coins", "25000"); }},
-        {"GapInHouses", "house-ids", [](Tables& t) { remove(t, kFloor, "sysId", "5003"); }},
+         [](Tables& t) { set(t, kFloorTable, "sysId", "4003", "coins", "25000"); }},
+        {"GapInHouses", "house-ids", [](Tables& t) { remove(t, kFloorTable, "sysId", "5003"); }},
         {"HouseWithoutBeds", "house-beds",
-         [](Tables& t) { set(t, kFloor, "sysId", "5002", "citizen", "0"); }},
+         [](Tables& t) { set(t, kFloorTable, "sysId", "5002", "citizen", "0"); }},
         {"ShopSellsNoGoods", "shop-divisors",
-         [](Tables& t) { set(t, kFloor, "sysId", "6003", "goods", "0"); }},
+         [](Tables& t) { set(t, kFloorTable, "sysId", "6003", "goods", "0"); }},
         {"ShopAboveTheRoof", "shop-unlocks",
-         [](Tables& t) { set(t, kFloor, "sysId", "6010", "unlockFloorNum", "101"); }},
+         [](Tables& t) { set(t, kFloorTable, "sysId", "6010", "unlockFloorNum", "101"); }},
         {"ConditionSkippedForFree", "shop-unlocks",
-         [](Tables& t) { set(t, kFloor, "sysId", "6006", "unlockGems", "0"); }},
+         [](Tables& t) { set(t, kFloorTable, "sysId", "6006", "unlockGems", "0"); }},
         {"RestockAboveStorage", "shop-storage",
-         [](Tables& t) { set(t, kFloor, "sysId", "6010", "unlockStorage", "1000"); }},
+         [](Tables& t) { set(t, kFloorTable, "sysId", "6010", "unlockStorage", "1000"); }},
         {"FewerShopsThanTheLimit", "shop-count", [](Tables& t) { setConfig(t, "MAX_SHOP_NUM", "40"); }},
         {"GapInWarehouseLevels", "warehouse-levels",
          [](Tables& t) { remove(t, "sys_warehouse", "level", "5"); }},
@@ -235,12 +235,12 @@ const std::vector<Case>& cases() {
          [](Tables& t) { set(t, "sys_recruit", "buttonId", "7", "gems", "5"); }},
         {"DrawsFamousCategory", "recruit-probability",
          [](Tables& t) { set(t, "sys_recruit", "buttonId", "1", "probability", "450,750,900,970,990,995"); }},
-        {"TextMissing", "text-ids", [](Tables& t) { remove(t, kInfo, "id", "2036"); }},
+        {"TextMissing", "text-ids", [](Tables& t) { remove(t, kInfoTable, "id", "2036"); }},
         {"TextLacksAMark", "text-marks",
-         [](Tables& t) { set(t, kInfo, "id", "3005", "info", "确定安排%到这里工作吗？"); }},
-        {"StrayPercent", "text-marks", [](Tables& t) { set(t, kInfo, "id", "1025", "info", "100%确定"); }},
+         [](Tables& t) { set(t, kInfoTable, "id", "3005", "info", "确定安排%到这里工作吗？"); }},
+        {"StrayPercent", "text-marks", [](Tables& t) { set(t, kInfoTable, "id", "1025", "info", "100%确定"); }},
         {"PrintfMarkChanged", "text-marks",
-         [](Tables& t) { set(t, kInfo, "id", "1056", "info", "%@位应聘者"); }},
+         [](Tables& t) { set(t, kInfoTable, "id", "1056", "info", "%@位应聘者"); }},
         {"DropTypeMissing", "drop-ids", [](Tables& t) { remove(t, "sys_randomDrop", "id", "7"); }},
         {"DropRangeUpsideDown", "drop-lists",
          [](Tables& t) { set(t, "sys_randomDrop", "id", "3", "coins", "200,50"); }},
@@ -255,7 +255,7 @@ const std::vector<Case>& cases() {
          [](Tables& t) { firstRow(t, "sys_shop")->SetAttribute("coins", "500"); }},
         {"StartMoneyShort", "guide-budget", [](Tables& t) { setConfig(t, "INIT_COINS", "7000"); }},
         {"GuideShopLocked", "guide-budget",
-         [](Tables& t) { set(t, kFloor, "sysId", "6001", "unlockFloorNum", "5"); }},
+         [](Tables& t) { set(t, kFloorTable, "sysId", "6001", "unlockFloorNum", "5"); }},
         {"LongAdvertisement", "guide-waits",
          [](Tables& t) { set(t, "sys_recruit", "buttonId", "1", "time", "60"); }},
         {"SlowFirstBuild", "guide-waits",

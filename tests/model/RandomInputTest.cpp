@@ -41,7 +41,7 @@ namespace {
 
 constexpr int kSeeds = 8;    // in ./test.sh
 constexpr int kSteps = 3000; // per seed in ./test.sh
-constexpr int64_t kStart = 1700000000;
+constexpr int64_t kFirstDay = 1700000000;
 
 int fromEnvironment(const char* name, int fallback) {
     const char* text = std::getenv(name);
@@ -357,7 +357,7 @@ class RandomInputTest : public ::testing::Test {
     std::string play(int seed, int steps, int trace) {
         resetModelForTests();
         XMLInfo::loadAllXml();
-        clock.set(kStart);
+        clock.set(kFirstDay);
         view.errors.clear();
         view.closing.clear();
         RealDataSet::plantFreshTower(clock.now());
@@ -384,7 +384,7 @@ class RandomInputTest : public ::testing::Test {
     }
 
     RandomView view;
-    ManualModelClock clock{kStart, 8 * 3600};
+    ManualModelClock clock{kFirstDay, 8 * 3600};
     RealDataSet data;
 };
 

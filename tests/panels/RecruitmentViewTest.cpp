@@ -20,7 +20,7 @@ using paneltest::ScriptedSocial;
 using paneltest::SocialPanelTest;
 
 const ui::Color kBlue{41 / 255.0, 155 / 255.0, 204 / 255.0, 1};
-const ui::Color kRed{227 / 255.0, 43 / 255.0, 48 / 255.0, 1};
+const ui::Color kFamousRed{227 / 255.0, 43 / 255.0, 48 / 255.0, 1};
 const ui::Color kLightGrey{2 / 3.0, 2 / 3.0, 2 / 3.0, 1};
 
 // Prices of kinds 1 to 9; the panel reads kinds 1, 3 and 7.
@@ -51,7 +51,7 @@ TEST_F(RecruitmentViewTest, LoggedInToNeitherNetworkTheFriendRowsAreGrey) {
     } rows[] = {{1, "招募普通居民", kBlue},
                 {3, "新浪互粉好友", kLightGrey},
                 {7, "腾讯微博好友", kLightGrey},
-                {9, "名人堂", kRed}};
+                {9, "名人堂", kFamousRed}};
     for (std::size_t i = 0; i < 4; ++i) {
         auto label = panel->showLabelsMap().at(std::to_string(rows[i].kind));
         EXPECT_EQ(label->text(), rows[i].name);

@@ -12,7 +12,7 @@ using platform::OpenDeviceId;
 
 namespace {
 
-unsigned modeOf(const std::filesystem::path& file) {
+unsigned permissionsOf(const std::filesystem::path& file) {
     struct stat info {};
     EXPECT_EQ(::stat(file.c_str(), &info), 0);
     return info.st_mode & 0777;
@@ -26,7 +26,7 @@ TEST(OpenDeviceIdTest, MadeOnceAndKeptAcrossRuns) {
     EXPECT_TRUE(OpenDeviceId::isWellFormed(id)) << id;
     EXPECT_EQ(OpenDeviceId::value(home.path()), id); // the next run reads the same
     EXPECT_EQ(home.entries(), std::vector<std::string>{OpenDeviceId::kFileName});
-    EXPECT_EQ(modeOf(home / OpenDeviceId::kFileName), 0600u);
+    EXPECT_EQ(permissionsOf(home / OpenDeviceId::kFileName), 0600u);
 
     TempDir otherHome;
     EXPECT_NE(OpenDeviceId::value(otherHome.path()), id);
@@ -44,6 +44,6 @@ TEST(OpenDeviceIdTest, ABrokenFileIsReplacedWithAnErrorLine) {
         EXPECT_TRUE(OpenDeviceId::isWellFormed(id));
         EXPECT_EQ(log.errors.size(), 1u);
         EXPECT_EQ(platform::AtomicFile::readFile(home / OpenDeviceId::kFileName), id);
-        EXPECT_EQ(modeOf(home / OpenDeviceId::kFileName), 0600u);
+        EXPECT_EQ(permissionsOf(home / OpenDeviceId::kFileName), 0600u);
     }
 }

@@ -12,7 +12,7 @@ struct FakeShop : PopView {
     std::vector<platform::Value> updates;
 };
 struct FakeSubShop : FakeShop {};
-struct FakeStore : PopView {};
+struct BareStore : PopView {};
 struct FakeSetting : PopView {};
 
 struct ScenePanelsTest : SceneTest {
@@ -20,7 +20,7 @@ struct ScenePanelsTest : SceneTest {
         SceneTest::start(height);
         PanelRegistry::registerPanel<FakeShop>("ShopView");
         PanelRegistry::registerPanel<FakeSubShop>("HouseView");
-        PanelRegistry::registerPanel<FakeStore>("StoreView");
+        PanelRegistry::registerPanel<BareStore>("StoreView");
         PanelRegistry::registerPanel<FakeSetting>("SettingView");
     }
     std::vector<int> stackTags() {
@@ -115,7 +115,7 @@ TEST_F(ScenePanelsTest, EveryRowOpensItsRegisteredPanel) {
     EXPECT_EQ(MainView::popViewClassMap().size(), 33u);
     for (const auto& [tag, name] : MainView::popViewClassMap()) {
         SCOPED_TRACE(tag);
-        PanelRegistry::registerPanel<FakeStore>(name);
+        PanelRegistry::registerPanel<BareStore>(name);
         scene->showBoxWithInfo(platform::Value(), tag);
         if (tag == 2018) {
             EXPECT_TRUE(scene->viewList().empty());

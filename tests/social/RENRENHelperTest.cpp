@@ -11,21 +11,7 @@ using testserver::Response;
 
 namespace {
 
-constexpr const char* kToken = "AT-RR-99d1c4";
-
-struct Outcome {
-    int calls = 0;
-    std::optional<ServiceError> error;
-    Value result;
-};
-
-RENRENHelper::Block recordInto(Outcome& outcome) {
-    return [&outcome](const std::optional<ServiceError>& error, const Value& result) {
-        ++outcome.calls;
-        outcome.error = error;
-        outcome.result = result;
-    };
-}
+constexpr const char* kRenrenToken = "AT-RR-99d1c4";
 
 class RenrenTest : public SocialFixture {
   protected:
@@ -40,7 +26,7 @@ class RenrenTest : public SocialFixture {
             for (const auto& [name, value] : fields)
                 if (name != "sig") text += name + "=" + value;
             if (fields["sig"] != platform::Crypto::md5Hex(text + settings.renrenSecret()) ||
-                fields["access_token"] != kToken || fields["api_key"] != settings.renrenApiKey()) {
+                fields["access_token"] != kRenrenToken || fields["api_key"] != settings.renrenApiKey()) {
                 ++badSignatures;
                 return Response::error(403, "bad signature");
             }
@@ -56,7 +42,7 @@ class RenrenTest : public SocialFixture {
     }
     std::unique_ptr<RENRENHelper> loggedInHelper(SocialContext ctx) {
         auto helper = std::make_unique<RENRENHelper>(std::move(ctx));
-        helper->theRenren().setSession({kToken, "", "600100", "", clock.now() + 3600});
+        helper->theRenren().setSession({kRenrenToken, "", "600100", "", clock.now() + 3600});
         return helper;
     }
     std::unique_ptr<RENRENHelper> loggedInHelper() { return loggedInHelper(context()); }
@@ -83,7 +69,7 @@ TEST_F(RenrenTest, LoggedOutRequestsFailAtOnceAndSendNothing) {
 
 TEST_F(RenrenTest, LoginAsksForPhotoUploadAndDownloadsTheFriends) {
     server.serve("/renren/oauth2/access_token",
-                 json(std::string(R"({"access_token":")") + kToken + R"(","expires_in":3600,"uid":600100})"));
+                 json(std::string(R"({"access_token":")") + kRenrenToken + R"(","expires_in":3600,"uid":600100})"));
     answer("friends.getFriends", json(R"([{"id":700,"name":"朋友","sex":1}])"));
     RENRENHelper helper(context());
     std::vector<std::optional<ServiceError>> logins;
@@ -107,8 +93,8 @@ TEST_F(RenrenTest, LoginAsksForPhotoUploadAndDownloadsTheFriends) {
     EXPECT_EQ(host.friendLoads, (std::vector<int>{3}));
     EXPECT_EQ(badSignatures, 0);
     EXPECT_EQ(goodSignatures, 1);
-    EXPECT_NE(fileText(Keychain::kFileName).find(kToken), std::string::npos);
-    EXPECT_EQ(fileText(platform::UserDefaults::kFileName).find(kToken), std::string::npos);
+    EXPECT_NE(fileText(Keychain::kFileName).find(kRenrenToken), std::string::npos);
+    EXPECT_EQ(fileText(platform::UserDefaults::kFileName).find(kRenrenToken), std::string::npos);
 
     // A later start is logged in: no page, the download still runs with the overlay.
     RENRENHelper restarted(context(true));
@@ -120,7 +106,7 @@ TEST_F(RenrenTest, LoginAsksForPhotoUploadAndDownloadsTheFriends) {
 
     restarted.logout();
     EXPECT_FALSE(restarted.isLogined());
-    EXPECT_EQ(fileText(Keychain::kFileName).find(kToken), std::string::npos);
+    EXPECT_EQ(fileText(Keychain::kFileName).find(kRenrenToken), std::string::npos);
     EXPECT_FALSE(documentsJson(RENRENHelper::kFriendsFile).isNull());
 }
 

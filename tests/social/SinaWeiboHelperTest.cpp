@@ -9,28 +9,14 @@ using testserver::Response;
 
 namespace {
 
-constexpr const char* kToken = "AT-SINA-7f3e9a";
+constexpr const char* kSinaToken = "AT-SINA-7f3e9a";
 constexpr const char* kRefresh = "RT-SINA-51c0d2";
-
-struct Outcome {
-    int calls = 0;
-    std::optional<ServiceError> error;
-    Value result;
-};
-
-SinaWeiboHelper::Block recordInto(Outcome& outcome) {
-    return [&outcome](const std::optional<ServiceError>& error, const Value& result) {
-        ++outcome.calls;
-        outcome.error = error;
-        outcome.result = result;
-    };
-}
 
 class SinaWeiboTest : public SocialFixture {
   protected:
     void serveLogin() {
         server.serve("/sina/oauth2/access_token",
-                     json(std::string(R"({"access_token":")") + kToken + R"(","expires_in":3600,"uid":"1001",)" +
+                     json(std::string(R"({"access_token":")") + kSinaToken + R"(","expires_in":3600,"uid":"1001",)" +
                           R"("refresh_token":")" + kRefresh + R"("})"));
     }
     void serveDownload(const std::string& oneWay, const std::string& mutual) {
@@ -40,7 +26,7 @@ class SinaWeiboTest : public SocialFixture {
     }
     std::unique_ptr<SinaWeiboHelper> loggedInHelper() {
         auto helper = std::make_unique<SinaWeiboHelper>(context());
-        helper->sinaweibo().setSession({kToken, kRefresh, "1001", "", clock.now() + 3600});
+        helper->sinaweibo().setSession({kSinaToken, kRefresh, "1001", "", clock.now() + 3600});
         return helper;
     }
     SinaWeiboRequest requestFor(const std::string& path, Outcome* outcome = nullptr) {
@@ -85,7 +71,7 @@ TEST_F(SinaWeiboTest, LoginEndToEndKeepsTheTokenInTheKeychainAndSurvivesARestart
     auto expectParams = [&](const std::string& path, std::map<std::string, std::string> params) {
         auto requests = server.requestsFor("/sina/" + path);
         ASSERT_EQ(requests.size(), 1u) << path;
-        EXPECT_EQ(requests[0].param("access_token"), kToken) << path;
+        EXPECT_EQ(requests[0].param("access_token"), kSinaToken) << path;
         for (const auto& [name, value] : params)
             EXPECT_EQ(requests[0].param(name), value) << path << " " << name;
     };
@@ -100,9 +86,9 @@ TEST_F(SinaWeiboTest, LoginEndToEndKeepsTheTokenInTheKeychainAndSurvivesARestart
     std::string defaultsText = fileText(platform::UserDefaults::kFileName);
     EXPECT_NE(defaultsText.find(SinaWeiboHelper::kAuthDataKey), std::string::npos);
     EXPECT_NE(defaultsText.find(SinaWeiboHelper::kUserInfoKey), std::string::npos);
-    EXPECT_EQ(defaultsText.find(kToken), std::string::npos);
+    EXPECT_EQ(defaultsText.find(kSinaToken), std::string::npos);
     EXPECT_EQ(defaultsText.find(kRefresh), std::string::npos);
-    EXPECT_NE(fileText(Keychain::kFileName).find(kToken), std::string::npos);
+    EXPECT_NE(fileText(Keychain::kFileName).find(kSinaToken), std::string::npos);
     struct stat info {};
     ASSERT_EQ(::stat((home / Keychain::kFileName).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -163,7 +149,7 @@ TEST_F(SinaWeiboTest, LogOutAndAnInvalidTokenForgetTheAccountButKeepTheFriendFil
         SessionVault(defaults, keychain, SinaWeiboHelper::kAuthDataKey, SinaWeiboHelper::kKeychainService)
             .store(helper->sinaweibo().session());
         defaults->set(SinaWeiboHelper::kUserInfoKey, Value::Dictionary{{"id", "1001"}});
-        ASSERT_NE(fileText(Keychain::kFileName).find(kToken), std::string::npos);
+        ASSERT_NE(fileText(Keychain::kFileName).find(kSinaToken), std::string::npos);
         if (byAnswer) {
             server.serve("/sina/users/show.json", json(R"({"error":"expired_token","error_code":21327})"));
             Outcome outcome;
@@ -178,7 +164,7 @@ TEST_F(SinaWeiboTest, LogOutAndAnInvalidTokenForgetTheAccountButKeepTheFriendFil
         EXPECT_TRUE(defaultsValue(SinaWeiboHelper::kAuthDataKey).isNull());
         EXPECT_TRUE(defaultsValue(SinaWeiboHelper::kUserInfoKey).isNull());
         EXPECT_TRUE(helper->sinaUserInfo().isNull());
-        EXPECT_EQ(fileText(Keychain::kFileName).find(kToken), std::string::npos);
+        EXPECT_EQ(fileText(Keychain::kFileName).find(kSinaToken), std::string::npos);
         EXPECT_EQ(ids(helper->getFriends()), (std::set<std::string>{"1"}));
         EXPECT_EQ(ids(helper->getBilateralFriends()), (std::set<std::string>{"2"}));
     }
@@ -297,7 +283,7 @@ TEST_F(SinaWeiboTest, ShareFollowAndRelation) {
     ASSERT_EQ(upload.size(), 1u);
     EXPECT_EQ(upload[0].part("pic"), png);
     EXPECT_EQ(upload[0].part("status"), "我的塔");
-    EXPECT_EQ(upload[0].part("access_token"), kToken);
+    EXPECT_EQ(upload[0].part("access_token"), kSinaToken);
 
     Outcome followed, relation;
     helper->follow("3003", recordInto(followed));
@@ -348,7 +334,7 @@ TEST_F(SinaWeiboTest, BadAnswersEndInOneCompletionAndChangeNothing) {
         SocialContext ctx = context();
         if (c.name == "time-out") ctx.http.timeoutSeconds = 0.5;
         SinaWeiboHelper helper(ctx);
-        helper.sinaweibo().setSession({kToken, kRefresh, "1001", "", clock.now() + 3600});
+        helper.sinaweibo().setSession({kSinaToken, kRefresh, "1001", "", clock.now() + 3600});
         std::string defaultsBefore = fileText(platform::UserDefaults::kFileName);
         host.showWaiting();
         Outcome outcome;
@@ -363,7 +349,7 @@ TEST_F(SinaWeiboTest, BadAnswersEndInOneCompletionAndChangeNothing) {
         EXPECT_FALSE(std::filesystem::exists(documents() / SinaWeiboHelper::kFriendsFile));
         EXPECT_EQ(fileText(platform::UserDefaults::kFileName), defaultsBefore);
     }
-    EXPECT_EQ(log.allText().find(kToken), std::string::npos) << log.allText();
+    EXPECT_EQ(log.allText().find(kSinaToken), std::string::npos) << log.allText();
 }
 
 TEST_F(SinaWeiboTest, AnUnreadableFriendFileIsMovedAsideAndWrittenFresh) {

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -163,4 +164,20 @@ inline testserver::Response json(const std::string& body, int status = 200) {
     testserver::Response r = testserver::Response::ok(body, "application/json");
     r.status = status;
     return r;
+}
+
+// What a network helper's completion block was called with, and how often.
+struct Outcome {
+    int calls = 0;
+    std::optional<ServiceError> error;
+    platform::Value result;
+};
+
+// A completion block (of any helper) that records into `outcome`.
+inline auto recordInto(Outcome& outcome) {
+    return [&outcome](const std::optional<ServiceError>& error, const platform::Value& result) {
+        ++outcome.calls;
+        outcome.error = error;
+        outcome.result = result;
+    };
 }

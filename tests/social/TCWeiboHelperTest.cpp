@@ -10,21 +10,7 @@ using testserver::Response;
 
 namespace {
 
-constexpr const char* kToken = "AT-TC-0b41e7";
-
-struct Outcome {
-    int calls = 0;
-    std::optional<ServiceError> error;
-    Value result;
-};
-
-TCWeiboHelper::Block recordInto(Outcome& outcome) {
-    return [&outcome](const std::optional<ServiceError>& error, const Value& result) {
-        ++outcome.calls;
-        outcome.error = error;
-        outcome.result = result;
-    };
-}
+constexpr const char* kTcToken = "AT-TC-0b41e7";
 
 std::vector<std::string> split(const std::string& text) {
     std::vector<std::string> out;
@@ -59,7 +45,7 @@ class TCWeiboTest : public SocialFixture {
     }
     std::unique_ptr<TCWeiboHelper> loggedInHelper() {
         auto helper = std::make_unique<TCWeiboHelper>(context());
-        helper->wbEngine().setSession({kToken, "", "OPENID-ME", "me", clock.now() + 3600});
+        helper->wbEngine().setSession({kTcToken, "", "OPENID-ME", "me", clock.now() + 3600});
         return helper;
     }
     Value storedFriends() { return documentsJson(TCWeiboHelper::kFriendsFile); }
@@ -67,7 +53,7 @@ class TCWeiboTest : public SocialFixture {
 
 TEST_F(TCWeiboTest, LoginDownloadsEveryPageAndWritesTheFileOnceAtTheEnd) {
     server.serve("/tencent/oauth2/access_token",
-                 json(std::string(R"({"access_token":")") + kToken + R"(","expires_in":600,"openid":"OPENID-ME","name":"me"})"));
+                 json(std::string(R"({"access_token":")") + kTcToken + R"(","expires_in":600,"openid":"OPENID-ME","name":"me"})"));
     serveFriends(75);
     TCWeiboHelper helper(context());
     std::vector<std::string> sent;
@@ -89,7 +75,7 @@ TEST_F(TCWeiboTest, LoginDownloadsEveryPageAndWritesTheFileOnceAtTheEnd) {
         EXPECT_EQ(pages[i].param("reqnum"), "30");
         EXPECT_EQ(pages[i].param("fopenid"), "OPENID-ME");
         EXPECT_EQ(pages[i].param("name"), "me");
-        EXPECT_EQ(pages[i].param("access_token"), kToken);
+        EXPECT_EQ(pages[i].param("access_token"), kTcToken);
     }
     auto details = server.requestsFor("/tencent/user/infos");
     ASSERT_EQ(details.size(), 3u);
@@ -101,8 +87,8 @@ TEST_F(TCWeiboTest, LoginDownloadsEveryPageAndWritesTheFileOnceAtTheEnd) {
     EXPECT_EQ(host.friendLoads, (std::vector<int>{2}));
     EXPECT_EQ(host.waitingShown, 1);
     EXPECT_TRUE(host.questions.empty());
-    EXPECT_EQ(fileText(platform::UserDefaults::kFileName).find(kToken), std::string::npos);
-    EXPECT_NE(fileText(Keychain::kFileName).find(kToken), std::string::npos);
+    EXPECT_EQ(fileText(platform::UserDefaults::kFileName).find(kTcToken), std::string::npos);
+    EXPECT_NE(fileText(Keychain::kFileName).find(kTcToken), std::string::npos);
 
     // Already logged in: no prompt, and the download runs again with the overlay.
     Outcome again;
@@ -280,7 +266,7 @@ TEST_F(TCWeiboTest, BadPagesEndInOneCompletionAndWriteNothing) {
         SocialContext ctx = context();
         if (c.name == "time-out") ctx.http.timeoutSeconds = 0.5;
         TCWeiboHelper helper(ctx);
-        helper.wbEngine().setSession({kToken, "", "OPENID-ME", "me", clock.now() + 3600});
+        helper.wbEngine().setSession({kTcToken, "", "OPENID-ME", "me", clock.now() + 3600});
         Outcome done;
         helper.loadFriendsInfo(recordInto(done), 0);
         ASSERT_TRUE(waitUntil([&] { return done.calls > 0; }));
