@@ -17,10 +17,16 @@
 #include "model/GameGuide.h"
 #include "model/OtherEventManage.h"
 
+#include "shell/FloorView.h"
+
+#include "ui/Button.h"
 #include "ui/ScrollView.h"
+#include "ui/TableView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <sstream>
 
 using namespace apptest;
 
@@ -50,10 +56,40 @@ struct NotingPort : ControllerModelPort {
     std::vector<std::pair<std::string, double>> achievements;
 };
 
+// Where the finger's tip is on the window: the art points down as drawn,
+// its tip at the middle of its bottom edge, turned about its centre.
+ui::Point fingerTip(const GuideView& overlay) {
+    const ui::Layer& finger = *overlay.finger();
+    ui::Rect frame = finger.frame();
+    double reach = frame.size.height / 2 - 1;
+    double turn = finger.transform().rotation;
+    ui::Point centre = frame.center();
+    ui::Point tip{centre.x - reach * std::sin(turn), centre.y + reach * std::cos(turn)};
+    return overlay.convertPoint(tip, nullptr);
+}
+
+// What a tap at that point is meant for: the button, the list row or the
+// floor under it.
+ui::View* tapTarget(ui::View* view) {
+    for (; view != nullptr; view = view->superview())
+        if (dynamic_cast<ui::Button*>(view) || dynamic_cast<ui::TableViewCell*>(view) ||
+            dynamic_cast<FloorView*>(view))
+            return view;
+    return nullptr;
+}
+
+std::string describe(const ui::Rect& r) {
+    std::ostringstream out;
+    out << "(" << r.origin.x << ", " << r.origin.y << ", " << r.size.width << ", " << r.size.height << ")";
+    return out.str();
+}
+
 // The whole newbie guide, played by a player who taps only where each step
-// lets the touch through and waits where the game must act.
-class GuideWalkThroughTest : public AppTest {
+// lets the touch through and waits where the game must act, on the 480- and
+// the 568-point screen.
+class GuideWalkThroughTest : public AppTest, public ::testing::WithParamInterface<double> {
   protected:
+    double height() const override { return GetParam(); }
     void SetUp() override {
         AppTest::SetUp();
         // A fresh tower whose player has made the character; the guide has not run.
@@ -85,15 +121,34 @@ class GuideWalkThroughTest : public AppTest {
     void picture(const std::string& name) {
         if (const char* dir = std::getenv("TOWER_SCREENSHOT_DIR")) {
             host->render();
-            host->compositor().writePng(std::string(dir) + "/walk-" + name + ".png");
+            host->compositor().writePng(std::string(dir) + "/walk-" + std::to_string(int(height())) + "-" +
+                                        name + ".png");
         }
+    }
+
+    // The finger's tip lies on what the step lets the player tap.
+    void expectFingerOnTarget(const GuideView& view) {
+        int step = view.guideStep();
+        if (view.touchRects().empty()) {
+            EXPECT_EQ(view.finger(), nullptr) << "step " << step;
+            return;
+        }
+        ASSERT_NE(view.finger(), nullptr) << "step " << step;
+        ui::View* target = tapTarget(host->window().hitTest(view.touchRects().front().center()));
+        ASSERT_NE(target, nullptr) << "step " << step << ": nothing to tap under the pass-through";
+        ui::Rect frame(target->convertPoint({0, 0}, nullptr), target->bounds().size);
+        ui::Point tip = fingerTip(view);
+        EXPECT_TRUE(frame.contains(tip)) << "step " << step << " on the " << height()
+                                         << "-point screen: the tip at (" << tip.x << ", " << tip.y
+                                         << "), the target " << typeid(*target).name() << " at "
+                                         << describe(frame);
     }
 
     NotingDelegate noting;
     NotingPort port;
 };
 
-TEST_F(GuideWalkThroughTest, FromTheFirstStepToTheLast) {
+TEST_P(GuideWalkThroughTest, FromTheFirstStepToTheLast) {
     host->advance(0.3);
     ASSERT_NE(overlay(), nullptr);
     ASSERT_EQ(overlay()->guideStep(), 1);
@@ -114,6 +169,7 @@ TEST_F(GuideWalkThroughTest, FromTheFirstStepToTheLast) {
         if (steps.empty() || steps.back() != step) {
             steps.push_back(step);
             picture(std::to_string(step));
+            expectFingerOnTarget(*view);
         }
         if (view->touchRects().empty() && step != 1 && step != 24) {
             host->advance(1); // the game moves on by itself (steps 6 and 10)
@@ -163,5 +219,8 @@ TEST_F(GuideWalkThroughTest, FromTheFirstStepToTheLast) {
     JsonData::getInstance().flush();
     EXPECT_TRUE(std::filesystem::exists(home.documents() / "info.json"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, GuideWalkThroughTest, ::testing::Values(480.0, 568.0),
+                         [](const auto& info) { return std::to_string(static_cast<int>(info.param)); });
 
 } // namespace
