@@ -1,4 +1,5 @@
 #include "app/AppTestSupport.h"
+#include "app/GuideFinger.h"
 
 #include "panels/Panels.h"
 
@@ -17,14 +18,9 @@
 #include "model/GameGuide.h"
 #include "model/OtherEventManage.h"
 
-#include "shell/FloorView.h"
-
-#include "ui/Button.h"
 #include "ui/ScrollView.h"
-#include "ui/TableView.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -55,28 +51,6 @@ struct NotingPort : ControllerModelPort {
     std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> analytics;
     std::vector<std::pair<std::string, double>> achievements;
 };
-
-// Where the finger's tip is on the window: the art points down as drawn,
-// its tip at the middle of its bottom edge, turned about its centre.
-ui::Point fingerTip(const GuideView& overlay) {
-    const ui::Layer& finger = *overlay.finger();
-    ui::Rect frame = finger.frame();
-    double reach = frame.size.height / 2 - 1;
-    double turn = finger.transform().rotation;
-    ui::Point centre = frame.center();
-    ui::Point tip{centre.x - reach * std::sin(turn), centre.y + reach * std::cos(turn)};
-    return overlay.convertPoint(tip, nullptr);
-}
-
-// What a tap at that point is meant for: the button, the list row or the
-// floor under it.
-ui::View* tapTarget(ui::View* view) {
-    for (; view != nullptr; view = view->superview())
-        if (dynamic_cast<ui::Button*>(view) || dynamic_cast<ui::TableViewCell*>(view) ||
-            dynamic_cast<FloorView*>(view))
-            return view;
-    return nullptr;
-}
 
 std::string describe(const ui::Rect& r) {
     std::ostringstream out;
@@ -136,7 +110,7 @@ class GuideWalkThroughTest : public AppTest, public ::testing::WithParamInterfac
         ASSERT_NE(view.finger(), nullptr) << "step " << step;
         ui::View* target = tapTarget(host->window().hitTest(view.touchRects().front().center()));
         ASSERT_NE(target, nullptr) << "step " << step << ": nothing to tap under the pass-through";
-        ui::Rect frame(target->convertPoint({0, 0}, nullptr), target->bounds().size);
+        ui::Rect frame = windowFrame(*target);
         ui::Point tip = fingerTip(view);
         EXPECT_TRUE(frame.contains(tip)) << "step " << step << " on the " << height()
                                          << "-point screen: the tip at (" << tip.x << ", " << tip.y
