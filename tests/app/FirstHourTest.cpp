@@ -2,11 +2,22 @@
 #include "GuideFinger.h"
 
 #include "panels/CharacterCreationView.h"
+#include "panels/DecorationTypeView.h"
+#include "panels/RenovationView.h"
+#include "panels/StorageView.h"
+
+#include "model/GoodsInfo.h"
+#include "model/TaskItem.h"
+#include "model/TaskManage.h"
+
+#include "platform/Crypto.h"
 #include "panels/Panels.h"
 
 #include "progress/GameProgressServices.h"
 #include "progress/GuideView.h"
 #include "progress/PlayerGuideManager.h"
+#include "progress/ProgressViews.h"
+#include "progress/TaskListView.h"
 #include "progress/ProgressTesting.h"
 
 #include "shell/GuideSeam.h"
@@ -16,6 +27,10 @@
 
 #include "ui/TextInput.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
 #include <sstream>
 
 using namespace apptest;
@@ -40,6 +55,7 @@ class FirstHourTest : public AppTest, public ::testing::WithParamInterface<Netwo
         AppTest::SetUp();
         if (GetParam() == Network::Offline) server.stop(); // nothing listens on the game host
         registerPanels();
+        registerProgressViews();
         installProgress();
         launch();
         ControllerSetup setup = ControllerSetup::current();
@@ -134,13 +150,199 @@ class FirstHourTest : public AppTest, public ::testing::WithParamInterface<Netwo
         EXPECT_FALSE(GuideSeam::needGuide());
         picture("guide-end");
     }
+
+    PopView* topPanel() { return scene()->viewList().empty() ? nullptr : scene()->viewList().back().get(); }
+    void buyFloor() {
+        int before = scene()->floorCount();
+        while (scene()->scrollView()->contentOffset().y > 0) {
+            host->drag({160, 150}, {160, 450}, 0.5);
+            host->advance(3);
+        }
+        tapView(scene()->viewWithTag(MainView::kRoofButtonTag).get(), 1);
+        ASSERT_NE(topAlert(), nullptr) << "the roof offers no floor";
+        tapAlertButton(AlertView::kApplyTag);
+        host->advance(1);
+        ASSERT_EQ(scene()->floorCount(), before + 1) << alertText();
+    }
+    // A rough floor becomes a kind (0 shops, 1 houses, 2 the warehouse), the row'th of its list.
+    void renovate(int floor, int kind, int row) {
+        tapFloor(floor);
+        auto* chooser = dynamic_cast<DecorationTypeView*>(topPanel());
+        ASSERT_NE(chooser, nullptr) << "no kind chooser";
+        tapView(chooser->buttons().at(kind).get(), 1);
+        state("renovation-list");
+        auto* list = dynamic_cast<RenovationView*>(topPanel());
+        ASSERT_NE(list, nullptr) << "no renovation list";
+        host->advance(1);
+        ui::TableViewCellPtr cell = list->tableView()->cellForRowAtIndexPath({0, row});
+        tapView(cell.get(), 1);
+        state("renovation-chosen");
+        if (topAlert()) tapAlertButton(topAlert()->applyButton() ? AlertView::kApplyTag : 6);
+        state("renovation-confirmed");
+    }
+    // Drags the tower until the floor is in the middle of the screen, then taps it.
+    void tapFloor(int floor, double wait = 1) {
+        for (int i = 0; i < 10; ++i) {
+            double y = windowFrame(*scene()->floorView(floor)).center().y;
+            double middle = height() / 2;
+            if (std::abs(y - middle) < 60) break;
+            double by = std::clamp(middle - y, -200.0, 200.0);
+            host->drag({160, middle - by / 2}, {160, middle + by / 2}, 0.5);
+            host->advance(3);
+        }
+        tapView(scene()->floorView(floor), wait);
+    }
+    void closePanels() {
+        for (int i = 0; i < 5 && topPanel(); ++i)
+            tapView(topPanel()->closeButton().get(), 1);
+    }
+    void dismissAlerts() {
+        for (int i = 0; i < 5 && topAlert(); ++i)
+            tapAlertButton(topAlert()->applyButton() ? AlertView::kApplyTag : 6);
+    }
+    // Waits for a floor under construction and opens it with a tap.
+    void waitBuilt(int floor) {
+        for (int s = 0; s < 4000 && scene()->floorView(floor)->floorInfo()->type() == 3; s += 10) {
+            host->advance(10);
+            dismissAlerts();
+        }
+        ASSERT_NE(scene()->floorView(floor)->floorInfo()->type(), 3) << "floor " << floor << " is never built";
+        // The first tap opens the floor.
+        tapFloor(floor, 2);
+        dismissAlerts();
+        state("opened-" + std::to_string(floor));
+        closePanels();
+    }
+    // The visible tasks and their states.
+    std::map<int, int> taskIds() {
+        std::map<int, TaskItem*> list;
+        TaskManage::getInstance()->getTaskList(list);
+        std::map<int, int> ids;
+        for (const auto& [id, task] : list)
+            ids[id] = task->state;
+        return ids;
+    }
+    void state(const std::string& what) {
+        printf("STATE %s: floors %d coins %d gems %d panels %zu alert '%s' offset %g\n", what.c_str(),
+               scene()->floorCount(), scene()->menuBar()->coins(), scene()->menuBar()->gems(),
+               scene()->viewList().size(), alertText().c_str(), scene()->scrollView()->contentOffset().y);
+        for (int n = 1; n <= scene()->floorCount(); ++n)
+            if (FloorView* f = scene()->floorView(n))
+                printf("  floor %d type %d sys %d end %d active %d frame %s\n", n, f->floorInfo()->type(),
+                       f->floorInfo()->sysId(), f->floorInfo()->endTime(), f->floorInfo()->isActive(),
+                       describe(windowFrame(*f)).c_str());
+        picture(what);
+    }
 };
 
 TEST_P(FirstHourTest, ANewPlayerPlaysTheFirstHourAndFindsItAllAgain) {
     ASSERT_NO_FATAL_FAILURE(createCharacter());
     ASSERT_NO_FATAL_FAILURE(followGuide());
     EXPECT_EQ(General::userInfo[0].guideFlag, 100);
+    state("after-guide");
+    if (topAlert()) tapAlertButton(6);
+    tapView(scene()->buttonMap().at("2").get(), 1);
+    state("tasks");
+    if (auto* tasks = dynamic_cast<TaskListView*>(scene()->viewList().empty() ? nullptr : scene()->viewList().back().get()))
+        EXPECT_GT(tasks->tableView()->numberOfRows(), 0) << "the task list is empty";
+    else
+        ADD_FAILURE() << "no task list";
+    if (!scene()->viewList().empty()) tapView(scene()->viewList().back()->closeButton().get(), 1);
+
+    // A new house and a new shop, opened when built.
+    buyFloor();
+    renovate(5, 1, 0);
+    waitBuilt(5);
+    buyFloor();
+    renovate(6, 0, 0);
+    waitBuilt(6);
+    state("renovated");
+    EXPECT_EQ(scene()->floorView(5)->floorInfo()->type(), 5);
+    EXPECT_EQ(scene()->floorView(6)->floorInfo()->type(), 6);
+
+    // The guide's shop sold out meanwhile: a tap collects its sale.
+    int before = scene()->menuBar()->coins();
+    tapFloor(4);
+    dismissAlerts();
+    EXPECT_GT(scene()->menuBar()->coins(), before) << "no sale collected";
+    state("collected");
+
+    // The warehouse's next level.
+    tapFloor(2);
+    auto* storage = dynamic_cast<StorageView*>(topPanel());
+    ASSERT_NE(storage, nullptr) << "no warehouse panel";
+    tapView(storage->upgradeButton().get(), 1);
+    if (topAlert()) tapAlertButton(topAlert()->applyButton() ? AlertView::kApplyTag : 6);
+    host->advance(1);
+    state("upgraded");
+    EXPECT_EQ(General::floorInfoMap.at(2)->goodsInfo->level, 2);
+    if (topPanel()) tapView(topPanel()->closeButton().get(), 1);
+
+    // Floors to ten, paid for in coins, then in gems.
+    while (scene()->floorCount() < 10 && !HasFatalFailure()) buyFloor();
+    ASSERT_EQ(scene()->floorCount(), 10);
+    state("ten-floors");
+
+    // The tower as the player leaves it.
+    int coins = scene()->menuBar()->coins();
+    int gems = scene()->menuBar()->gems();
+    std::vector<std::pair<int, int>> floors;
+    for (int n = 1; n <= 10; ++n)
+        floors.push_back({scene()->floorView(n)->floorInfo()->sysId(), scene()->floorView(n)->floorInfo()->type()});
+    std::set<int> residents;
+    for (const auto& [id, resident] : General::CitizenInfoMap)
+        if (resident && resident->homeId > 0) residents.insert(id);
+    EXPECT_GE(residents.size(), 1u);
+    std::map<int, int> tasks = taskIds();
+    EXPECT_FALSE(tasks.empty());
+
+    ui::Application::getInstance().enterBackground();
+    ASSERT_TRUE(settle());
+    host->advance(1);
+    // The save on disk and its check value in the player's defaults.
+    EXPECT_TRUE(std::filesystem::exists(home.documents() / "info.json"));
+    std::optional<platform::Value> save = platform::Value::fromJson(readFile(home.documents() / "info.json"));
+    ASSERT_TRUE(save.has_value()) << "the save is not JSON";
+    EXPECT_EQ((*save)["f"].count(), 10u);
+    platform::UserDefaults stored(home.path() / platform::UserDefaults::kFileName);
+    platform::Value check = stored.get(JsonData::kCheckKey);
+    ASSERT_TRUE(check.isString()) << "no check value beside the save";
+    std::string text = readFile(home.documents() / "info.json");
+    EXPECT_EQ(check.stringValue(),
+              platform::Crypto::md5Hex(platform::Crypto::md5Hex(text) + platform::Settings().checkSalt()));
+
+    // The program ends; it starts again on the same home.
+    endGame();
+    makeDelegate(host->runLoop());
+    registerPanels();
+    registerProgressViews();
+    installProgress();
+    launch();
+    ControllerSetup setup = ControllerSetup::current();
+    setup.progress = &GameProgressServices::getInstance();
+    ControllerSetup::install(std::move(setup));
+    host->advance(0);
+    ASSERT_TRUE(settle());
+    host->advance(1);
+    dismissAlerts();
+    state("again");
+    EXPECT_EQ(scene()->playerCreateView(), nullptr);
+    EXPECT_EQ(overlay(), nullptr);
+    ASSERT_EQ(scene()->floorCount(), 10);
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_EQ((std::pair<int, int>{scene()->floorView(n)->floorInfo()->sysId(),
+                                        scene()->floorView(n)->floorInfo()->type()}),
+                  floors[n - 1])
+            << "floor " << n;
+    EXPECT_EQ(scene()->menuBar()->coins(), coins);
+    EXPECT_EQ(scene()->menuBar()->gems(), gems);
+    std::set<int> residentsAgain;
+    for (const auto& [id, resident] : General::CitizenInfoMap)
+        if (resident && resident->homeId > 0) residentsAgain.insert(id);
+    EXPECT_EQ(residentsAgain, residents);
+    EXPECT_EQ(taskIds(), tasks);
 }
+
 
 INSTANTIATE_TEST_SUITE_P(Networks, FirstHourTest, ::testing::Values(Network::Offline, Network::GameServer),
                          [](const auto& info) {
