@@ -2,11 +2,17 @@
 #include "GuideFinger.h"
 
 #include "panels/CharacterCreationView.h"
+#include "panels/CitizenListView.h"
 #include "panels/DecorationTypeView.h"
+#include "panels/HouseView.h"
+#include "panels/RecruitmentResultView.h"
+#include "panels/RecruitmentView.h"
+#include "panels/ShopView.h"
 #include "panels/RenovationView.h"
 #include "panels/StorageView.h"
 
 #include "model/GoodsInfo.h"
+#include "model/OrderInfo.h"
 #include "model/TaskItem.h"
 #include "model/TaskManage.h"
 
@@ -28,6 +34,7 @@
 #include "ui/TextInput.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -97,6 +104,8 @@ class FirstHourTest : public AppTest, public ::testing::WithParamInterface<Netwo
         auto* creation = dynamic_cast<CharacterCreationView*>(scene()->playerCreateView().get());
         ASSERT_NE(creation, nullptr) << "no character creation on an empty home";
         picture("creation");
+        ui::Rect create = windowFrame(*creation->createButton());
+        EXPECT_TRUE(orange(pixel(create.origin.x + 6, create.center().y))) << "no orange \"确定\"";
         tapView(creation->textField().get());
         type("小塔主");
         tapView(creation->board2().get());
@@ -170,16 +179,13 @@ class FirstHourTest : public AppTest, public ::testing::WithParamInterface<Netwo
         auto* chooser = dynamic_cast<DecorationTypeView*>(topPanel());
         ASSERT_NE(chooser, nullptr) << "no kind chooser";
         tapView(chooser->buttons().at(kind).get(), 1);
-        state("renovation-list");
-        auto* list = dynamic_cast<RenovationView*>(topPanel());
+            auto* list = dynamic_cast<RenovationView*>(topPanel());
         ASSERT_NE(list, nullptr) << "no renovation list";
         host->advance(1);
         ui::TableViewCellPtr cell = list->tableView()->cellForRowAtIndexPath({0, row});
         tapView(cell.get(), 1);
-        state("renovation-chosen");
-        if (topAlert()) tapAlertButton(topAlert()->applyButton() ? AlertView::kApplyTag : 6);
-        state("renovation-confirmed");
-    }
+            if (topAlert()) tapAlertButton(topAlert()->applyButton() ? AlertView::kApplyTag : 6);
+        }
     // Drags the tower until the floor is in the middle of the screen, then taps it.
     void tapFloor(int floor, double wait = 1) {
         for (int i = 0; i < 10; ++i) {
@@ -192,13 +198,25 @@ class FirstHourTest : public AppTest, public ::testing::WithParamInterface<Netwo
         }
         tapView(scene()->floorView(floor), wait);
     }
+    // The button of the view tree that sends that event.
+    static CunstomButton* findButton(ui::View& root, int index, int value) {
+        for (const ui::ViewPtr& view : root.subviews()) {
+            if (auto* button = dynamic_cast<CunstomButton*>(view.get()))
+                if (button->btnInfo()->buttonIndex() == index && button->btnInfo()->value() == value) return button;
+            if (CunstomButton* inner = findButton(*view, index, value)) return inner;
+        }
+        return nullptr;
+    }
     void closePanels() {
         for (int i = 0; i < 5 && topPanel(); ++i)
             tapView(topPanel()->closeButton().get(), 1);
     }
+    // Accepts what the game asks, then lets a panel it opens slide in.
     void dismissAlerts() {
-        for (int i = 0; i < 5 && topAlert(); ++i)
+        for (int i = 0; i < 5 && topAlert(); ++i) {
             tapAlertButton(topAlert()->applyButton() ? AlertView::kApplyTag : 6);
+            host->advance(0.5);
+        }
     }
     // Waits for a floor under construction and opens it with a tap.
     void waitBuilt(int floor) {
@@ -210,7 +228,6 @@ class FirstHourTest : public AppTest, public ::testing::WithParamInterface<Netwo
         // The first tap opens the floor.
         tapFloor(floor, 2);
         dismissAlerts();
-        state("opened-" + std::to_string(floor));
         closePanels();
     }
     // The visible tasks and their states.
@@ -222,16 +239,15 @@ class FirstHourTest : public AppTest, public ::testing::WithParamInterface<Netwo
             ids[id] = task->state;
         return ids;
     }
-    void state(const std::string& what) {
-        printf("STATE %s: floors %d coins %d gems %d panels %zu alert '%s' offset %g\n", what.c_str(),
-               scene()->floorCount(), scene()->menuBar()->coins(), scene()->menuBar()->gems(),
-               scene()->viewList().size(), alertText().c_str(), scene()->scrollView()->contentOffset().y);
-        for (int n = 1; n <= scene()->floorCount(); ++n)
-            if (FloorView* f = scene()->floorView(n))
-                printf("  floor %d type %d sys %d end %d active %d frame %s\n", n, f->floorInfo()->type(),
-                       f->floorInfo()->sysId(), f->floorInfo()->endTime(), f->floorInfo()->isActive(),
-                       describe(windowFrame(*f)).c_str());
-        picture(what);
+    static bool orange(const std::array<int, 3>& c) {
+        return c[0] > 200 && c[1] > 100 && c[1] < 180 && c[2] < 80;
+    }
+    // The colour at a window point as the screen shows it now (0-255 each).
+    std::array<int, 3> pixel(double x, double y) {
+        host->render();
+        ui::Color c = host->compositor().pixel(static_cast<int>(x), static_cast<int>(y));
+        return {static_cast<int>(c.r * 255 + 0.5), static_cast<int>(c.g * 255 + 0.5),
+                static_cast<int>(c.b * 255 + 0.5)};
     }
 };
 
@@ -239,10 +255,9 @@ TEST_P(FirstHourTest, ANewPlayerPlaysTheFirstHourAndFindsItAllAgain) {
     ASSERT_NO_FATAL_FAILURE(createCharacter());
     ASSERT_NO_FATAL_FAILURE(followGuide());
     EXPECT_EQ(General::userInfo[0].guideFlag, 100);
-    state("after-guide");
     if (topAlert()) tapAlertButton(6);
     tapView(scene()->buttonMap().at("2").get(), 1);
-    state("tasks");
+    picture("tasks");
     if (auto* tasks = dynamic_cast<TaskListView*>(scene()->viewList().empty() ? nullptr : scene()->viewList().back().get()))
         EXPECT_GT(tasks->tableView()->numberOfRows(), 0) << "the task list is empty";
     else
@@ -256,7 +271,7 @@ TEST_P(FirstHourTest, ANewPlayerPlaysTheFirstHourAndFindsItAllAgain) {
     buyFloor();
     renovate(6, 0, 0);
     waitBuilt(6);
-    state("renovated");
+    picture("renovated");
     EXPECT_EQ(scene()->floorView(5)->floorInfo()->type(), 5);
     EXPECT_EQ(scene()->floorView(6)->floorInfo()->type(), 6);
 
@@ -265,7 +280,63 @@ TEST_P(FirstHourTest, ANewPlayerPlaysTheFirstHourAndFindsItAllAgain) {
     tapFloor(4);
     dismissAlerts();
     EXPECT_GT(scene()->menuBar()->coins(), before) << "no sale collected";
-    state("collected");
+
+    // A resident for the new house: an advertisement, its applicants, one hired.
+    tapFloor(5);
+    auto* house = dynamic_cast<HouseView*>(topPanel());
+    ASSERT_NE(house, nullptr) << "no house panel";
+    tapView(house->tableView()->cellForRowAtIndexPath({0, 0}).get(), 1);
+    auto* recruitment = dynamic_cast<RecruitmentView*>(topPanel());
+    ASSERT_NE(recruitment, nullptr) << "no recruitment panel";
+    tapView(recruitment->rows().at(0).get(), 1);
+    dismissAlerts();
+    closePanels();
+    host->advance(600);
+    dismissAlerts();
+    tapFloor(5);
+    house = dynamic_cast<HouseView*>(topPanel());
+    ASSERT_NE(house, nullptr) << "no house panel";
+    tapView(house->tableView()->cellForRowAtIndexPath({0, 0}).get(), 1);
+    auto* applicants = dynamic_cast<RecruitmentResultView*>(topPanel());
+    ASSERT_NE(applicants, nullptr) << "no applicants";
+    tapView(applicants->replyButton().get(), 1);
+    dismissAlerts();
+    closePanels();
+    int newcomer = 0;
+    for (const auto& [id, resident] : General::CitizenInfoMap)
+        if (resident && resident->homeId == 5) newcomer = id;
+    ASSERT_NE(newcomer, 0) << "nobody moved into the new house";
+
+    // The newcomer manages the new shop, which is restocked.
+    tapFloor(6);
+    ASSERT_NE(dynamic_cast<ShopView*>(topPanel()), nullptr) << "no shop panel";
+    tapView(findButton(*topPanel(), ShopView::kButtonIndex, 1), 1);
+    auto* staff = dynamic_cast<CitizenListView*>(topPanel());
+    ASSERT_NE(staff, nullptr) << "no resident list";
+    int row = 0;
+    for (; row < static_cast<int>(staff->currentArray().size()); ++row)
+        if (staff->currentArray()[row]->citizenId() == newcomer) break;
+    ASSERT_LT(row, static_cast<int>(staff->currentArray().size())) << "the newcomer is not in the list";
+    tapView(staff->tableView()->cellForRowAtIndexPath({0, row}).get(), 1);
+    dismissAlerts();
+    picture("staffed");
+    EXPECT_EQ(General::CitizenInfoMap.at(newcomer)->shopId, 6);
+    auto* shop = dynamic_cast<ShopView*>(topPanel());
+    ASSERT_NE(shop, nullptr) << "no shop panel after the staffing";
+    tapView(shop->stockButton().get(), 1);
+    dismissAlerts();
+    closePanels();
+    const OrderInfo& sale = *General::floorInfoMap.at(6)->orderInfo;
+    EXPECT_EQ(sale.status, 2) << "the sale has not started";
+    for (int s = 0; s < 7200 && sale.status == 2; s += 60) {
+        host->advance(60);
+        dismissAlerts();
+    }
+    before = scene()->menuBar()->coins();
+    tapFloor(6);
+    dismissAlerts();
+    EXPECT_GT(scene()->menuBar()->coins(), before) << "the new shop's sale is not collected";
+    closePanels();
 
     // The warehouse's next level.
     tapFloor(2);
@@ -274,14 +345,18 @@ TEST_P(FirstHourTest, ANewPlayerPlaysTheFirstHourAndFindsItAllAgain) {
     tapView(storage->upgradeButton().get(), 1);
     if (topAlert()) tapAlertButton(topAlert()->applyButton() ? AlertView::kApplyTag : 6);
     host->advance(1);
-    state("upgraded");
     EXPECT_EQ(General::floorInfoMap.at(2)->goodsInfo->level, 2);
     if (topPanel()) tapView(topPanel()->closeButton().get(), 1);
 
     // Floors to ten, paid for in coins, then in gems.
     while (scene()->floorCount() < 10 && !HasFatalFailure()) buyFloor();
     ASSERT_EQ(scene()->floorCount(), 10);
-    state("ten-floors");
+    picture("ten-floors");
+    // The red roof, and under it the tenth floor's bare grey wall.
+    auto roof = pixel(260, 110);
+    EXPECT_TRUE(roof[0] > 150 && roof[1] < 100 && roof[2] < 100) << roof[0] << "," << roof[1] << "," << roof[2];
+    auto wall = pixel(200, windowFrame(*scene()->floorView(10)).origin.y + 80);
+    EXPECT_TRUE(wall[0] == wall[1] && wall[1] == wall[2] && wall[0] > 100) << "floor 10 is not rough on screen";
 
     // The tower as the player leaves it.
     int coins = scene()->menuBar()->coins();
@@ -325,7 +400,14 @@ TEST_P(FirstHourTest, ANewPlayerPlaysTheFirstHourAndFindsItAllAgain) {
     ASSERT_TRUE(settle());
     host->advance(1);
     dismissAlerts();
-    state("again");
+    // The floors' pictures are read on their own queue.
+    FloorView::floorQueue().waitIdle();
+    host->advance(1);
+    picture("again");
+    // The warehouse's boxes are on screen again, wooden brown.
+    auto boxes = pixel(250, windowFrame(*scene()->floorView(2)).origin.y + 75);
+    EXPECT_TRUE(orange(boxes) || (boxes[0] > boxes[1] && boxes[1] > boxes[2] && boxes[0] > 150))
+        << boxes[0] << "," << boxes[1] << "," << boxes[2];
     EXPECT_EQ(scene()->playerCreateView(), nullptr);
     EXPECT_EQ(overlay(), nullptr);
     ASSERT_EQ(scene()->floorCount(), 10);
