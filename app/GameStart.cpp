@@ -11,16 +11,22 @@
 #include "money/TapjoyClass.h"
 
 #include "shell/FloorView.h"
+#include "shell/ImageCache.h"
 #include "shell/MainView.h"
 #include "shell/MenuBar.h"
+#include "shell/QYGlobal.h"
+#include "shell/QYUUIDManager.h"
 
+#include "controller/GameConvert.h"
 #include "controller/NetManager.h"
 
+#include "services/ScriptedGameNetwork.h"
 #include "services/SocialApiClient.h"
 #include "shell/Keychain.h"
 #include "social/AddressBookManager.h"
 #include "social/FollowDetailView.h"
 #include "social/FollowViews.h"
+#include "social/GameCenterHelper.h"
 #include "social/GameSocialHost.h"
 #include "social/GameSocialServices.h"
 #include "social/SocialAccounts.h"
@@ -49,6 +55,7 @@ GameStart::~GameStart() {
     end();
     ui::Application::getInstance().setDelegate(nullptr);
     AddressBookManager::setSetup({});
+    GameCenterHelper::setSetup({});
 }
 
 bool GameStart::prepare() {
@@ -94,6 +101,7 @@ bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine>
     setup.controller.paths = paths_;
     setup.controller.settings = settings_;
     setup.controller.runLoop = &loop;
+    setup.controller.device = deviceFacts();
     setup.controller.progress = &GameProgressServices::getInstance();
     setup.controller.userDefaults = defaults_;
     setup.controller.social = gameSocial_.get();
@@ -119,6 +127,22 @@ bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine>
     registerProgressViews();
     registerFollowViews();
     FollowDetailView::setAvatarService(settings_.gameHost() + "/tp{n}");
+    // Missing floor and resident art comes from the art server into Documents.
+    ImageCache::Setup art;
+    art.bundleDir = paths_.bundleDir() / QYGlobal::kArtFolder;
+    art.documentsDir = paths_.documentsDir();
+    art.artBase = settings_.artBase();
+    art.caFile = settings_.caFile();
+    ImageCache::setSetup(std::move(art));
+    // The game network keeps the achievements it could not report in Documents.
+    gameNetwork_ = std::make_unique<ScriptedGameNetwork>(loop);
+    GameCenterHelper::setSetup(
+        {gameNetwork_.get(), paths_.documentsDir(),
+         [] {
+             MainView* scene = MainView::instanceIfMade();
+             return scene != nullptr ? scene->floorCount() : 0;
+         },
+         [](const std::string& text) { GameConvert::getInstance().systemNotificationShow(text); }});
     installProgress();
     webClient_ = std::make_unique<platform::HttpClient>(loop, platform::HttpClient::Config::fromSettings(settings_));
     ui::WebView::setHttpClient(webClient_.get());
@@ -146,11 +170,25 @@ bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine>
         webClient_.reset();
         return false;
     }
+    // The analytics know the player by the device id from now on.
+    GameConvert::getInstance().init();
     app.becomeActive();
     purchases_.requestProducts();
     // The offer walls' partner connection, once the controller gives them the loop and the keys.
     TapjoyClass::connect();
     return true;
+}
+
+DeviceFacts GameStart::deviceFacts() const {
+    DeviceFacts device;
+    // Made once and kept in the home's keychain: the same on every start.
+    device.keychainUuid = QYUUIDManager(paths_.homeDir() / Keychain::kFileName).UUID();
+    device.jailbroken = QYGlobal::isJailbroken();
+    device.screenWidth = 320;
+    device.screenHeight = options_.screenHeight;
+    device.screenScale = options_.scale;
+    device.priceInfo = QYGlobal::priceInfo();
+    return device;
 }
 
 void GameStart::end() {

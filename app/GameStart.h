@@ -23,6 +23,7 @@
 #include <string>
 
 class GameSocialHost;
+class ScriptedGameNetwork;
 class GameSocialServices;
 class SocialAccounts;
 class WaitingAuthorizationPage;
@@ -32,10 +33,14 @@ class HttpClient;
 class UserDefaults;
 } // namespace platform
 
-// What a window run and a headless run share: the settings and the
-// player's folders, the application delegate's launch on the host's run
-// loop, the game's end (sent to the background first, as a phone does) and
-// the closing line of what the scene shows.
+// The one place where the game is put together, shared by the window run,
+// the headless run and the app tests: the settings and the player's folders,
+// the device facts (the keychain's UUID, the screen, the store's prices),
+// every service the controller, the scene and the panels are given, the
+// application delegate's launch on the host's run loop, the game's end (sent
+// to the background first, as a phone does) and the closing line of what the
+// scene shows. The host brings only the outside world: its run loop (and so
+// the clock), the display and the sound.
 class GameStart {
   public:
     GameStart(const RunOptions& options, std::ostream& out);
@@ -61,6 +66,9 @@ class GameStart {
     AppDelegate* delegate() const { return delegate_.get(); }
 
   private:
+    // The keychain's device UUID, the screen of the options and the store's prices.
+    DeviceFacts deviceFacts() const;
+
     RunOptions options_;
     std::ostream& out_;
     platform::Paths paths_;
@@ -74,6 +82,8 @@ class GameStart {
     // The controller's social services: visits, the game network and the
     // ranking, the rest passed on to the accounts.
     std::unique_ptr<GameSocialServices> gameSocial_;
+    // The game network on this machine (no outside service).
+    std::unique_ptr<ScriptedGameNetwork> gameNetwork_;
     // The web views' client (the announcement page), until the game ends.
     std::unique_ptr<platform::HttpClient> webClient_;
     // The money services and the App Store purchase layer (a stand-in that

@@ -5,6 +5,7 @@
 #include "shell/FloorView.h"
 #include "shell/MainView.h"
 
+#include "controller/DataFileDownloader.h"
 #include "controller/NetManager.h"
 
 #include "ui/HeadlessHost.h"
@@ -40,17 +41,24 @@ const char* kindName(ui::RecordingSoundEngine::Kind kind) {
 }
 
 // Waits in real time for the work in flight: the art the scene loads on its
-// queues, and the server link's requests, at most `limit` seconds for these.
-// Their answers are then handed over at the current virtual time.
+// queues, the server link's requests and the data-file pass that an answer
+// started (its tables are written on its queue, their versions stored on the
+// run loop), at most `limit` seconds for the requests. Their answers are then
+// handed over at the current virtual time.
 void waitForWork(platform::RunLoop& loop, double limit) {
     FloorView::floorQueue().waitIdle();
     if (MainView* scene = MainView::instanceIfMade()) scene->citizenDownloadQueue().waitIdle();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+    NetManager& net = NetManager::getInstance();
     loop.runReady();
-    while (NetManager::getInstance().outstandingCount() > 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    do {
+        while (net.outstandingCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            loop.runReady();
+        }
+        DataFileDownloader::getInstance().waitForQueue();
         loop.runReady();
-    }
+    } while (net.outstandingCount() > 0 && std::chrono::steady_clock::now() < deadline);
 }
 
 } // namespace

@@ -40,7 +40,8 @@ class DataFileDownloader {
     // Runs the pass for a check answer; `onWifi` decides whether the art pass follows.
     void downloadXmlFiles(const platform::Value& answer, bool onWifi, Finished finished);
 
-    // Waits until the data-file queue is idle (the results are then posted). For tests.
+    // Waits until the data-file queue is idle: a pass in flight has ended and
+    // its results are posted to the run loop.
     void waitForQueue();
     // Waits for the queue. For tests only.
     static void resetForTests();

@@ -6,6 +6,7 @@
 #include "model/ModelClock.h"
 #include "model/ModelPort.h"
 #include "model/StatManage.h"
+#include "model/TaskManage.h"
 #include "model/Utils.h"
 #include "model/XMLInfo.h"
 
@@ -14,9 +15,11 @@
 #include <cstdio>
 #include <cstring>
 
+// First, so that it goes last at the program's end: a resident releases its
+// id here as it goes, also the applicants waiting in the houses of the floors.
+std::vector<int> General::usedCitizenIds;
 FloorInfoMap General::floorInfoMap;
 CitizenInfoMapType General::CitizenInfoMap;
-std::vector<int> General::usedCitizenIds;
 std::array<UserInfo, 3> General::userInfo;
 
 namespace {
@@ -125,6 +128,8 @@ double General::getGemsByTime(double seconds) {
 
 void General::initModel() {
     userInfo[0].uId = Utils::getMacAddressId();
+    // Whether or not a data file arrived, the player has every task of the table.
+    TaskManage::getInstance()->syncTasks();
     initScene();
 }
 

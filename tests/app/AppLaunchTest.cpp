@@ -91,20 +91,22 @@ TEST_F(AppLaunchTest, TheSplashIsStillThereJustBeforeItsEnd) {
 }
 
 TEST_F(AppLaunchTest, TheBrokenWeiboFileOfVersion210GoesWithItsVersion) {
+    const std::filesystem::path defaultsFile = home.path() / platform::UserDefaults::kFileName;
     for (const char* version : {"2.1.0", "2.0"}) {
         SCOPED_TRACE(version);
         std::filesystem::path file = home.documents() / "sys_weibo";
         // A copy of the table as a download would leave it.
         std::filesystem::copy_file(std::filesystem::path(TOWER_BUNDLE_DIR) / "sys_weibo", file,
                                    std::filesystem::copy_options::overwrite_existing);
-        defaults->set("sys_weibo", platform::Value(std::string(version)));
-        resetControllerForTests();
-        ASSERT_TRUE(delegate->didFinishLaunching());
+        platform::UserDefaults(defaultsFile).set("sys_weibo", platform::Value(std::string(version)));
+        launch();
         bool removed = std::string(version) == "2.1.0";
-        EXPECT_EQ(defaults->get("sys_weibo").isNull(), removed);
+        EXPECT_EQ(platform::UserDefaults(defaultsFile).get("sys_weibo").isNull(), removed);
         EXPECT_EQ(std::filesystem::exists(file), !removed);
         std::error_code ignored;
         std::filesystem::remove(file, ignored);
+        endGame();
+        makeGame(host->runLoop());
     }
 }
 

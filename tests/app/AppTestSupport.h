@@ -1,8 +1,12 @@
 #pragma once
 
-#include "shell/AlertView.h"
+#include "GameStart.h"
+#include "RunOptions.h"
+
 #include "controller/LoopWait.h"
+#include "shell/AlertView.h"
 #include "shell/AppDelegate.h"
+#include "shell/CunstomButton.h"
 #include "shell/MainView.h"
 #include "shell/ShellTesting.h"
 #include "shell/ViewController.h"
@@ -13,13 +17,19 @@
 #include "controller/JsonData.h"
 #include "controller/NetManager.h"
 
-#include "shell/PlatformModelClock.h"
+#include "money/AdBaseManager.h"
+#include "money/MoneyManager.h"
+
+#include "progress/MissionCompleteNotifyView.h"
+#include "progress/ProgressTesting.h"
+
+#include "social/GameCenterHelper.h"
+#include "social/VisitOtherHouseManager.h"
 
 #include "model/BedInfo.h"
 #include "model/CitizenInfo.h"
 #include "model/FloorInfo.h"
 #include "model/General.h"
-#include "model/ModelClock.h"
 #include "model/UserInfo.h"
 #include "model/Utils.h"
 #include "model/XMLInfo.h"
@@ -50,10 +60,16 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace apptest {
 
@@ -85,10 +101,40 @@ class TempHome {
     std::filesystem::path root_;
 };
 
-// The game as the program starts it, in-process: the application delegate
-// on a headless host of the 568-point screen (scale 1) over a virtual clock,
-// the bundle's real tables and art, a fresh home, the recording sound
-// engine, the test game server as the game host and the exit hook caught.
+// A port of the loopback that nothing listens on (it was free a moment ago).
+inline int unusedPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    if (fd >= 0) ::close(fd);
+    return port;
+}
+
+// Settings that send the game, its data files and its art to `host`.
+inline void writeSettings(const std::filesystem::path& file, const std::string& host) {
+    platform::Value settings = platform::Value::Dictionary{};
+    settings.set("gameHost", host);
+    settings.set("staticHost", host);
+    settings.set("artBase", host + "/res/");
+    std::ofstream(file, std::ios::binary) << settings.toJson();
+}
+
+// The game as the program starts it (GameStart, in-process), with only the
+// outside world replaced: a headless host of the 568-point screen (scale 1)
+// over a virtual clock, a fresh home, the recording sound engine, the exit
+// hook caught, and as the game's server the tests' game server (online) or
+// a loopback port nothing listens on (offline). The bundle's real tables
+// and art are read.
+//
+// A test starts on an empty home (or a save written with writeTowerSave),
+// calls start(), taps at window points with host->tap or tapAt, and may
+// restart() the program on the same home.
 class AppTest : public ::testing::Test {
   protected:
     static constexpr double kStart = 1700000000;
@@ -96,69 +142,97 @@ class AppTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(server.start());
         resetAll();
+        writeSettings(settingsFile(),
+                      online() ? server.gameHost() : "http://127.0.0.1:" + std::to_string(unusedPort()));
         host = std::make_unique<ui::HeadlessHost>(
             ui::HeadlessHost::Options{{320, height()}, 1, kStart, 8 * 3600});
-        std::filesystem::path file = home.path() / "test-settings.json";
-        {
-            platform::Value settings = platform::Value::Dictionary{};
-            settings.set("gameHost", server.gameHost());
-            std::ofstream(file, std::ios::binary) << settings.toJson();
-        }
-        makeDelegate(host->runLoop());
-    }
-    // The application delegate over that run loop, installed in the application.
-    void makeDelegate(platform::RunLoop& loop) {
-        loop_ = &loop;
-        std::filesystem::path file = home.path() / "test-settings.json";
-        defaults = std::make_shared<platform::UserDefaults>(home.path() / platform::UserDefaults::kFileName);
-        ui::Application::getInstance().setExitHook([this](int status) { exits.push_back(status); });
-        AppDelegate::Setup setup;
-        setup.controller.paths = platform::Paths(TOWER_BUNDLE_DIR, home.path());
-        setup.controller.settings = platform::Settings::load(file);
-        setup.controller.userDefaults = defaults;
-        setup.controller.runLoop = &loop;
-        setup.sound = sound;
-        delegate = std::make_shared<AppDelegate>(std::move(setup));
-        ui::Application::getInstance().setDelegate(delegate);
-    }
-    // Ends the game and forgets every singleton (the host stays).
-    void endGame() {
-        ui::Application::getInstance().setDelegate(nullptr);
-        delegate.reset();
-        resetAll();
+        makeGame(host->runLoop());
     }
     void TearDown() override {
-        if (loop_ != nullptr) settle();
+        if (loop_ != nullptr && delegate != nullptr) settle();
         endGame();
         host.reset();
         server.stop();
     }
+    // Against the tests' game server; false: nothing answers.
+    virtual bool online() const { return true; }
+    // The screen's height in points (480 or 568).
     virtual double height() const { return 568; }
+
+    std::filesystem::path settingsFile() const { return home.path() / "test-settings.json"; }
+    RunOptions options() const {
+        RunOptions options;
+        options.headless = true;
+        options.homeDir = home.path().string();
+        options.bundleDir = TOWER_BUNDLE_DIR;
+        options.settings = settingsFile().string();
+        options.screenHeight = height();
+        options.scale = 1;
+        return options;
+    }
+
+    // The program's start over that run loop, prepared but not launched.
+    void makeGame(platform::RunLoop& loop) {
+        loop_ = &loop;
+        ui::Application::getInstance().setExitHook([this](int status) { exits.push_back(status); });
+        game = std::make_unique<GameStart>(options(), out);
+        ASSERT_TRUE(game->prepare()) << out.str();
+    }
+    // The launch and the first activation, as the program does them (once).
+    void launch() {
+        if (delegate != nullptr) return;
+        ASSERT_TRUE(game->launch(*loop_, sound)) << out.str();
+        delegate = game->delegate();
+    }
+    // The launch, the run loop's first turn (the game starts) and the first appearance.
+    void start() {
+        launch();
+        loop_->advance(0);
+    }
+    // Ends the game as the program does (to the background first) and
+    // forgets every singleton; the host stays.
+    void endGame() {
+        game.reset();
+        delegate = nullptr;
+        loop_ = nullptr;
+        resetAll();
+    }
+    // Ends the program and starts it again on the same home, `later`
+    // seconds of the clock on, up to the first turn.
+    void restart(double later = 1) {
+        if (delegate != nullptr) settle();
+        double now = host->clock().now();
+        endGame();
+        host = std::make_unique<ui::HeadlessHost>(
+            ui::HeadlessHost::Options{{320, height()}, 1, now + later, 8 * 3600});
+        makeGame(host->runLoop());
+        start();
+    }
 
     static void resetAll() {
         resetShellForTests();
         resetControllerForTests();
         resetModelForTests();
+        resetProgressForTests();
+        resetMoneyForTests();
+        AdBaseManager::resetForTests(); // the offer walls answer on the last game's run loop
+        VisitOtherHouseManager::resetForTests();
+        GameCenterHelper::resetForTests();
     }
 
     // A save in the home of a tower past the guide: floor 1 the hall, 2 the
     // warehouse, 3 a house with residents 10001 and 10003, 4 a shop, and with
     // `building` 5 a shop under construction for ten more minutes; coins
     // 1234, gems 17, goods 50. `edit` may change the save's JSON before it is written.
-    // With `staffed`, resident 10001 manages the shop, whose sale ends in 20 s.
+    // With `staffed`, resident 10001 manages the shop, whose sale ends in 20 s;
+    // with `applicant`, one more house (the next floor) has resident 10005
+    // waiting to move in.
+    // The game is launched for it (the save goes through its own classes)
+    // and starts from the save on its first turn.
     void writeTowerSave(const std::function<void(platform::Value&)>& edit = {}, bool building = false,
-                        bool staffed = false) {
-        ControllerSetup setup;
-        setup.paths = platform::Paths(TOWER_BUNDLE_DIR, home.path());
-        setup.userDefaults = defaults;
-        setup.runLoop = &host->runLoop();
-        ControllerSetup::install(setup);
-        PlatformModelClock clock(host->clock());
-        ModelClock::install(&clock);
-        Utils::setPaths(TOWER_BUNDLE_DIR, home.path().string());
-        XMLInfo::setKey(platform::Settings().tableKey());
-        XMLInfo::loadAllXml();
-        int now = static_cast<int>(kStart);
+                        bool staffed = false, bool applicant = false) {
+        launch();
+        int now = static_cast<int>(host->clock().now());
         auto add = [](int id, int sysId) {
             FloorInfo* info = FloorInfo::getFinishFloorInfo(id, sysId, id);
             General::floorInfoMap[id].reset(info);
@@ -181,6 +255,13 @@ class AppTest : public ::testing::Test {
             house->bedInfo->citizenIds[bed] = id;
             house->bedInfo->bedStates[bed++] = BED_OCCUPIED;
         }
+        if (applicant) {
+            BedInfo& beds = *add(building ? 6 : 5, 5001)->bedInfo;
+            beds.bedStates[0] = BED_APPLICANTS_READY;
+            beds.employType = 1;
+            beds.hireEndTime = now - 60;
+            beds.candidates.push_back(std::make_unique<CitizenInfo>(10005));
+        }
         if (staffed) {
             CitizenInfo& manager = *General::CitizenInfoMap.at(10001);
             manager.shopId = 4;
@@ -199,6 +280,7 @@ class AppTest : public ::testing::Test {
         user.music = true;
         user.sound = true;
         std::string text = JsonConvert::getInstance().dataToJson();
+        General::clearForTests();
         if (edit) {
             std::optional<platform::Value> save = platform::Value::fromJson(text);
             ASSERT_TRUE(save.has_value());
@@ -206,33 +288,54 @@ class AppTest : public ::testing::Test {
             text = save->toJson();
         }
         ASSERT_TRUE(JsonData::getInstance().AsynSaveUserData(text));
-        resetControllerForTests();
-        resetModelForTests();
-        ModelClock::install(nullptr);
     }
 
-    // The launch and the first activation, as the hosts deliver them.
-    void launch() {
-        ASSERT_TRUE(delegate->didFinishLaunching());
-        ui::Application::getInstance().becomeActive();
-    }
-    // The launch, the run loop's first turn (the game starts) and the first appearance.
-    void start() {
-        launch();
-        host->advance(0);
+    // A save of the two floors a new tower starts with (the hall and the
+    // warehouse) and its 20000 coins, past the guide.
+    void writeTwoFloorSave() {
+        writeTowerSave([](platform::Value& save) {
+            platform::Value::Array floors;
+            for (std::size_t i = 0; i < save["f"].count(); ++i)
+                if (save["f"].at(i)["fi"].intValue() <= 2) floors.push_back(save["f"].at(i));
+            save.set("f", platform::Value(std::move(floors)));
+            save.set("b", platform::Value(platform::Value::Array{}));
+            platform::Value user = save["u"];
+            user.set("c", 20000);
+            save.set("u", user);
+        });
     }
 
     // Runs the loop in real time until done() holds (the server answers on
     // its own thread); false when a 30 s watchdog fired first.
-    bool waitUntil(const std::function<bool()>& done) {
-        return waitOnLoop(*loop_, done);
-    }
+    bool waitUntil(const std::function<bool()>& done) { return waitOnLoop(*loop_, done); }
     // No request on its way and no login running.
     bool settle() {
         NetManager& net = NetManager::getInstance();
         return waitUntil([&net] { return net.outstandingCount() == 0 && !net.isLoginLoading(); });
     }
 
+    // A tap at a window point (the mouse's down and up), then the loop runs on a little.
+    void tapAt(ui::Point point, double after = 0.3) {
+        host->tap(point);
+        loop_->advance(after);
+    }
+    // A tap at the centre of a view, in window points.
+    void tapCentre(const ui::View& view, double after = 0.3) {
+        ui::Rect bounds = view.bounds();
+        tapAt(view.convertPoint({bounds.size.width / 2, bounds.size.height / 2}, nullptr), after);
+    }
+    // Closes the task-done banners on the window (they stand above
+    // everything until their close button is tapped), one after another.
+    void closeTaskBanners() {
+        for (int left = 20; left > 0 && !MissionCompleteNotifyView::queue().empty(); --left) {
+            const auto& shown = MissionCompleteNotifyView::queue().back();
+            ASSERT_NE(shown->contentView(), nullptr);
+            loop_->advance(MissionCompleteNotifyView::kDuration); // its pop is over
+            for (const ui::ViewPtr& view : shown->contentView()->subviews())
+                if (dynamic_cast<CunstomButton*>(view.get()) != nullptr) tapCentre(*view, 1);
+        }
+        EXPECT_TRUE(MissionCompleteNotifyView::queue().empty());
+    }
     // The alert on top of the window, if any.
     AlertView* topAlert() const {
         const auto& views = ui::Application::getInstance().window()->subviews();
@@ -270,9 +373,11 @@ class AppTest : public ::testing::Test {
     testserver::GameServer server;
     TempHome home;
     std::unique_ptr<ui::HeadlessHost> host;
-    std::shared_ptr<platform::UserDefaults> defaults;
     std::shared_ptr<ui::RecordingSoundEngine> sound = std::make_shared<ui::RecordingSoundEngine>();
-    std::shared_ptr<AppDelegate> delegate;
+    // What the program's start reports (its settings, bundle, home and tables).
+    std::ostringstream out;
+    std::unique_ptr<GameStart> game;
+    AppDelegate* delegate = nullptr; // the game's, once launched
     std::vector<int> exits;
     platform::RunLoop* loop_ = nullptr; // the game's run loop
 };

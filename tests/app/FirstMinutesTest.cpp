@@ -3,6 +3,9 @@
 #include "shell/FloorView.h"
 #include "shell/MenuBar.h"
 #include "shell/MenuView.h"
+#include "shell/PopView.h"
+
+#include "panels/DecorationTypeView.h"
 
 #include "controller/EventDelegate.h"
 #include "controller/OCFloorInfo.h"
@@ -30,12 +33,14 @@ template <typename T> T* findView(ui::View& root) {
 
 } // namespace
 
-// A new player's first minutes on the 568-point screen from an empty home,
-// by taps and drags at window points as the mouse gives them.
+// A player's first minutes past the guide on the 568-point screen, on the
+// two floors a new tower starts with and its 20000 coins, by taps and drags
+// at window points as the mouse gives them.
 class FirstMinutesTest : public AppTest {
   protected:
     void SetUp() override {
         AppTest::SetUp();
+        writeTwoFloorSave();
         start();
         ASSERT_TRUE(settle());
         host->advance(1); // the splash has gone
@@ -69,12 +74,13 @@ TEST_F(FirstMinutesTest, TheRoofSellsTheNextFloorAndTheNewFloorIsTapped) {
     EXPECT_EQ(coins(), before - price);
     EXPECT_NE(std::stoi(scene()->nextFloorPriceLabel()->text()), price);
 
-    // A tap on the rough floor reaches the controller and opens nothing.
+    // A tap on the rough floor reaches the controller, which offers its renovations.
     noting.events.clear();
     tapView(scene()->floorMap().at("3"), {200, 60});
     EXPECT_EQ(noting.events, (std::vector<std::pair<int, int>>{{3, 3}}));
     EXPECT_EQ(topAlert(), nullptr);
-    EXPECT_TRUE(scene()->viewList().empty());
+    ASSERT_EQ(scene()->viewList().size(), 1u);
+    EXPECT_NE(dynamic_cast<DecorationTypeView*>(scene()->viewList().front().get()), nullptr);
 }
 
 TEST_F(FirstMinutesTest, TooFewCoinsOffersTheFloorForGems) {

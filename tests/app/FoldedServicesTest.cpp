@@ -1,7 +1,5 @@
 #include "AppTestSupport.h"
 
-#include "GameStart.h"
-
 #include "money/AdBaseManager.h"
 #include "money/MoneyManager.h"
 
@@ -30,35 +28,11 @@ class FoldedServicesTest : public AppTest {
   protected:
     void SetUp() override {
         AppTest::SetUp();
-        // GameStart makes its own delegate.
-        ui::Application::getInstance().setDelegate(nullptr);
-        delegate.reset();
         writeTowerSave();
-        RunOptions options;
-        options.headless = true;
-        options.homeDir = home.path().string();
-        options.bundleDir = TOWER_BUNDLE_DIR;
-        options.settings = (home.path() / "test-settings.json").string();
-        game = std::make_unique<GameStart>(options, out);
-        ASSERT_TRUE(game->prepare());
-        ASSERT_TRUE(game->launch(host->runLoop(), sound));
-        host->advance(0);
+        start();
         ASSERT_TRUE(settle());
         host->advance(1);
     }
-    void TearDown() override {
-        if (game) settle();
-        game.reset();
-        AppTest::TearDown();
-        resetProgressForTests();
-        resetMoneyForTests();
-        AdBaseManager::resetForTests(); // the offer walls answer on this test's run loop
-        VisitOtherHouseManager::resetForTests();
-        GameCenterHelper::resetForTests();
-    }
-
-    std::ostringstream out;
-    std::unique_ptr<GameStart> game;
 };
 
 TEST_F(FoldedServicesTest, TheControllerReachesEveryFoldedService) {
@@ -127,11 +101,8 @@ TEST_F(FoldedServicesTest, APanelStillFetchingWhenTheGameEndsOutlivesNoRunLoop) 
     // The program's order at its end: the game ends, the host and its run
     // loop go, and the scene goes last, with the program's statics.
     std::shared_ptr<MainView> keptScene = MainView::getInstance();
-    game->end();
-    game.reset();
     endGame();
     host.reset();
-    loop_ = nullptr;
     keptScene.reset();
     release();
 }

@@ -1,17 +1,14 @@
 #include "AppTestSupport.h"
 
-#include "panels/Panels.h"
-
 #include "shell/FloorView.h"
 
 using namespace apptest;
 
-// The game as the program plays it, with the panels registered.
+// The game as the program plays it: a tap on a floor opens its panel.
 class PanelsInGameTest : public AppTest {
   protected:
     void SetUp() override {
         AppTest::SetUp();
-        registerPanels();
         writeTowerSave(); // a player with a character: no creation panel in the way
         start();
         ASSERT_TRUE(settle());

@@ -90,6 +90,8 @@ TEST_F(ReturningPlayerTest, TheElevatorTakesAVisitorToItsFloorForItsReward) {
         host->advance(1);
     ui::ViewPtr notice = scene()->viewWithTag(MainView::kElevatorNoticeTag);
     ASSERT_NE(notice, nullptr);
+    // The tasks the tower has already reached were announced on the way.
+    closeTaskBanners();
     tapView(notice, {notice->bounds().size.width / 2, notice->bounds().size.height / 2});
     host->advance(1);
     ASSERT_NE(scene()->showTaskMessageView(), nullptr);
@@ -112,11 +114,7 @@ TEST_F(ReturningPlayerTest, LeavingSavesTheTowerAndANewStartShowsIt) {
     General::userInfo[0].coins = 4321; // as if earned
     ui::Application::getInstance().enterBackground();
     ASSERT_TRUE(settle());
-    endGame();
-    host =
-        std::make_unique<ui::HeadlessHost>(ui::HeadlessHost::Options{{320, 568}, 1, kStart + 60, 8 * 3600});
-    makeDelegate(host->runLoop());
-    start();
+    restart(60);
     ASSERT_TRUE(settle());
     host->advance(1);
     EXPECT_EQ(scene()->floorCount(), 5);

@@ -1,15 +1,20 @@
 #include "AppTestSupport.h"
 
+#include "shell/QYUUIDManager.h"
 #include "shell/XDisplay.h"
+
+#include "platform/Crypto.h"
 
 #include "ui/Image.h"
 
 #include <cairo.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <sstream>
+#include <thread>
 
 #include <sys/wait.h>
 
@@ -78,6 +83,21 @@ class TowerProgramTest : public AppTest {
         return "--headless --run 10 --home " + home.path().string() + " --shot " + shot().string() + " " +
                extra;
     }
+    // A short run on a home against the tests' game server.
+    ProgramRun onServer(const std::filesystem::path& homeDir) {
+        writeSettings(homeDir / "server.json", server.gameHost());
+        return runTower("--headless --run 2 --home " + homeDir.string() + " --settings " +
+                        (homeDir / "server.json").string() + " --shot " + (homeDir / "s.png").string());
+    }
+    // The "mac" of every login the server saw.
+    std::vector<std::string> loginMacs() const {
+        std::vector<std::string> macs;
+        for (const auto& request : server.requests())
+            for (const auto& action : request.actions)
+                if (action == testserver::GameServer::kLogin)
+                    macs.push_back(request.dataFor(action)["mac"].stringValue());
+        return macs;
+    }
     std::filesystem::path shot() const { return home.path() / "s.png"; }
     // The picture of a tower past the guide: nothing over the scene (the
     // menu bar's orange button undimmed); the splash has gone.
@@ -119,6 +139,70 @@ TEST_F(TowerProgramTest, ATowerPastTheGuideComesBackAndIsSavedForTheNextRun) {
     ProgramRun second = runTower(headless());
     ASSERT_EQ(second.status, 0);
     EXPECT_EQ(sceneLineOf(second).rfind("scene: 4 floors, ", 0), 0u) << sceneLineOf(second);
+}
+
+// The device key is the MD5 of the UUID kept in the home's keychain: made on
+// the first start, the same on the next; another home has its own.
+TEST_F(TowerProgramTest, EachHomeLogsInWithTheDigestOfItsOwnKeychainUuid) {
+    TempHome other;
+    auto uuidOf = [](const std::filesystem::path& homeDir) {
+        return Keychain(homeDir / Keychain::kFileName)
+            .find(QYUUIDManager::kService, QYUUIDManager::kAccount)
+            .value_or("");
+    };
+    ASSERT_EQ(onServer(home.path()).status, 0);
+    ASSERT_EQ(onServer(other.path()).status, 0);
+    ASSERT_EQ(onServer(home.path()).status, 0);
+    std::string first = uuidOf(home.path());
+    std::string second = uuidOf(other.path());
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(first, second);
+    EXPECT_EQ(loginMacs(),
+              (std::vector<std::string>{platform::Crypto::md5Hex(first), platform::Crypto::md5Hex(second),
+                                        platform::Crypto::md5Hex(first)}));
+    // The UUID itself never leaves the machine.
+    for (const auto& request : server.requests()) {
+        for (const std::string& uuid : {first, second}) {
+            EXPECT_EQ(request.data.toJson().find(uuid), std::string::npos);
+            for (const auto& [name, value] : request.fields)
+                EXPECT_EQ(value.find(uuid), std::string::npos) << name;
+        }
+    }
+}
+
+// The run ends only after the data-file pass the login started: the tables
+// and their versions are both kept, so the next start does not fetch them again.
+TEST_F(TowerProgramTest, AHeadlessRunKeepsTheTablesItFetchedWithTheirVersions) {
+    platform::Value entry = platform::Value::Dictionary{};
+    entry.set("isDownload", "1");
+    entry.set("version", "7");
+    platform::Value list = platform::Value::Dictionary{};
+    list.set("sys_task", entry);
+    platform::Value answer = platform::Value::Dictionary{};
+    answer.set("list", list);
+    server.setData("1043", answer);
+    // A slow network: the table comes well after the run's game time is over.
+    std::string table = apptest::readFile(std::filesystem::path(TOWER_BUNDLE_DIR) / "sys_task");
+    ASSERT_FALSE(table.empty());
+    server.server().handle("/xml/sys_task", [table](const testserver::Request&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return testserver::Response::ok(table, "application/octet-stream");
+    });
+    ASSERT_EQ(onServer(home.path()).status, 0);
+    EXPECT_EQ(apptest::readFile(home.documents() / "sys_task"), table);
+    EXPECT_EQ(
+        platform::UserDefaults(home.path() / platform::UserDefaults::kFileName).get("sys_task").stringValue(),
+        "7");
+}
+
+// A house with an applicant waiting: the residents go at the program's end
+// without touching what is already gone.
+TEST_F(TowerProgramTest, AHomeWithAWaitingApplicantEndsCleanly) {
+    writeTowerSave({}, false, false, true);
+    ASSERT_NE(apptest::readFile(home.documents() / JsonData::kSaveFile).find("10005"), std::string::npos);
+    ProgramRun run = runTower(headless());
+    EXPECT_EQ(run.status, 0) << (run.lines.empty() ? "" : run.lines.back());
 }
 
 TEST_F(TowerProgramTest, BadInputEndsWithOneClearLineAndStatus2) {

@@ -42,7 +42,7 @@ class WindowTest : public AppTest {
     }
     void TearDown() override {
         if (!display_->ok()) return;
-        if (loop_ != nullptr) settle();
+        if (loop_ != nullptr && delegate != nullptr) settle();
         endGame();
         window.reset();
         AppTest::TearDown();
@@ -56,7 +56,7 @@ class WindowTest : public AppTest {
         window = ui::SdlHost::open({{320, 568}, 1, "tower test"}, clock, &error);
         ASSERT_TRUE(window) << error;
         window->handleEvents();
-        makeDelegate(window->runLoop());
+        makeGame(window->runLoop());
         launch();
         window->runLoop().advance(0);
     }
@@ -102,7 +102,8 @@ class WindowTest : public AppTest {
 };
 
 TEST_F(WindowTest, TheWindowShowsTheHeadlessPictureAndTakesTheMouse) {
-    // The headless picture two seconds in.
+    // The headless picture two seconds in, of a new tower past the guide.
+    writeTwoFloorSave();
     start();
     host->advance(2);
     artLoaded();
@@ -124,8 +125,9 @@ TEST_F(WindowTest, TheWindowShowsTheHeadlessPictureAndTakesTheMouse) {
     ui::SdlHost::Frame frame = window->drawAndReadBack();
     if (frame.width != 320 || frame.height != 568)
         GTEST_SKIP() << "the display resized the window to " << frame.width << "x" << frame.height;
-    // The roof, the two floors' art, the menu bar, the goods bar.
-    for (auto [x, y] : {std::pair{160, 75}, {150, 235}, {150, 350}, {160, 550}, {50, 20}}) {
+    // The roof, the two floors' art (the warehouse's boxes: its forklift
+    // drives on the game's clock), the menu bar, the goods bar.
+    for (auto [x, y] : {std::pair{160, 75}, {255, 235}, {150, 350}, {160, 550}, {50, 20}}) {
         SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
         EXPECT_EQ(rgb(frame.at(x, y)), headlessAt(x, y));
     }
