@@ -17,18 +17,13 @@
 #include "model/TaskManage.h"
 
 #include "platform/Crypto.h"
-#include "panels/Panels.h"
 
-#include "progress/GameProgressServices.h"
 #include "progress/GuideView.h"
 #include "progress/PlayerGuideManager.h"
-#include "progress/ProgressViews.h"
 #include "progress/TaskListView.h"
-#include "progress/ProgressTesting.h"
 
 #include "shell/GuideSeam.h"
 #include "shell/MenuBar.h"
-#include "shell/PanelRegistry.h"
 #include "shell/PopView.h"
 
 #include "ui/TextInput.h"
@@ -58,32 +53,18 @@ std::string describe(const ui::Rect& r) {
 // what the player sees; it is never moved on by a call.
 class FirstHourTest : public AppTest, public ::testing::WithParamInterface<Network> {
   protected:
+    bool online() const override { return GetParam() == Network::GameServer; }
     void SetUp() override {
         AppTest::SetUp();
-        if (GetParam() == Network::Offline) server.stop(); // nothing listens on the game host
-        registerPanels();
-        registerProgressViews();
-        installProgress();
-        launch();
-        ControllerSetup setup = ControllerSetup::current();
-        setup.progress = &GameProgressServices::getInstance();
-        ControllerSetup::install(std::move(setup));
-        host->advance(0);
+        start();
         ASSERT_TRUE(settle());
         host->advance(1); // the splash has gone
     }
-    void TearDown() override {
-        resetProgressForTests();
-        PanelRegistry::resetForTests();
-        AppTest::TearDown();
-    }
 
-    void tapAt(ui::Point p, double wait = 0.3) {
-        host->tap(p);
-        host->advance(wait);
-    }
+    // A tap on a view; a task-done banner in the way is closed first.
     void tapView(const ui::View* view, double wait = 0.3) {
         ASSERT_NE(view, nullptr);
+        closeTaskBanners();
         tapAt(windowFrame(*view).center(), wait);
     }
     void type(const std::string& text) {
@@ -162,6 +143,7 @@ class FirstHourTest : public AppTest, public ::testing::WithParamInterface<Netwo
 
     PopView* topPanel() { return scene()->viewList().empty() ? nullptr : scene()->viewList().back().get(); }
     void buyFloor() {
+        dismissAlerts();
         int before = scene()->floorCount();
         while (scene()->scrollView()->contentOffset().y > 0) {
             host->drag({160, 150}, {160, 450}, 0.5);
@@ -213,9 +195,11 @@ class FirstHourTest : public AppTest, public ::testing::WithParamInterface<Netwo
     }
     // Accepts what the game asks, then lets a panel it opens slide in.
     void dismissAlerts() {
+        closeTaskBanners();
         for (int i = 0; i < 5 && topAlert(); ++i) {
             tapAlertButton(topAlert()->applyButton() ? AlertView::kApplyTag : 6);
             host->advance(0.5);
+            closeTaskBanners();
         }
     }
     // Waits for a floor under construction and opens it with a tap.
@@ -386,17 +370,20 @@ TEST_P(FirstHourTest, ANewPlayerPlaysTheFirstHourAndFindsItAllAgain) {
     EXPECT_EQ(check.stringValue(),
               platform::Crypto::md5Hex(platform::Crypto::md5Hex(text) + platform::Settings().checkSalt()));
 
+    if (online()) {
+        // The server heard the login and got the whole save after the guide.
+        bool login = false, upload = false;
+        for (const testserver::GameRequest& request : server.requests())
+            for (const std::string& action : request.actions) {
+                login = login || action == testserver::GameServer::kLogin;
+                upload = upload || (action == "1011" && request.dataFor("1011")["game_data"].isString());
+            }
+        EXPECT_TRUE(login);
+        EXPECT_TRUE(upload) << "no save reached the server";
+    }
+
     // The program ends; it starts again on the same home.
-    endGame();
-    makeDelegate(host->runLoop());
-    registerPanels();
-    registerProgressViews();
-    installProgress();
-    launch();
-    ControllerSetup setup = ControllerSetup::current();
-    setup.progress = &GameProgressServices::getInstance();
-    ControllerSetup::install(std::move(setup));
-    host->advance(0);
+    restart();
     ASSERT_TRUE(settle());
     host->advance(1);
     dismissAlerts();
@@ -422,7 +409,12 @@ TEST_P(FirstHourTest, ANewPlayerPlaysTheFirstHourAndFindsItAllAgain) {
     for (const auto& [id, resident] : General::CitizenInfoMap)
         if (resident && resident->homeId > 0) residentsAgain.insert(id);
     EXPECT_EQ(residentsAgain, residents);
-    EXPECT_EQ(taskIds(), tasks);
+    // The tasks go on where they were (the tenth floor may have shown more).
+    std::map<int, int> tasksAgain = taskIds();
+    for (const auto& [id, state] : tasks) {
+        ASSERT_EQ(tasksAgain.count(id), 1u) << "task " << id << " is gone";
+        EXPECT_EQ(tasksAgain.at(id), state) << "task " << id;
+    }
 }
 
 

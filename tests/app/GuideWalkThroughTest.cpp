@@ -1,15 +1,10 @@
-#include "app/AppTestSupport.h"
-#include "app/GuideFinger.h"
+#include "AppTestSupport.h"
+#include "GuideFinger.h"
 
-#include "panels/Panels.h"
-
-#include "progress/GameProgressServices.h"
 #include "progress/GuideView.h"
 #include "progress/PlayerGuideManager.h"
-#include "progress/ProgressTesting.h"
 
 #include "shell/GuideSeam.h"
-#include "shell/PanelRegistry.h"
 
 #include "controller/ControllerModelPort.h"
 #include "controller/EventDelegate.h"
@@ -74,20 +69,12 @@ class GuideWalkThroughTest : public AppTest, public ::testing::WithParamInterfac
             user.set(JsonConvert::getInstance().getUserValue("guideFlag"), 0);
             save.set("u", user);
         });
-        registerPanels();
-        installProgress();
-        launch();
-        ControllerSetup setup = ControllerSetup::current();
-        setup.progress = &GameProgressServices::getInstance();
-        ControllerSetup::install(std::move(setup));
         ModelPort::install(&port);
-        host->advance(0); // the game starts
+        start();
         ASSERT_TRUE(settle());
         scene()->setDelegate(&noting);
     }
     void TearDown() override {
-        resetProgressForTests();
-        PanelRegistry::resetForTests();
         AppTest::TearDown();
         ModelPort::install(nullptr);
     }
