@@ -34,7 +34,7 @@ class GuideView : public ui::View {
         ui::Point arrow;  // the arrow image's top-left point
         int arrowOrientation = 0;
         std::optional<ui::Rect> passThrough; // none: every touch is swallowed
-        std::optional<ui::Point> fingerTip; // where the finger points; none: no finger
+        std::optional<ui::Point> fingerTip;  // where the finger points; none: no finger
         int fingerOrientation = 0;
     };
     // The layout of a step (1 to 24) for a screen `heightGap` taller than 480.

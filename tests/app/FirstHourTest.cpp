@@ -7,8 +7,8 @@
 #include "panels/HouseView.h"
 #include "panels/RecruitmentResultView.h"
 #include "panels/RecruitmentView.h"
-#include "panels/ShopView.h"
 #include "panels/RenovationView.h"
+#include "panels/ShopView.h"
 #include "panels/StorageView.h"
 
 #include "model/GoodsInfo.h"
@@ -40,12 +40,6 @@ using namespace apptest;
 namespace {
 
 enum class Network { Offline, GameServer };
-
-std::string describe(const ui::Rect& r) {
-    std::ostringstream out;
-    out << "(" << r.origin.x << ", " << r.origin.y << ", " << r.size.width << ", " << r.size.height << ")";
-    return out.str();
-}
 
 // A new player's first hour on an empty home, played only by taps and drags
 // at window points as the mouse gives them, and by typing into the field
@@ -161,13 +155,13 @@ class FirstHourTest : public AppTest, public ::testing::WithParamInterface<Netwo
         auto* chooser = dynamic_cast<DecorationTypeView*>(topPanel());
         ASSERT_NE(chooser, nullptr) << "no kind chooser";
         tapView(chooser->buttons().at(kind).get(), 1);
-            auto* list = dynamic_cast<RenovationView*>(topPanel());
+        auto* list = dynamic_cast<RenovationView*>(topPanel());
         ASSERT_NE(list, nullptr) << "no renovation list";
         host->advance(1);
         ui::TableViewCellPtr cell = list->tableView()->cellForRowAtIndexPath({0, row});
         tapView(cell.get(), 1);
-            if (topAlert()) tapAlertButton(topAlert()->applyButton() ? AlertView::kApplyTag : 6);
-        }
+        if (topAlert()) tapAlertButton(topAlert()->applyButton() ? AlertView::kApplyTag : 6);
+    }
     // Drags the tower until the floor is in the middle of the screen, then taps it.
     void tapFloor(int floor, double wait = 1) {
         for (int i = 0; i < 10; ++i) {
@@ -184,7 +178,8 @@ class FirstHourTest : public AppTest, public ::testing::WithParamInterface<Netwo
     static CunstomButton* findButton(ui::View& root, int index, int value) {
         for (const ui::ViewPtr& view : root.subviews()) {
             if (auto* button = dynamic_cast<CunstomButton*>(view.get()))
-                if (button->btnInfo()->buttonIndex() == index && button->btnInfo()->value() == value) return button;
+                if (button->btnInfo()->buttonIndex() == index && button->btnInfo()->value() == value)
+                    return button;
             if (CunstomButton* inner = findButton(*view, index, value)) return inner;
         }
         return nullptr;
@@ -208,7 +203,8 @@ class FirstHourTest : public AppTest, public ::testing::WithParamInterface<Netwo
             host->advance(10);
             dismissAlerts();
         }
-        ASSERT_NE(scene()->floorView(floor)->floorInfo()->type(), 3) << "floor " << floor << " is never built";
+        ASSERT_NE(scene()->floorView(floor)->floorInfo()->type(), 3)
+            << "floor " << floor << " is never built";
         // The first tap opens the floor.
         tapFloor(floor, 2);
         dismissAlerts();
@@ -242,7 +238,8 @@ TEST_P(FirstHourTest, ANewPlayerPlaysTheFirstHourAndFindsItAllAgain) {
     if (topAlert()) tapAlertButton(6);
     tapView(scene()->buttonMap().at("2").get(), 1);
     picture("tasks");
-    if (auto* tasks = dynamic_cast<TaskListView*>(scene()->viewList().empty() ? nullptr : scene()->viewList().back().get()))
+    if (auto* tasks = dynamic_cast<TaskListView*>(
+            scene()->viewList().empty() ? nullptr : scene()->viewList().back().get()))
         EXPECT_GT(tasks->tableView()->numberOfRows(), 0) << "the task list is empty";
     else
         ADD_FAILURE() << "no task list";
@@ -333,21 +330,25 @@ TEST_P(FirstHourTest, ANewPlayerPlaysTheFirstHourAndFindsItAllAgain) {
     if (topPanel()) tapView(topPanel()->closeButton().get(), 1);
 
     // Floors to ten, paid for in coins, then in gems.
-    while (scene()->floorCount() < 10 && !HasFatalFailure()) buyFloor();
+    while (scene()->floorCount() < 10 && !HasFatalFailure())
+        buyFloor();
     ASSERT_EQ(scene()->floorCount(), 10);
     picture("ten-floors");
     // The red roof, and under it the tenth floor's bare grey wall.
     auto roof = pixel(260, 110);
-    EXPECT_TRUE(roof[0] > 150 && roof[1] < 100 && roof[2] < 100) << roof[0] << "," << roof[1] << "," << roof[2];
+    EXPECT_TRUE(roof[0] > 150 && roof[1] < 100 && roof[2] < 100)
+        << roof[0] << "," << roof[1] << "," << roof[2];
     auto wall = pixel(200, windowFrame(*scene()->floorView(10)).origin.y + 80);
-    EXPECT_TRUE(wall[0] == wall[1] && wall[1] == wall[2] && wall[0] > 100) << "floor 10 is not rough on screen";
+    EXPECT_TRUE(wall[0] == wall[1] && wall[1] == wall[2] && wall[0] > 100)
+        << "floor 10 is not rough on screen";
 
     // The tower as the player leaves it.
     int coins = scene()->menuBar()->coins();
     int gems = scene()->menuBar()->gems();
     std::vector<std::pair<int, int>> floors;
     for (int n = 1; n <= 10; ++n)
-        floors.push_back({scene()->floorView(n)->floorInfo()->sysId(), scene()->floorView(n)->floorInfo()->type()});
+        floors.push_back(
+            {scene()->floorView(n)->floorInfo()->sysId(), scene()->floorView(n)->floorInfo()->type()});
     std::set<int> residents;
     for (const auto& [id, resident] : General::CitizenInfoMap)
         if (resident && resident->homeId > 0) residents.insert(id);
@@ -400,7 +401,7 @@ TEST_P(FirstHourTest, ANewPlayerPlaysTheFirstHourAndFindsItAllAgain) {
     ASSERT_EQ(scene()->floorCount(), 10);
     for (int n = 1; n <= 10; ++n)
         EXPECT_EQ((std::pair<int, int>{scene()->floorView(n)->floorInfo()->sysId(),
-                                        scene()->floorView(n)->floorInfo()->type()}),
+                                       scene()->floorView(n)->floorInfo()->type()}),
                   floors[n - 1])
             << "floor " << n;
     EXPECT_EQ(scene()->menuBar()->coins(), coins);
@@ -416,7 +417,6 @@ TEST_P(FirstHourTest, ANewPlayerPlaysTheFirstHourAndFindsItAllAgain) {
         EXPECT_EQ(tasksAgain.at(id), state) << "task " << id;
     }
 }
-
 
 INSTANTIATE_TEST_SUITE_P(Networks, FirstHourTest, ::testing::Values(Network::Offline, Network::GameServer),
                          [](const auto& info) {

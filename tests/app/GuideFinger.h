@@ -9,6 +9,8 @@
 #include "ui/TableView.h"
 
 #include <cmath>
+#include <sstream>
+#include <string>
 
 namespace apptest {
 
@@ -38,6 +40,13 @@ inline ui::View* tapTarget(ui::View* view) {
 // A view's frame on the window.
 inline ui::Rect windowFrame(const ui::View& view) {
     return ui::Rect(view.convertPoint({0, 0}, nullptr), view.bounds().size);
+}
+
+// "(x, y, width, height)", for failure messages.
+inline std::string describe(const ui::Rect& r) {
+    std::ostringstream out;
+    out << "(" << r.origin.x << ", " << r.origin.y << ", " << r.size.width << ", " << r.size.height << ")";
+    return out.str();
 }
 
 } // namespace apptest

@@ -47,12 +47,6 @@ struct NotingPort : ControllerModelPort {
     std::vector<std::pair<std::string, double>> achievements;
 };
 
-std::string describe(const ui::Rect& r) {
-    std::ostringstream out;
-    out << "(" << r.origin.x << ", " << r.origin.y << ", " << r.size.width << ", " << r.size.height << ")";
-    return out.str();
-}
-
 // The whole newbie guide, played by a player who taps only where each step
 // lets the touch through and waits where the game must act, on the 480- and
 // the 568-point screen.
@@ -99,10 +93,9 @@ class GuideWalkThroughTest : public AppTest, public ::testing::WithParamInterfac
         ASSERT_NE(target, nullptr) << "step " << step << ": nothing to tap under the pass-through";
         ui::Rect frame = windowFrame(*target);
         ui::Point tip = fingerTip(view);
-        EXPECT_TRUE(frame.contains(tip)) << "step " << step << " on the " << height()
-                                         << "-point screen: the tip at (" << tip.x << ", " << tip.y
-                                         << "), the target " << typeid(*target).name() << " at "
-                                         << describe(frame);
+        EXPECT_TRUE(frame.contains(tip))
+            << "step " << step << " on the " << height() << "-point screen: the tip at (" << tip.x << ", "
+            << tip.y << "), the target " << typeid(*target).name() << " at " << describe(frame);
     }
 
     NotingDelegate noting;

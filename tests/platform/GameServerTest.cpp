@@ -98,9 +98,11 @@ TEST_F(GameServerTest, ASaveLargerThanEightKilobytesIsUploaded) {
     game.clearRequests();
     std::string save(40000, 'f');
     Value data = Value::Dictionary{{"1011", Value::Dictionary{{"game_data", save}, {"cover", "0"}}}};
-    Value answer = answerOf(http.roundTrip(HttpClient::Request::post(
-        game.endpoint(),
-        {{"action", "1011"}, {"data", data.toJson()}, {"token", game.token()}, {"PHPSESSID", game.phpsessid()}})));
+    Value answer = answerOf(
+        http.roundTrip(HttpClient::Request::post(game.endpoint(), {{"action", "1011"},
+                                                                   {"data", data.toJson()},
+                                                                   {"token", game.token()},
+                                                                   {"PHPSESSID", game.phpsessid()}})));
     EXPECT_EQ(answer.at(0)["status"], Value("true"));
     auto requests = game.requests();
     ASSERT_EQ(requests.size(), 1u);
