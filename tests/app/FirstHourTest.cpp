@@ -33,7 +33,6 @@
 #include <cmath>
 #include <map>
 #include <set>
-#include <sstream>
 
 using namespace apptest;
 
