@@ -39,37 +39,41 @@ struct Row {
     double arrowX, arrowY;
     int arrowOrientation;              // -1: no arrow (the large dialog)
     double rectX, rectY, rectW, rectH; // width 0: every touch swallowed
-    double fingerX, fingerY;
-    int fingerOrientation; // -1: no finger
+    double tipX, tipY;                 // where the finger's tip rests: on what to tap
+    int fingerOrientation;             // -1: no finger
 };
 
 // The 24 steps on the 480-point screen.
 constexpr Row kRows[] = {
     {1, 4000, Shift::Gap, 50, 150, 0, 0, -1, 0, 0, 0, 0, 0, 0, -1},
-    {2, 4001, Shift::Fixed, 60, 110, 130, 95, 2, 80, 30, 150, 73, 40, 45, 3},
-    {3, 4002, Shift::Fixed, 60, 110, 130, 186, 3, 0, 207, 320, 80, 145, 250, 1},
-    {4, 4003, Shift::Thirty, 40, 100, 100, 85, 2, 80, 50, 78, 33, 35, 50, 3},
-    {5, 4004, Shift::Thirty, 60, 200, 150, 185, 2, 36, 99, 224, 107, 30, 120, 3},
+    {2, 4001, Shift::Fixed, 60, 110, 130, 95, 2, 80, 30, 150, 73, 100, 66, 3},
+    {3, 4002, Shift::Fixed, 60, 110, 130, 186, 3, 0, 207, 320, 80, 165, 250, 1},
+    {4, 4003, Shift::Thirty, 40, 100, 100, 85, 2, 80, 50, 78, 33, 100, 67, 3},
+    {5, 4004, Shift::Thirty, 60, 200, 150, 185, 2, 36, 99, 224, 107, 74, 145, 3},
     {6, 4005, Shift::Fixed, 60, 110, 130, 186, 3, 0, 0, 0, 0, 0, 0, -1},
-    {7, 4006, Shift::Fixed, 60, 110, 130, 186, 3, 0, 207, 320, 80, 145, 250, 1},
-    {8, 4007, Shift::Gap, 60, 140, 130, 125, 2, 13, 73, 263, 50, 145, 20, 0},
-    {9, 4009, Shift::Gap, 60, 155, 130, 140, 2, 35, 83, 250, 54, 145, 42, 0},
+    {7, 4006, Shift::Fixed, 60, 110, 130, 186, 3, 0, 207, 320, 80, 165, 250, 1},
+    {8, 4007, Shift::Gap, 60, 140, 130, 125, 2, 13, 73, 263, 50, 165, 97, 0},
+    {9, 4009, Shift::Gap, 60, 155, 130, 140, 2, 35, 83, 250, 54, 165, 113, 0},
     {10, 4010, Shift::Gap, 60, 140, 130, 125, 2, 0, 0, 0, 0, 0, 0, -1},
-    {11, 4011, Shift::Gap, 60, 140, 130, 125, 2, 13, 73, 263, 50, 145, 20, 0},
-    {12, 4012, Shift::Gap, 40, 270, 200, 346, 3, 168, 374, 113, 38, 120, 370, 3},
-    {13, 0, Shift::Gap, 0, 0, 0, 0, -1, 140, 440, 40, 40, 145, 380, 0},
-    {14, 4014, Shift::Fixed, 60, 110, 130, 95, 2, 80, 30, 150, 73, 40, 45, 3},
-    {15, 4015, Shift::Fixed, 60, 110, 130, 186, 3, 0, 207, 320, 80, 145, 250, 1},
-    {16, 4016, Shift::Thirty, 60, 200, 150, 185, 2, 36, 99, 224, 107, 30, 120, 3},
-    {17, 4017, Shift::Fixed, 60, 110, 130, 186, 3, 0, 207, 320, 80, 145, 250, 1},
-    {18, 0, Shift::Fixed, 0, 0, 0, 0, -1, 75, 230, 154, 37, 145, 250, 1},
-    {19, 4019, Shift::Fixed, 60, 110, 130, 186, 3, 0, 207, 320, 80, 145, 250, 1},
-    {20, 4020, Shift::Fixed, 60, 110, 130, 186, 3, 0, 207, 320, 80, 145, 250, 1},
-    {21, 4021, Shift::Gap, 60, 170, 143, 155, 2, 135, 81, 77, 77, 132, 26, 0},
-    {22, 4022, Shift::Thirty, 46, 170, 130, 155, 2, 5, 93, 300, 60, 120, 50, 0},
-    {23, 4023, Shift::Gap, 80, 256, 211, 332, 3, 170, 376, 116, 34, 100, 367, 3},
+    {11, 4011, Shift::Gap, 60, 140, 130, 125, 2, 13, 73, 263, 50, 165, 97, 0},
+    {12, 4012, Shift::Gap, 40, 270, 200, 346, 3, 168, 374, 113, 38, 185, 395, 3},
+    {13, 0, Shift::Gap, 0, 0, 0, 0, -1, 140, 440, 40, 40, 160, 455, 0},
+    {14, 4014, Shift::Fixed, 60, 110, 130, 95, 2, 80, 30, 150, 73, 100, 66, 3},
+    {15, 4015, Shift::Fixed, 60, 110, 130, 186, 3, 0, 207, 320, 80, 165, 250, 1},
+    {16, 4016, Shift::Thirty, 60, 200, 150, 185, 2, 36, 99, 224, 107, 74, 145, 3},
+    {17, 4017, Shift::Fixed, 60, 110, 130, 186, 3, 0, 207, 320, 80, 165, 250, 1},
+    {18, 0, Shift::Fixed, 0, 0, 0, 0, -1, 75, 230, 154, 37, 165, 250, 1},
+    {19, 4019, Shift::Fixed, 60, 110, 130, 186, 3, 0, 207, 320, 80, 165, 250, 1},
+    {20, 4020, Shift::Fixed, 60, 110, 130, 186, 3, 0, 207, 320, 80, 165, 250, 1},
+    {21, 4021, Shift::Gap, 60, 170, 143, 155, 2, 135, 81, 77, 77, 166, 116, 0},
+    {22, 4022, Shift::Thirty, 46, 170, 130, 155, 2, 5, 93, 300, 60, 140, 118, 0},
+    {23, 4023, Shift::Gap, 80, 256, 211, 332, 3, 170, 376, 116, 34, 200, 395, 3},
     {24, 4024, Shift::Gap, 50, 150, 0, 0, -1, 0, 0, 0, 0, 0, 0, -1},
 };
+
+double rotationOf(int orientation) {
+    return orientation == 1 ? M_PI : orientation == 2 ? M_PI / 2 : orientation == 3 ? -M_PI / 2 : 0;
+}
 
 double shiftOf(Shift shift, double heightGap) {
     switch (shift) {
@@ -101,7 +105,7 @@ GuideView::StepLayout GuideView::layoutOf(int step, double heightGap) {
     layout.arrowOrientation = std::max(row.arrowOrientation, 0);
     if (row.rectW > 0) layout.passThrough = ui::Rect(row.rectX, row.rectY + dy, row.rectW, row.rectH);
     if (row.fingerOrientation >= 0) {
-        layout.finger = ui::Point{row.fingerX, row.fingerY + dy};
+        layout.fingerTip = ui::Point{row.tipX, row.tipY + dy};
         layout.fingerOrientation = row.fingerOrientation;
     }
     return layout;
@@ -125,7 +129,20 @@ void GuideView::initTouchRectsAndFingerAnimation() {
     StepLayout layout = layoutOf(guideStep_, heightGap_);
     if (layout.text == 0) alterType_ = kNoBubble;
     if (layout.passThrough) touchRects_.push_back(*layout.passThrough);
-    if (layout.finger) addFingerAnimation(*layout.finger, layout.fingerOrientation);
+    if (layout.fingerTip) {
+        ui::ImagePtr art = ImageCache::loadNamed("qy_guide_finger.png");
+        ui::Size size = art ? art->size() : ui::Size{0, 0};
+        addFingerAnimation(fingerOrigin(*layout.fingerTip, layout.fingerOrientation, size),
+                           layout.fingerOrientation);
+    }
+}
+
+ui::Point GuideView::fingerOrigin(ui::Point tip, int orientation, ui::Size size) {
+    // From the centre to the tip, the bottom middle of the art, turned clockwise.
+    double turn = rotationOf(orientation);
+    double reach = size.height / 2;
+    ui::Point centre{tip.x + reach * std::sin(turn), tip.y - reach * std::cos(turn)};
+    return {centre.x - size.width / 2, centre.y - size.height / 2};
 }
 
 void GuideView::addFingerAnimation(ui::Point point, int orientation) {
@@ -135,7 +152,7 @@ void GuideView::addFingerAnimation(ui::Point point, int orientation) {
     finger_->setContents(art);
     finger_->setFrame(ui::Rect(point, size));
     ui::Transform turn;
-    turn.rotation = orientation == 1 ? M_PI : orientation == 2 ? M_PI / 2 : orientation == 3 ? -M_PI / 2 : 0;
+    turn.rotation = rotationOf(orientation);
     finger_->setTransform(turn);
     const bool alongX = orientation == 2 || orientation == 3;
     auto shake = AnimationsHelper::animationWithKeyPath(

@@ -20,7 +20,9 @@
 //
 // Coordinates are of the 480-point screen; `heightGap` (88 on the
 // 568-point screen, else 0) moves the rows measured from the bottom, and
-// some rows move by 30 only on the tall screen.
+// some rows move by 30 only on the tall screen. Each step names the point
+// the finger's tip rests on, inside what the player must tap, and the finger
+// is placed from there whatever the size of its art.
 class GuideView : public ui::View {
   public:
     enum AlterType { kSmallBubble = 0, kLargeDialog = 1, kNoBubble = 2 };
@@ -32,7 +34,7 @@ class GuideView : public ui::View {
         ui::Point arrow;  // the arrow image's top-left point
         int arrowOrientation = 0;
         std::optional<ui::Rect> passThrough; // none: every touch is swallowed
-        std::optional<ui::Point> finger;     // none: no finger
+        std::optional<ui::Point> fingerTip;  // where the finger points; none: no finger
         int fingerOrientation = 0;
     };
     // The layout of a step (1 to 24) for a screen `heightGap` taller than 480.
@@ -51,6 +53,9 @@ class GuideView : public ui::View {
     // quarter clockwise, 3 a quarter anticlockwise) and shaking 5 points
     // every 0.2 s along y (0, 1) or x (2, 3), for ever, under "shake".
     void addFingerAnimation(ui::Point point, int orientation);
+    // Where the finger art of that size goes so that, turned by `orientation`,
+    // its tip (the middle of its bottom edge as drawn) rests on `tip`.
+    static ui::Point fingerOrigin(ui::Point tip, int orientation, ui::Size size);
 
     int guideStep() const { return guideStep_; }
     int guideStep2() const { return guideStep2_; }

@@ -91,6 +91,24 @@ TEST_F(GameServerTest, ABatchIsAnsweredPerCodeInOrderAndRecordedDecoded) {
     EXPECT_EQ(sent.version, "1.0");
 }
 
+// A whole save is far above the 8 KiB a form body may have by the HTTP
+// library's default: the server still reads and decodes it.
+TEST_F(GameServerTest, ASaveLargerThanEightKilobytesIsUploaded) {
+    http.roundTrip(login());
+    game.clearRequests();
+    std::string save(40000, 'f');
+    Value data = Value::Dictionary{{"1011", Value::Dictionary{{"game_data", save}, {"cover", "0"}}}};
+    Value answer = answerOf(
+        http.roundTrip(HttpClient::Request::post(game.endpoint(), {{"action", "1011"},
+                                                                   {"data", data.toJson()},
+                                                                   {"token", game.token()},
+                                                                   {"PHPSESSID", game.phpsessid()}})));
+    EXPECT_EQ(answer.at(0)["status"], Value("true"));
+    auto requests = game.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].dataFor("1011")["game_data"], Value(save));
+}
+
 TEST_F(GameServerTest, AWrongOrMissingPairLosesTheLogin) {
     auto lost = [&](const HttpClient::Request& request) {
         Value answer = answerOf(http.roundTrip(request));

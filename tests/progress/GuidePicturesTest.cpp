@@ -30,8 +30,8 @@ TEST_F(GuidePicturesTest, TheDialogTheBubbleAndTheFinger) {
     EXPECT_EQ(pixel(60, 88 + 150 + 60), paper);
     show(3); // the bubble at (60, 110), at least 214 wide
     EXPECT_EQ(pixel(62 + 200, 110 + 8), paper);
-    show(8); // the finger at (145, 88 + 20), upright: its hand is skin coloured
-    EXPECT_EQ(pixel(145 + 20, 88 + 20 + 12), (std::array<int, 3>{255, 220, 185}));
+    show(8); // the finger's tip at (165, 88 + 97), upright: the hand above it is skin coloured
+    EXPECT_EQ(pixel(165, 88 + 97 - 50 + 12), (std::array<int, 3>{255, 220, 185}));
 }
 
 } // namespace

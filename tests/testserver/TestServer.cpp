@@ -132,7 +132,34 @@ TestServer::TestServer(Scheme scheme) : scheme_(scheme), impl_(std::make_unique<
     };
     const std::string any = ".*";
     impl_->server.Get(any, route);
-    impl_->server.Post(any, route);
+    // A POST reads its own body: the library would refuse a form body above
+    // 8 KiB (a whole save is larger) before any handler saw it.
+    impl_->server.Post(any, [route](const httplib::Request& in, httplib::Response& out,
+                                    const httplib::ContentReader& reader) {
+        httplib::Request whole = in;
+        if (in.is_multipart_form_data()) {
+            httplib::MultipartFormDataItems items;
+            reader(
+                [&items](const httplib::MultipartFormData& item) {
+                    items.push_back(item);
+                    return true;
+                },
+                [&items](const char* data, size_t length) {
+                    items.back().content.append(data, length);
+                    return true;
+                });
+            for (const auto& item : items)
+                whole.files.emplace(item.name, item);
+        } else {
+            reader([&whole](const char* data, size_t length) {
+                whole.body.append(data, length);
+                return true;
+            });
+            if (in.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0)
+                httplib::detail::parse_query_text(whole.body, whole.params);
+        }
+        route(whole, out);
+    });
     impl_->server.Put(any, route);
     impl_->server.Patch(any, route);
     impl_->server.Delete(any, route);

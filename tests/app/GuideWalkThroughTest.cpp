@@ -1,14 +1,10 @@
-#include "app/AppTestSupport.h"
+#include "AppTestSupport.h"
+#include "GuideFinger.h"
 
-#include "panels/Panels.h"
-
-#include "progress/GameProgressServices.h"
 #include "progress/GuideView.h"
 #include "progress/PlayerGuideManager.h"
-#include "progress/ProgressTesting.h"
 
 #include "shell/GuideSeam.h"
-#include "shell/PanelRegistry.h"
 
 #include "controller/ControllerModelPort.h"
 #include "controller/EventDelegate.h"
@@ -51,9 +47,11 @@ struct NotingPort : ControllerModelPort {
 };
 
 // The whole newbie guide, played by a player who taps only where each step
-// lets the touch through and waits where the game must act.
-class GuideWalkThroughTest : public AppTest {
+// lets the touch through and waits where the game must act, on the 480- and
+// the 568-point screen.
+class GuideWalkThroughTest : public AppTest, public ::testing::WithParamInterface<double> {
   protected:
+    double height() const override { return GetParam(); }
     void SetUp() override {
         AppTest::SetUp();
         // A fresh tower whose player has made the character; the guide has not run.
@@ -64,20 +62,12 @@ class GuideWalkThroughTest : public AppTest {
             user.set(JsonConvert::getInstance().getUserValue("guideFlag"), 0);
             save.set("u", user);
         });
-        registerPanels();
-        installProgress();
-        launch();
-        ControllerSetup setup = ControllerSetup::current();
-        setup.progress = &GameProgressServices::getInstance();
-        ControllerSetup::install(std::move(setup));
         ModelPort::install(&port);
-        host->advance(0); // the game starts
+        start();
         ASSERT_TRUE(settle());
         scene()->setDelegate(&noting);
     }
     void TearDown() override {
-        resetProgressForTests();
-        PanelRegistry::resetForTests();
         AppTest::TearDown();
         ModelPort::install(nullptr);
     }
@@ -85,15 +75,33 @@ class GuideWalkThroughTest : public AppTest {
     void picture(const std::string& name) {
         if (const char* dir = std::getenv("TOWER_SCREENSHOT_DIR")) {
             host->render();
-            host->compositor().writePng(std::string(dir) + "/walk-" + name + ".png");
+            host->compositor().writePng(std::string(dir) + "/walk-" + std::to_string(int(height())) + "-" +
+                                        name + ".png");
         }
+    }
+
+    // The finger's tip lies on what the step lets the player tap.
+    void expectFingerOnTarget(const GuideView& view) {
+        int step = view.guideStep();
+        if (view.touchRects().empty()) {
+            EXPECT_EQ(view.finger(), nullptr) << "step " << step;
+            return;
+        }
+        ASSERT_NE(view.finger(), nullptr) << "step " << step;
+        ui::View* target = tapTarget(host->window().hitTest(view.touchRects().front().center()));
+        ASSERT_NE(target, nullptr) << "step " << step << ": nothing to tap under the pass-through";
+        ui::Rect frame = windowFrame(*target);
+        ui::Point tip = fingerTip(view);
+        EXPECT_TRUE(frame.contains(tip))
+            << "step " << step << " on the " << height() << "-point screen: the tip at (" << tip.x << ", "
+            << tip.y << "), the target " << typeid(*target).name() << " at " << describe(frame);
     }
 
     NotingDelegate noting;
     NotingPort port;
 };
 
-TEST_F(GuideWalkThroughTest, FromTheFirstStepToTheLast) {
+TEST_P(GuideWalkThroughTest, FromTheFirstStepToTheLast) {
     host->advance(0.3);
     ASSERT_NE(overlay(), nullptr);
     ASSERT_EQ(overlay()->guideStep(), 1);
@@ -114,6 +122,7 @@ TEST_F(GuideWalkThroughTest, FromTheFirstStepToTheLast) {
         if (steps.empty() || steps.back() != step) {
             steps.push_back(step);
             picture(std::to_string(step));
+            expectFingerOnTarget(*view);
         }
         if (view->touchRects().empty() && step != 1 && step != 24) {
             host->advance(1); // the game moves on by itself (steps 6 and 10)
@@ -163,5 +172,8 @@ TEST_F(GuideWalkThroughTest, FromTheFirstStepToTheLast) {
     JsonData::getInstance().flush();
     EXPECT_TRUE(std::filesystem::exists(home.documents() / "info.json"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, GuideWalkThroughTest, ::testing::Values(480.0, 568.0),
+                         [](const auto& info) { return std::to_string(static_cast<int>(info.param)); });
 
 } // namespace
