@@ -290,10 +290,14 @@ void SceneArt::statusIcons() {
     });
     writer_.write("qy_icon_money.png", 22, 22,
                   [](Painter& p, double w, double h) { coin(p, w / 2, h / 2, 10.5); });
-    writer_.write("qy_hire_page.png", 60, 40, [](Painter& p, double w, double h) {
-        p.roundRect(0, 0, w, h, 5, kRed);
-        p.roundRect(3, 3, w - 6, h - 6, 3, kCream);
-        p.label("聘用", 3, 3, w - 6, h - 6, 18, kRed);
+    // The applicants' stamp: as wide as the other bed marks (38), so it
+    // stands left of the row's text box (x 72 in the house panel's rows).
+    writer_.write("qy_hire_page.png", 40, 40, [](Painter& p, double w, double h) {
+        p.roundRect(0, 2, w, h - 4, 5, kRed);
+        p.roundRect(2.5, 4.5, w - 5, h - 9, 3, kCream);
+        // The words stand in the stamp's left part: the green flag is laid over its right.
+        p.label("聘", 3, 5, 20, 15, 12, kRed);
+        p.label("用", 3, 20, 20, 15, 12, kRed);
     });
     writer_.write("floorClose.png", 28, 26, [](Painter& p, double w, double h) {
         p.circle(w / 2, h / 2, 12, kRed);
