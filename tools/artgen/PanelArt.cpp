@@ -115,8 +115,11 @@ void PanelArt::boxes() {
     // The white list background's pieces.
     writer_.write("qy_box_white_bkg.png", 20, 20,
                   [](Painter& p, double w, double h) { p.rect(0, 0, w, h, Colour::rgb(250, 250, 245)); });
-    writer_.write("qy_box_shadow_floor2.png", 320, 20,
-                  [](Painter& p, double w, double h) { p.rect(0, 0, w, h, Colour::rgb(200, 195, 185)); });
+    // The list's soft shade above the bottom strip: from nothing to a light
+    // brown haze, 91 high so it ends on the strip's top (303 + 91 = 394).
+    writer_.write("qy_box_shadow_floor2.png", 320, 91, [](Painter& p, double w, double h) {
+        p.verticalGradient(0, 0, w, h, Colour{0.55, 0.4, 0.25, 0}, Colour{0.55, 0.4, 0.25, 0.18});
+    });
 }
 
 void PanelArt::marks() {
