@@ -194,6 +194,20 @@ TEST_F(RenovationViewTest, RowsByLockType) {
     }
 }
 
+// A sale under an hour reads in minutes, longer ones in tenths of an hour.
+TEST_F(RenovationViewTest, SaleTimeUnderAnHourReadsInMinutes) {
+    for (auto [seconds, shown] : {std::pair{60, "1分钟"}, {90, "2分钟"}, {3599, "60分钟"}, {3600, "1.0小时"}}) {
+        V row = shop(6003, 5, 0, 12000);
+        row.objectAs<ShopStruct>()->time = seconds;
+        auto panel = openRenovation(data(1, V::Array{row}));
+        ASSERT_TRUE(panel);
+        auto buyable = std::dynamic_pointer_cast<ShopUnlockCell>(cell(*panel, 0));
+        ASSERT_TRUE(buyable);
+        EXPECT_EQ(buyable->yieldLine().timerLabel->text(), shown) << seconds;
+        scene->closeViewByTag(RenovationView::kTag);
+    }
+}
+
 TEST_F(RenovationViewTest, HouseAndWarehousePrices) {
     const struct {
         V row;
