@@ -39,8 +39,10 @@ void PanelArt::buttons() {
         {"qy_btn_orange2.png", 120, 40, kOrange.darker(0.2)},
         {"qy_btn_title_click1.png", 70, 30, Colour::rgb(250, 210, 120)},
         {"qy_btn_title_click2.png", 70, 30, Colour::rgb(200, 150, 90)},
-        {"qy_btn_title_click3.png", 70, 30, Colour::rgb(255, 180, 60)},
-        {"qy_btn_title_click4.png", 70, 30, Colour::rgb(170, 120, 70)},
+        // Tabs whose titles are drawn in brown, black or pink: light faces,
+        // the shown one warmer than the others.
+        {"qy_btn_title_click3.png", 70, 30, Colour::rgb(255, 226, 140)},
+        {"qy_btn_title_click4.png", 70, 30, Colour::rgb(250, 238, 210)},
     };
     for (const auto& face : faces)
         writer_.write(face.name, face.w, face.h,
