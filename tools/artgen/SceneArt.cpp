@@ -469,11 +469,14 @@ void SceneArt::popups() {
 
 void SceneArt::chrome() {
     for (int state = 1; state <= 2; ++state) {
-        writer_.write(numbered("todoButton", state, ".png"), 60, 40, [state](Painter& p, double w, double h) {
+        // The to-do tab at the right edge: narrow enough to stay right of the
+        // floors' status bar texts ("等级N" ends near x 276), its count centred
+        // at 23 right of a small list.
+        writer_.write(numbered("todoButton", state, ".png"), 44, 40, [state](Painter& p, double w, double h) {
             button(p, w, h, kGold, state == 2, 10);
-            p.roundRect(6, 8, 10, 24, 2, kWhite);
-            for (double y : {12.0, 18.0, 24.0})
-                p.rect(8, y, 6, 1.5, kInk);
+            p.roundRect(4, 10, 9, 20, 2, kWhite);
+            for (double y : {14.0, 19.0, 24.0})
+                p.rect(5.5, y, 6, 1.5, kInk);
         });
         writer_.write(numbered("qy_btn_taskClose", state, ".png"), 24, 24,
                       [state](Painter& p, double w, double h) {
