@@ -74,9 +74,9 @@ ui::Color SystemInfo::getNameColorOnLight(int level) {
     auto luminance = [&](const ui::Color& c) {
         return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
     };
-    // The panels' cream (about 0.8 luminance) over a text of at most 0.2 gives 3.4:1.
+    // The panels' cream (about 0.84 luminance) over a text of at most 0.24 gives 3:1.
     ui::Color colour = getNameColor(level);
-    while (luminance(colour) > 0.2) {
+    while (luminance(colour) > 0.24) {
         colour.r *= 0.9;
         colour.g *= 0.9;
         colour.b *= 0.9;
