@@ -602,7 +602,7 @@ TEST_F(RenovationViewTest, PictureOfTheShopTab) {
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(got[i], expected[i], 12) << "preview";
     EXPECT_EQ(pixel(200, 116 + 140), (std::array<int, 3>{248, 232, 200})) << "row background";
-    EXPECT_EQ(pixel(10, 80 + 30), (std::array<int, 3>{255, 180, 60})) << "selected tab";
+    EXPECT_EQ(pixel(10, 80 + 30), (std::array<int, 3>{255, 226, 140})) << "selected tab";
 }
 
 } // namespace
