@@ -29,7 +29,9 @@ TEST(Gallery, ShowsEveryRegisteredClassOnBothScreens) {
     }
     // Each screen but the bare scene opened something.
     for (const Screen& shot : shots)
-        if (shot.name != "Scene") EXPECT_FALSE(shot.shown.empty()) << shot.file << " opened nothing";
+        if (shot.name != "Scene") {
+            EXPECT_FALSE(shot.shown.empty()) << shot.file << " opened nothing";
+        }
 }
 
 } // namespace
@@ -66,7 +68,9 @@ std::vector<const TextRecord*> subject(const Screen& screen) {
 TEST(Layout, EveryTextFitsItsBounds) {
     for (const Screen& screen : gallery::screens())
         for (const TextRecord* text : subject(screen))
-            if (!text->clipped) EXPECT_TRUE(text->fits) << where(screen, *text) << " does not fit its bounds";
+            if (!text->clipped) {
+                EXPECT_TRUE(text->fits) << where(screen, *text) << " does not fit its bounds";
+            }
 }
 
 // Texts drawn over one another on purpose: a guide hint's bubble points at
