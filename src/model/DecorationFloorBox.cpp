@@ -102,6 +102,9 @@ DecorationShopItem makeShopItem(int sysId, const SysFloorRow& row, const TowerCo
         item.endTime = offer->endTime;
         item.sale = offer->sale;
     }
+    // A limited-time row shows its price and discount even while locked:
+    // without its price it would strike "0" over "0".
+    if (offer) item.original = row.gems != 0 ? row.gems : row.coins;
     const std::vector<int>& unlocked = General::userInfo[0].unlockFloor;
     bool locked = std::find(unlocked.begin(), unlocked.end(), sysId) == unlocked.end();
     if (locked && row.unlockFloorNum > counts.floors) {

@@ -73,7 +73,7 @@ void CitizenInfoBoxView::update(const platform::Value& info) {
     addSubview(plate);
     nameLayer_ = CATextLayerCreate::textLayerFrame(ui::Rect(35, 95, 150, 20), "ArialRoundedMTBold", 14,
                                                    ui::TextAlignment::Left,
-                                                   SystemInfo::getNameColor(citizenInfo_->level()));
+                                                   SystemInfo::getNameColorOnLight(citizenInfo_->level()));
     nameLayer_->setString(citizenInfo_->name());
     layer().addSublayer(nameLayer_);
 

@@ -64,7 +64,7 @@ void CitizenCell::update(const OCCitizenInfoPtr& info) {
     jobLabel_->setTextColor(SystemInfo::getPositionColor(info->position()));
     dreamLabel_->setText(info->dreamName());
     nameLabel_->setText(info->name());
-    nameLabel_->setTextColor(SystemInfo::getNameColor(info->level()));
+    nameLabel_->setTextColor(SystemInfo::getNameColorOnLight(info->level()));
     starView_->setHidden(!info->isDreamJob());
     logo_->setHidden(!info->friendId());
     logo_->setImage(info->friendId() ? socialMarkImage(info->fromType()) : nullptr);

@@ -112,7 +112,7 @@ void HouseCell::update(const std::shared_ptr<HouseBoxStruct>& info) {
         // friend, shows no mark rather than the one the cell showed before.
         facebookLogo_->setContents(resident->friendId() ? socialMarkImage(resident->fromType()) : nullptr);
         label1_->setString(resident->name());
-        label1_->setForegroundColor(SystemInfo::getNameColor(resident->level()));
+        label1_->setForegroundColor(SystemInfo::getNameColorOnLight(resident->level()));
         label2_->setString(resident->shopName());
         label2_->setForegroundColor(SystemInfo::getPositionColor(resident->position()));
         break;

@@ -19,6 +19,7 @@
 #include "ui/Animation.h"
 #include "ui/Application.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -202,9 +203,16 @@ void ShopYieldLine::build(RenovationCell& cell, ui::View& content) {
 
 void ShopYieldLine::fill(const ShopStruct& shop) {
     goodLabel->setText(shortNumber(shop.goods));
-    char hours[32];
-    std::snprintf(hours, sizeof hours, "%.1f", shop.time / 3600.0);
-    timerLabel->setText(hours + SystemInfo::getInfo(1066));
+    // A sale under an hour reads in whole minutes (started ones count): one
+    // minute in tenths of an hour would read "0.0".
+    char amount[32];
+    if (shop.time < 3600) {
+        std::snprintf(amount, sizeof amount, "%d", std::max(1, (shop.time + 59) / 60));
+        timerLabel->setText(amount + SystemInfo::getInfo(1067));
+    } else {
+        std::snprintf(amount, sizeof amount, "%.1f", shop.time / 3600.0);
+        timerLabel->setText(amount + SystemInfo::getInfo(1066));
+    }
     coinsLabel->setText(shortNumber(shop.income));
 }
 

@@ -61,7 +61,7 @@ std::shared_ptr<CitizenLayer> ResidentCard::fill(CunstomButton& card, const OCCi
                                                  CitizenImageDowloadDelegate* delegate, int userInfo) {
     if (!resident) return nullptr;
     addLabel(card, ui::Rect(13, 6, 230, 18), {"Arial-BoldMT", 14},
-             SystemInfo::getNameColor(resident->level()), ui::TextAlignment::Left, resident->name());
+             SystemInfo::getNameColorOnLight(resident->level()), ui::TextAlignment::Left, resident->name());
 
     auto figure = CitizenLayer::make(resident, delegate);
     figure->setUserInfo(userInfo);

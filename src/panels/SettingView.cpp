@@ -45,8 +45,9 @@ void SettingView::update(const platform::Value& info) {
     scrollView_->setShowsScrollIndicators(false);
     scrollView_->setBackgroundColor(ui::Color::clear());
     addSubview(scrollView_);
-    versionLabel_ = UILabelCreate::labelWithFrame(ui::Rect(70, 5, 150, 20), {"ArialRoundedMTBold", 14},
-                                                  UIColorCreate::lightBrown(), ui::TextAlignment::Left);
+    // On the header's line, at its right end, clear of the header's text.
+    versionLabel_ = UILabelCreate::labelWithFrame(ui::Rect(130, 5, 150, 20), {"ArialRoundedMTBold", 14},
+                                                  UIColorCreate::lightBrown(), ui::TextAlignment::Right);
     versionLabel_->setText("version:" + GameConvert::getGameVersion());
     scrollView_->addSubview(versionLabel_);
     addTop();

@@ -92,8 +92,9 @@ std::string AppShell::formatNumber(std::int64_t value) {
     return SystemInfo::formatNumber(value);
 }
 
+// Names in the model's messages stand on the alerts' cream.
 AppShellInterface::Color AppShell::nameColor(int kind) {
-    ui::Color colour = SystemInfo::getNameColor(kind);
+    ui::Color colour = SystemInfo::getNameColorOnLight(kind);
     return {colour.r, colour.g, colour.b, colour.a};
 }
 

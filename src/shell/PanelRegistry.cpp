@@ -36,6 +36,20 @@ ui::ViewPtr PanelRegistry::makeView(const std::string& name, const ViewArgs& arg
     return it->second(args);
 }
 
+std::vector<std::string> PanelRegistry::panelNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, panelClass] : classes())
+        names.push_back(name);
+    return names;
+}
+
+std::vector<std::string> PanelRegistry::viewNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, make] : views())
+        names.push_back(name);
+    return names;
+}
+
 void PanelRegistry::resetForTests() {
     classes().clear();
     views().clear();

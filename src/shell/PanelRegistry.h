@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class PopView;
 
@@ -43,6 +44,9 @@ class PanelRegistry {
     static void registerView(const std::string& name, ViewMaker make);
     // A new view of the class registered under `name`, or none.
     static ui::ViewPtr makeView(const std::string& name, const ViewArgs& args = {});
+    // The names registered so far: panel classes, then other views.
+    static std::vector<std::string> panelNames();
+    static std::vector<std::string> viewNames();
     // Forgets every registration (tests only).
     static void resetForTests();
 };

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <map>
 
 namespace {
@@ -66,6 +67,21 @@ ui::Color SystemInfo::getNameColor(int level) {
         {4, Rgb::r(126, 2, 210)},   {5, Rgb::r(255, 172, 0)}, {7, Rgb::r(252, 88, 153)},
     };
     return lookUp(kByLevel, level, Rgb::r(255, 255, 255));
+}
+
+ui::Color SystemInfo::getNameColorOnLight(int level) {
+    auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    auto luminance = [&](const ui::Color& c) {
+        return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+    };
+    // The panels' cream (about 0.84 luminance) over a text of at most 0.24 gives 3:1.
+    ui::Color colour = getNameColor(level);
+    while (luminance(colour) > 0.24) {
+        colour.r *= 0.9;
+        colour.g *= 0.9;
+        colour.b *= 0.9;
+    }
+    return colour;
 }
 
 ui::Color SystemInfo::getPositionColor(int position) {

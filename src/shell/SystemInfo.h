@@ -24,6 +24,10 @@ class SystemInfo {
 
     // The colour of a resident's name by level (1 to 7); white for others.
     static ui::Color getNameColor(int level);
+    // The name colour of that level as written on the panels' light cream:
+    // a colour too light to read there (white, gold, pink) is darkened in
+    // its own hue until it stands out at least 3:1.
+    static ui::Color getNameColorOnLight(int level);
     // The colour of a staff position (0 manager, 1 buyer, 2 seller, 3); dark brown for others.
     static ui::Color getPositionColor(int position);
     // A palette colour by its lower-case word; near black for any other word.

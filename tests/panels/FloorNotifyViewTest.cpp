@@ -102,7 +102,7 @@ TEST_F(FloorNotifyViewTest, ThePopInAndTheOkButton) {
 }
 
 // The popup with two kinds: the board's fill and the first picture, whose
-// point (100, 50) is the art's (112, 61) / 0.9.
+// point (24, 70) is the art's (36, 81) / 0.9, a plain stretch of wall.
 TEST_F(FloorNotifyViewTest, Picture) {
     auto popup = show(V::Array{V::Dictionary{{"sysId", 6001}, {"name", "便利店"}},
                                V::Dictionary{{"sysId", 5001}, {"name", "公寓"}}});
@@ -111,8 +111,8 @@ TEST_F(FloorNotifyViewTest, Picture) {
     EXPECT_EQ(pixel(20, 300), (std::array<int, 3>{250, 240, 215})) << "board";
     ui::ImagePtr art = ui::Image::fromFile(std::string(TOWER_BUNDLE_DIR) + "/art/6001_f.png", 2);
     auto expected =
-        shelltest::imagePixel(*art, static_cast<int>(112 / 0.9 * 2), static_cast<int>(61 / 0.9 * 2));
-    auto got = pixel(40 + 5 + 100, 115 + g + 19 + 50);
+        shelltest::imagePixel(*art, static_cast<int>(36 / 0.9 * 2), static_cast<int>(81 / 0.9 * 2));
+    auto got = pixel(40 + 5 + 24, 115 + g + 19 + 70);
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(got[i], expected[i], 12) << "picture";
 }

@@ -56,12 +56,17 @@ TEST_F(PanelKitTest, TheWhiteListBackgroundOnBothScreens) {
         host->advance(1);
         host->render();
         double down = screen.gap > 0 ? 30 : 0;
-        const std::array<int, 3> strip{190, 130, 75}, fill{250, 250, 245}, shadow{200, 195, 185};
+        const std::array<int, 3> strip{190, 130, 75}, fill{250, 250, 245};
         EXPECT_EQ(pixel(160, 20 + down + 15), strip) << "title strip, " << screen.height;
         EXPECT_EQ(pixel(160, 394 + screen.gap + 15), strip) << "bottom strip, " << screen.height;
-        EXPECT_EQ(pixel(160, 303 + screen.gap + 10), shadow) << "shadow, " << screen.height;
         EXPECT_EQ(pixel(160, 60 + down), fill) << "fill top, " << screen.height;
-        EXPECT_EQ(pixel(160, 390 + screen.gap), fill) << "fill bottom, " << screen.height;
+        EXPECT_EQ(pixel(160, 300 + screen.gap), fill) << "fill above the shade, " << screen.height;
+        // The shade fades in from the fill down to the bottom strip.
+        std::array<int, 3> start = pixel(160, 303 + screen.gap + 2), end = pixel(160, 390 + screen.gap);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(start[i], fill[i], 3) << "shade top, " << screen.height;
+            EXPECT_LT(end[i], fill[i] - 10) << "shade bottom, " << screen.height;
+        }
         panel->removeFromSuperview();
     }
 }

@@ -194,6 +194,20 @@ TEST_F(RenovationViewTest, RowsByLockType) {
     }
 }
 
+// A sale under an hour reads in minutes, longer ones in tenths of an hour.
+TEST_F(RenovationViewTest, SaleTimeUnderAnHourReadsInMinutes) {
+    for (auto [seconds, shown] : {std::pair{60, "1分钟"}, {90, "2分钟"}, {3599, "60分钟"}, {3600, "1.0小时"}}) {
+        V row = shop(6003, 5, 0, 12000);
+        row.objectAs<ShopStruct>()->time = seconds;
+        auto panel = openRenovation(data(1, V::Array{row}));
+        ASSERT_TRUE(panel);
+        auto buyable = std::dynamic_pointer_cast<ShopUnlockCell>(cell(*panel, 0));
+        ASSERT_TRUE(buyable);
+        EXPECT_EQ(buyable->yieldLine().timerLabel->text(), shown) << seconds;
+        scene->closeViewByTag(RenovationView::kTag);
+    }
+}
+
 TEST_F(RenovationViewTest, HouseAndWarehousePrices) {
     const struct {
         V row;
@@ -588,7 +602,7 @@ TEST_F(RenovationViewTest, PictureOfTheShopTab) {
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(got[i], expected[i], 12) << "preview";
     EXPECT_EQ(pixel(200, 116 + 140), (std::array<int, 3>{248, 232, 200})) << "row background";
-    EXPECT_EQ(pixel(10, 80 + 30), (std::array<int, 3>{255, 180, 60})) << "selected tab";
+    EXPECT_EQ(pixel(10, 80 + 30), (std::array<int, 3>{255, 226, 140})) << "selected tab";
 }
 
 } // namespace

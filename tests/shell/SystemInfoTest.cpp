@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -47,6 +48,22 @@ TEST(SystemInfoTest, ColoursByLevelPositionAndWord) {
     EXPECT_EQ(rgb(SystemInfo::getColor("darkblue")), (C{41, 156, 206}));
     EXPECT_EQ(rgb(SystemInfo::getColor("Red")), (C{1, 1, 1}));
     EXPECT_EQ(SystemInfo::getColor("pink").a, 1);
+}
+
+// On the panels' cream a dark name keeps its colour; white, gold and pink
+// names darken in their own hue until they read at least 3:1.
+TEST(SystemInfoTest, NameColoursOnLightPanelsStayReadable) {
+    auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    auto luminance = [&](ui::Color c) { return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b); };
+    const double cream = luminance({252 / 255.0, 236 / 255.0, 190 / 255.0, 1});
+    EXPECT_EQ(SystemInfo::getNameColorOnLight(2), SystemInfo::getNameColor(2));
+    for (int level : {1, 2, 3, 4, 5, 6, 7}) {
+        ui::Color light = SystemInfo::getNameColorOnLight(level), own = SystemInfo::getNameColor(level);
+        EXPECT_GE((cream + 0.05) / (luminance(light) + 0.05), 3.0) << level;
+        // The same hue: the channels keep their proportions.
+        EXPECT_NEAR(light.r * own.g, light.g * own.r, 1e-9) << level;
+        EXPECT_NEAR(light.b * own.g, light.g * own.b, 1e-9) << level;
+    }
 }
 
 // The texts come from the bundle's enciphered text table.

@@ -29,7 +29,9 @@ void DailyRewardArt::signIn() {
         p.roundRect(0, 0, w, h, 16, kBrown);
         p.roundRect(5, 5, w - 10, h - 10, 12, kCream);
     });
-    writer_.write("qy_rect_title.png", 226, 44, [](Painter& p, double w, double h) {
+    // The title banner: tall enough to hold the title centred 41 points below
+    // its top edge (the board puts the banner 10 above its top, the title at 31).
+    writer_.write("qy_rect_title.png", 226, 60, [](Painter& p, double w, double h) {
         p.roundRect(0, 0, w, h, 14, kBrown.darker(0.2));
         p.roundRect(3, 3, w - 6, h - 6, 11, Colour::rgb(250, 200, 90));
     });
@@ -45,9 +47,10 @@ void DailyRewardArt::signIn() {
         p.roundRect(0, 0, w, h, 10, kOrange.darker(0.1));
         p.roundRect(2, 2, w - 4, h - 4, 8, Colour::rgb(255, 225, 150));
     });
-    writer_.write("qy_reward_circle.png", 36, 36, [](Painter& p, double w, double h) {
-        p.circle(w / 2, h / 2, 17, kOrange.darker(0.2));
-        p.circle(w / 2, h / 2, 14.5, kOrange);
+    // The day's circle ends 6 points short of the row's "天" (x 68), round its number.
+    writer_.write("qy_reward_circle.png", 36, 36, [](Painter& p, double, double h) {
+        p.circle(17, h / 2, 15, kOrange.darker(0.2));
+        p.circle(17, h / 2, 12.5, kOrange);
     });
     writer_.write("qy_get_reward.png", 70, 26,
                   [](Painter& p, double w, double h) { plate(p, w, h, "领取", Colour::rgb(90, 180, 60)); });

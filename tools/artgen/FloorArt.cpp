@@ -16,17 +16,6 @@ double fraction(double value) {
     return value - std::floor(value);
 }
 
-// The kind words shown when the table gives no name.
-const char* wordOf(int sysId) {
-    if (sysId == 1001) return "大堂";
-    if (sysId == 2001) return "毛坯";
-    if (sysId == 3001) return "施工中";
-    if (sysId >= 4001 && sysId <= 4999) return "仓库";
-    if (sysId >= 5000 && sysId <= 5999) return "住宅";
-    if (sysId >= 6000 && sysId < 10001) return "商店";
-    return "楼层";
-}
-
 // The colour of a floor-bar strip by floor type 1 to 6.
 Colour stripColour(int type) {
     static const Colour colours[] = {Colour::rgb(200, 160, 60), Colour::rgb(120, 120, 120),
@@ -40,16 +29,16 @@ Colour stripColour(int type) {
 FloorArt::FloorArt(ImageWriter& writer, const std::optional<std::vector<DataTables::FloorKind>>& tableKinds)
     : writer_(writer) {
     for (int sysId : {1001, 2001, 3001, 4001, 4002, 4003, 10001})
-        kinds_[sysId] = "";
+        kinds_.insert(sysId);
     if (tableKinds) {
         for (const auto& kind : *tableKinds) {
-            if (kind.sysId > 0) kinds_[kind.sysId] = kind.name;
+            if (kind.sysId > 0) kinds_.insert(kind.sysId);
         }
     } else {
         for (int sysId = 5001; sysId <= 5020; ++sysId)
-            kinds_[sysId] = "";
+            kinds_.insert(sysId);
         for (int sysId = 6001; sysId <= 6040; ++sysId)
-            kinds_[sysId] = "";
+            kinds_.insert(sysId);
     }
 }
 
@@ -99,17 +88,18 @@ Colour FloorArt::assignColour(int sysId) {
 }
 
 void FloorArt::writeAll() {
-    for (const auto& [sysId, name] : kinds_) {
-        floor(sysId, name);
+    for (int sysId : kinds_) {
+        floor(sysId);
         if (categoryOf(sysId) == Category::Warehouse) car(sysId, colours_[sysId]);
     }
     parts();
 }
 
-void FloorArt::floor(int sysId, const std::string& name) {
+// The floor's name stands on its status bar: the picture carries no text,
+// only what a visitor of that kind of floor would see.
+void FloorArt::floor(int sysId) {
     const Colour wall = assignColour(sysId);
     const Category category = categoryOf(sysId);
-    const std::string text = std::to_string(sysId) + " " + (name.empty() ? wordOf(sysId) : name);
     writer_.write(std::to_string(sysId) + "_f.png", kFloorW, kFloorH, kFloorPixelW2x, kFloorPixelH2x,
                   [&](Painter& p, double w, double h) {
                       p.rect(0, 0, w, h, wall);
@@ -120,6 +110,12 @@ void FloorArt::floor(int sysId, const std::string& name) {
                               p.rect(x, 4, 12, h - 16, wall.darker(0.15));
                           p.roundRect(190, 70, 80, 36, 4, Colour::rgb(150, 90, 50));
                           p.rect(190, 70, 80, 6, Colour::rgb(190, 130, 80));
+                          // A framed landscape over the sofa corner, and a ceiling lamp.
+                          p.roundRect(110, 26, 70, 40, 2, Colour::rgb(120, 80, 45));
+                          p.rect(114, 30, 62, 32, Colour::rgb(170, 215, 240));
+                          p.polygon({{114, 62}, {138, 40}, {156, 56}, {166, 46}, {176, 62}}, Colour::rgb(90, 150, 90));
+                          p.line(150, 4, 150, 14, 1.5, kInk);
+                          p.circle(150, 18, 6, Colour::rgb(255, 225, 140));
                           break;
                       case Category::Rough:
                           for (int row = 0; row < 6; ++row) {
@@ -151,6 +147,10 @@ void FloorArt::floor(int sysId, const std::string& name) {
                                   p.line(x, y, x + 22, y + 22, 1, Colour::rgb(120, 80, 40));
                               }
                           }
+                          // A loading door with its shutter half down.
+                          p.rect(96, 30, 84, 80, wall.darker(0.3));
+                          for (int slat = 0; slat < 6; ++slat)
+                              p.rect(98, 32 + slat * 7, 80, 5, Colour::rgb(175, 175, 180));
                           break;
                       case Category::House:
                           for (double x : {70.0, 196.0}) {
@@ -159,6 +159,12 @@ void FloorArt::floor(int sysId, const std::string& name) {
                               p.rect(x + 19, 37, 2, 34, wall.darker(0.35));
                               p.polygon({{x + 3, 37}, {x + 14, 37}, {x + 3, 62}}, wall.lighter(0.5));
                           }
+                          // A picture and a potted plant between the windows.
+                          p.roundRect(130, 36, 40, 30, 2, wall.darker(0.45));
+                          p.rect(133, 39, 34, 24, Colour::rgb(250, 235, 200));
+                          p.circle(150, 51, 7, Colour::rgb(230, 140, 90));
+                          p.roundRect(142, 92, 16, 14, 2, Colour::rgb(170, 95, 60));
+                          p.circle(150, 86, 9, Colour::rgb(80, 160, 90));
                           break;
                       case Category::Shop:
                           for (int i = 0; i < 15; ++i) {
@@ -171,14 +177,19 @@ void FloorArt::floor(int sysId, const std::string& name) {
                           }
                           p.roundRect(200, 76, 84, 30, 3, wall.darker(0.4));
                           p.rect(200, 76, 84, 5, wall.lighter(0.4));
+                          // A shelf of goods behind the counter.
+                          for (double y : {40.0, 62.0}) {
+                              p.rect(60, y, 110, 3, wall.darker(0.45));
+                              for (int i = 0; i < 7; ++i)
+                                  p.roundRect(64 + i * 15, y - 12, 11, 12, 2,
+                                              Colour::hsv(fraction(i * kGolden + sysId * 0.07), 0.55, 0.9));
+                          }
                           break;
                       case Category::Default:
                           break;
                       }
                       p.rect(0, h - 12, w, 12, wall.darker(0.35));
                       p.rect(0, h - 12, w, 2, wall.darker(0.15));
-                      p.roundRect(84, 28, 132, 24, 12, Colour{1, 1, 1, 0.85});
-                      p.label(text, 90, 28, 120, 24, 14, kInk);
                   });
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 // The floors of the tower: one picture per floor kind ("%d_f.png"), each in
-// its own colour with its kind number and name, the warehouse cars, and the
+// its own colour and furnished after its kind, the warehouse cars, and the
 // pieces around a floor (side wall, number plate, elevator glass, status
 // strips, elevator car).
 class FloorArt {
@@ -28,12 +28,12 @@ class FloorArt {
 
     static Category categoryOf(int sysId);
     Colour assignColour(int sysId);
-    void floor(int sysId, const std::string& name);
+    void floor(int sysId);
     void car(int sysId, const Colour& colour);
     void parts();
 
     ImageWriter& writer_;
-    std::map<int, std::string> kinds_;
+    std::set<int> kinds_;
     std::map<int, Colour> colours_;
     std::set<std::tuple<int, int, int>> used_;
 };

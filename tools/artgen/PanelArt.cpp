@@ -39,8 +39,10 @@ void PanelArt::buttons() {
         {"qy_btn_orange2.png", 120, 40, kOrange.darker(0.2)},
         {"qy_btn_title_click1.png", 70, 30, Colour::rgb(250, 210, 120)},
         {"qy_btn_title_click2.png", 70, 30, Colour::rgb(200, 150, 90)},
-        {"qy_btn_title_click3.png", 70, 30, Colour::rgb(255, 180, 60)},
-        {"qy_btn_title_click4.png", 70, 30, Colour::rgb(170, 120, 70)},
+        // Tabs whose titles are drawn in brown, black or pink: light faces,
+        // the shown one warmer than the others.
+        {"qy_btn_title_click3.png", 70, 30, Colour::rgb(255, 226, 140)},
+        {"qy_btn_title_click4.png", 70, 30, Colour::rgb(250, 238, 210)},
     };
     for (const auto& face : faces)
         writer_.write(face.name, face.w, face.h,
@@ -115,8 +117,11 @@ void PanelArt::boxes() {
     // The white list background's pieces.
     writer_.write("qy_box_white_bkg.png", 20, 20,
                   [](Painter& p, double w, double h) { p.rect(0, 0, w, h, Colour::rgb(250, 250, 245)); });
-    writer_.write("qy_box_shadow_floor2.png", 320, 20,
-                  [](Painter& p, double w, double h) { p.rect(0, 0, w, h, Colour::rgb(200, 195, 185)); });
+    // The list's soft shade above the bottom strip: from nothing to a light
+    // brown haze, 91 high so it ends on the strip's top (303 + 91 = 394).
+    writer_.write("qy_box_shadow_floor2.png", 320, 91, [](Painter& p, double w, double h) {
+        p.verticalGradient(0, 0, w, h, Colour{0.55, 0.4, 0.25, 0}, Colour{0.55, 0.4, 0.25, 0.18});
+    });
 }
 
 void PanelArt::marks() {

@@ -290,10 +290,14 @@ void SceneArt::statusIcons() {
     });
     writer_.write("qy_icon_money.png", 22, 22,
                   [](Painter& p, double w, double h) { coin(p, w / 2, h / 2, 10.5); });
-    writer_.write("qy_hire_page.png", 60, 40, [](Painter& p, double w, double h) {
-        p.roundRect(0, 0, w, h, 5, kRed);
-        p.roundRect(3, 3, w - 6, h - 6, 3, kCream);
-        p.label("聘用", 3, 3, w - 6, h - 6, 18, kRed);
+    // The applicants' stamp: as wide as the other bed marks (38), so it
+    // stands left of the row's text box (x 72 in the house panel's rows).
+    writer_.write("qy_hire_page.png", 40, 40, [](Painter& p, double w, double h) {
+        p.roundRect(0, 2, w, h - 4, 5, kRed);
+        p.roundRect(2.5, 4.5, w - 5, h - 9, 3, kCream);
+        // The words stand in the stamp's left part: the green flag is laid over its right.
+        p.label("聘", 3, 5, 20, 15, 12, kRed);
+        p.label("用", 3, 20, 20, 15, 12, kRed);
     });
     writer_.write("floorClose.png", 28, 26, [](Painter& p, double w, double h) {
         p.circle(w / 2, h / 2, 12, kRed);
@@ -465,11 +469,14 @@ void SceneArt::popups() {
 
 void SceneArt::chrome() {
     for (int state = 1; state <= 2; ++state) {
-        writer_.write(numbered("todoButton", state, ".png"), 60, 40, [state](Painter& p, double w, double h) {
+        // The to-do tab at the right edge: narrow enough to stay right of the
+        // floors' status bar texts ("等级N" ends near x 276), its count centred
+        // at 23 right of a small list.
+        writer_.write(numbered("todoButton", state, ".png"), 44, 40, [state](Painter& p, double w, double h) {
             button(p, w, h, kGold, state == 2, 10);
-            p.roundRect(6, 8, 10, 24, 2, kWhite);
-            for (double y : {12.0, 18.0, 24.0})
-                p.rect(8, y, 6, 1.5, kInk);
+            p.roundRect(4, 10, 9, 20, 2, kWhite);
+            for (double y : {14.0, 19.0, 24.0})
+                p.rect(5.5, y, 6, 1.5, kInk);
         });
         writer_.write(numbered("qy_btn_taskClose", state, ".png"), 24, 24,
                       [state](Painter& p, double w, double h) {

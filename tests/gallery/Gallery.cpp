@@ -1,0 +1,546 @@
+// Renders every panel, overlay and popup the scene opens, on the 480- and
+// the 568-point screen at scale 2, over the game as the program starts it,
+// and keeps what each screen laid out for the layout checks.
+#include "GallerySupport.h"
+
+#include "app/AppTestSupport.h"
+
+#include "GameStart.h"
+
+#include "money/AdBaseManager.h"
+#include "money/IAPRewardItem.h"
+#include "money/MoneyManager.h"
+
+#include "progress/ProgressTesting.h"
+
+#include "social/GameCenterHelper.h"
+#include "social/VisitOtherHouseManager.h"
+
+#include "shell/CunstomButton.h"
+#include "shell/FloorView.h"
+#include "shell/PanelRegistry.h"
+#include "shell/PopView.h"
+
+#include "controller/ButtonInfo.h"
+#include "controller/ControllerSetup.h"
+#include "controller/PanelDataBuilders.h"
+#include "controller/ProgressServices.h"
+
+#include "model/CitizenInfoBox.h"
+#include "model/CitizenListBox.h"
+#include "model/DecorationFloorBox.h"
+#include "model/DecorationTypeBox.h"
+#include "model/ElevatorTaskInfo.h"
+#include "model/EmployBox.h"
+#include "model/EmployResultBox.h"
+#include "model/FamousListBox.h"
+#include "model/HouseInfoBox.h"
+#include "model/HouseListBox.h"
+#include "model/LetterSendTask.h"
+#include "model/ShopListBox.h"
+
+#include "ui/Compositor.h"
+#include "ui/Font.h"
+#include "ui/Label.h"
+#include "ui/ScrollView.h"
+#include "ui/TextLayer.h"
+#include "ui/TextLayout.h"
+
+#include <cairo.h>
+#include <cxxabi.h>
+#include <pango/pango-layout.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace gallery {
+namespace {
+
+using platform::Value;
+
+std::string className(const void* object, const std::type_info& type) {
+    (void)object;
+    int status = 0;
+    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && name ? name : type.name();
+    std::free(name);
+    return out;
+}
+
+// A rectangle of `layer` in the coordinates of the root layer.
+ui::Rect toScreen(const ui::Layer& layer, const ui::Rect& rect) {
+    ui::Point corners[2] = {rect.origin, {rect.origin.x + rect.size.width, rect.origin.y + rect.size.height}};
+    for (ui::Point& corner : corners)
+        for (const ui::Layer* at = &layer; at->superlayer() != nullptr; at = at->superlayer())
+            corner = at->convertToSuperlayer(corner);
+    double x0 = std::min(corners[0].x, corners[1].x), x1 = std::max(corners[0].x, corners[1].x);
+    double y0 = std::min(corners[0].y, corners[1].y), y1 = std::max(corners[0].y, corners[1].y);
+    return ui::Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+ui::Rect intersect(const ui::Rect& a, const ui::Rect& b) {
+    double x0 = std::max(a.origin.x, b.origin.x), y0 = std::max(a.origin.y, b.origin.y);
+    double x1 = std::min(a.origin.x + a.size.width, b.origin.x + b.size.width);
+    double y1 = std::min(a.origin.y + a.size.height, b.origin.y + b.size.height);
+    if (x1 <= x0 || y1 <= y0) return ui::Rect(x0, y0, 0, 0);
+    return ui::Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+// Walks the visible layer tree and records every non-empty text.
+class TextCollector {
+  public:
+    TextCollector(std::vector<TextRecord>& out, std::vector<SideButton>& buttons,
+                  std::set<const ui::Layer*> opened, std::set<const ui::Layer*> sideButtons)
+        : out_(out), buttons_(buttons), opened_(std::move(opened)), sideButtons_(std::move(sideButtons)) {}
+
+    void walk(const ui::Layer& layer, const ui::Rect& clip, bool inList, const std::string& owner,
+              bool opened = false, bool hint = false) {
+        if (layer.isHidden() || layer.opacity() <= 0.01) return;
+        ++order_;
+        if (opened_.count(&layer)) opened = true;
+        if (layer.ownerView() && layer.ownerView()->tag() == MainView::kHintBubbleTag) hint = true;
+        if (sideButtons_.count(&layer)) buttons_.push_back({toScreen(layer, layer.bounds()), order_});
+        std::string here = owner;
+        if (ui::View* view = layer.ownerView()) here = className(view, typeid(*view));
+        ui::Rect onScreen = toScreen(layer, layer.bounds());
+        ui::Rect inside = clip;
+        bool list = inList;
+        if (layer.masksToBounds()) {
+            inside = intersect(clip, onScreen);
+            if (inside.size.width <= 0 || inside.size.height <= 0) return;
+            if (dynamic_cast<ui::ScrollView*>(layer.ownerView()) != nullptr) list = true;
+        }
+        record(layer, onScreen, inside, list, here, opened, hint);
+        for (const ui::LayerPtr& sub : layer.sublayers())
+            walk(*sub, inside, list, here, opened, hint);
+    }
+
+  private:
+    void record(const ui::Layer& layer, const ui::Rect& onScreen, const ui::Rect& clip, bool inList,
+                const std::string& owner, bool opened, bool hint) {
+        TextRecord text;
+        text.opened = opened;
+        text.scrolls = inList;
+        text.hint = hint;
+        text.order = order_;
+        ui::Size need;
+        ui::Size box = layer.bounds().size;
+        double left = 0, top = 0;
+        if (const auto* textLayer = dynamic_cast<const ui::TextLayer*>(&layer)) {
+            if (textLayer->string().empty()) return;
+            text.text = textLayer->string();
+            text.color = textLayer->foregroundColor();
+            ui::TextLayout laid(text.text, ui::Font(textLayer->fontName(), textLayer->fontSize()), text.color,
+                                ui::TextLayout::Options{});
+            need = laid.size();
+            if (textLayer->alignment() == ui::TextAlignment::Center) left = (box.width - need.width) / 2;
+            if (textLayer->alignment() == ui::TextAlignment::Right) left = box.width - need.width;
+        } else if (const auto* label = dynamic_cast<const ui::Label*>(layer.ownerView());
+                   label != nullptr && &label->layer() == &layer) {
+            if (label->text().empty() || label->isHidden()) return;
+            text.text = label->text();
+            text.color = label->textColor();
+            if (label->numberOfLines() == 1) {
+                ui::TextLayout laid(text.text, label->font(), text.color, ui::TextLayout::Options{});
+                need = laid.size();
+            } else {
+                // Laid out as the label draws it: a cut ("...") or a line left out does not fit.
+                ui::TextLayout laid(text.text, label->font(), text.color,
+                                    ui::TextLayout::Options::box(box, label->numberOfLines(),
+                                                                 label->textAlignment(),
+                                                                 label->lineBreakMode()));
+                need = laid.size();
+                if (laid.dropsLines() || pango_layout_is_ellipsized(laid.pangoLayout()))
+                    need.height = box.height + 1000;
+            }
+            if (label->textAlignment() == ui::TextAlignment::Center) left = (box.width - need.width) / 2;
+            if (label->textAlignment() == ui::TextAlignment::Right) left = box.width - need.width;
+            top = (box.height - need.height) / 2;
+        } else {
+            return;
+        }
+        text.owner = owner;
+        text.frame = onScreen;
+        // Pango's line box is taller than the glyphs: a line overflows only
+        // by more than a quarter of its height.
+        text.fits =
+            need.width <= box.width + 0.5 && need.height <= box.height * 1.0 + need.height * 0.25 + 0.5;
+        ui::Rect ink(left, std::max(top, 0.0), std::min(need.width, box.width),
+                     std::min(need.height, box.height));
+        text.inked = toScreen(layer, ink);
+        ui::Rect seen = intersect(text.inked, clip);
+        text.clipped = inList && (seen.size.width < text.inked.size.width - 0.5 ||
+                                  seen.size.height < text.inked.size.height - 0.5);
+        if (seen.size.width <= 0 || seen.size.height <= 0) return; // scrolled out of view
+        out_.push_back(std::move(text));
+    }
+
+    std::vector<TextRecord>& out_;
+    std::vector<SideButton>& buttons_;
+    std::set<const ui::Layer*> opened_, sideButtons_;
+    int order_ = 0;
+};
+
+// The game as GameStart builds it, on one phone at scale 2, past the guide.
+class GalleryGame : public apptest::AppTest {
+  public:
+    explicit GalleryGame(int height) : height_(height) {}
+    using AppTest::host;
+    using AppTest::scene;
+    using AppTest::settle;
+    void TestBody() override {}
+    double height() const override { return height_; }
+
+    void begin() {
+        AppTest::SetUp();
+        // A host at scale 2 in place of the fixture's.
+        endGame();
+        host = std::make_unique<ui::HeadlessHost>(
+            ui::HeadlessHost::Options{{320, static_cast<double>(height_)}, 2, kStart, 8 * 3600});
+        makeDelegate(host->runLoop());
+        ui::Application::getInstance().setDelegate(nullptr);
+        delegate.reset();
+        writeTowerSave(addFloors, true, true);
+        RunOptions options;
+        options.headless = true;
+        options.homeDir = home.path().string();
+        options.bundleDir = TOWER_BUNDLE_DIR;
+        options.settings = (home.path() / "test-settings.json").string();
+        game = std::make_unique<GameStart>(options, out);
+        ASSERT_TRUE(game->prepare());
+        ASSERT_TRUE(game->launch(host->runLoop(), sound));
+        host->advance(0);
+        settle();
+        host->advance(2);
+    }
+    void end() {
+        if (game) settle();
+        game.reset();
+        AppTest::TearDown();
+        resetProgressForTests();
+        resetMoneyForTests();
+        AdBaseManager::resetForTests();
+        VisitOtherHouseManager::resetForTests();
+        GameCenterHelper::resetForTests();
+    }
+
+    // A touch's event, as a button hands it to the scene.
+    void press(int index, int value = 0, int type = 0, const std::string& key = "") {
+        auto info = std::make_shared<ButtonInfo>();
+        info->setButtonIndex(index);
+        info->setValue(value);
+        info->setType(type);
+        info->setKey(key);
+        scene()->btnInfo(info);
+    }
+
+    // Above the fixture's tower: floor 6 a house whose advertisement brought
+    // two applicants (its other beds empty), floor 7 a rough floor.
+    static void addFloors(Value& save) {
+        Value floors = save["f"];
+        Value house = floors.array().at(2); // floor 3, a house
+        house.set("fi", 6);
+        house.set("fn", 6);
+        house.set("si", 5003);
+        Value beds = house["bi"];
+        beds.set("bi", Value::Array{0, 0, 0, 0});
+        beds.set("es", Value::Array{4, 2, 2, 2});
+        beds.set("eb", Value::Array{10023, 20011});
+        beds.set("efi", Value::Array{"", ""});
+        beds.set("efn", Value::Array{"", ""});
+        beds.set("efwn", Value::Array{"", ""});
+        beds.set("efst", Value::Array{0, 0});
+        beds.set("eat", 1);
+        beds.set("et", static_cast<int>(kStart) - 60);
+        house.set("bi", beds);
+        floors.append(house);
+        Value rough = floors.array().at(0);
+        rough.set("fi", 7);
+        rough.set("fn", 7);
+        rough.set("si", 2001);
+        rough.set("t", 2);
+        floors.append(rough);
+        save.set("f", floors);
+    }
+
+    // A tap on a floor of the tower, as a player's finger gives it.
+    void tapFloor(int floor) {
+        host->tap(scene()->floorMap().at(std::to_string(floor))->convertPoint({200, 60}, nullptr));
+    }
+
+    // Opens one screen, renders it, records it and closes what it opened.
+    // `wait`: the seconds the game runs before the picture (its pop-ins end).
+    Screen shoot(const std::string& name, const std::function<void()>& open, double wait = 2.5) {
+        // An elevator visitor waiting would take the floor taps.
+        LetterSendTask::getInstance()->clearTask();
+        scene()->removeTask();
+        host->advance(0.5);
+        ui::Window& window = host->window();
+        std::set<const ui::View*> before;
+        for (const ui::ViewPtr& view : window.subviews())
+            before.insert(view.get());
+        std::set<const ui::View*> sceneBefore;
+        for (const ui::ViewPtr& view : scene()->subviews())
+            sceneBefore.insert(view.get());
+        std::set<const ui::View*> rootBefore;
+        ui::ViewPtr root = scene()->controllerView();
+        if (root)
+            for (const ui::ViewPtr& view : root->subviews())
+                rootBefore.insert(view.get());
+        open();
+        settle();
+        host->advance(wait * 0.8);
+        settle();
+        host->advance(wait * 0.2);
+        host->render();
+
+        Screen screen;
+        screen.name = name;
+        screen.height = height_;
+        screen.file = name + "-" + std::to_string(height_) + ".png";
+        ui::Compositor& compositor = host->compositor();
+        compositor.writePng(galleryDir() + "/" + screen.file);
+        cairo_surface_t* surface = compositor.surface();
+        cairo_surface_flush(surface);
+        screen.pixelWidth = cairo_image_surface_get_width(surface);
+        screen.pixelHeight = cairo_image_surface_get_height(surface);
+        int stride = cairo_image_surface_get_stride(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        screen.pixels.resize(static_cast<size_t>(screen.pixelWidth) * screen.pixelHeight);
+        for (int y = 0; y < screen.pixelHeight; ++y)
+            std::memcpy(&screen.pixels[static_cast<size_t>(y) * screen.pixelWidth], data + y * stride,
+                        static_cast<size_t>(screen.pixelWidth) * 4);
+        std::set<const ui::Layer*> opened, sideButtons;
+        auto open_ = [&](const ui::View& view) {
+            opened.insert(&view.layer());
+            screen.shown.push_back(toScreen(view.layer(), view.layer().bounds()));
+        };
+        if (root)
+            for (const ui::ViewPtr& view : root->subviews())
+                if (!rootBefore.count(view.get()) && view.get() != scene()) open_(*view);
+        for (const ui::ViewPtr& view : window.subviews())
+            if (!before.count(view.get())) open_(*view);
+        for (const ui::ViewPtr& view : scene()->subviews())
+            if (!sceneBefore.count(view.get())) open_(*view);
+        for (const auto& panel : scene()->viewList())
+            if (!opened.count(&panel->layer())) open_(*panel);
+        for (const auto& [key, button] : scene()->buttonMap())
+            if (button->superview()) sideButtons.insert(&button->superview()->layer());
+        TextCollector(screen.texts, screen.sideButtons, opened, sideButtons)
+            .walk(window.layer(), window.layer().bounds(), false, "Window");
+
+        // Close everything it opened.
+        scene()->closeAllView();
+        for (const ui::ViewPtr& view : std::vector<ui::ViewPtr>(window.subviews()))
+            if (!before.count(view.get())) view->removeFromSuperview();
+        if (root)
+            for (const ui::ViewPtr& view : std::vector<ui::ViewPtr>(root->subviews()))
+                if (!rootBefore.count(view.get())) view->removeFromSuperview();
+        for (const ui::ViewPtr& view : std::vector<ui::ViewPtr>(scene()->subviews()))
+            if (!sceneBefore.count(view.get())) view->removeFromSuperview();
+        host->advance(1);
+        return screen;
+    }
+
+    std::ostringstream out;
+    std::unique_ptr<GameStart> game;
+
+  private:
+    int height_;
+};
+
+// One entry of the gallery: its name and how a player gets it on the screen.
+struct Entry {
+    std::string name;
+    std::function<void(GalleryGame&)> open;
+    double wait = 2.5;
+};
+
+Value dict(std::initializer_list<std::pair<std::string, Value>> items) {
+    return Value::Dictionary(items);
+}
+
+std::vector<Entry> entries() {
+    auto box = [](int tag, Value info) {
+        return [tag, info](GalleryGame& game) { game.scene()->showBoxWithInfo(info, tag); };
+    };
+    auto press = [](int index, int value = 0, int type = 0, std::string key = "") {
+        return [=](GalleryGame& game) { game.press(index, value, type, key); };
+    };
+    Value friendRow = dict({{"u_id", "9"}, {"name", "云上的阿楼"}, {"floor_count", "12"}, {"level", "5"}});
+    return {
+        {"Scene", [](GalleryGame& game) { game.scene()->showMissonNotifyButton(3); }},
+        {"HouseView", [](GalleryGame&) { HouseInfoBox::getInstance()->showBox(6); }},
+        {"HouseView-住满", [](GalleryGame& game) { game.tapFloor(3); }},
+        {"RenovationView",
+         [](GalleryGame&) {
+             DecorationFloorBox::getInstance()->showBox(General::floorInfoMap.at(7).get(), 1, 2000);
+         }},
+        {"RenovationView-活动",
+         [](GalleryGame&) {
+             DecorationFloorBox::getInstance()->showBox(General::floorInfoMap.at(7).get(), 4, 2000);
+         }},
+        {"ShopView", // the first tap collects the sale that ended
+         [](GalleryGame& game) {
+             game.tapFloor(4);
+             game.host->advance(1);
+             game.tapFloor(4);
+         }},
+        {"StorageView", [](GalleryGame& game) { game.tapFloor(2); }},
+        {"RecruitmentView", [](GalleryGame&) { EmployBox::getInstance()->showBox(6, 1); }},
+        {"RecruitmentResultView", [](GalleryGame&) { EmployResultBox::getInstance()->showBox(6); }},
+        {"CitizenInfoBoxView", [](GalleryGame&) { CitizenInfoBox::getInstance()->showBox(10001, 2006, 4); }},
+        {"CitizenListView", [](GalleryGame&) { CitizenListBox::getInstance()->showBox(4, 1); }},
+        {"FloorList", [](GalleryGame&) { ShopListBox::getInstance()->showBox(10003, 2011); }},
+        {"AboutUsView", press(39)},
+        {"UserInfoView", box(2020, dict({{"name", "阿楼"}, {"fans", 7}, {"level", 3}}))},
+        {"CitizensPurcharseView", press(65)},
+        {"HouseListView", [](GalleryGame&) { HouseListBox::getInstance()->showBox(10003, 2011); }},
+        {"RecommendFriendsView", box(2025, dict({{"list", Value::Array{friendRow, friendRow}}}))},
+        {"AddressBookView", press(74)},
+        {"InvitationIntroduceView", press(80)},
+        {"TaskListView", press(83)},
+        {"DecorationTypeView",
+         [](GalleryGame&) { DecorationTypeBox::getInstance()->showBox(General::floorInfoMap.at(7).get()); }},
+        {"FriendShareView", box(2030, Value())},
+        {"FamousView", [](GalleryGame&) { FamousListBox::getInstance()->showBox(6, 1, 2009); }},
+        {"StatView", press(1, 3)},
+        {"DataRecoverView", press(40)},
+        {"AnnouncementView", box(2036, dict({{"title", "公告"}, {"url", "http://127.0.0.1:1/none"}}))},
+        {"AppRecommendView",
+         box(2038, dict({{"list", Value::Array{dict({{"app_name", "栖云农场"},
+                                                     {"description", "一款好玩的游戏，快来下载吧！"}})}}}))},
+        {"FollowDetailView", box(2040, dict({{"count", "1"},
+                                             {"page_number", 1},
+                                             {"total_page", 1},
+                                             {"list", Value::Array{friendRow}}}))},
+        {"NoticeView",
+         box(2041, dict({{"list", Value::Array{dict({{"id", "11"}, {"title", "新楼开张"}}),
+                                               dict({{"id", "12"}, {"title", "周末活动"}})}}}))},
+        {"QuestionView", press(41)},
+        {"ChinaMobileChargeView", box(2043, dict({{"type", "2"}}))},
+        {"NormalChargeView", box(2044, dict({{"type", "1"}}))},
+        {"ChargeView", press(31, 1)},
+        {"StoreView", press(68)},
+        {"SettingView", press(1, 5)},
+        {"FloorRankView", press(1, 0, 0, "friends")},
+        {"MenuView", press(0)},
+        {"LocalMarkView", press(76)},
+        {"DailyAttendanceView", press(58)},
+        {"RewardDetailView", press(57)},
+        {"DiscountView",
+         [](GalleryGame& game) {
+             IAPRewardItem item =
+                 IAPRewardItem::initWithData(dict({{"id", 4},
+                                                   {"price", 30},
+                                                   {"discount_price", 25},
+                                                   {"item_count", 80},
+                                                   {"item_id", "com.Vantrel.qiyunTowerCN.cashoff002"},
+                                                   {"rate", "20%"}}));
+             game.scene()->showDiscountView(item.encodeWithCoder());
+             game.scene()->setRmainTime(3599);
+         },
+         // Shown before the game's next second: with no offer of the store running, its tick closes the
+         // popup.
+         0.4},
+        {"CharacterCreationView", [](GalleryGame& game) { game.scene()->showPlayerCreateView(); }},
+        {"FloorNotifyView",
+         [](GalleryGame&) {
+             showUnlockList({6002, 5002});
+         }},
+        {"BuildCompleteView", [](GalleryGame& game) { game.scene()->showBuildCompleteViewByFloorNum(5, 3); }},
+        {"FollowView", [](GalleryGame& game) { game.scene()->showFollowView("S1", "云上的阿楼", 1, "9"); }},
+        {"FollowAlertView",
+         [](GalleryGame& game) {
+             game.scene()->showFollowAlertView(dict({{"follow_count", "2"}, {"remain_flower_count", 7}}));
+         }},
+        {"ShareView",
+         [](GalleryGame& game) {
+             game.scene()->showShareViewWithUploadImage(nullptr, "我的大楼有12层了！", 1);
+         }},
+        {"AlertView",
+         [](GalleryGame& game) { game.scene()->showMessageWithCancel("确定要花费10个宝石加速吗？", 10); }},
+        {"Notification", [](GalleryGame& game) { game.scene()->showNotification("便利店的商品卖完了"); }},
+        {"ElevatorTask",
+         [](GalleryGame&) {
+             ElevatorTaskInfo task;
+             task.visitor = General::CitizenInfoMap.at(10003).get();
+             task.text = "有客人来访，请送他去4楼";
+             showElevatorTask(4, task);
+         }},
+        {"ElevatorTask-开始",
+         [](GalleryGame& game) {
+             ElevatorTaskInfo task;
+             task.visitor = General::CitizenInfoMap.at(10003).get();
+             task.text = "有客人来访，请送他去4楼";
+             showElevatorTask(4, task);
+             game.scene()->startTask();
+         }},
+    };
+}
+
+} // namespace
+
+std::string galleryDir() {
+    return std::string(TOWER_BUILD_DIR) + "/gallery";
+}
+
+namespace {
+
+// The names the registry held when the game had started.
+std::vector<std::string> registered;
+
+void writeIndex(const std::vector<Screen>& shots) {
+    std::ofstream page(galleryDir() + "/index.html", std::ios::binary);
+    page << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Gallery</title>\n"
+            "<style>body{font-family:sans-serif;background:#333;color:#eee}"
+            "figure{display:inline-block;margin:8px;vertical-align:top}"
+            "img{width:320px;border:1px solid #888}</style></head><body>\n";
+    for (size_t i = 0; i < shots.size(); ++i) {
+        const Screen& shot = shots[i];
+        if (shot.height != 480) continue;
+        page << "<section><h2>" << shot.name << "</h2>\n";
+        for (const Screen& other : shots)
+            if (other.name == shot.name)
+                page << "<figure><img src=\"" << other.file << "\"><figcaption>" << other.name << " · "
+                     << other.height << "</figcaption></figure>\n";
+        page << "</section>\n";
+    }
+    page << "</body></html>\n";
+}
+
+} // namespace
+
+const std::vector<Screen>& screens() {
+    static std::vector<Screen> shots;
+    static bool made = false;
+    if (made) return shots;
+    made = true;
+    std::filesystem::create_directories(galleryDir());
+    for (int height : {480, 568}) {
+        GalleryGame game(height);
+        game.begin();
+        if (height == 480) {
+            registered = PanelRegistry::panelNames();
+            for (const std::string& view : PanelRegistry::viewNames())
+                registered.push_back(view);
+        }
+        for (const Entry& entry : entries())
+            shots.push_back(game.shoot(
+                entry.name, [&] { entry.open(game); }, entry.wait));
+        game.end();
+    }
+    writeIndex(shots);
+    return shots;
+}
+
+const std::vector<std::string>& registeredNames() {
+    screens();
+    return registered;
+}
+
+} // namespace gallery

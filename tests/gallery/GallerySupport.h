@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ui/Color.h"
+#include "ui/Geometry.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gallery {
+
+// One text of a screen as it was laid out: where it stands on the screen
+// (points), the text, whether it fits its bounds, its colour.
+struct TextRecord {
+    std::string owner; // the class of the view that holds it
+    std::string text;
+    ui::Rect frame;       // the layer's bounds on the screen
+    ui::Rect inked;       // where the laid-out text stands on the screen
+    bool fits = true;     // the whole text within its bounds, nothing cut
+    bool clipped = false; // cut by a scrolling list around it (a row half out of view)
+    ui::Color color;
+    bool opened = false;  // part of what the screen opened (not the scene behind it)
+    bool scrolls = false; // in scrolling content (the tower, a list), which passes under what stands still
+    bool hint = false;    // in a guide hint bubble, which points at what it lies over
+    int order = 0;        // drawing order: a higher order is drawn later, on top
+};
+
+// A side button of the scene on the screen, in the same drawing order.
+struct SideButton {
+    ui::Rect frame;
+    int order = 0;
+};
+
+// A screen of the gallery: its name, the phone's height and what it showed.
+struct Screen {
+    std::string name; // the class shown, or the popup's name
+    int height = 480; // 480 or 568 points
+    std::string file; // the PNG, relative to the gallery folder
+    std::vector<TextRecord> texts;
+    std::vector<SideButton> sideButtons; // the scene's side buttons
+    std::vector<ui::Rect> shown;         // the frames of the views opened for this screen
+    // The rendered pixels (scale 2), 0xAARRGGBB.
+    int pixelWidth = 0, pixelHeight = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+// Every screen of the gallery, rendered once for the whole program (the
+// first call renders them and writes the pictures and the index page).
+const std::vector<Screen>& screens();
+// The class names the scene can open, for the index's coverage.
+const std::vector<std::string>& registeredNames();
+// The gallery folder (build-asan/gallery).
+std::string galleryDir();
+
+} // namespace gallery

@@ -1,0 +1,160 @@
+#include "GallerySupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+using gallery::Screen;
+
+// Every class the scene can open has its pictures on both phones.
+TEST(Gallery, ShowsEveryRegisteredClassOnBothScreens) {
+    const std::vector<Screen>& shots = gallery::screens();
+    std::ifstream in(gallery::galleryDir() + "/index.html");
+    std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(gallery::registeredNames().empty());
+    for (const std::string& name : gallery::registeredNames()) {
+        SCOPED_TRACE(name);
+        for (int height : {480, 568}) {
+            std::string file = name + "-" + std::to_string(height) + ".png";
+            EXPECT_NE(page.find(file), std::string::npos);
+            EXPECT_TRUE(std::filesystem::exists(gallery::galleryDir() + "/" + file));
+        }
+    }
+    // Each screen but the bare scene opened something.
+    for (const Screen& shot : shots)
+        if (shot.name != "Scene") {
+            EXPECT_FALSE(shot.shown.empty()) << shot.file << " opened nothing";
+        }
+}
+
+} // namespace
+
+namespace {
+
+using gallery::TextRecord;
+
+std::string where(const Screen& screen, const TextRecord& text) {
+    std::ostringstream out;
+    out << screen.file << ": \"" << text.text << "\" of " << text.owner << " at (" << text.inked.origin.x
+        << ", " << text.inked.origin.y << ", " << text.inked.size.width << " x " << text.inked.size.height
+        << ")";
+    return out.str();
+}
+
+bool overlaps(const ui::Rect& a, const ui::Rect& b, double margin = 1) {
+    return a.origin.x + margin < b.origin.x + b.size.width &&
+           b.origin.x + margin < a.origin.x + a.size.width &&
+           a.origin.y + margin < b.origin.y + b.size.height &&
+           b.origin.y + margin < a.origin.y + a.size.height;
+}
+
+// The texts a screen is about: what it opened, or on the scene alone everything.
+std::vector<const TextRecord*> subject(const Screen& screen) {
+    std::vector<const TextRecord*> out;
+    bool any =
+        std::any_of(screen.texts.begin(), screen.texts.end(), [](const TextRecord& t) { return t.opened; });
+    for (const TextRecord& text : screen.texts)
+        if (!any || text.opened) out.push_back(&text);
+    return out;
+}
+
+TEST(Layout, EveryTextFitsItsBounds) {
+    for (const Screen& screen : gallery::screens())
+        for (const TextRecord* text : subject(screen))
+            if (!text->clipped) {
+                EXPECT_TRUE(text->fits) << where(screen, *text) << " does not fit its bounds";
+            }
+}
+
+// Texts drawn over one another on purpose: a guide hint's bubble points at
+// what it lies over.
+bool deliberateOverlap(const TextRecord& a, const TextRecord& b) {
+    return a.hint != b.hint;
+}
+
+TEST(Layout, NoTwoTextsOfAScreenOverlap) {
+    for (const Screen& screen : gallery::screens()) {
+        std::vector<const TextRecord*> texts = subject(screen);
+        for (size_t i = 0; i < texts.size(); ++i)
+            for (size_t j = i + 1; j < texts.size(); ++j)
+                if (overlaps(texts[i]->inked, texts[j]->inked) && !deliberateOverlap(*texts[i], *texts[j]))
+                    ADD_FAILURE() << where(screen, *texts[i]) << " overlaps \"" << texts[j]->text << "\" of "
+                                  << texts[j]->owner;
+    }
+}
+
+TEST(Layout, TextsStayOnTheScreenAndClearOfTheSideButtons) {
+    for (const Screen& screen : gallery::screens()) {
+        ui::Rect phone(0, 0, 320, screen.height);
+        for (const TextRecord* text : subject(screen)) {
+            // The tower and the lists scroll: their rows pass out of the
+            // screen and under the side buttons, which stand still.
+            if (text->scrolls) continue;
+            const ui::Rect& r = text->inked;
+            EXPECT_TRUE(r.origin.x >= -0.5 && r.origin.y >= -0.5 && r.origin.x + r.size.width <= 320.5 &&
+                        r.origin.y + r.size.height <= screen.height + 0.5)
+                << where(screen, *text) << " lies outside the screen";
+            for (const gallery::SideButton& button : screen.sideButtons)
+                if (button.order > text->order && overlaps(r, button.frame))
+                    ADD_FAILURE() << where(screen, *text) << " lies under a side button";
+        }
+        for (const ui::Rect& shown : screen.shown)
+            for (const gallery::SideButton& button : screen.sideButtons)
+                if (overlaps(shown, button.frame) && shown.size.width < 300)
+                    ADD_FAILURE() << screen.file << ": a view opened at (" << shown.origin.x << ", "
+                                  << shown.origin.y << ") slides under a side button";
+    }
+}
+
+// Relative luminance of an sRGB colour (0..1 channels).
+double luminance(double r, double g, double b) {
+    auto lin = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+}
+
+// Not yet true of every screen: panel titles on the title strip, the staff
+// positions' orange and pink, placeholder and "未登录" greys and a few more
+// read below 3:1; run it with --gtest_also_run_disabled_tests for the list.
+TEST(Layout, DISABLED_EveryTextIsReadableOnWhatIsDrawnUnderIt) {
+    for (const Screen& screen : gallery::screens()) {
+        for (const TextRecord* text : subject(screen)) {
+            if (text->clipped) continue;
+            double scale = screen.pixelWidth / 320.0;
+            int x0 = std::max(0, static_cast<int>(text->inked.origin.x * scale));
+            int y0 = std::max(0, static_cast<int>(text->inked.origin.y * scale));
+            int x1 = std::min(screen.pixelWidth,
+                              static_cast<int>((text->inked.origin.x + text->inked.size.width) * scale));
+            int y1 = std::min(screen.pixelHeight,
+                              static_cast<int>((text->inked.origin.y + text->inked.size.height) * scale));
+            const ui::Color& c = text->color;
+            int inked = 0;
+            std::vector<double> back;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    std::uint32_t p = screen.pixels[static_cast<size_t>(y) * screen.pixelWidth + x];
+                    double r = ((p >> 16) & 255) / 255.0, g = ((p >> 8) & 255) / 255.0, b = (p & 255) / 255.0;
+                    double d = std::abs(r - c.r) + std::abs(g - c.g) + std::abs(b - c.b);
+                    if (d < 0.12)
+                        ++inked;
+                    else if (d > 0.45)
+                        back.push_back(luminance(r, g, b));
+                }
+            // A text whose colour is nowhere in its box is covered by something else.
+            if (inked < 4 || back.empty()) continue;
+            std::nth_element(back.begin(), back.begin() + back.size() / 2, back.end());
+            double under = back[back.size() / 2];
+            double own = luminance(c.r, c.g, c.b);
+            double ratio = (std::max(own, under) + 0.05) / (std::min(own, under) + 0.05);
+            EXPECT_GE(ratio, 3.0) << where(screen, *text) << " is hard to read";
+        }
+    }
+}
+
+} // namespace
