@@ -16,7 +16,7 @@
 
 #include "controller/NetManager.h"
 
-#include "services/SocialApiClient.h"
+#include "services/LoopbackAuthorizationPage.h"
 #include "shell/Keychain.h"
 #include "social/AddressBookManager.h"
 #include "social/FollowDetailView.h"
@@ -74,7 +74,7 @@ bool GameStart::prepare() {
     return true;
 }
 
-bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine> sound) {
+bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine> sound, UrlOpener* browser) {
     defaults_ = std::make_shared<platform::UserDefaults>(paths_.homeDir() / platform::UserDefaults::kFileName);
     SocialContext social;
     social.loop = &loop;
@@ -83,7 +83,7 @@ bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine>
     social.defaults = defaults_;
     social.keychain = std::make_shared<Keychain>(paths_.homeDir() / Keychain::kFileName);
     social.documents = paths_.documentsDir();
-    loginPage_ = std::make_unique<WaitingAuthorizationPage>();
+    loginPage_ = std::make_unique<LoopbackAuthorizationPage>(loop, browser ? *browser : noBrowser_);
     socialHost_ = std::make_unique<GameSocialHost>();
     social.page = loginPage_.get();
     social.host = socialHost_.get();
@@ -130,6 +130,7 @@ bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine>
     composer_ = std::make_unique<ScriptedMessageComposer>(loop);
     delegate_ = std::make_shared<AppDelegate>(std::move(setup));
     delegate_->shell().setMessageComposer(composer_.get());
+    delegate_->shell().setBrowser(browser);
     ui::Application& app = ui::Application::getInstance();
     app.setDelegate(delegate_);
     bool started = delegate_->didFinishLaunching();
