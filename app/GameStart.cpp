@@ -143,6 +143,7 @@ bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine>
         out_ << "tower: the game's tables in " << paths_.bundleDir().string() << " cannot be loaded"
              << std::endl;
         ended_ = true;
+        loginPage_->shutdown();
         ui::WebView::setHttpClient(nullptr);
         webClient_.reset();
         return false;
@@ -159,6 +160,8 @@ void GameStart::end() {
     ended_ = true;
     ui::Application::getInstance().enterBackground();
     NetManager::getInstance().shutdown();
+    // A social login's listener and its time-out end with the run loop.
+    if (loginPage_) loginPage_->shutdown();
     // The scene lives on after the run loop, and so would the panels it keeps
     // open: they close now, so that the pictures they still fetch (the
     // recommended apps' icons, the followers' avatars) end on a live loop.

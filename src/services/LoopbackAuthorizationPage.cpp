@@ -55,9 +55,15 @@ LoopbackAuthorizationPage::LoopbackAuthorizationPage(platform::RunLoop& loop, Ur
     : loop_(loop), browser_(browser), timeoutSeconds_(timeoutSeconds), alive_(std::make_shared<bool>(true)) {}
 
 LoopbackAuthorizationPage::~LoopbackAuthorizationPage() {
+    shutdown();
+}
+
+void LoopbackAuthorizationPage::shutdown() {
+    if (shutDown_) return;
     *alive_ = false;
-    loop_.cancelAll(this);
-    listener_.reset();
+    answer_ = nullptr;
+    close();
+    shutDown_ = true;
 }
 
 bool LoopbackAuthorizationPage::isListening() const {
@@ -71,6 +77,10 @@ int LoopbackAuthorizationPage::port() const {
 void LoopbackAuthorizationPage::present(Prompt prompt, Answer answer) {
     finish({Outcome::Kind::Cancelled, "", "", ""});
     answer_ = std::move(answer);
+    if (shutDown_) {
+        finish({Outcome::Kind::Failed, "", "the game is ending", ""});
+        return;
+    }
 
     auto listener = std::make_unique<Listener>();
     listener->port = listener->server.bind_to_any_port("127.0.0.1");
@@ -120,7 +130,7 @@ void LoopbackAuthorizationPage::present(Prompt prompt, Answer answer) {
 }
 
 void LoopbackAuthorizationPage::close() {
-    loop_.cancel(this, kTimerName);
+    if (!shutDown_) loop_.cancel(this, kTimerName);
     listener_.reset();
 }
 

@@ -35,6 +35,11 @@ class LoopbackAuthorizationPage : public AuthorizationPage {
 
     void present(Prompt prompt, Answer answer) override;
 
+    // Before the run loop goes: the listener closes, a login under way gets
+    // no answer, and a later one fails at once. The page then no longer
+    // touches the run loop.
+    void shutdown();
+
     // Whether a listener waits for a return; its port (0 when none).
     bool isListening() const;
     int port() const;
@@ -51,4 +56,5 @@ class LoopbackAuthorizationPage : public AuthorizationPage {
     Answer answer_;
     std::unique_ptr<Listener> listener_;
     std::shared_ptr<bool> alive_;
+    bool shutDown_ = false;
 };
