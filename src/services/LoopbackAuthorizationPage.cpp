@@ -7,6 +7,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <cstdio>
 #include <random>
 #include <thread>
@@ -117,7 +118,14 @@ void LoopbackAuthorizationPage::present(Prompt prompt, Answer answer) {
         });
     });
     Listener* serving = listener.get();
-    listener->thread = std::thread([serving] { serving->server.listen_after_bind(); });
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    listener->thread = std::thread([serving, finished] {
+        serving->server.listen_after_bind();
+        *finished = true;
+    });
+    // stop() only reaches a server whose accept loop has begun.
+    while (!listener->server.is_running() && !*finished)
+        std::this_thread::yield();
     listener_ = std::move(listener);
     loop_.performAfter(timeoutSeconds_, this, kTimerName, [this] {
         finish({Outcome::Kind::Failed, "", "no return from the login page in time", ""});
