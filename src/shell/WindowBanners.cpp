@@ -1,5 +1,7 @@
 #include "shell/WindowBanners.h"
 
+#include "shell/QYLoadingView.h"
+
 void WindowBanners::showResourceProcess(const std::string& text) {
     if (resourceProcessView_) {
         resourceProcessView_->setText(text);
