@@ -392,12 +392,9 @@ void NetManager::requestFailed(Pending& pending, const HttpClient::Result& resul
     if (!(pending.options && (*pending.options)["NotHideWaitingAfterLoad"].boolValue())) hideWaiting();
     bool transport = result.error != HttpClient::Error::None;
     std::string what = transport ? HttpClient::errorName(result.error) : "HTTP " + std::to_string(result.status);
-    // A server that is not there (no connection, no answer) is no fault of the game.
-    std::string line = "game server: " + actionText(pending.actions) + " failed: " + what;
-    if (transport)
-        Log::warning(line);
-    else
-        Log::error(line);
+    // The client wrote the line of a failed transfer (a warning when the
+    // server is simply not there); an error status is the server's fault.
+    if (!transport) Log::error("game server: " + actionText(pending.actions) + " failed: " + what);
     // Whatever kept the answer from coming is the same failure to the player.
     if (transport && showsFailureTip(pending.options)) tellNetworkFailure();
     if (Block block = std::exchange(pending.block, nullptr))
