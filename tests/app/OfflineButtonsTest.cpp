@@ -136,7 +136,7 @@ TEST_F(OfflineButtonsTest, EveryOnlineButtonSaysTheServerCannotBeReached) {
 }
 
 TEST_F(OfflineButtonsTest, AnOfflineSessionNotesTheMissingServerOnceAndWritesNoError) {
-    GameConvert::getInstance().serverLogin(); // as at every activation
+    NetManager::getInstance().login(); // as at every activation
     tap(87);
     host->advance(600); // the reports and the behaviour log try their luck
     ASSERT_TRUE(settle());
