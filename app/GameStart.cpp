@@ -20,6 +20,7 @@
 #include "controller/GameConvert.h"
 #include "controller/NetManager.h"
 
+#include "services/LoopbackAuthorizationPage.h"
 #include "services/ScriptedGameNetwork.h"
 #include "services/SocialApiClient.h"
 #include "shell/Keychain.h"
@@ -81,7 +82,7 @@ bool GameStart::prepare() {
     return true;
 }
 
-bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine> sound) {
+bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine> sound, UrlOpener* browser) {
     defaults_ = std::make_shared<platform::UserDefaults>(paths_.homeDir() / platform::UserDefaults::kFileName);
     SocialContext social;
     social.loop = &loop;
@@ -90,7 +91,7 @@ bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine>
     social.defaults = defaults_;
     social.keychain = std::make_shared<Keychain>(paths_.homeDir() / Keychain::kFileName);
     social.documents = paths_.documentsDir();
-    loginPage_ = std::make_unique<WaitingAuthorizationPage>();
+    loginPage_ = std::make_unique<LoopbackAuthorizationPage>(loop, browser ? *browser : noBrowser_);
     socialHost_ = std::make_unique<GameSocialHost>();
     social.page = loginPage_.get();
     social.host = socialHost_.get();
@@ -154,6 +155,7 @@ bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine>
     composer_ = std::make_unique<ScriptedMessageComposer>(loop);
     delegate_ = std::make_shared<AppDelegate>(std::move(setup));
     delegate_->shell().setMessageComposer(composer_.get());
+    delegate_->shell().setBrowser(browser);
     ui::Application& app = ui::Application::getInstance();
     app.setDelegate(delegate_);
     bool started = delegate_->didFinishLaunching();
@@ -166,6 +168,7 @@ bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine>
         out_ << "tower: the game's tables in " << paths_.bundleDir().string() << " cannot be loaded"
              << std::endl;
         ended_ = true;
+        loginPage_->shutdown();
         ui::WebView::setHttpClient(nullptr);
         webClient_.reset();
         return false;
@@ -196,6 +199,8 @@ void GameStart::end() {
     ended_ = true;
     ui::Application::getInstance().enterBackground();
     NetManager::getInstance().shutdown();
+    // A social login's listener and its time-out end with the run loop.
+    if (loginPage_) loginPage_->shutdown();
     // The scene lives on after the run loop, and so would the panels it keeps
     // open: they close now, so that the pictures they still fetch (the
     // recommended apps' icons, the followers' avatars) end on a live loop.

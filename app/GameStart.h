@@ -26,7 +26,7 @@ class GameSocialHost;
 class ScriptedGameNetwork;
 class GameSocialServices;
 class SocialAccounts;
-class WaitingAuthorizationPage;
+class LoopbackAuthorizationPage;
 
 namespace platform {
 class HttpClient;
@@ -52,8 +52,9 @@ class GameStart {
     // false (with one line) when it cannot.
     bool prepare();
     // The launch and the first activation; false when the game cannot start
-    // (its tables do not load).
-    bool launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine> sound);
+    // (its tables do not load). `browser` (not owned, outlives the game)
+    // opens web addresses; none (a headless run): they are only noted.
+    bool launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine> sound, UrlOpener* browser = nullptr);
     // Sends the game to the background and lets go of the server link and
     // the web views' client.
     void end();
@@ -76,7 +77,10 @@ class GameStart {
     // The player's social network accounts, the controller's social services;
     // they share the player's defaults with the controller and outlive the delegate.
     std::shared_ptr<platform::UserDefaults> defaults_;
-    std::unique_ptr<WaitingAuthorizationPage> loginPage_;
+    // The social logins' page: the browser given to launch(), else one that
+    // takes no address (a headless run has none: such a login fails at once).
+    ScriptedUrlOpener noBrowser_;
+    std::unique_ptr<LoopbackAuthorizationPage> loginPage_;
     std::unique_ptr<GameSocialHost> socialHost_;
     std::unique_ptr<SocialAccounts> social_;
     // The controller's social services: visits, the game network and the

@@ -3,6 +3,7 @@
 #include "GameStart.h"
 
 #include "ui/sdl/SdlMixerSoundEngine.h"
+#include "ui/sdl/SdlUrlOpener.h"
 
 #include "platform/SystemClock.h"
 
@@ -28,7 +29,9 @@ int WindowRun::run(std::ostream& out) {
         }
         sound->openDeviceInBackground();
     });
-    if (!game.launch(host_->runLoop(), sound)) return 2;
+    // Web addresses (notices, the restart page, the social logins) open in the desktop's browser.
+    ui::SdlUrlOpener browser;
+    if (!game.launch(host_->runLoop(), sound, &browser)) return 2;
     if (options_.secondsGiven) {
         host_->runLoop().performAfter(
             options_.seconds, this, "quit", [this] { host_->quit(); }, platform::RunLoopMode::Common);

@@ -62,7 +62,7 @@ struct ControllerSetup {
     // The game's art, not owned; none: every picture counts as present.
     ArtInterface* art = nullptr;
     // Whether the network can be reached, not owned; none: the machine's
-    // interfaces (a game host on the loopback always counts as reachable).
+    // interfaces (a game host on the loopback counts when it takes a connection).
     platform::Reachability* reachability = nullptr;
     // Keychain, screen and store facts (default: no UUID, a 320x480 screen at scale 1).
     DeviceFacts device;

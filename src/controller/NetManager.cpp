@@ -88,6 +88,19 @@ bool NetManager::isNetReachable() {
     return ControllerSetup::reachabilityService().isInternetReachable();
 }
 
+bool NetManager::serverReachable() {
+    bool reachable = isNetReachable();
+    if (!reachable && !offlineNoted_)
+        Log::warning("game server: " + ControllerSetup::current().settings.gameHost() +
+                     " cannot be reached; the game plays offline");
+    offlineNoted_ = !reachable;
+    return reachable;
+}
+
+void NetManager::tellNetworkFailure() {
+    GameConvert::getInstance().mainView().showNotification(kNetworkTip);
+}
+
 HttpClient* NetManager::client() {
     if (!client_) {
         platform::RunLoop* loop = ControllerSetup::current().runLoop;
@@ -176,11 +189,11 @@ void NetManager::sendRequest(Batch batch, Block block, NetCallBackItemPtr item, 
     pending.item = std::move(item);
     pending.options = options;
 
-    if (!isNetReachable()) {
+    if (!serverReachable()) {
         hideWaiting();
         failItem(pending, "没有网络");
         if (pending.block) pending.block(netErrorAnswer("没有网络", -1));
-        if (showsFailureTip(options)) GameConvert::getInstance().mainView().showNotification(kNetworkTip);
+        if (showsFailureTip(options)) tellNetworkFailure();
         return;
     }
     if (batch.empty()) {
@@ -189,7 +202,8 @@ void NetManager::sendRequest(Batch batch, Block block, NetCallBackItemPtr item, 
     }
     // Logged out or logging in: the batch waits for the login answer.
     if (loginLoading_ || token_.empty()) {
-        parked_.push_back({std::move(batch), std::move(pending.block), std::move(pending.item)});
+        parked_.push_back(
+            {std::move(batch), std::move(pending.block), std::move(pending.item), showsFailureTip(options)});
         if (!loginLoading_) login();
         return;
     }
@@ -219,11 +233,10 @@ void NetManager::sendPostRequest(const Value& data, int action, Block block) {
 }
 
 void NetManager::sendPostRequest(const Value& data, int action, Block block, const Options& options) {
-    if (!isNetReachable()) {
-        if (!block) return;
-        block(netErrorAnswer("没有网络", -1));
+    if (action == ActionLogin ? !isNetReachable() : !serverReachable()) {
+        if (block) block(netErrorAnswer("没有网络", -1));
         hideWaiting();
-        if (showsFailureTip(options)) GameConvert::getInstance().mainView().showNotification(kNetworkTip);
+        if (showsFailureTip(options)) tellNetworkFailure();
         return;
     }
     if (token_.empty() && action != ActionLogin) {
@@ -260,7 +273,7 @@ void NetManager::startRequest(HttpClient::Request request, Pending pending) {
         Log::error("game server: no run loop to send " + actionText(pending.actions) + " on");
         bool login = pending.isLogin();
         endWithNetError(pending, "net_error");
-        if (login) loginFailed();
+        if (login) loginFailed(false);
         return;
     }
     std::uint64_t id = nextId_++;
@@ -300,7 +313,7 @@ void NetManager::requestFinished(Pending& pending, const std::string& body) {
             block(failed);
         }
         failItem(pending, "server_error");
-        if (pending.isLogin()) loginFailed();
+        if (pending.isLogin()) loginFailed(false);
         return;
     }
 
@@ -331,7 +344,7 @@ void NetManager::requestFinished(Pending& pending, const std::string& body) {
         block(failed);
     }
     callItem(pending, firstData != nullptr ? *firstData : Value());
-    if (pending.isLogin() && token_.empty()) loginFailed();
+    if (pending.isLogin() && token_.empty()) loginFailed(false);
 }
 
 void NetManager::serverError(Pending& pending, const Value& element) {
@@ -344,7 +357,7 @@ void NetManager::serverError(Pending& pending, const Value& element) {
         endWithNetError(pending, "net_error");
         if (pending.isLogin()) {
             Log::error("game server: the login was refused");
-            loginFailed();
+            loginFailed(false);
             return;
         }
         // Every request on its way ends now; their answers are ignored. A
@@ -372,28 +385,30 @@ void NetManager::serverError(Pending& pending, const Value& element) {
     } else {
         handleActionError(action, element);
     }
-    if (pending.isLogin()) loginFailed();
+    if (pending.isLogin()) loginFailed(false);
 }
 
 void NetManager::requestFailed(Pending& pending, const HttpClient::Result& result) {
     if (!(pending.options && (*pending.options)["NotHideWaitingAfterLoad"].boolValue())) hideWaiting();
-    std::string what = result.error != HttpClient::Error::None ? HttpClient::errorName(result.error)
-                                                               : "HTTP " + std::to_string(result.status);
-    Log::error("game server: " + actionText(pending.actions) + " failed: " + what);
-    if (result.error == HttpClient::Error::TimedOut && showsFailureTip(pending.options))
-        GameConvert::getInstance().mainView().showNotification(kNetworkTip);
+    bool transport = result.error != HttpClient::Error::None;
+    std::string what = transport ? HttpClient::errorName(result.error) : "HTTP " + std::to_string(result.status);
+    // The client wrote the line of a failed transfer (a warning when the
+    // server is simply not there); an error status is the server's fault.
+    if (!transport) Log::error("game server: " + actionText(pending.actions) + " failed: " + what);
+    // Whatever kept the answer from coming is the same failure to the player.
+    if (transport && showsFailureTip(pending.options)) tellNetworkFailure();
     if (Block block = std::exchange(pending.block, nullptr))
         block(netErrorAnswer(what, result.status != 0 ? static_cast<int>(result.status) : -1));
     failItem(pending, "net_error");
     int action = pending.firstAction();
     if (action == ActionLogin || action == ActionSinaLogin) loginLoading_ = false;
-    if (action == ActionLogin) loginFailed();
+    if (action == ActionLogin) loginFailed(transport);
 }
 
 // --- login --------------------------------------------------------------------------------------
 
 void NetManager::login(Block block) {
-    if (!isNetReachable() || loginLoading_) return;
+    if (!serverReachable() || loginLoading_) return;
     loginLoading_ = true;
     token_.clear();
     GameConvert& controller = GameConvert::getInstance();
@@ -407,7 +422,7 @@ void NetManager::login(Block block) {
 
 void NetManager::logout() {
     token_.clear();
-    loginFailed();
+    loginFailed(false);
 }
 
 void NetManager::shutdown() {
@@ -417,22 +432,27 @@ void NetManager::shutdown() {
     client_.reset();
 }
 
-void NetManager::loginFailed() {
+void NetManager::loginFailed(bool unreachable) {
     loginLoading_ = false;
     std::vector<Parked> parked = std::exchange(parked_, {});
+    bool tell = false;
     for (Parked& waiting : parked) {
         Pending pending;
         pending.block = std::move(waiting.block);
         pending.item = std::move(waiting.item);
         endWithNetError(pending, "net_error");
+        tell = tell || waiting.showsTip;
     }
+    // The player asked for something that waited for the login: the server
+    // could not be reached, once for all of them.
+    if (unreachable && tell) tellNetworkFailure();
 }
 
 void NetManager::sendParked() {
     std::vector<Parked> parked = std::exchange(parked_, {});
     for (Parked& waiting : parked)
         sendRequest(std::move(waiting.batch), std::move(waiting.block), std::move(waiting.item),
-                    withoutTips());
+                    waiting.showsTip ? Options(Value(Value::Dictionary{{"failedShowTips", true}})) : withoutTips());
 }
 
 // --- data files ----------------------------------------------------------------------------------

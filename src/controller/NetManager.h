@@ -26,7 +26,14 @@
 // answer data, or an error ({"net_error"} / {"server_error", "data"} for a
 // block, a NetError for an item). GETs sent while logged out or while a login
 // is on its way wait for the login answer and then go out, in order, with
-// the options {"failedShowTips": NO}; a failed login ends them with net_error.
+// the options {"failedShowTips": NO} (YES for those that showed the tip);
+// a failed login ends them with net_error.
+//
+// A request that fails for a transport reason (the server cannot be
+// reached, refuses or drops the connection, or does not answer in time)
+// shows "网络不给力！" unless its options say otherwise, and writes one warning
+// line: the game plays on without its server. An unreachable server is
+// noted once, until it can be reached again.
 class NetManager {
   public:
     using Block = std::function<void(const platform::Value&)>;
@@ -181,6 +188,7 @@ class NetManager {
         Batch batch;
         Block block;
         NetCallBackItemPtr item;
+        bool showsTip = false; // the player asked for it: a failure is told
     };
 
     NetManager();
@@ -196,7 +204,12 @@ class NetManager {
     void endWithNetError(Pending& pending, const std::string& domain);
     void callItem(Pending& pending, const platform::Value& value);
     void failItem(Pending& pending, const std::string& domain);
-    void loginFailed();
+    // `unreachable`: the login could not reach the server; the waiting
+    // requests that show the failure tip show it once.
+    void loginFailed(bool unreachable);
+    // Whether the game server can be reached; notes the first time it cannot.
+    bool serverReachable();
+    void tellNetworkFailure();
     void sendParked();
 
     // The answer handler of one action (Answers of actions; NetAnswers.cpp).
@@ -225,6 +238,7 @@ class NetManager {
     std::string phpsessid_;
     std::string uid_;
     bool loginLoading_ = false;
+    bool offlineNoted_ = false;
     std::vector<Parked> parked_;
     std::unique_ptr<platform::HttpClient> client_;
     std::map<std::uint64_t, std::unique_ptr<Pending>> pending_;

@@ -129,11 +129,18 @@ void QYBraskManager::enterRechargeCenterWithItemID(const std::string& itemId) {
     GameConvert& controller = GameConvert::getInstance();
     controller.showWaiting();
     net.login([](const Value& answer) {
-        if (answer.isDictionary() && (answer.contains("server_error") || answer.contains("net_error"))) return;
+        if (answer.isDictionary() && answer.contains("net_error")) {
+            ControllerSetup::scene().showNotification(NetManager::kNetworkTip);
+            return;
+        }
+        if (answer.isDictionary() && answer.contains("server_error")) return;
         QYBraskManager::getInstance().sendRequest();
     });
     // Offline the login is not sent and no answer will take the overlay down.
-    if (!net.isLoginLoading()) controller.hideWaiting();
+    if (!net.isLoginLoading()) {
+        controller.hideWaiting();
+        ControllerSetup::scene().showNotification(NetManager::kNetworkTip);
+    }
 }
 
 void QYBraskManager::sendRequest() {

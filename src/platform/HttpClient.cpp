@@ -339,7 +339,12 @@ HttpClient::Result complete(HttpClient::Transfer& transfer, CURLcode code) {
         } else {
             line += std::string(" failed (") + HttpClient::errorName(result.error) + "): " + result.errorText;
         }
-        Log::error(line);
+        // A server that is not there (no connection, no answer in time) is
+        // what a game on a phone meets every day: a warning, not a fault.
+        if (result.error == HttpClient::Error::CouldNotConnect || result.error == HttpClient::Error::TimedOut)
+            Log::warning(line);
+        else
+            Log::error(line);
     }
     return result;
 }

@@ -28,6 +28,8 @@ class Settings;
 // and checks the server's certificate and host name; no setting turns that
 // off. A `caFile` replaces the system's certificate store.
 //
+// A failed transfer or an error status writes one line: a warning when the
+// server could not be reached or did not answer in time, else an error.
 // Lines written to the log never carry a login token, session cookie,
 // transfer secret, account or password: see redact().
 class HttpClient {

@@ -24,7 +24,7 @@ void write(Log::Level level, std::string_view line) {
         currentSink()(level, line);
         return;
     }
-    const char* tag = level == Log::Level::Error ? "error" : "info";
+    const char* tag = level == Log::Level::Error ? "error" : level == Log::Level::Warning ? "warning" : "info";
     std::fprintf(stderr, "[%s] %.*s\n", tag, static_cast<int>(line.size()), line.data());
 }
 
@@ -32,6 +32,10 @@ void write(Log::Level level, std::string_view line) {
 
 void Log::info(std::string_view line) {
     write(Level::Info, line);
+}
+
+void Log::warning(std::string_view line) {
+    write(Level::Warning, line);
 }
 
 void Log::error(std::string_view line) {

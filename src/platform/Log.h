@@ -5,14 +5,17 @@
 
 namespace platform {
 
-// The game's diagnostic lines: info and error lines go to stderr, or to a
-// sink installed by a test. Never hand it a secret.
+// The game's diagnostic lines: info, warning and error lines go to stderr,
+// or to a sink installed by a test. A warning is what the game expects and
+// plays on through (the game server is not there); an error is a fault.
+// Never hand it a secret.
 class Log {
   public:
-    enum class Level { Info, Error };
+    enum class Level { Info, Warning, Error };
     using Sink = std::function<void(Level, std::string_view)>;
 
     static void info(std::string_view line);
+    static void warning(std::string_view line);
     static void error(std::string_view line);
 
     // Replaces the output; an empty sink restores stderr. Returns the previous sink.

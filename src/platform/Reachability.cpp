@@ -42,16 +42,20 @@ bool connectsWithin(const addrinfo& address, int timeoutMillis) {
 } // namespace
 
 SystemReachability::SystemReachability(std::string gameHost, double connectTimeoutSeconds)
-    : loopbackGameHost_(false), connectTimeoutSeconds_(connectTimeoutSeconds) {
-    if (auto host = hostAndPort(gameHost)) loopbackGameHost_ = isLoopbackHost(host->first);
+    : gameHost_(std::move(gameHost)), loopbackGameHost_(false), connectTimeoutSeconds_(connectTimeoutSeconds) {
+    if (auto host = hostAndPort(gameHost_)) loopbackGameHost_ = isLoopbackHost(host->first);
 }
 
 bool SystemReachability::isInternetReachable() {
-    return loopbackGameHost_ || hasNetworkLink();
+    return loopbackGameHost_ ? loopbackGameHostListens() : hasNetworkLink();
 }
 
 bool SystemReachability::isWifiReachable() {
-    return loopbackGameHost_ || hasNetworkLink();
+    return isInternetReachable();
+}
+
+bool SystemReachability::loopbackGameHostListens() {
+    return isHostReachable(gameHost_);
 }
 
 bool SystemReachability::hasNetworkLink() const {

@@ -26,8 +26,10 @@ class Reachability {
 
 // The desktop's answer, from the machine's network interfaces: any interface
 // that is up, running, not the loopback and has an address. A game host on
-// the loopback (127.0.0.0/8, ::1, localhost) is always reachable, so the
-// game keeps talking to a local server on a machine without a network.
+// the loopback (127.0.0.0/8, ::1, localhost) is reachable when it takes a
+// connection (a local connection is made or refused at once, so the answer
+// may be asked on the main thread): the game talks to a local server on a
+// machine without a network, and plays offline when nothing listens there.
 class SystemReachability final : public Reachability {
   public:
     // `gameHost`: the game server's address from the settings.
@@ -44,7 +46,9 @@ class SystemReachability final : public Reachability {
 
   private:
     bool hasNetworkLink() const;
+    bool loopbackGameHostListens();
 
+    std::string gameHost_;
     bool loopbackGameHost_;
     double connectTimeoutSeconds_;
 };

@@ -39,11 +39,9 @@ void RenrenClient::authorize(const std::vector<std::string>& permissions,
     AuthorizationPage::Prompt prompt;
     prompt.network = "renren";
     prompt.scope = permissions;
-    prompt.authorizeUrl = urlFor("oauth2/authorize") + "?" +
-                          platform::Url::formEncode({{"client_id", credentials_.apiKey},
-                                                     {"redirect_uri", credentials_.redirectUri},
-                                                     {"response_type", "code"},
-                                                     {"scope", scope}});
+    prompt.authorizeEndpoint = urlFor("oauth2/authorize");
+    prompt.params = {{"client_id", credentials_.apiKey}, {"response_type", "code"}, {"scope", scope}};
+    prompt.redirectUri = credentials_.redirectUri;
     page_.present(std::move(prompt), [this, generation, done = std::move(done)](AuthorizationPage::Outcome outcome) {
         if (generation != loginGeneration_) return;
         if (outcome.kind == AuthorizationPage::Outcome::Kind::Cancelled) {
@@ -54,7 +52,8 @@ void RenrenClient::authorize(const std::vector<std::string>& permissions,
             done(error(-4, "login page: " + outcome.text));
             return;
         }
-        exchangeCode(outcome.code, credentials_.apiKey, credentials_.secret, credentials_.redirectUri, "uid", "",
+        const std::string& redirect = outcome.redirectUri.empty() ? credentials_.redirectUri : outcome.redirectUri;
+        exchangeCode(outcome.code, credentials_.apiKey, credentials_.secret, redirect, "uid", "",
                      [this, done](std::optional<ServiceError> failed, AuthSession session) {
                          if (!failed) setSession(std::move(session));
                          done(std::move(failed));

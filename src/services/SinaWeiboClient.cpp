@@ -41,10 +41,9 @@ void SinaWeiboClient::logIn() {
     loginPending_ = true;
     AuthorizationPage::Prompt prompt;
     prompt.network = "sina";
-    prompt.authorizeUrl = urlFor("oauth2/authorize") + "?" +
-                          platform::Url::formEncode({{"client_id", credentials_.appKey},
-                                                     {"redirect_uri", credentials_.redirectUri},
-                                                     {"response_type", "code"}});
+    prompt.authorizeEndpoint = urlFor("oauth2/authorize");
+    prompt.params = {{"client_id", credentials_.appKey}, {"response_type", "code"}};
+    prompt.redirectUri = credentials_.redirectUri;
     page_.present(std::move(prompt), [this, generation](AuthorizationPage::Outcome outcome) {
         if (generation == loginGeneration_) finishLogin(std::move(outcome));
     });
@@ -56,9 +55,9 @@ bool SinaWeiboClient::handleOpenURL(const std::string& url) {
     std::string rest = url.substr(redirect.size());
     if (!rest.empty() && rest[0] != '?' && rest[0] != '#') return false;
     if (std::optional<std::string> code = queryField(url, "code"); code && !code->empty()) {
-        finishLogin({AuthorizationPage::Outcome::Kind::Granted, *code, ""});
+        finishLogin({AuthorizationPage::Outcome::Kind::Granted, *code, "", redirect});
     } else {
-        finishLogin({AuthorizationPage::Outcome::Kind::Cancelled, "", ""});
+        finishLogin({AuthorizationPage::Outcome::Kind::Cancelled, "", "", ""});
     }
     return true;
 }
@@ -77,7 +76,8 @@ void SinaWeiboClient::finishLogin(AuthorizationPage::Outcome outcome) {
     case AuthorizationPage::Outcome::Kind::Granted:
         break;
     }
-    exchangeCode(outcome.code, credentials_.appKey, credentials_.appSecret, credentials_.redirectUri, "uid", "",
+    const std::string& redirect = outcome.redirectUri.empty() ? credentials_.redirectUri : outcome.redirectUri;
+    exchangeCode(outcome.code, credentials_.appKey, credentials_.appSecret, redirect, "uid", "",
                  [this](std::optional<ServiceError> failed, AuthSession session) {
                      if (failed) {
                          delegate_.sinaweiboLogInDidFail(*failed);

@@ -10,22 +10,22 @@ using platform::HttpClient;
 using platform::Value;
 
 void ScriptedAuthorizationPage::present(Prompt prompt, Answer answer) {
-    if (answer_) finish({Outcome::Kind::Cancelled, "", ""});
+    if (answer_) finish({Outcome::Kind::Cancelled, "", "", ""});
     prompt_ = std::move(prompt);
     answer_ = std::move(answer);
     ++shown_;
 }
 
 void ScriptedAuthorizationPage::grant(const std::string& code) {
-    finish({Outcome::Kind::Granted, code, ""});
+    finish({Outcome::Kind::Granted, code, "", ""});
 }
 
 void ScriptedAuthorizationPage::cancel() {
-    finish({Outcome::Kind::Cancelled, "", ""});
+    finish({Outcome::Kind::Cancelled, "", "", ""});
 }
 
 void ScriptedAuthorizationPage::fail(const std::string& text) {
-    finish({Outcome::Kind::Failed, "", text});
+    finish({Outcome::Kind::Failed, "", text, ""});
 }
 
 void ScriptedAuthorizationPage::finish(Outcome outcome) {
@@ -34,16 +34,11 @@ void ScriptedAuthorizationPage::finish(Outcome outcome) {
     if (answer) answer(std::move(outcome));
 }
 
-void WaitingAuthorizationPage::present(Prompt prompt, Answer answer) {
-    finish({Outcome::Kind::Cancelled, "", ""});
-    platform::Log::info(prompt.network + " login: waiting for the login page's return address");
-    answer_ = std::move(answer);
-}
-
-void WaitingAuthorizationPage::finish(Outcome outcome) {
-    Answer answer = std::move(answer_);
-    answer_ = nullptr;
-    if (answer) answer(std::move(outcome));
+std::string AuthorizationPage::Prompt::address(const std::string& redirect, const std::string& state) const {
+    platform::Url::Fields fields = params;
+    fields.emplace_back("redirect_uri", redirect);
+    if (!state.empty()) fields.emplace_back("state", state);
+    return authorizeEndpoint + "?" + platform::Url::formEncode(fields);
 }
 
 SocialApiClient::SocialApiClient(platform::RunLoop& loop, HttpClient::Config config, std::string apiBase,

@@ -35,20 +35,28 @@ struct AuthSession {
 
 // The page on which the player grants the game access to the account. The
 // phone showed the network's own web page; here it is this small interface:
-// the app's page waits for the address the network sends the player back to,
-// tests script it. Exactly one outcome per prompt.
+// the desktop's page is the user's browser with a return address of the
+// game's own (LoopbackAuthorizationPage), tests script it. Exactly one
+// outcome per prompt.
 class AuthorizationPage {
   public:
     struct Prompt {
-        std::string network;             // "sina", "tencent", "renren"
-        std::string authorizeUrl;        // where the player would grant access
-        std::vector<std::string> scope;  // the permissions asked for
+        std::string network;            // "sina", "tencent", "renren"
+        std::string authorizeEndpoint;  // the network's authorisation address, without query
+        platform::Url::Fields params;   // client_id, response_type, scope, …
+        std::string redirectUri;        // the return address of the settings
+        std::vector<std::string> scope; // the permissions asked for
+
+        // Where the player grants access: the endpoint with the params, that
+        // return address and, when given, the state the return must carry.
+        std::string address(const std::string& redirect, const std::string& state = {}) const;
     };
     struct Outcome {
         enum class Kind { Granted, Cancelled, Failed };
         Kind kind = Kind::Cancelled;
-        std::string code;  // Granted: the code to exchange for a token
-        std::string text;  // Failed: what went wrong
+        std::string code;        // Granted: the code to exchange for a token
+        std::string text;        // Failed: what went wrong
+        std::string redirectUri; // Granted: the return address the code went to ("": the prompt's)
     };
     using Answer = std::function<void(Outcome)>;
 
@@ -65,6 +73,8 @@ class ScriptedAuthorizationPage : public AuthorizationPage {
     bool isShowing() const { return static_cast<bool>(answer_); }
     int timesShown() const { return shown_; }
     const Prompt& lastPrompt() const { return prompt_; }
+    // The last prompt's address, with the return address of the settings.
+    std::string lastAddress() const { return prompt_.address(prompt_.redirectUri); }
 
     void grant(const std::string& code);
     void cancel();
@@ -76,19 +86,6 @@ class ScriptedAuthorizationPage : public AuthorizationPage {
     Prompt prompt_;
     Answer answer_;
     int shown_ = 0;
-};
-
-// The page of the application: there is no browser on this machine, so the
-// page only notes the prompt (never its address, which names the app) and
-// waits; the network's return address, handed in by the shell, ends it.
-class WaitingAuthorizationPage : public AuthorizationPage {
-  public:
-    void present(Prompt prompt, Answer answer) override;
-    // Ends the prompt under way, if any.
-    void finish(Outcome outcome);
-
-  private:
-    Answer answer_;
 };
 
 // The HTTP side every social client shares: requests against the network's

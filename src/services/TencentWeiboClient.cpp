@@ -25,10 +25,9 @@ void TencentWeiboClient::logIn(std::function<void()> success, std::function<void
     int generation = ++loginGeneration_;
     AuthorizationPage::Prompt prompt;
     prompt.network = "tencent";
-    prompt.authorizeUrl = urlFor("oauth2/authorize") + "?" +
-                          platform::Url::formEncode({{"client_id", credentials_.appKey},
-                                                     {"redirect_uri", credentials_.redirectUri},
-                                                     {"response_type", "code"}});
+    prompt.authorizeEndpoint = urlFor("oauth2/authorize");
+    prompt.params = {{"client_id", credentials_.appKey}, {"response_type", "code"}};
+    prompt.redirectUri = credentials_.redirectUri;
     page_.present(std::move(prompt), [this, generation, success = std::move(success),
                                       failure = std::move(failure)](AuthorizationPage::Outcome outcome) {
         if (generation != loginGeneration_) return;
@@ -40,7 +39,8 @@ void TencentWeiboClient::logIn(std::function<void()> success, std::function<void
             failure(error(-4, "login page: " + outcome.text));
             return;
         }
-        exchangeCode(outcome.code, credentials_.appKey, credentials_.appSecret, credentials_.redirectUri, "openid",
+        const std::string& redirect = outcome.redirectUri.empty() ? credentials_.redirectUri : outcome.redirectUri;
+        exchangeCode(outcome.code, credentials_.appKey, credentials_.appSecret, redirect, "openid",
                      "name", [this, success, failure](std::optional<ServiceError> failed, AuthSession session) {
                          if (failed) {
                              failure(*failed);

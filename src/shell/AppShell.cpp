@@ -9,6 +9,7 @@
 #include "shell/UILabelCreate.h"
 
 #include "services/MessageComposer.h"
+#include "services/UrlOpener.h"
 
 #include "ui/Application.h"
 #include "ui/Label.h"
@@ -39,9 +40,18 @@ void AppShell::openURL(const std::string& url) {
         platform::Log::error("an address of an unknown kind is not opened");
         return;
     }
-    // Nothing here can show a web page or the store: the address is only noted.
-    platform::Log::info("open address: " + url);
     openedURLs_.push_back(url);
+    bool web = url.rfind("http", 0) == 0;
+    if (web && browser_ != nullptr) {
+        if (browser_->openURL(url)) {
+            platform::Log::info("opened in the browser: " + url);
+            return;
+        }
+        platform::Log::warning("the browser did not open " + url);
+        return;
+    }
+    // No browser (a headless run) or the store: the address is only noted.
+    platform::Log::info("open address: " + url);
 }
 
 void AppShell::exitProcess(int status) {

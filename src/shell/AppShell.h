@@ -14,16 +14,18 @@
 
 class MessageComposer;
 class QYLoadingView;
+class UrlOpener;
 
 // The application shell as the controller calls it: audio through
 // MusicEngine, texts and colours through SystemInfo, the product table
 // through QYGlobal, the waiting overlay and the loading label over the
 // application's window, the touch lock and the exit through ui::Application.
 // The phone services nobody has here are honest stand-ins: local
-// notifications and the icon badge are kept in a list, addresses are only
-// logged (and only "http", "https" and "itms-apps" ones), text messages go to
-// the composer the application gives (none: none can be sent), and the store
-// page logs its item. Main thread only.
+// notifications and the icon badge are kept in a list, web addresses go to
+// the browser the application gives (the window's desktop browser; none in a
+// headless run: they are logged, as are "itms-apps" ones), text messages go
+// to the composer the application gives (none: none can be sent), and the
+// store page logs its item. Main thread only.
 class AppShell : public AppShellInterface {
   public:
     // One scheduled local notification.
@@ -74,6 +76,8 @@ class AppShell : public AppShellInterface {
     platform::Value rewardInfoByDay(int day) override;
     void showSystemAlert(const std::string& title, const std::string& message, const std::string& cancel,
                          const std::vector<std::string>& others, int tag, AlertAnswer answer) override;
+    // The browser of "http" and "https" addresses (not owned); none: they are only noted.
+    void setBrowser(UrlOpener* browser) { browser_ = browser; }
     // The text-message composer (not owned); none: messages cannot be sent.
     void setMessageComposer(MessageComposer* composer) { composer_ = composer; }
     bool canSendText() override;
@@ -102,6 +106,7 @@ class AppShell : public AppShellInterface {
 
   private:
     MessageComposer* composer_ = nullptr;
+    UrlOpener* browser_ = nullptr;
     std::function<void(float)> splashProgress_;
     std::vector<std::string> openedURLs_;
     std::vector<Notification> notifications_;

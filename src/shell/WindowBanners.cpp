@@ -1,5 +1,7 @@
 #include "shell/WindowBanners.h"
 
+#include "shell/QYLoadingView.h"
+
 void WindowBanners::showResourceProcess(const std::string& text) {
     if (resourceProcessView_) {
         resourceProcessView_->setText(text);
@@ -26,6 +28,7 @@ void WindowBanners::showUploadingView(const std::string& text) {
 void WindowBanners::removeUploadView(const std::string& text) {
     if (!uploadLoadingView_) return;
     uploadLoadingView_->setText(text);
+    uploadLoadingView_->spinner()->stopLoading();
     std::weak_ptr<UploadLoadingView> leaving = uploadLoadingView_;
     uploadLoadingView_->fadeOutAndRemove(kUploadFadeDelay, [this, leaving] {
         if (uploadLoadingView_ == leaving.lock()) uploadLoadingView_.reset();

@@ -18,7 +18,8 @@ class WindowBanners {
     void removeResourceProcessView();
     // The upload banner with its text, unless one is shown.
     void showUploadingView(const std::string& text);
-    // Puts the text into the upload banner, which fades out 0.5 s later
+    // Puts the text (the upload's outcome) into the upload banner and stops
+    // its indicator: the upload is over. The banner fades out 0.5 s later
     // over 0.4 s and is then removed and forgotten.
     void removeUploadView(const std::string& text);
 

@@ -12,6 +12,7 @@
 #include "shell/ViewController.h"
 
 #include "controller/ControllerTesting.h"
+#include "controller/EventDelegate.h"
 #include "controller/GameConvert.h"
 #include "controller/JsonConvert.h"
 #include "controller/JsonData.h"
@@ -81,6 +82,15 @@ template <typename T> T* findView(ui::View& root) {
     }
     return nullptr;
 }
+
+// Notes every touch of the scene and its panels on its way to the controller.
+struct NotingDelegate : EventDelegate {
+    void buttonEventDelegate(const ButtonInfoPtr& info) override {
+        events.push_back({info->buttonIndex(), info->value()});
+        GameConvert::getInstance().buttonEventDelegate(info);
+    }
+    std::vector<std::pair<int, int>> events;
+};
 
 inline std::string readFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);

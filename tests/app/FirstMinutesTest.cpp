@@ -12,19 +12,6 @@
 
 using namespace apptest;
 
-namespace {
-
-// Notes every touch of the scene on its way to the controller.
-struct NotingDelegate : EventDelegate {
-    void buttonEventDelegate(const ButtonInfoPtr& info) override {
-        events.push_back({info->buttonIndex(), info->value()});
-        GameConvert::getInstance().buttonEventDelegate(info);
-    }
-    std::vector<std::pair<int, int>> events;
-};
-
-} // namespace
-
 // A player's first minutes past the guide on the 568-point screen, on the
 // two floors a new tower starts with and its 20000 coins, by taps and drags
 // at window points as the mouse gives them.

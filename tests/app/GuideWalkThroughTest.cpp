@@ -22,15 +22,6 @@ using namespace apptest;
 
 namespace {
 
-// Notes every touch of the scene and its panels on its way to the controller.
-struct NotingDelegate : EventDelegate {
-    void buttonEventDelegate(const ButtonInfoPtr& info) override {
-        events.push_back({info->buttonIndex(), info->value()});
-        GameConvert::getInstance().buttonEventDelegate(info);
-    }
-    std::vector<std::pair<int, int>> events;
-};
-
 // The game's model port, noting the analytics events and achievements on their way.
 struct NotingPort : ControllerModelPort {
     void addAnalyticsEvent(const std::string& name,

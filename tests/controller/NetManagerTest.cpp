@@ -383,7 +383,10 @@ INSTANTIATE_TEST_SUITE_P(
                                   kNoKey, "net_error", "net_error", false},
                       FailureCase{"timeoutTipsNo", false, GameFault::delayed(std::chrono::milliseconds(2000)),
                                   kTipsNo, "net_error", "net_error", false},
+                      // A cut connection is the same failure to the player as no answer in time.
                       FailureCase{"dropped", false, GameFault::of(GameFault::Kind::Drop), nullptr,
+                                  "net_error", "net_error", true},
+                      FailureCase{"droppedTipsNo", false, GameFault::of(GameFault::Kind::Drop), kTipsNo,
                                   "net_error", "net_error", false},
                       FailureCase{"http500", false, GameFault::of(GameFault::Kind::HttpError), nullptr,
                                   "net_error", "net_error", false},
@@ -396,6 +399,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 using NetManagerErrorTest = NetTest;
+
+TEST_F(NetManagerErrorTest, RequestsWaitingForALoginThatCannotReachTheServerSayItOnce) {
+    server.enqueueFault(GameFault::of(GameFault::Kind::Drop)); // the login's connection
+    std::vector<Value> got;
+    for (int i = 0; i < 2; ++i)
+        net().sendRequest(Value(), ActionGetBalance, [&](const Value& v) { got.push_back(v); });
+    net().sendRequest(Value(), ActionGetNotices, parse(kTipsNo));
+    EXPECT_EQ(net().parkedCount(), 3u);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_TRUE(got[0].contains("net_error"));
+    EXPECT_EQ(netView.named("showNotification " + std::string(NetManager::kNetworkTip)).size(), 1u);
+}
 
 TEST_F(NetManagerErrorTest, StatusFalseShowsTheMessageAndReachesBlockItemOrTheActionsOwnHandling) {
     loginNow();

@@ -143,8 +143,10 @@ TEST_F(HttpClientTest, EachKindOfFailureEndsInOneResult) {
         EXPECT_EQ(result.body.size(), cases[i].bodySize);
         EXPECT_EQ(http.calls[static_cast<int>(i)], 1);
     }
-    // Every failure and error status leaves one line.
-    EXPECT_EQ(log.errors.size(), 7u) << log.allText();
+    // Every failure and error status leaves one line; a server that is not
+    // there (nobody listening, no answer in time) is a warning.
+    EXPECT_EQ(log.errors.size(), 5u) << log.allText();
+    EXPECT_EQ(log.warnings.size(), 2u) << log.allText();
 }
 
 TEST_F(HttpClientTest, CancelAllEndsEveryOutstandingRequestOnceAsCancelled) {

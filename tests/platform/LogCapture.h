@@ -10,7 +10,10 @@ class LogCapture {
   public:
     LogCapture() {
         previous_ = platform::Log::setSink([this](platform::Log::Level level, std::string_view line) {
-            (level == platform::Log::Level::Error ? errors : infos).emplace_back(line);
+            (level == platform::Log::Level::Error     ? errors
+             : level == platform::Log::Level::Warning ? warnings
+                                                      : infos)
+                .emplace_back(line);
         });
     }
     ~LogCapture() { platform::Log::setSink(previous_); }
@@ -21,12 +24,15 @@ class LogCapture {
         std::string text;
         for (const auto& line : errors)
             text += line + "\n";
+        for (const auto& line : warnings)
+            text += line + "\n";
         for (const auto& line : infos)
             text += line + "\n";
         return text;
     }
 
     std::vector<std::string> errors;
+    std::vector<std::string> warnings;
     std::vector<std::string> infos;
 
   private:

@@ -30,13 +30,22 @@ TEST(ReachabilityTest, HostAndPortOfEveryFormOfAddress) {
         EXPECT_EQ(SystemReachability::hostAndPort(c.text), c.expected) << c.text;
 }
 
-TEST(ReachabilityTest, ALoopbackGameHostIsAlwaysReachable) {
-    for (const char* host :
-         {"http://127.0.0.1:8080", "https://localhost", "http://127.1.2.3", "http://[::1]:80"}) {
+TEST(ReachabilityTest, ALoopbackGameHostIsReachableWhileItTakesConnections) {
+    testserver::TestServer server;
+    ASSERT_TRUE(server.start());
+    std::string port = std::to_string(server.port());
+    for (std::string host : {"http://127.0.0.1:" + port, "http://localhost:" + port + "/view"}) {
         SystemReachability reachability(host);
         EXPECT_TRUE(reachability.isInternetReachable()) << host;
         EXPECT_TRUE(reachability.isWifiReachable()) << host;
     }
+    SystemReachability reachability(server.baseUrl());
+    server.stop();
+    // Nothing listens there any more: the game plays offline.
+    EXPECT_FALSE(reachability.isInternetReachable());
+    EXPECT_FALSE(reachability.isWifiReachable());
+    EXPECT_TRUE(SystemReachability::isLoopbackHost("127.1.2.3"));
+    EXPECT_TRUE(SystemReachability::isLoopbackHost("::1"));
     EXPECT_FALSE(SystemReachability::isLoopbackHost("128.0.0.1"));
     EXPECT_FALSE(SystemReachability::isLoopbackHost("game.example"));
 }

@@ -3,6 +3,8 @@
 #include "shell/AppShell.h"
 #include "shell/QYLoadingView.h"
 
+#include "services/UrlOpener.h"
+
 #include "ui/Application.h"
 
 #include <string>
@@ -29,6 +31,20 @@ TEST_F(AppShellTest, OnlyWebAndStoreAddressesAreNotedAndNothingIsRun) {
     EXPECT_EQ(shell.openedURLs(),
               (std::vector<std::string>{"http://example.com/restart.html", "https://example.com/a?b=1",
                                         "itms-apps://itunes.apple.com/app/id1"}));
+}
+
+TEST_F(AppShellTest, WebAddressesGoToTheBrowserAndStoreAddressesAreOnlyNoted) {
+    ScriptedUrlOpener browser;
+    browser.schemes = {"http", "https"};
+    shell.setBrowser(&browser);
+    AppShellInterface& asTheControllerSeesIt = shell;
+    for (const char* url : {"https://example.com/notice?id=3", "itms-apps://itunes.apple.com/app/id1",
+                            "http://127.0.0.1:8080/restart.html", "file:///etc/passwd"})
+        asTheControllerSeesIt.openURL(url);
+    EXPECT_EQ(browser.opened,
+              (std::vector<std::string>{"https://example.com/notice?id=3", "http://127.0.0.1:8080/restart.html"}));
+    EXPECT_TRUE(browser.refused.empty());
+    EXPECT_EQ(shell.openedURLs().size(), 3u); // the store's address is noted, the file never
 }
 
 TEST_F(AppShellTest, NotificationsAreKeptUntilTheGameIsActiveAgain) {

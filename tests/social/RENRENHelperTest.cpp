@@ -76,7 +76,7 @@ TEST_F(RenrenTest, LoginAsksForPhotoUploadAndDownloadsTheFriends) {
     auto record = [&](const std::optional<ServiceError>& error, const Value&) { logins.push_back(error); };
     helper.login(record);
     EXPECT_EQ(page.lastPrompt().scope, (std::vector<std::string>{"photo_upload"}));
-    EXPECT_NE(page.lastPrompt().authorizeUrl.find("scope=photo_upload"), std::string::npos);
+    EXPECT_NE(page.lastAddress().find("scope=photo_upload"), std::string::npos);
     page.cancel();
     ASSERT_EQ(logins.size(), 1u);
     ASSERT_TRUE(logins[0]);
