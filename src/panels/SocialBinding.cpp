@@ -69,5 +69,7 @@ void SocialBinding::sendBinding(const Flow& flow) {
                                                   return;
                                               }
                                               if (f.bound) f.bound(name);
-                                          });
+                                          },
+                                          // The answer says its own failure text.
+                                          platform::Value(platform::Value::Dictionary{{"failedShowTips", false}}));
 }

@@ -285,7 +285,9 @@ void UserInfoView::alertViewCallBack(AlertView& alert, int buttonIndex) {
             ControllerSetup::socialServices().logOut(type);
             if (auto self = std::static_pointer_cast<UserInfoView>(weak.lock()))
                 self->setLoginState(false, type, "");
-        });
+        },
+        // The answer says its own failure text.
+        platform::Value(platform::Value::Dictionary{{"failedShowTips", false}}));
 }
 
 void UserInfoView::onClick(CunstomButton& button) {

@@ -164,7 +164,7 @@ class AppTest : public ::testing::Test {
         writeSettings(settingsFile(),
                       online() ? server.gameHost() : "http://127.0.0.1:" + std::to_string(unusedPort()));
         host = std::make_unique<ui::HeadlessHost>(
-            ui::HeadlessHost::Options{{320, height()}, 1, kStart, 8 * 3600});
+            ui::HeadlessHost::Options{{320, height()}, static_cast<double>(scale()), kStart, 8 * 3600});
         makeGame(host->runLoop());
     }
     void TearDown() override {
@@ -177,6 +177,8 @@ class AppTest : public ::testing::Test {
     virtual bool online() const { return true; }
     // The screen's height in points (480 or 568).
     virtual double height() const { return 568; }
+    // Pixels per point (1 or 2).
+    virtual int scale() const { return 1; }
 
     std::filesystem::path settingsFile() const { return home.path() / "test-settings.json"; }
     RunOptions options() const {
@@ -186,7 +188,7 @@ class AppTest : public ::testing::Test {
         options.bundleDir = TOWER_BUNDLE_DIR;
         options.settings = settingsFile().string();
         options.screenHeight = height();
-        options.scale = 1;
+        options.scale = scale();
         return options;
     }
 
@@ -223,7 +225,7 @@ class AppTest : public ::testing::Test {
         double now = host->clock().now();
         endGame();
         host = std::make_unique<ui::HeadlessHost>(
-            ui::HeadlessHost::Options{{320, height()}, 1, now + later, 8 * 3600});
+            ui::HeadlessHost::Options{{320, height()}, static_cast<double>(scale()), now + later, 8 * 3600});
         makeGame(host->runLoop());
         start();
     }

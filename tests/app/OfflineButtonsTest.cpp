@@ -53,33 +53,13 @@ bool onScreen(const std::string& text) {
 // not there: nothing listens at the settings' address.
 class OfflineButtonsTest : public AppTest {
   protected:
+    bool online() const override { return false; }
     void SetUp() override {
         AppTest::SetUp();
-        server.stop(); // the address now refuses every connection
-        ui::Application::getInstance().setDelegate(nullptr);
-        delegate.reset();
         writeTowerSave();
-        RunOptions options;
-        options.headless = true;
-        options.homeDir = home.path().string();
-        options.bundleDir = TOWER_BUNDLE_DIR;
-        options.settings = (home.path() / "test-settings.json").string();
-        game = std::make_unique<GameStart>(options, out);
-        ASSERT_TRUE(game->prepare());
-        ASSERT_TRUE(game->launch(host->runLoop(), sound));
-        host->advance(0);
+        start();
         ASSERT_TRUE(settle());
         host->advance(1);
-    }
-    void TearDown() override {
-        if (game) settle();
-        game.reset();
-        AppTest::TearDown();
-        resetProgressForTests();
-        resetMoneyForTests();
-        AdBaseManager::resetForTests();
-        VisitOtherHouseManager::resetForTests();
-        GameCenterHelper::resetForTests();
     }
 
     // What the button hands the scene when it is tapped.
@@ -95,8 +75,6 @@ class OfflineButtonsTest : public AppTest {
     }
 
     LogCapture log; // from the start of the game on
-    std::ostringstream out;
-    std::unique_ptr<GameStart> game;
 };
 
 TEST_F(OfflineButtonsTest, EveryOnlineButtonSaysTheServerCannotBeReached) {

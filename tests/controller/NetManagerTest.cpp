@@ -162,7 +162,8 @@ TEST_F(NetManagerLoginTest, ParkedBatchThenDataFilesUpdateCheckAndFollowUpBatchI
     EXPECT_EQ(sent[0].options, NetManager::Options(kNoTips));
 
     EXPECT_EQ(sent[1].actions, (std::vector<int>{1012, 1053}));
-    EXPECT_EQ(sent[1].options, NetManager::Options(kNoTips));
+    // The parked batch keeps its network tip: the player may have asked for it.
+    EXPECT_EQ(sent[1].options, NetManager::Options(parse(R"({"failedShowTips": true})")));
     EXPECT_EQ(sent[2].actions, std::vector<int>{1043});
     Value files = sent[2].data["1043"]["file_name"];
     EXPECT_EQ(files.count(), 12u);
@@ -464,7 +465,7 @@ TEST_F(NetManagerErrorTest, OverlayStaysAfterAnAnswerWhenAskedButNotAfterATransp
     EXPECT_FALSE(GameConvert::getInstance().isWaiting());
 }
 
-TEST_F(NetManagerErrorTest, PostWithoutNetworkTellsOnlyABlock) {
+TEST_F(NetManagerErrorTest, PostWithoutNetworkTellsTheBlockAndThePlayer) {
     loginNow();
     reachability.setInternetReachable(false);
     std::vector<Value> got;
@@ -472,8 +473,9 @@ TEST_F(NetManagerErrorTest, PostWithoutNetworkTellsOnlyABlock) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(NetError::of(got[0]["net_error"])->domain, "没有网络");
     EXPECT_EQ(netView.named("showNotification").size(), 1u);
+    // Without a block the player is still told.
     net().sendPostRequest(Value(), ActionUploadSave);
-    EXPECT_EQ(netView.named("showNotification").size(), 1u);
+    EXPECT_EQ(netView.named("showNotification").size(), 2u);
     EXPECT_EQ(net().outstandingCount(), 0u);
 }
 

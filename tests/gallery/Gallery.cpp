@@ -195,38 +195,16 @@ class GalleryGame : public apptest::AppTest {
     void TestBody() override {}
     double height() const override { return height_; }
 
+    int scale() const override { return 2; }
+
     void begin() {
         AppTest::SetUp();
-        // A host at scale 2 in place of the fixture's.
-        endGame();
-        host = std::make_unique<ui::HeadlessHost>(
-            ui::HeadlessHost::Options{{320, static_cast<double>(height_)}, 2, kStart, 8 * 3600});
-        makeDelegate(host->runLoop());
-        ui::Application::getInstance().setDelegate(nullptr);
-        delegate.reset();
         writeTowerSave(addFloors, true, true);
-        RunOptions options;
-        options.headless = true;
-        options.homeDir = home.path().string();
-        options.bundleDir = TOWER_BUNDLE_DIR;
-        options.settings = (home.path() / "test-settings.json").string();
-        game = std::make_unique<GameStart>(options, out);
-        ASSERT_TRUE(game->prepare());
-        ASSERT_TRUE(game->launch(host->runLoop(), sound));
-        host->advance(0);
+        start();
         settle();
         host->advance(2);
     }
-    void end() {
-        if (game) settle();
-        game.reset();
-        AppTest::TearDown();
-        resetProgressForTests();
-        resetMoneyForTests();
-        AdBaseManager::resetForTests();
-        VisitOtherHouseManager::resetForTests();
-        GameCenterHelper::resetForTests();
-    }
+    void end() { AppTest::TearDown(); }
 
     // A touch's event, as a button hands it to the scene.
     void press(int index, int value = 0, int type = 0, const std::string& key = "") {
@@ -345,9 +323,6 @@ class GalleryGame : public apptest::AppTest {
         host->advance(1);
         return screen;
     }
-
-    std::ostringstream out;
-    std::unique_ptr<GameStart> game;
 
   private:
     int height_;
