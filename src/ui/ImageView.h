@@ -37,6 +37,7 @@ class ImageView : public View {
     ImagePtr currentFrame() const;
 
     void drawRect(Canvas& canvas) override;
+    bool drawsContent() const override { return animating_; }
     bool isAnimatingContents() const override { return animating_; }
 
   private:

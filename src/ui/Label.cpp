@@ -31,6 +31,20 @@ void Label::sizeToFit() {
     setFrame(f);
 }
 
+// A line taller than the bounds stands out below them.
+Rect Label::drawingBounds() const {
+    Rect b = bounds();
+    if (text_.empty()) return b;
+    if (inkVersion_ != layer().version() || !(inkBox_ == b.size)) {
+        TextLayout layout(text_, font_, textColor_,
+                          TextLayout::Options::box(b.size, numberOfLines_, alignment_, lineBreak_));
+        inkHeight_ = layout.size().height;
+        inkVersion_ = layer().version();
+        inkBox_ = b.size;
+    }
+    return {b.minX(), b.minY(), b.size.width, std::max(b.size.height, inkHeight_)};
+}
+
 void Label::drawRect(Canvas& canvas) {
     if (text_.empty()) return;
     Rect b = bounds();
