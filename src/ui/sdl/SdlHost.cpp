@@ -426,6 +426,7 @@ void SdlHost::present() {
 }
 
 bool SdlHost::drawIfNeeded() {
+    if (background_ || hidden_) return false; // a suspended game shows its last picture
     if (compositor_->needsRedraw()) {
         const std::vector<Compositor::PixelRect>& rects = compositor_->render();
         if (exposed_ || !presented_) {

@@ -80,6 +80,7 @@ class SdlHost {
     // Handles every window event waiting now, without blocking.
     void handleEvents();
     // Draws the picture when it changed or moves, and shows it; true when it drew.
+    // Nothing in the background.
     bool drawIfNeeded();
     // Draws the picture now and reads back what the window shows.
     Frame drawAndReadBack();
