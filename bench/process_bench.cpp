@@ -284,8 +284,8 @@ int main(int argc, char** argv) {
     auto& times = seriesTimes();
     if (times.count("headless") && times.count("version")) {
         double headless = median(times["headless"]), version = median(times["version"]);
-        std::printf("headless run median %.1f ms, tower --version median %.1f ms: %.2f times\n", headless * 1000,
-                    version * 1000, version > 0 ? headless / version : 0);
+        std::printf("headless run median %.1f ms, tower --version median %.1f ms: %.2f times\n",
+                    headless * 1000, version * 1000, version > 0 ? headless / version : 0);
     }
     return 0;
 }

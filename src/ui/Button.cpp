@@ -5,7 +5,8 @@
 
 namespace ui {
 
-template <typename T> static void setFor(Button& button, std::array<std::optional<T>, 3>& values, Button::State s, T v) {
+template <typename T>
+static void setFor(Button& button, std::array<std::optional<T>, 3>& values, Button::State s, T v) {
     values[static_cast<size_t>(s)] = std::move(v);
     button.setNeedsDisplay();
 }

@@ -29,8 +29,8 @@ Rect intersection(const Rect& a, const Rect& b) {
 }
 
 bool meets(const PixelRect& a, const PixelRect& b) {
-    return !a.isEmpty() && !b.isEmpty() && a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
-           b.y < a.y + a.height;
+    return !a.isEmpty() && !b.isEmpty() && a.x < b.x + b.width && b.x < a.x + a.width &&
+           a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
 bool contains(const PixelRect& outer, const PixelRect& inner) {

@@ -126,7 +126,9 @@ class View : public std::enable_shared_from_this<View> {
   protected:
     // Sets a field the drawing reads and marks the view for redrawing when the value differs;
     // true when it did.
-    template <typename T> bool updateField(T& field, const T& value) { return layer_->updateField(field, value); }
+    template <typename T> bool updateField(T& field, const T& value) {
+        return layer_->updateField(field, value);
+    }
 
   private:
     void recordChange(const char* keyPath, const AnimationValue& from, const AnimationValue& to);

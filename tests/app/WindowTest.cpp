@@ -11,9 +11,9 @@
 #include <SDL.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
-#include <cstdint>
 
 using namespace apptest;
 

@@ -115,8 +115,9 @@ struct DamageTest : uitest::UiTest {
             l.setPosition({l.position().x + uniform(-8, 8), l.position().y + uniform(-8, 8)});
             return "position";
         case 2:
-            l.setTransform(chance(0.5) ? Transform{0, 0, 1, 1, uniform(-1, 1)}
-                                       : Transform{uniform(-5, 5), 0, uniform(0.5, 1.5), uniform(0.5, 1.5), 0});
+            l.setTransform(chance(0.5)
+                               ? Transform{0, 0, 1, 1, uniform(-1, 1)}
+                               : Transform{uniform(-5, 5), 0, uniform(0.5, 1.5), uniform(0.5, 1.5), 0});
             return "transform";
         case 3:
             l.setOpacity(chance(0.2) ? 0 : uniform(0.1, 1));
@@ -155,8 +156,10 @@ struct DamageTest : uitest::UiTest {
             l.removeFromSuperlayer();
             return "removed";
         case 11:
-            if (chance(0.5)) addView();
-            else addLayer();
+            if (chance(0.5))
+                addView();
+            else
+                addLayer();
             return "added";
         case 12:
             l.setContents(chance(0.3) ? nullptr : images[below(static_cast<int>(images.size()))]);
@@ -199,10 +202,11 @@ struct DamageTest : uitest::UiTest {
 TEST_F(DamageTest, DamageRenderingEqualsFullRenderingOverRandomChanges) {
     for (int i = 0; i < 4; ++i) {
         Color c = color();
-        images.push_back(makeImage({std::round(uniform(4, 30)), std::round(uniform(4, 30))}, 2, [&](Canvas& canvas) {
-            canvas.fillRect({0, 0, 40, 40}, c);
-            canvas.fillPie({6, 6}, 5, 0, 4, color());
-        }));
+        images.push_back(
+            makeImage({std::round(uniform(4, 30)), std::round(uniform(4, 30))}, 2, [&](Canvas& canvas) {
+                canvas.fillRect({0, 0, 40, 40}, c);
+                canvas.fillPie({6, 6}, 5, 0, 4, color());
+            }));
     }
     for (int i = 0; i < 25; ++i) {
         if (i % 3 == 0)
