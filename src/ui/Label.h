@@ -10,6 +10,8 @@
 
 namespace ui {
 
+class TextLayout;
+
 // Text in the bounds, centred vertically. One line by default, cut with "…"
 // at the end; numberOfLines 0 wraps as many lines as fit. Takes no touches
 // unless told to.
@@ -41,8 +43,11 @@ class Label : public View {
     Rect drawingBounds() const override;
 
   private:
-    // The height of the text laid out for the last drawingBounds(), and what it was laid out for.
-    mutable double inkHeight_ = 0;
+    static Point textOrigin(const TextLayout& layout, Size size);
+
+    // Where the text laid out for the last drawingBounds() puts ink (from the
+    // bounds' origin), and what it was laid out for.
+    mutable Rect inkRect_;
     mutable std::uint64_t inkVersion_ = 0;
     mutable Size inkBox_;
 

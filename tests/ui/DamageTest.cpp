@@ -216,7 +216,7 @@ TEST_F(DamageTest, DamageRenderingEqualsFullRenderingOverRandomChanges) {
     }
     Compositor full(host->windowPtr(), {120, 180}, 2);
     std::vector<std::string> done;
-    for (int step = 0; step < 800; ++step) {
+    for (int step = 0; step < 2000; ++step) {
         int changes = 1 + below(3);
         for (int i = 0; i < changes; ++i)
             done.push_back(change());
