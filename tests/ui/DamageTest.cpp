@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -266,4 +267,31 @@ TEST_F(DamageTest, UnchangedSceneRendersNothing) {
     ASSERT_EQ(rects.size(), 1u);
     EXPECT_EQ(rects[0], (Compositor::PixelRect{18, 18, 84, 84}));
     EXPECT_EQ(data[0], 0x7f);
+}
+
+// Settings read only by the drawing change the frame shown while animating.
+TEST_F(DamageTest, NewFramesOrDurationOfARunningSequenceAreDamage) {
+    for (double shade : {0.2, 0.5, 0.8})
+        images.push_back(makeImage({10, 10}, 2, [&](Canvas& c) {
+            c.fillRect({0, 0, 10, 10}, {shade, 0, 0, 1});
+        }));
+    auto view = make<ImageView>(images[0]);
+    view->setFrame({20, 20, 10, 10});
+    view->setAnimationImages(images);
+    view->setAnimationDuration(3);
+    window().addSubview(view);
+    view->startAnimating();
+    advance(1.5); // the second of three frames
+    Compositor full(host->windowPtr(), {120, 180}, 2);
+    compositor().render();
+    for (const auto& change :
+         std::vector<std::function<void()>>{[&] { view->setAnimationDuration(1.2); }, // the first again
+                                            [&] {
+                                                view->setAnimationImages({images[2], images[1], images[0]});
+                                            }}) {
+        change();
+        compositor().render();
+        full.renderAll();
+        EXPECT_FALSE(firstDifference(compositor().surface(), full.surface()));
+    }
 }
