@@ -53,15 +53,26 @@ struct TowerScene : BenchScene {
     }
 };
 
-// One frame while residents walk: the compositor culls what is off screen.
+// One whole frame while residents walk: the compositor culls what is off screen.
 void BM_SceneFrame(benchmark::State& state) {
     TowerScene tower;
+    for (auto _ : state) {
+        tower.host.advance(1.0 / 60);
+        tower.host.compositor().renderAll();
+    }
+}
+BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond);
+
+// One frame in which only the residents moved: the compositor draws their damage.
+void BM_SceneFrameResidentsMoved(benchmark::State& state) {
+    TowerScene tower;
+    tower.host.render();
     for (auto _ : state) {
         tower.host.advance(1.0 / 60);
         tower.host.render();
     }
 }
-BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneFrameResidentsMoved)->Unit(benchmark::kMillisecond);
 
 // What runs after every settled scroll.
 void BM_SettledScroll(benchmark::State& state) {

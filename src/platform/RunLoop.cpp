@@ -95,8 +95,14 @@ void RunLoop::post(std::function<void()> task) {
     {
         std::lock_guard lock(mutex_);
         posted_.push_back(std::move(task));
+        if (wakeHook_) wakeHook_();
     }
     wake_.notify_one();
+}
+
+void RunLoop::setWakeHook(std::function<void()> hook) {
+    std::lock_guard lock(mutex_);
+    wakeHook_ = std::move(hook);
 }
 
 void RunLoop::stop() {

@@ -47,6 +47,9 @@ class RunLoop {
 
     // Queues a task for the main thread. Safe from any thread; runs in every mode.
     void post(std::function<void()> task);
+    // Called on every post, on the posting thread, for a host that sleeps on
+    // its own event queue to wake (it must not touch the loop). None: nothing.
+    void setWakeHook(std::function<void()> hook);
 
     void setMode(RunLoopMode mode) { mode_ = mode; }
     RunLoopMode mode() const { return mode_; }
@@ -109,6 +112,7 @@ class RunLoop {
     std::mutex mutex_; // guards posted_ and wakes waits
     std::condition_variable wake_;
     std::deque<std::function<void()>> posted_;
+    std::function<void()> wakeHook_;
     std::atomic<bool> stopRequested_{false};
 };
 

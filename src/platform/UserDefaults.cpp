@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
+#include "platform/RunLoop.h"
 
 #include <ctime>
 #include <system_error>
@@ -11,6 +12,18 @@ namespace platform {
 UserDefaults::UserDefaults(std::filesystem::path file)
     : file_(std::move(file)), values_(Value::Dictionary()) {
     load();
+}
+
+UserDefaults::~UserDefaults() {
+    std::lock_guard lock(mutex_);
+    if (dirty_) writeLocked();
+}
+
+void UserDefaults::writeOncePerTurn(RunLoop* loop) {
+    std::lock_guard lock(mutex_);
+    if (dirty_) writeLocked();
+    loop_ = weak_from_this().expired() ? nullptr : loop;
+    writePosted_ = false; // a write posted on the old loop finds nothing to do
 }
 
 void UserDefaults::load() {
@@ -56,16 +69,32 @@ void UserDefaults::set(std::string_view key, Value value) {
         return;
     }
     std::lock_guard lock(mutex_);
+    if (values_.contains(key) && values_[key] == value) return; // nothing to write
     values_.set(key, std::move(value));
-    dirty_ = true;
-    writeLocked();
+    changedLocked();
 }
 
 void UserDefaults::remove(std::string_view key) {
     std::lock_guard lock(mutex_);
     if (!values_.remove(key)) return;
+    changedLocked();
+}
+
+void UserDefaults::changedLocked() {
     dirty_ = true;
-    writeLocked();
+    if (loop_ == nullptr) {
+        writeLocked();
+        return;
+    }
+    if (writePosted_) return;
+    writePosted_ = true;
+    loop_->post([weak = weak_from_this()] {
+        if (auto self = weak.lock()) {
+            std::lock_guard lock(self->mutex_);
+            self->writePosted_ = false;
+            if (self->dirty_) self->writeLocked();
+        }
+    });
 }
 
 bool UserDefaults::synchronize() {

@@ -45,6 +45,7 @@ class GuideView : public ui::View {
     ~GuideView() override;
 
     void drawRect(ui::Canvas& canvas) override;
+    bool drawsContent() const override { return true; }
     // False inside a pass-through rectangle: the touch goes to the game below.
     bool pointInside(ui::Point p) const override;
     void touchesBegan(const ui::Touch& touch) override;

@@ -51,6 +51,8 @@ AppDelegate::AppDelegate(Setup setup) : setup_(std::move(setup)), hooks_(setup_.
 
 AppDelegate::~AppDelegate() {
     if (installed == this) installed = nullptr;
+    // What the last turns set is written now, and later sets go straight to the file.
+    if (setup_.controller.userDefaults) setup_.controller.userDefaults->writeOncePerTurn(nullptr);
     ModelPort::install(nullptr);
     ModelClock::install(nullptr);
 }
@@ -64,6 +66,8 @@ void AppDelegate::installServices() {
     if (!controller.userDefaults)
         controller.userDefaults = std::make_shared<platform::UserDefaults>(controller.paths.homeDir() /
                                                                            platform::UserDefaults::kFileName);
+    // Start-up sets many flags: each turn of the loop writes the file once.
+    controller.userDefaults->writeOncePerTurn(controller.runLoop);
     controller.appShell = &shell_;
     shell_.setSplashProgressHandler([this](float value) { setSplashProgress(value); });
     static ImageCacheArt art;
@@ -191,6 +195,8 @@ void AppDelegate::removeProgressView() {
 
 void AppDelegate::applicationDidEnterBackground(ui::Application&) {
     GameConvert::getInstance().exitGame();
+    // The process may be ended in the background: nothing waits for the next turn.
+    if (setup_.controller.userDefaults) setup_.controller.userDefaults->synchronize();
 }
 
 void AppDelegate::applicationWillEnterForeground(ui::Application&) {

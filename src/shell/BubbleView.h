@@ -20,6 +20,7 @@ class BubbleView : public ui::View {
     // The size the text takes within 80 × 30 points.
     ui::Size textSize() const;
     void drawRect(ui::Canvas& canvas) override;
+    bool drawsContent() const override { return true; }
 
   private:
     std::string text_;

@@ -37,6 +37,7 @@ class DrawText : public ui::View {
     const std::vector<InlineImage>& inlineImages() const { return images_; }
 
     void drawRect(ui::Canvas& canvas) override;
+    bool drawsContent() const override { return true; }
 
   private:
     void setText(ui::AttributedString string, std::vector<InlineImage> images);

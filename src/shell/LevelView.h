@@ -16,6 +16,7 @@ class LevelView : public ui::View {
     void setScale(double scale);
 
     void drawRect(ui::Canvas& canvas) override;
+    bool drawsContent() const override { return true; }
 
   private:
     ui::ImagePtr levelImage_;

@@ -12,6 +12,7 @@ class ProgressLoadView : public ui::View {
     void setProgress(double progress);
 
     void drawRect(ui::Canvas& canvas) override;
+    bool drawsContent() const override { return true; }
 
   private:
     double progress_ = 0;

@@ -31,6 +31,7 @@ class QYNumberView : public ui::View {
     void setEndImages(std::vector<ui::ImagePtr> images);
 
     void drawRect(ui::Canvas& canvas) override;
+    bool drawsContent() const override { return true; }
 
     // The ten digit images "<prefix>0.png" to "<prefix>9.png" (none where missing).
     static std::vector<ui::ImagePtr> digitImages(const std::string& prefix);

@@ -28,6 +28,7 @@ class DrawFloorView : public ui::View {
     // New rows: sorted by their integer "floor_count", largest first; the tap areas start again.
     void update(const platform::Value& rows);
     void drawRect(ui::Canvas& canvas) override;
+    bool drawsContent() const override { return true; }
     void touchesEnded(const ui::Touch& touch) override;
     // A tap at a point of this view (what touchesEnded does with its location).
     void tapAt(ui::Point location);

@@ -5,49 +5,50 @@
 
 namespace ui {
 
-template <typename T> static void setFor(std::array<std::optional<T>, 3>& values, Button::State s, T v) {
+template <typename T>
+static void setFor(Button& button, std::array<std::optional<T>, 3>& values, Button::State s, T v) {
     values[static_cast<size_t>(s)] = std::move(v);
-    Layer::noteChange();
+    button.setNeedsDisplay();
 }
 
 void Button::setBackgroundImage(ImagePtr image, State s) {
-    setFor(backgrounds_.values, s, std::move(image));
+    setFor(*this, backgrounds_.values, s, std::move(image));
 }
 ImagePtr Button::backgroundImage(State s) const {
     return backgrounds_.get(s, nullptr);
 }
 void Button::setImage(ImagePtr image, State s) {
-    setFor(images_.values, s, std::move(image));
+    setFor(*this, images_.values, s, std::move(image));
 }
 ImagePtr Button::image(State s) const {
     return images_.get(s, nullptr);
 }
 void Button::setTitle(const std::string& title, State s) {
-    setFor(titles_.values, s, title);
+    setFor(*this, titles_.values, s, title);
 }
 std::string Button::title(State s) const {
     return titles_.get(s, "");
 }
 void Button::setTitleColor(const Color& color, State s) {
-    setFor(titleColors_.values, s, color);
+    setFor(*this, titleColors_.values, s, color);
 }
 Color Button::titleColor(State s) const {
     return titleColors_.get(s, Color::white());
 }
 void Button::setTitleFont(const Font& font) {
-    Layer::updateField(titleFont_, font);
+    updateField(titleFont_, font);
 }
 void Button::setTitleEdgeInsets(const EdgeInsets& insets) {
     titleInsets_ = insets;
-    Layer::noteChange();
+    setNeedsDisplay();
 }
 
 void Button::setEnabled(bool enabled) {
-    if (Layer::updateField(enabled_, enabled) && !enabled) setHighlighted(false);
+    if (updateField(enabled_, enabled) && !enabled) setHighlighted(false);
 }
 
 void Button::setHighlighted(bool highlighted) {
-    Layer::updateField(highlighted_, highlighted);
+    updateField(highlighted_, highlighted);
 }
 
 Button::State Button::state() const {

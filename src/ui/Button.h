@@ -45,6 +45,7 @@ class Button : public View {
     void touchesEnded(const Touch& touch) override;
     void touchesCancelled(const Touch& touch) override;
     void drawRect(Canvas& canvas) override;
+    bool drawsContent() const override { return true; }
 
   private:
     template <typename T> struct PerState {

@@ -172,22 +172,40 @@ void CairoCanvas::drawPart(const Image& image, const Rect& source, const Rect& t
     cairo_surface_t* part = whole ? cairo_surface_reference(image.surface())
                                   : cairo_surface_create_for_rectangle(image.surface(), px.minX(), px.minY(),
                                                                        px.size.width, px.size.height);
+    // A picture shown one pixel for one is copied on. Any other is first
+    // resampled on a scratch surface of its own pixels, then copied on at
+    // whole pixels: so it looks the same however the screen's clip cuts it
+    // (the resampler's rounding follows where the drawn area starts).
+    int left = static_cast<int>(std::min(x0, x1)), top = static_cast<int>(std::min(y0, y1));
+    int width = static_cast<int>(std::abs(x1 - x0)), height = static_cast<int>(std::abs(y1 - y0));
+    bool oneToOne = upright && x1 - x0 == px.size.width && y1 - y0 == px.size.height;
     cairo_save(cr_);
     cairo_identity_matrix(cr_);
-    cairo_rectangle(cr_, std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0));
+    cairo_rectangle(cr_, left, top, width, height);
     cairo_clip(cr_);
-    if (upright) {
-        cairo_translate(cr_, x0, y0);
-        cairo_scale(cr_, (x1 - x0) / px.size.width, (y1 - y0) / px.size.height);
+    if (oneToOne) {
+        cairo_set_source_surface(cr_, part, x0, y0);
     } else {
-        cairo_set_matrix(cr_, &m);
-        cairo_translate(cr_, target.minX(), target.minY());
-        cairo_scale(cr_, target.size.width / px.size.width, target.size.height / px.size.height);
+        cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        cairo_t* sc = cairo_create(scratch);
+        if (upright) {
+            cairo_translate(sc, x0 - left, y0 - top);
+            cairo_scale(sc, (x1 - x0) / px.size.width, (y1 - y0) / px.size.height);
+        } else {
+            cairo_translate(sc, -left, -top);
+            cairo_transform(sc, &m);
+            cairo_translate(sc, target.minX(), target.minY());
+            cairo_scale(sc, target.size.width / px.size.width, target.size.height / px.size.height);
+        }
+        cairo_set_source_surface(sc, part, 0, 0);
+        // Padding keeps scaled edges and the seams between slices solid; a
+        // rotated image paints the whole box around it, so it must not pad.
+        if (upright) cairo_pattern_set_extend(cairo_get_source(sc), CAIRO_EXTEND_PAD);
+        cairo_paint(sc);
+        cairo_destroy(sc);
+        cairo_set_source_surface(cr_, scratch, left, top);
+        cairo_surface_destroy(scratch);
     }
-    cairo_set_source_surface(cr_, part, 0, 0);
-    // Padding keeps scaled edges and the seams between slices solid; a
-    // rotated image paints the whole box around it, so it must not pad.
-    if (upright) cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
     cairo_paint_with_alpha(cr_, alpha_);
     cairo_restore(cr_);
     cairo_surface_destroy(part);

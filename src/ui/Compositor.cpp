@@ -10,8 +10,102 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <typeinfo>
 
 namespace ui {
+
+namespace {
+
+using PixelRect = Compositor::PixelRect;
+
+// Pixels a layer's drawing may reach past its box: antialiased edges, and
+// glyphs standing a little outside their line.
+constexpr int kDamageMargin = 2;
+
+Rect intersection(const Rect& a, const Rect& b) {
+    double x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
+    double x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
+    return {x0, y0, std::max(0.0, x1 - x0), std::max(0.0, y1 - y0)};
+}
+
+bool meets(const PixelRect& a, const PixelRect& b) {
+    return !a.isEmpty() && !b.isEmpty() && a.x < b.x + b.width && b.x < a.x + a.width &&
+           a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+bool contains(const PixelRect& outer, const PixelRect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
+PixelRect unite(const PixelRect& a, const PixelRect& b) {
+    int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+PixelRect clipped(const PixelRect& r, const PixelRect& to) {
+    int x0 = std::max(r.x, to.x), y0 = std::max(r.y, to.y);
+    int x1 = std::min(r.x + r.width, to.x + to.width), y1 = std::min(r.y + r.height, to.y + to.height);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The whole pixels around a device box, with the margin, on the screen.
+PixelRect pixelsAround(const Rect& r, const PixelRect& screen) {
+    if (r.isEmpty()) return {};
+    int x0 = static_cast<int>(std::floor(r.minX())) - kDamageMargin;
+    int y0 = static_cast<int>(std::floor(r.minY())) - kDamageMargin;
+    int x1 = static_cast<int>(std::ceil(r.maxX())) + kDamageMargin;
+    int y1 = static_cast<int>(std::ceil(r.maxY())) + kDamageMargin;
+    return clipped({x0, y0, x1 - x0, y1 - y0}, screen);
+}
+
+bool sameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b) {
+    return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy && a.x0 == b.x0 && a.y0 == b.y0;
+}
+
+// The matrix from a layer's own coordinates to device pixels.
+cairo_matrix_t layerMatrix(const cairo_matrix_t& parent, const Layer::State& s) {
+    const Transform& t = s.transform;
+    const Rect& b = s.bounds;
+    cairo_matrix_t m = parent;
+    cairo_matrix_translate(&m, s.position.x + t.tx, s.position.y + t.ty);
+    if (t.rotation != 0) cairo_matrix_rotate(&m, t.rotation);
+    if (t.sx != 1 || t.sy != 1) cairo_matrix_scale(&m, t.sx, t.sy);
+    cairo_matrix_translate(&m, -(b.minX() + s.anchorPoint.x * b.size.width),
+                           -(b.minY() + s.anchorPoint.y * b.size.height));
+    return m;
+}
+
+bool drawsNothing(const Layer::State& s) {
+    return s.opacity <= 0 || s.transform.sx == 0 || s.transform.sy == 0;
+}
+
+// A translucent layer with sublayers or a view's drawing is drawn as one.
+bool drawsAsGroup(const Layer& layer, const Layer::State& s) {
+    return s.opacity < 1 && (!layer.children().empty() || layer.ownerView() != nullptr);
+}
+
+bool onWholePixels(const Rect& r) {
+    auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-7; };
+    return whole(r.minX()) && whole(r.minY()) && whole(r.maxX()) && whole(r.maxY());
+}
+
+// Whether the layer's own drawing, and the clip it gives its sublayers, come
+// out pixel for pixel the same when a rectangle cuts them: plain colours
+// upright on whole pixels with square corners, no border, pictures (always
+// copied on at whole pixels). Antialiased edges and text do not (the
+// rasteriser's rounding follows where the drawn area starts).
+bool cutsCleanly(const Layer& layer, const cairo_matrix_t& m, const Rect& box) {
+    if (typeid(layer) != typeid(Layer) || layer.borderWidth() > 0) return false;
+    if (const View* v = layer.ownerView(); v != nullptr && v->drawsContent()) return false;
+    bool square = m.xy == 0 && m.yx == 0 && onWholePixels(box) && layer.cornerRadius() == 0;
+    if (!square && (layer.masksToBounds() || !layer.backgroundColor().isClear())) return false;
+    return true;
+}
+
+} // namespace
 
 Compositor::Compositor(ViewPtr root, Size screenSize, double scale)
     : root_(std::move(root)), screenSize_(screenSize), scale_(scale > 0 ? scale : 1),
@@ -48,66 +142,179 @@ bool Compositor::needsRedraw() const {
 
 bool Compositor::renderIfNeeded() {
     if (!needsRedraw()) return false;
-    render();
-    return true;
+    return !render().empty();
 }
 
-void Compositor::render() {
+const std::vector<PixelRect>& Compositor::render() {
+    rects_.clear();
+    if (!needsRedraw()) return rects_;
     double now = Application::getInstance().mediaTime();
-    {
+    bool timeMoved = !drawn_ || now != drawnTime_;
+    const PixelRect screen{0, 0, pixelWidth(), pixelHeight()};
+    if (!drawn_) rects_.push_back(screen);
+    ++pass_;
+    entries_.clear();
+    whole_.clear();
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, scale_, scale_);
+    collect(root_->layer(), now, m, Rect(0, 0, screen.width, screen.height), false, timeMoved);
+    // What the last render drew and this one did not meet has left the picture.
+    for (auto it = layers_.begin(); it != layers_.end();) {
+        if (it->second.pass == pass_) {
+            ++it;
+            continue;
+        }
+        addDamage(it->second.box);
+        it = layers_.erase(it);
+    }
+    settleDamage();
+    draw(now);
+    return rects_;
+}
+
+const std::vector<PixelRect>& Compositor::renderAll() {
+    drawn_ = false; // all is damage
+    return render();
+}
+
+// Keeps the damage's rectangles disjoint: one that meets another takes it in.
+void Compositor::addDamage(const PixelRect& damage) {
+    PixelRect r = clipped(damage, {0, 0, pixelWidth(), pixelHeight()});
+    if (r.isEmpty()) return;
+    for (size_t j = 0; j < rects_.size();) {
+        if (meets(rects_[j], r)) {
+            r = unite(r, rects_[j]);
+            rects_[j] = rects_.back();
+            rects_.pop_back();
+            j = 0;
+        } else {
+            ++j;
+        }
+    }
+    rects_.push_back(r);
+}
+
+// Grows the damage until no rectangle cuts a layer that must be drawn whole.
+void Compositor::settleDamage() {
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const PixelRect& w : whole_) {
+            for (size_t j = 0; j < rects_.size(); ++j) {
+                if (meets(w, rects_[j]) && !contains(rects_[j], w)) {
+                    PixelRect r = rects_[j];
+                    rects_[j] = rects_.back();
+                    rects_.pop_back();
+                    addDamage(unite(r, w));
+                    grew = true;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+// Walks the tree as drawing does, listing what this render draws and
+// comparing each layer with what it drew last time. `forced`: an ancestor
+// changed in a way that changes every pixel of its sublayers (order,
+// opacity, clip).
+void Compositor::collect(const Layer& layer, double time, const cairo_matrix_t& parent, const Rect& clip,
+                         bool forced, bool timeMoved) {
+    if (layer.isHidden()) return;
+    Layer::State s = layer.presentation(time);
+    if (drawsNothing(s)) return;
+    cairo_matrix_t m = layerMatrix(parent, s);
+    const auto& children = layer.children();
+    Rect box = CairoCanvas::deviceBox(m, s.bounds);
+    bool visible = box.intersects(clip);
+    if (!visible && (layer.masksToBounds() || children.empty())) return;
+
+    const PixelRect screen{0, 0, pixelWidth(), pixelHeight()};
+    const View* view = layer.ownerView();
+    PixelRect own;
+    if (visible) {
+        Rect ink = view != nullptr ? CairoCanvas::deviceBox(m, view->drawingBounds()) : box;
+        own = pixelsAround(intersection(ink, clip), screen);
+        if (!cutsCleanly(layer, m, box)) whole_.push_back(own);
+    }
+    auto [it, added] = layers_.try_emplace(layer.id());
+    Drawn& d = it->second;
+    bool changed = added || forced || d.version != layer.version() || d.treeVersion != layer.treeVersion() ||
+                   d.opacity != s.opacity || !(d.clip == clip) || !sameMatrix(d.matrix, m) ||
+                   (timeMoved && view != nullptr && view->isAnimatingContents());
+    if (changed) {
+        if (!added) addDamage(d.box);
+        addDamage(own);
+    }
+    bool forceChildren = forced || added || d.treeVersion != layer.treeVersion() || d.opacity != s.opacity;
+    d = {m, clip, s.opacity, layer.version(), layer.treeVersion(), own, pass_};
+
+    size_t index = entries_.size();
+    entries_.push_back({&layer, s, m, visible, own, own, 0});
+    if (!children.empty()) {
+        Rect childClip = layer.masksToBounds() ? intersection(clip, box) : clip;
+        for (const Layer::Child& c : children)
+            collect(*c.layer, time, m, childClip, forceChildren, timeMoved);
+    }
+    Entry& e = entries_[index];
+    e.end = entries_.size();
+    for (size_t i = index + 1; i < e.end; i = entries_[i].end) {
+        const PixelRect& r = entries_[i].reach;
+        if (r.isEmpty()) continue;
+        e.reach = e.reach.isEmpty() ? r : unite(e.reach, r);
+    }
+    // A translucent group is drawn whole, on a group surface of its own reach.
+    if (drawsAsGroup(layer, s) && !e.reach.isEmpty()) whole_.push_back(e.reach);
+}
+
+void Compositor::draw(double time) {
+    if (!rects_.empty()) {
         CairoCanvas canvas(surface_);
         cairo_t* cr = canvas.context();
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_paint(cr);
-        cairo_matrix_t m;
-        cairo_matrix_init_scale(&m, scale_, scale_);
-        drawLayer(canvas, root_->layer(), now, m, Rect(0, 0, pixelWidth(), pixelHeight()));
+        for (const PixelRect& r : rects_) {
+            canvas.save();
+            cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+            cairo_clip(cr);
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_paint(cr);
+            drawEntries(canvas, 0, entries_.size(), r);
+            canvas.restore();
+        }
     }
     cairo_surface_flush(surface_);
     drawn_ = true;
     drawnChangeCount_ = Layer::changeCount();
-    drawnTime_ = now;
+    drawnTime_ = time;
 }
 
-namespace {
-
-Rect intersection(const Rect& a, const Rect& b) {
-    double x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
-    double x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
-    return {x0, y0, std::max(0.0, x1 - x0), std::max(0.0, y1 - y0)};
+void Compositor::drawEntries(CairoCanvas& canvas, size_t from, size_t to, const PixelRect& rect) const {
+    for (size_t i = from; i < to; i = entries_[i].end) {
+        if (meets(entries_[i].reach, rect)) drawEntry(canvas, i, rect);
+    }
 }
 
-} // namespace
-
-// Matrices and the clip box (device pixels) are carried down the tree by
-// hand, so that a layer off screen costs a few multiplications.
-void Compositor::drawLayer(CairoCanvas& canvas, const Layer& layer, double time, const cairo_matrix_t& parent,
-                           const Rect& clip) const {
-    if (layer.isHidden()) return;
-    Layer::State s = layer.presentation(time);
-    const Transform& t = s.transform;
-    if (s.opacity <= 0 || t.sx == 0 || t.sy == 0) return;
+void Compositor::drawEntry(CairoCanvas& canvas, size_t index, const PixelRect& rect) const {
+    const Entry& e = entries_[index];
+    const Layer& layer = *e.layer;
+    const Layer::State& s = e.state;
     const Rect& b = s.bounds;
-    cairo_matrix_t m = parent;
-    cairo_matrix_translate(&m, s.position.x + t.tx, s.position.y + t.ty);
-    if (t.rotation != 0) cairo_matrix_rotate(&m, t.rotation);
-    if (t.sx != 1 || t.sy != 1) cairo_matrix_scale(&m, t.sx, t.sy);
-    cairo_matrix_translate(&m, -(b.minX() + s.anchorPoint.x * b.size.width),
-                           -(b.minY() + s.anchorPoint.y * b.size.height));
-
-    const auto& children = layer.children();
-    Rect box = CairoCanvas::deviceBox(m, b);
-    bool visible = box.intersects(clip);
-    if (!visible && (layer.masksToBounds() || children.empty())) return;
+    const cairo_matrix_t& m = e.matrix;
+    bool visible = e.visible && meets(e.box, rect);
 
     cairo_t* cr = canvas.context();
     View* view = layer.ownerView();
-    bool group = s.opacity < 1 && (!children.empty() || view != nullptr);
+    bool group = drawsAsGroup(layer, s);
     double alpha = canvas.alpha();
-    if (group)
+    if (group) {
+        // The group surface covers the group's reach whatever the damage: what
+        // is drawn on it does not depend on where the damage starts.
+        canvas.save();
+        cairo_identity_matrix(cr);
+        cairo_rectangle(cr, e.reach.x, e.reach.y, e.reach.width, e.reach.height);
+        cairo_clip(cr);
         canvas.beginTransparencyLayer();
-    else
+    } else {
         canvas.setAlpha(alpha * s.opacity);
+    }
 
     if (visible) {
         cairo_set_matrix(cr, &m);
@@ -120,16 +327,13 @@ void Compositor::drawLayer(CairoCanvas& canvas, const Layer& layer, double time,
         if (view != nullptr) view->drawRect(canvas);
         canvas.restore();
     }
-    if (!children.empty()) {
-        Rect childClip = clip;
+    if (e.end > index + 1) {
         if (layer.masksToBounds()) {
             canvas.save();
             cairo_set_matrix(cr, &m);
             canvas.clipRoundedRect(b, layer.cornerRadius());
-            childClip = intersection(clip, box);
         }
-        for (const Layer::Child& c : children)
-            drawLayer(canvas, *c.layer, time, m, childClip);
+        drawEntries(canvas, index + 1, e.end, rect);
         if (layer.masksToBounds()) canvas.restore();
     }
     if (visible && layer.borderWidth() > 0) {
@@ -137,10 +341,12 @@ void Compositor::drawLayer(CairoCanvas& canvas, const Layer& layer, double time,
         canvas.strokeRoundedRect(b, layer.cornerRadius(), layer.borderWidth(), layer.borderColor());
     }
 
-    if (group)
+    if (group) {
         canvas.endTransparencyLayer(s.opacity);
-    else
+        canvas.restore();
+    } else {
         canvas.setAlpha(alpha);
+    }
 }
 
 Color Compositor::pixel(int x, int y) const {

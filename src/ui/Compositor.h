@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace ui {
 
@@ -16,9 +18,24 @@ class CairoCanvas;
 
 // Draws a view tree (the window) with its presentation values at the run
 // loop's time into a cairo ARGB32 surface of (width × height) × scale
-// pixels. Layers outside the clip are skipped. Both hosts draw through it.
+// pixels, kept from one render to the next. A render redraws only the
+// damage: the screen boxes, old and new, of every layer whose place,
+// transform, opacity, clip, order or picture changed since the last render
+// (animations included), and of every layer that left the picture. Each
+// rectangle of the damage is drawn on its own, clipped to it, with the
+// layers that meet it. A rectangle never cuts through a layer whose pixels
+// would come out differently when cut (antialiased edges, scaled or turned
+// pictures, text): it grows to take such a layer whole. So the picture is
+// pixel for pixel what drawing it whole gives. Both hosts draw through it.
 class Compositor {
   public:
+    // Device pixels: (x, y) and size.
+    struct PixelRect {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool isEmpty() const { return width <= 0 || height <= 0; }
+        friend bool operator==(const PixelRect&, const PixelRect&) = default;
+    };
+
     Compositor(ViewPtr root, Size screenSize, double scale);
     ~Compositor();
     Compositor(const Compositor&) = delete;
@@ -31,8 +48,12 @@ class Compositor {
 
     // Something changed since the last render, or an animation moved meanwhile.
     bool needsRedraw() const;
-    void render();
-    // Renders only when needed; true when it did.
+    // Redraws the damage; returns its rectangles (disjoint), none when the
+    // picture is unchanged. The first render draws everything.
+    const std::vector<PixelRect>& render();
+    // Redraws the whole picture; returns one rectangle, the picture's.
+    const std::vector<PixelRect>& renderAll();
+    // Renders only when needed; true when it drew anything.
     bool renderIfNeeded();
 
     // The colour of one pixel of the last render (opaque).
@@ -40,8 +61,34 @@ class Compositor {
     bool writePng(const std::string& path) const;
 
   private:
-    void drawLayer(CairoCanvas& canvas, const Layer& layer, double time, const cairo_matrix_t& parent,
-                   const Rect& clip) const;
+    // What the last render drew of one layer.
+    struct Drawn {
+        cairo_matrix_t matrix;
+        Rect clip;
+        double opacity = 1;
+        std::uint64_t version = 0;
+        std::uint64_t treeVersion = 0;
+        PixelRect box;          // the pixels it may touch
+        std::uint64_t pass = 0; // the render that saw it last
+    };
+    // One layer of this render, in drawing order; its sublayers follow it.
+    struct Entry {
+        const Layer* layer;
+        Layer::State state;
+        cairo_matrix_t matrix;
+        bool visible;    // its own drawing meets the screen
+        PixelRect box;   // the pixels its own drawing may touch
+        PixelRect reach; // the pixels it and its sublayers may touch
+        size_t end;      // the index after its sublayers
+    };
+
+    void collect(const Layer& layer, double time, const cairo_matrix_t& parent, const Rect& clip, bool forced,
+                 bool timeMoved);
+    void addDamage(const PixelRect& r);
+    void settleDamage();
+    void draw(double time);
+    void drawEntries(CairoCanvas& canvas, size_t from, size_t to, const PixelRect& rect) const;
+    void drawEntry(CairoCanvas& canvas, size_t index, const PixelRect& rect) const;
     static bool moves(const Layer& layer, double from, double to);
 
     ViewPtr root_;
@@ -51,6 +98,11 @@ class Compositor {
     bool drawn_ = false;
     std::uint64_t drawnChangeCount_ = 0;
     double drawnTime_ = 0;
+    std::unordered_map<std::uint64_t, Drawn> layers_; // by layer id
+    std::uint64_t pass_ = 0;
+    std::vector<Entry> entries_;
+    std::vector<PixelRect> whole_; // layers that must not be cut
+    std::vector<PixelRect> rects_; // the damage
 };
 
 } // namespace ui

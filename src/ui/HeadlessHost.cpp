@@ -42,7 +42,7 @@ void HeadlessHost::drag(Point from, Point to, double duration, int steps) {
 }
 
 bool HeadlessHost::screenshot(const std::string& pngPath) {
-    compositor_->render();
+    compositor_->renderAll();
     return compositor_->writePng(pngPath);
 }
 

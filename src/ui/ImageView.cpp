@@ -42,6 +42,7 @@ void ImageView::startAnimating() {
     animating_ = true;
     startTime_ = app.mediaTime();
     layer().setContents(nullptr);
+    setNeedsDisplay();
     ++run_;
     if (repeatCount_ > 0) {
         std::weak_ptr<View> self = weak_from_this();
@@ -61,6 +62,7 @@ void ImageView::stopAnimating() {
     animating_ = false;
     if (platform::RunLoop* loop = Application::getInstance().currentRunLoop()) loop->cancel(this, kEndEvent);
     layer().setContents(image_);
+    setNeedsDisplay();
 }
 
 ImagePtr ImageView::currentFrame() const {

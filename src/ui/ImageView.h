@@ -24,9 +24,10 @@ class ImageView : public View {
 
     // Frame sequence: `duration` seconds per cycle (0: 1/30 s per frame),
     // repeated `repeatCount` times (0: for ever); the image returns at the end.
-    void setAnimationImages(std::vector<ImagePtr> images) { frames_ = std::move(images); }
+    // New frames or a new duration change the frame shown at once while animating.
+    void setAnimationImages(const std::vector<ImagePtr>& images) { updateField(frames_, images); }
     const std::vector<ImagePtr>& animationImages() const { return frames_; }
-    void setAnimationDuration(double seconds) { duration_ = seconds; }
+    void setAnimationDuration(double seconds) { updateField(duration_, seconds); }
     double animationDuration() const { return duration_; }
     void setAnimationRepeatCount(int count) { repeatCount_ = count; }
     int animationRepeatCount() const { return repeatCount_; }
@@ -37,6 +38,7 @@ class ImageView : public View {
     ImagePtr currentFrame() const;
 
     void drawRect(Canvas& canvas) override;
+    bool drawsContent() const override { return animating_; }
     bool isAnimatingContents() const override { return animating_; }
 
   private:

@@ -31,13 +31,38 @@ void Label::sizeToFit() {
     setFrame(f);
 }
 
+// Text wider or taller than the bounds stands out of them.
+Rect Label::drawingBounds() const {
+    Rect b = bounds();
+    if (text_.empty()) return b;
+    if (inkVersion_ != layer().version() || !(inkBox_ == b.size)) {
+        TextLayout layout(text_, font_, textColor_,
+                          TextLayout::Options::box(b.size, numberOfLines_, alignment_, lineBreak_));
+        Point origin = textOrigin(layout, b.size);
+        Rect ink = layout.inkRect();
+        inkRect_ = {ink.minX() + origin.x, ink.minY() + origin.y, ink.size.width, ink.size.height};
+        inkVersion_ = layer().version();
+        inkBox_ = b.size;
+    }
+    if (inkRect_.isEmpty()) return b;
+    double x0 = std::min(0.0, inkRect_.minX()), y0 = std::min(0.0, inkRect_.minY());
+    double x1 = std::max(b.size.width, inkRect_.maxX()), y1 = std::max(b.size.height, inkRect_.maxY());
+    return {b.minX() + x0, b.minY() + y0, x1 - x0, y1 - y0};
+}
+
+// Where the layout's origin goes in a box of `size` at (0, 0): centred upright
+// when the text is shorter than the box.
+Point Label::textOrigin(const TextLayout& layout, Size size) {
+    return {layout.offsetX(), std::max(0.0, (size.height - layout.size().height) / 2)};
+}
+
 void Label::drawRect(Canvas& canvas) {
     if (text_.empty()) return;
     Rect b = bounds();
     TextLayout layout(text_, font_, textColor_,
                       TextLayout::Options::box(b.size, numberOfLines_, alignment_, lineBreak_));
-    double y = std::max(0.0, (b.size.height - layout.size().height) / 2);
-    canvas.drawLayout(layout, {b.minX() + layout.offsetX(), b.minY() + y});
+    Point origin = textOrigin(layout, b.size);
+    canvas.drawLayout(layout, {b.minX() + origin.x, b.minY() + origin.y});
 }
 
 } // namespace ui

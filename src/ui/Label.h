@@ -5,9 +5,12 @@
 #include "ui/TextStyle.h"
 #include "ui/View.h"
 
+#include <cstdint>
 #include <string>
 
 namespace ui {
+
+class TextLayout;
 
 // Text in the bounds, centred vertically. One line by default, cut with "…"
 // at the end; numberOfLines 0 wraps as many lines as fit. Takes no touches
@@ -17,17 +20,17 @@ class Label : public View {
     Label();
 
     const std::string& text() const { return text_; }
-    void setText(const std::string& text) { Layer::updateField(text_, text); }
+    void setText(const std::string& text) { updateField(text_, text); }
     const Font& font() const { return font_; }
-    void setFont(const Font& font) { Layer::updateField(font_, font); }
+    void setFont(const Font& font) { updateField(font_, font); }
     const Color& textColor() const { return textColor_; }
-    void setTextColor(const Color& color) { Layer::updateField(textColor_, color); }
+    void setTextColor(const Color& color) { updateField(textColor_, color); }
     TextAlignment textAlignment() const { return alignment_; }
-    void setTextAlignment(TextAlignment alignment) { Layer::updateField(alignment_, alignment); }
+    void setTextAlignment(TextAlignment alignment) { updateField(alignment_, alignment); }
     int numberOfLines() const { return numberOfLines_; }
-    void setNumberOfLines(int lines) { Layer::updateField(numberOfLines_, lines); }
+    void setNumberOfLines(int lines) { updateField(numberOfLines_, lines); }
     LineBreakMode lineBreakMode() const { return lineBreak_; }
-    void setLineBreakMode(LineBreakMode mode) { Layer::updateField(lineBreak_, mode); }
+    void setLineBreakMode(LineBreakMode mode) { updateField(lineBreak_, mode); }
 
     // The size the text needs: unbounded for one line, within `box` otherwise.
     Size sizeThatFits(Size box) const;
@@ -36,8 +39,18 @@ class Label : public View {
     void sizeToFit();
 
     void drawRect(Canvas& canvas) override;
+    bool drawsContent() const override { return true; }
+    Rect drawingBounds() const override;
 
   private:
+    static Point textOrigin(const TextLayout& layout, Size size);
+
+    // Where the text laid out for the last drawingBounds() puts ink (from the
+    // bounds' origin), and what it was laid out for.
+    mutable Rect inkRect_;
+    mutable std::uint64_t inkVersion_ = 0;
+    mutable Size inkBox_;
+
     std::string text_;
     Font font_{"", 17};
     Color textColor_ = Color::black();

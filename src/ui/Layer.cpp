@@ -76,7 +76,7 @@ void Layer::setFrame(const Rect& r) {
 void Layer::setValueForKeyPath(const std::string& keyPath, const AnimationValue& value) {
     State before = model_;
     model_.set(keyPath, value);
-    if (!(before == model_)) noteChange();
+    if (!(before == model_)) setNeedsDisplay();
 }
 
 platform::Value Layer::value(const std::string& key) const {
@@ -110,7 +110,16 @@ void Layer::insertChild(const LayerPtr& layer, size_t index) {
     index = std::min(index, children_.size());
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), Child{keep, std::move(view)});
     keep->superlayer_ = this;
-    noteChange();
+    // It is drawn at a new place in the order, its sublayers with it.
+    ++keep->treeVersion_;
+    keep->setNeedsDisplay();
+    noteSublayersChanged();
+}
+
+// A translucent plain layer draws through a group once it has sublayers,
+// which changes its own picture.
+void Layer::noteSublayersChanged() {
+    if (ownerView_ == nullptr && (model_.opacity < 1 || hasAnimations())) setNeedsDisplay();
 }
 
 void Layer::addSublayer(const LayerPtr& layer) {
@@ -148,7 +157,9 @@ void Layer::removeFromSuperlayer() {
     Child keep = std::move(*it); // destroyed last: it may hold the only reference to this layer
     parent->children_.erase(it);
     superlayer_ = nullptr;
-    noteChange();
+    ++treeVersion_;
+    setNeedsDisplay();
+    parent->noteSublayersChanged();
 }
 
 // ---- Animations
@@ -175,7 +186,7 @@ void Layer::addAnimation(const AnimationPtr& animation, const std::string& key) 
             platform::RunLoopMode::Common);
     }
     running_.push_back(std::move(r));
-    noteChange();
+    setNeedsDisplay();
 }
 
 void Layer::animationEnded(std::uint64_t id) {
@@ -184,12 +195,12 @@ void Layer::animationEnded(std::uint64_t id) {
     it->ended = true;
     AnimationPtr animation = it->animation;
     if (animation->isRemovedOnCompletion()) running_.erase(it);
-    noteChange();
+    setNeedsDisplay();
     if (animation->onStop()) animation->onStop()(*animation, true);
 }
 
 void Layer::stopEarly(Running&& r) {
-    noteChange();
+    setNeedsDisplay();
     if (r.ended) return; // its end was already reported
     Application& app = Application::getInstance();
     app.runLoop().cancel(this, endEventName(r.id));

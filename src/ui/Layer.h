@@ -78,13 +78,17 @@ class Layer : public std::enable_shared_from_this<Layer> {
     const Color& backgroundColor() const { return backgroundColor_; }
     void setBackgroundColor(const Color& c) { updateField(backgroundColor_, c); }
     double cornerRadius() const { return cornerRadius_; }
-    void setCornerRadius(double r) { updateField(cornerRadius_, r); }
+    void setCornerRadius(double r) {
+        if (updateField(cornerRadius_, r)) ++treeVersion_;
+    }
     double borderWidth() const { return borderWidth_; }
     void setBorderWidth(double w) { updateField(borderWidth_, w); }
     const Color& borderColor() const { return borderColor_; }
     void setBorderColor(const Color& c) { updateField(borderColor_, c); }
     bool masksToBounds() const { return masksToBounds_; }
-    void setMasksToBounds(bool m) { updateField(masksToBounds_, m); }
+    void setMasksToBounds(bool m) {
+        if (updateField(masksToBounds_, m)) ++treeVersion_;
+    }
     double zPosition() const { return zPosition_; } // kept, not used for ordering
     void setZPosition(double z) { zPosition_ = z; }
 
@@ -130,18 +134,29 @@ class Layer : public std::enable_shared_from_this<Layer> {
 
     // Draws the layer's own content into its bounds (the contents image by default).
     virtual void drawContents(Canvas& canvas, const Rect& bounds) const;
-    void setNeedsDisplay() { noteChange(); }
+    // The layer's own picture changed.
+    void setNeedsDisplay() {
+        ++version_;
+        ++changeCount_;
+    }
 
     // Grows with every change that shows on screen; hosts redraw when it moved.
     static std::uint64_t changeCount() { return changeCount_; }
-    static void noteChange() { ++changeCount_; }
-    // Sets `field` and notes the change when the value differs; true when it did.
-    template <typename T> static bool updateField(T& field, const T& value) {
+    // Sets `field` and marks the layer for redrawing when the value differs; true when it did.
+    template <typename T> bool updateField(T& field, const T& value) {
         if (field == value) return false;
         field = value;
-        noteChange();
+        setNeedsDisplay();
         return true;
     }
+
+    // For the compositor's damage: a number no other layer of the process
+    // gets; `version` grows with every change of the layer's own picture, and
+    // `treeVersion` with every change that redraws its sublayers too (moved
+    // in the tree, clip changed).
+    std::uint64_t id() const { return id_; }
+    std::uint64_t version() const { return version_; }
+    std::uint64_t treeVersion() const { return treeVersion_; }
 
     // Converts between this layer's coordinates and its superlayer's (model values).
     Point convertToSuperlayer(Point p) const;
@@ -160,6 +175,7 @@ class Layer : public std::enable_shared_from_this<Layer> {
     void insertChild(const LayerPtr& layer, size_t index);
     void insertNextTo(const LayerPtr& layer, const Layer* sibling, bool above);
     bool isAncestorOrSelf(const Layer* layer) const;
+    void noteSublayersChanged();
     void animationEnded(std::uint64_t id);
     void stopEarly(Running&& r);
 
@@ -178,7 +194,11 @@ class Layer : public std::enable_shared_from_this<Layer> {
     std::vector<Child> children_;
     std::vector<Running> running_;
     std::map<std::string, platform::Value> userValues_;
+    const std::uint64_t id_ = ++lastId_;
+    std::uint64_t version_ = 0;
+    std::uint64_t treeVersion_ = 0;
 
+    static inline std::uint64_t lastId_ = 0;
     static inline std::uint64_t changeCount_ = 0;
     static inline std::uint64_t nextAnimationId_ = 1;
 };

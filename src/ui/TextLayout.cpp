@@ -134,6 +134,16 @@ void TextLayout::layOut(const Options& o, const std::optional<TextAlignment>& te
     }
 }
 
+Rect TextLayout::inkRect() const {
+    PangoRectangle ink;
+    pango_layout_get_extents(layout_, &ink, nullptr);
+    double top = static_cast<double>(ink.y) / PANGO_SCALE;
+    double bottom = static_cast<double>(ink.y + ink.height) / PANGO_SCALE;
+    if (dropsLines_) bottom = std::min(bottom, size_.height); // drawing clips there
+    return {static_cast<double>(ink.x) / PANGO_SCALE, top, static_cast<double>(ink.width) / PANGO_SCALE,
+            std::max(0.0, bottom - top)};
+}
+
 Size TextLayout::sizeWithFont(const std::string& text, const Font& font, Size box, LineBreakMode lineBreak) {
     box = {box.width > 0 ? box.width : -1, box.height > 0 ? box.height : -1}; // 0: no limit
     TextLayout layout(text, font, Color::black(), Options::box(box, 0, TextAlignment::Left, lineBreak));

@@ -42,6 +42,10 @@ class TextLayout {
     PangoLayout* pangoLayout() const { return layout_; }
     // Some lines were left out (not truncated): drawing clips below size().height.
     bool dropsLines() const { return dropsLines_; }
+    // Where the glyphs of the lines shown put ink, relative to the layout's
+    // own origin: a word wider than the box, or a glyph leaning out of its
+    // line, stands outside size().
+    Rect inkRect() const;
 
     // The size of `text` laid out in `box` (a side of 0 sets no limit),
     // rounded up to whole points: the widest line and the lines that fit.

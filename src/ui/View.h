@@ -103,6 +103,11 @@ class View : public std::enable_shared_from_this<View> {
 
     // Custom drawing into the bounds, above the background and below the subviews.
     virtual void drawRect(Canvas& canvas);
+    // True for a view whose drawRect draws anything: the compositor never
+    // cuts such a drawing in two (it may come out differently when cut).
+    virtual bool drawsContent() const { return false; }
+    // The rectangle (own coordinates) that drawRect may reach: the bounds unless it says otherwise.
+    virtual Rect drawingBounds() const { return bounds(); }
     void setNeedsDisplay() { layer_->setNeedsDisplay(); }
     // True while the view's drawing changes with time by itself (frame sequences).
     virtual bool isAnimatingContents() const { return false; }
@@ -116,6 +121,13 @@ class View : public std::enable_shared_from_this<View> {
     static void animate(double duration, const std::function<void()>& changes,
                         std::function<void(bool finished)> completion = {}) {
         animate(duration, 0, changes, std::move(completion));
+    }
+
+  protected:
+    // Sets a field the drawing reads and marks the view for redrawing when the value differs;
+    // true when it did.
+    template <typename T> bool updateField(T& field, const T& value) {
+        return layer_->updateField(field, value);
     }
 
   private:

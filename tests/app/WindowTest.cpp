@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 
 #include "shell/FloorView.h"
+#include "shell/MenuBar.h"
 #include "shell/XDisplay.h"
 
 #include "ui/sdl/SdlHost.h"
@@ -11,6 +12,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <string>
 
 using namespace apptest;
 
@@ -141,4 +144,55 @@ TEST_F(WindowTest, TheWindowShowsTheHeadlessPictureAndTakesTheMouse) {
     double offset = scene()->scrollView()->contentOffset().y;
     wheel({160, 300}, 1);
     EXPECT_NE(scene()->scrollView()->contentOffset().y, offset);
+}
+
+// Hiding the window (what minimising it does) is the background of the B
+// key, and showing it again the foreground of the F key: the same save, the
+// same backup, the same money.
+TEST_F(WindowTest, HidingTheWindowIsTheBackgroundOfTheBKey) {
+    writeTowerSave();
+    openWindow();
+    window->runLoop().advance(2);
+    artLoaded();
+    auto pumpUntil = [&](const std::function<bool()>& done) {
+        // The X server answers in its own time: wait for its events, not for a clock.
+        for (int i = 0; i < 100 && !done(); ++i) {
+            SDL_WaitEventTimeout(nullptr, 100);
+            window->handleEvents();
+        }
+        window->runLoop().advance(0);
+        return done();
+    };
+    auto pressKey = [&](SDL_Keycode key) {
+        SDL_Event e{};
+        e.key.type = SDL_KEYDOWN;
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = key;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        window->handleEvents();
+        window->runLoop().advance(0);
+    };
+    auto savedGame = [] { return JsonData::getInstance().getUserData().value_or(""); };
+
+    pressKey(SDLK_b);
+    ASSERT_TRUE(window->isInBackground());
+    std::string savedByKey = savedGame();
+    size_t backups = JsonData::getInstance().getAllBackupFiles().size();
+    EXPECT_GT(backups, 0u);
+    pressKey(SDLK_f);
+    ASSERT_FALSE(window->isInBackground());
+    int coins = scene()->menuBar()->coins(), gems = scene()->menuBar()->gems();
+
+    window->setWindowShown(false);
+    ASSERT_TRUE(pumpUntil([&] { return window->isHidden(); })) << "the display never hid the window";
+    EXPECT_TRUE(window->isInBackground());
+    EXPECT_EQ(savedGame(), savedByKey);
+    EXPECT_EQ(JsonData::getInstance().getAllBackupFiles().size(), backups); // this hour's backup, again
+    EXPECT_FALSE(window->drawIfNeeded()) << "nothing is drawn while hidden";
+
+    window->setWindowShown(true);
+    ASSERT_TRUE(pumpUntil([&] { return !window->isHidden(); })) << "the display never showed the window";
+    EXPECT_FALSE(window->isInBackground());
+    EXPECT_EQ(scene()->menuBar()->coins(), coins);
+    EXPECT_EQ(scene()->menuBar()->gems(), gems);
 }

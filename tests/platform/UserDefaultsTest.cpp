@@ -2,6 +2,8 @@
 #include "TempDir.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/ManualClock.h"
+#include "platform/RunLoop.h"
 #include "platform/UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +46,52 @@ TEST(UserDefaultsTest, EveryChangeIsOnDiskAtOnce) {
     EXPECT_DOUBLE_EQ(again.get("lastCommentTime").doubleValue(), 1700000000.5);
     again.set("version", Value()); // null removes
     EXPECT_FALSE(UserDefaults(file).get("version").isString());
+}
+
+// On the run loop, the sets of one turn make one whole write at the start of
+// the next; synchronize() (the background) and the end write what is pending.
+TEST(UserDefaultsTest, OnTheRunLoopTheSetsOfOneTurnAreWrittenOnce) {
+    TempDir home;
+    const auto file = home / UserDefaults::kFileName;
+    auto onDisk = [&] { return platform::AtomicFile::readFile(file).value_or("(none)"); };
+    platform::ManualClock clock;
+    platform::RunLoop loop(clock);
+    auto defaults = std::make_shared<UserDefaults>(file);
+    defaults->set("version", "1.0"); // no loop yet: written at once
+    EXPECT_EQ(onDisk(), R"({"version":"1.0"})");
+    defaults->writeOncePerTurn(&loop);
+
+    int turns = 0;
+    loop.performAfter(0, &turns, "turn", [&] {
+        ++turns;
+        defaults->set("version", "1.1");
+        defaults->set("jv", "abc");
+        defaults->remove("jv");
+        defaults->set("level", 3.0);
+        EXPECT_EQ(onDisk(), R"({"version":"1.0"})"); // nothing written within the turn
+    });
+    loop.runOnce();
+    ASSERT_EQ(turns, 1);
+    EXPECT_EQ(onDisk(), R"({"version":"1.0"})");
+    auto before = std::filesystem::last_write_time(file);
+    loop.runOnce(); // the next turn writes it, whole
+    EXPECT_EQ(onDisk(), R"({"version":"1.1","level":3.0})");
+    EXPECT_NE(std::filesystem::last_write_time(file), before);
+
+    // A turn that changes nothing writes nothing.
+    std::filesystem::remove(file);
+    defaults->set("level", 3.0);
+    loop.runReady();
+    EXPECT_EQ(onDisk(), "(none)");
+
+    // The background path writes at once; so does the end, with the loop gone.
+    defaults->set("level", 4.0);
+    EXPECT_TRUE(defaults->synchronize());
+    EXPECT_EQ(onDisk(), R"({"version":"1.1","level":4.0})");
+    defaults->set("level", 5.0);
+    defaults.reset();
+    EXPECT_EQ(onDisk(), R"({"version":"1.1","level":5.0})");
+    loop.runReady(); // the posted write finds the store gone
 }
 
 TEST(UserDefaultsTest, MalformedFileIsReportedAndKeptAside) {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 namespace ui {
 
@@ -44,6 +45,16 @@ std::unique_ptr<SdlHost> SdlHost::open(const Options& options, platform::Clock& 
     host->window_ = make<Window>(Rect({0, 0}, options.screen));
     app.setWindow(host->window_);
     host->compositor_ = std::make_unique<Compositor>(host->window_, options.screen, host->options_.scale);
+    // A task posted from another thread wakes the sleeping loop through SDL's queue.
+    host->wakeEvent_ = SDL_RegisterEvents(1);
+    if (host->wakeEvent_ != static_cast<std::uint32_t>(-1)) {
+        std::uint32_t type = host->wakeEvent_;
+        host->loop_.setWakeHook([type] {
+            SDL_Event wake{};
+            wake.type = type;
+            SDL_PushEvent(&wake);
+        });
+    }
     return host;
 }
 
@@ -86,6 +97,7 @@ bool SdlHost::openWindow(std::string* error) {
 }
 
 SdlHost::~SdlHost() {
+    loop_.setWakeHook(nullptr);
     Application& app = Application::getInstance();
     if (window_ && app.window() == window_) app.setWindow(nullptr);
     if (picture_ != nullptr) SDL_FreeSurface(picture_); // before the pixels it shows go
@@ -114,22 +126,27 @@ void SdlHost::run() {
         if (quitting_) break;
         runDueWork();
         if (quitting_) break;
-        // At most one picture per frame interval, however many events come in.
+        // At most one picture per frame interval, however many events come in;
+        // none in the background.
+        bool drawing = !background_ && !hidden_;
         auto now = Clock::now();
-        if (now - lastFrame_ >= frame) {
+        if (drawing && now - lastFrame_ >= frame) {
             drawIfNeeded();
             now = Clock::now();
         }
-        // Wait for an event, the loop's next timer, or the next frame while something
-        // moves; never longer than a short idle step, so that results posted from
-        // background queues are picked up soon.
-        double waitSeconds = kIdleWait;
-        if (auto due = loop_.secondsUntilNextDue()) waitSeconds = std::min(waitSeconds, *due);
-        if (compositor().needsRedraw())
-            waitSeconds =
-                std::min(waitSeconds, std::chrono::duration<double>(lastFrame_ + frame - now).count());
-        auto ms = static_cast<long long>(std::ceil(std::max(0.0, waitSeconds) * 1000));
-        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max<long long>(1, ms)));
+        // Sleep until an event (a post from another thread is one), the loop's
+        // next timer, or the next frame while something moves: no polling.
+        std::optional<double> wait = loop_.secondsUntilNextDue();
+        if (drawing && (exposed_ || compositor().needsRedraw())) {
+            double untilFrame = std::chrono::duration<double>(lastFrame_ + frame - now).count();
+            wait = wait ? std::min(*wait, untilFrame) : untilFrame;
+        }
+        if (!wait) {
+            SDL_WaitEvent(nullptr);
+            continue;
+        }
+        auto ms = static_cast<long long>(std::ceil(std::max(0.0, *wait) * 1000));
+        if (ms > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<long long>(ms, 1 << 30)));
     }
 }
 
@@ -144,6 +161,7 @@ void SdlHost::handleEvents() {
 }
 
 void SdlHost::handleEvent(const SDL_Event& event) {
+    if (event.type == wakeEvent_) return; // it only woke the loop
     switch (event.type) {
     case SDL_QUIT:
         quitting_ = true;
@@ -152,6 +170,14 @@ void SdlHost::handleEvent(const SDL_Event& event) {
         switch (event.window.event) {
         case SDL_WINDOWEVENT_EXPOSED:
             exposed_ = true;
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            hide();
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            show();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             // The old surface is gone with the old size; the picture's new place follows the new one.
@@ -285,10 +311,40 @@ void SdlHost::enterBackground() {
 void SdlHost::enterForeground() {
     if (!background_) return;
     background_ = false;
+    backgroundForHiding_ = false;
+    exposed_ = true;
     updateTitle();
     Application& app = Application::getInstance();
     app.enterForeground();
     app.becomeActive();
+}
+
+// Hidden is the background, as B gives it; shown again, the foreground,
+// unless the player had sent the game there with B first.
+void SdlHost::hide() {
+    if (hidden_) return;
+    hidden_ = true;
+    if (!background_) {
+        backgroundForHiding_ = true;
+        enterBackground();
+    }
+}
+
+void SdlHost::show() {
+    if (!hidden_) return;
+    hidden_ = false;
+    exposed_ = true;
+    if (backgroundForHiding_) {
+        backgroundForHiding_ = false;
+        enterForeground();
+    }
+}
+
+void SdlHost::setWindowShown(bool shown) {
+    if (shown)
+        SDL_ShowWindow(sdlWindow_);
+    else
+        SDL_HideWindow(sdlWindow_);
 }
 
 void SdlHost::updateTitle() {
@@ -312,11 +368,8 @@ bool SdlHost::fetchSurface() {
     return true;
 }
 
-void SdlHost::render() {
-    compositor_->render();
-}
-
-bool SdlHost::drawPicture() {
+bool SdlHost::drawPicture(const std::vector<Compositor::PixelRect>* rects) {
+    updated_.clear();
     if (windowSurface_ == nullptr && !fetchSurface()) return false;
     if (picture_ == nullptr) {
         // The compositor's pixels as they lie: opaque ARGB, which a 32-bit
@@ -331,6 +384,16 @@ bool SdlHost::drawPicture() {
         SDL_SetSurfaceBlendMode(picture_, SDL_BLENDMODE_NONE);
     }
     SDL_Rect dst{place_.x, place_.y, place_.w, place_.h};
+    if (rects != nullptr && dst.w == picture_->w && dst.h == picture_->h) {
+        // Pixel for pixel: only the rectangles that changed.
+        for (const Compositor::PixelRect& r : *rects) {
+            SDL_Rect from{r.x, r.y, r.width, r.height};
+            SDL_Rect to{place_.x + r.x, place_.y + r.y, r.width, r.height};
+            if (SDL_BlitSurface(picture_, &from, windowSurface_, &to) != 0) return false;
+            updated_.push_back({place_.x + r.x, place_.y + r.y, r.width, r.height});
+        }
+        return true;
+    }
     if (dst.w != windowSurface_->w || dst.h != windowSurface_->h)
         SDL_FillRect(windowSurface_, nullptr, SDL_MapRGB(windowSurface_->format, 0, 0, 0));
     int drawn = 0;
@@ -344,7 +407,11 @@ bool SdlHost::drawPicture() {
 }
 
 void SdlHost::present() {
-    if (SDL_UpdateWindowSurface(sdlWindow_) != 0) {
+    int failed = updated_.empty() ? SDL_UpdateWindowSurface(sdlWindow_)
+                                  : SDL_UpdateWindowSurfaceRects(sdlWindow_, updated_.data(),
+                                                                 static_cast<int>(updated_.size()));
+    updated_.clear();
+    if (failed != 0) {
         // The window changed size meanwhile: its new surface gets the picture next time.
         windowSurface_ = nullptr;
         exposed_ = true;
@@ -359,17 +426,22 @@ void SdlHost::present() {
 }
 
 bool SdlHost::drawIfNeeded() {
+    if (background_ || hidden_) return false; // a suspended game shows its last picture
     if (compositor_->needsRedraw()) {
-        render();
-        if (drawPicture()) present();
-        return true;
+        const std::vector<Compositor::PixelRect>& rects = compositor_->render();
+        if (exposed_ || !presented_) {
+            if (drawPicture()) present();
+        } else if (!rects.empty() && drawPicture(&rects)) {
+            present();
+        }
+        return !rects.empty();
     }
     if (exposed_ && drawPicture()) present();
     return false;
 }
 
 SdlHost::Frame SdlHost::drawAndReadBack() {
-    render();
+    compositor_->renderAll();
     Frame frame;
     if (!drawPicture()) {
         platform::Log::error(sdlError("Cannot draw in the window"));
@@ -389,7 +461,7 @@ SdlHost::Frame SdlHost::drawAndReadBack() {
 }
 
 bool SdlHost::screenshot(const std::string& path) {
-    render();
+    compositor_->render();
     exposed_ = true; // the window shows the same picture at its next frame
     return compositor_->writePng(path);
 }

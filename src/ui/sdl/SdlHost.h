@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+struct SDL_Rect;
 struct SDL_Surface;
 struct SDL_Window;
 union SDL_Event;
@@ -24,8 +25,12 @@ namespace ui {
 // game's timers; the window shows the compositor's picture of the view tree,
 // copied onto the window's own surface (no GPU renderer: the picture is
 // drawn on the CPU anyway) only when something changed or an animation
-// runs. The first picture goes up before the run loop's first turn, so the
-// splash shows while the game starts. The mouse is
+// runs, and then only the rectangles that changed. Between turns the host
+// sleeps until the next event, the run loop's next timer or post, or (while
+// something moves) the next frame. The first picture goes up before the run
+// loop's first turn, so the splash shows while the game starts. A window
+// hidden or minimised sends the game to the background as B does, and
+// showing it again brings it back; in the background nothing is drawn. The mouse is
 // the finger, the wheel scrolls the scroll view under the pointer, B sends
 // the game to the background and F brings it back, S writes a screenshot,
 // Escape or closing the window quits. SDL stays inside this class.
@@ -46,7 +51,6 @@ class SdlHost {
     };
 
     // Points the wheel scrolls per notch.
-    static constexpr double kIdleWait = 0.1; // seconds
     static constexpr double kWheelStep = 40;
     // Longest sleep between two looks at the run loop, and the pace of animation frames.
     static constexpr double kFrameInterval = 1.0 / 60;
@@ -69,10 +73,14 @@ class SdlHost {
     void quit() { quitting_ = true; }
     bool isQuitting() const { return quitting_; }
     bool isInBackground() const { return background_; }
+    bool isHidden() const { return hidden_; }
+    // Hides (as a minimised window is) or shows the window; its events follow.
+    void setWindowShown(bool shown);
 
     // Handles every window event waiting now, without blocking.
     void handleEvents();
     // Draws the picture when it changed or moves, and shows it; true when it drew.
+    // Nothing in the background.
     bool drawIfNeeded();
     // Draws the picture now and reads back what the window shows.
     Frame drawAndReadBack();
@@ -103,11 +111,11 @@ class SdlHost {
     // and the picture's place in it, fitted keeping its proportions; false
     // when the window has no surface.
     bool fetchSurface();
-    // Renders the compositor's picture.
-    void render();
-    // Copies the picture onto the window's surface.
-    bool drawPicture();
+    // Copies the picture, or only the given rectangles of it, onto the window's surface.
+    bool drawPicture(const std::vector<Compositor::PixelRect>* rects = nullptr);
     void present();
+    void hide();
+    void show();
     // One non-blocking turn of the run loop: posted tasks and whatever is due.
     void runDueWork();
 
@@ -125,6 +133,10 @@ class SdlHost {
 
     bool quitting_ = false;
     bool background_ = false;
+    bool hidden_ = false;
+    bool backgroundForHiding_ = false; // hiding sent the game to the background
+    std::uint32_t wakeEvent_ = 0;      // posted to the run loop from another thread
+    std::vector<SDL_Rect> updated_;    // what the next present shows (none: all)
     bool fingerDown_ = false;
     Point pointer_;
     bool exposed_ = false; // the window must be shown again

@@ -1,0 +1,297 @@
+#include "UiTestSupport.h"
+
+#include "ui/Animation.h"
+#include "ui/Compositor.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/View.h"
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace ui;
+using uitest::makeImage;
+
+namespace {
+
+// The first pixel (x, y) where two pictures of one size differ, or none.
+std::optional<std::pair<int, int>> firstDifference(cairo_surface_t* a, cairo_surface_t* b) {
+    cairo_surface_flush(a);
+    cairo_surface_flush(b);
+    int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* ra = cairo_image_surface_get_data(a) + y * cairo_image_surface_get_stride(a);
+        const unsigned char* rb = cairo_image_surface_get_data(b) + y * cairo_image_surface_get_stride(b);
+        if (std::memcmp(ra, rb, static_cast<size_t>(w) * 4) == 0) continue;
+        for (int x = 0; x < w; ++x) {
+            if (std::memcmp(ra + x * 4, rb + x * 4, 4) != 0) return std::make_pair(x, y);
+        }
+    }
+    return std::nullopt;
+}
+
+// A scene of views and plain layers changed at random, step after step:
+// moved, resized, turned, scaled, faded, hidden, recoloured, clipped,
+// reordered, moved to another parent, removed and added, given pictures
+// and texts, animated, scrolled, with time passing in between.
+struct DamageTest : uitest::UiTest {
+    DamageTest() : UiTest({{120, 180}, 2}) {}
+
+    std::mt19937 rng{20261214};
+    std::vector<ViewPtr> views;
+    std::vector<LayerPtr> layers; // plain ones
+    std::vector<ImagePtr> images;
+
+    double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); }
+    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
+    bool chance(double p) { return uniform(0, 1) < p; }
+    Color color() { return {uniform(0, 1), uniform(0, 1), uniform(0, 1), chance(0.3) ? uniform(0.2, 1) : 1}; }
+    // Half of them on whole pixels, where cuts through the damage are clean.
+    Rect frame() {
+        Rect r{uniform(-30, 110), uniform(-30, 170), uniform(2, 70), uniform(2, 70)};
+        if (chance(0.5)) return r;
+        auto pixel = [](double v) { return std::round(v * 2) / 2; };
+        return {pixel(r.minX()), pixel(r.minY()), pixel(r.size.width), pixel(r.size.height)};
+    }
+    Layer& anyLayer() {
+        size_t n = views.size() + layers.size();
+        size_t i = static_cast<size_t>(below(static_cast<int>(n)));
+        return i < views.size() ? views[i]->layer() : *layers[i - views.size()];
+    }
+    Layer& anyParent() {
+        if (views.empty() && layers.empty()) return window().layer();
+        Layer& l = anyLayer();
+        return l.superlayer() != nullptr || chance(0.3) ? l : window().layer();
+    }
+
+    void addView() {
+        ViewPtr v;
+        switch (below(4)) {
+        case 0: {
+            auto label = make<Label>(frame());
+            label->setText(std::string(1 + below(6), static_cast<char>('A' + below(26))) + " 塔");
+            label->setTextColor(color());
+            v = label;
+            break;
+        }
+        case 1:
+            v = make<ImageView>(images[below(static_cast<int>(images.size()))]);
+            v->setFrame(frame());
+            break;
+        default:
+            v = make<View>(frame());
+            v->setBackgroundColor(color());
+            break;
+        }
+        if (views.empty() || chance(0.3))
+            window().addSubview(v);
+        else
+            views[below(static_cast<int>(views.size()))]->addSubview(v);
+        views.push_back(v);
+    }
+    void addLayer() {
+        auto l = std::make_shared<Layer>();
+        l->setFrame(frame());
+        if (chance(0.5))
+            l->setBackgroundColor(color());
+        else
+            l->setContents(images[below(static_cast<int>(images.size()))]);
+        anyParent().addSublayer(l);
+        layers.push_back(l);
+    }
+
+    // One random change; returns what it did, for the failure message.
+    std::string change() {
+        Layer& l = anyLayer();
+        switch (below(18)) {
+        case 0:
+            l.setFrame(frame());
+            return "frame";
+        case 1:
+            l.setPosition({l.position().x + uniform(-8, 8), l.position().y + uniform(-8, 8)});
+            return "position";
+        case 2:
+            l.setTransform(chance(0.5)
+                               ? Transform{0, 0, 1, 1, uniform(-1, 1)}
+                               : Transform{uniform(-5, 5), 0, uniform(0.5, 1.5), uniform(0.5, 1.5), 0});
+            return "transform";
+        case 3:
+            l.setOpacity(chance(0.2) ? 0 : uniform(0.1, 1));
+            return "opacity";
+        case 4:
+            l.setHidden(!l.isHidden());
+            return "hidden";
+        case 5:
+            l.setBackgroundColor(color());
+            return "colour";
+        case 6:
+            l.setMasksToBounds(!l.masksToBounds());
+            return "masks";
+        case 7:
+            l.setCornerRadius(chance(0.5) ? 0 : uniform(1, 12));
+            l.setBorderWidth(chance(0.5) ? 0 : uniform(0.5, 3));
+            l.setBorderColor(color());
+            return "corners and border";
+        case 8: {
+            Layer& other = anyLayer();
+            if (other.superlayer() != nullptr && &other != &l && !l.children().empty())
+                return "reorder (none)";
+            if (Layer* parent = l.superlayer()) {
+                auto self = l.shared_from_this();
+                if (chance(0.5))
+                    parent->insertSublayer(self, 0);
+                else
+                    parent->addSublayer(self);
+            }
+            return "reorder";
+        }
+        case 9:
+            anyParent().addSublayer(l.shared_from_this());
+            return "new parent";
+        case 10:
+            l.removeFromSuperlayer();
+            return "removed";
+        case 11:
+            if (chance(0.5))
+                addView();
+            else
+                addLayer();
+            return "added";
+        case 12:
+            l.setContents(chance(0.3) ? nullptr : images[below(static_cast<int>(images.size()))]);
+            return "contents";
+        case 13:
+            if (auto* label = dynamic_cast<Label*>(l.ownerView())) {
+                label->setText(std::string(1 + below(8), static_cast<char>('a' + below(26))));
+                return "text";
+            }
+            return "text (none)";
+        case 14: {
+            auto a = Animation::basic(chance(0.5) ? "transform.translation.x" : "opacity");
+            a->setBy(a->keyPath() == "opacity" ? -0.5 : uniform(-40, 40));
+            a->setDuration(uniform(0.1, 2));
+            a->setRemovedOnCompletion(chance(0.5));
+            a->setFillForwards(true);
+            l.addAnimation(a, chance(0.5) ? "a" : "");
+            return "animation";
+        }
+        case 15:
+            l.setBounds(Rect({uniform(-20, 20), uniform(-20, 20)}, l.bounds().size));
+            return "scrolled";
+        case 16:
+            if (auto* image = dynamic_cast<ImageView*>(l.ownerView())) {
+                image->setAnimationImages(images);
+                image->setAnimationDuration(uniform(0.1, 1));
+                image->startAnimating();
+                return "frames";
+            }
+            return "frames (none)";
+        default:
+            l.setNeedsDisplay();
+            return "redraw";
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(DamageTest, DamageRenderingEqualsFullRenderingOverRandomChanges) {
+    for (int i = 0; i < 4; ++i) {
+        Color c = color();
+        images.push_back(
+            makeImage({std::round(uniform(4, 30)), std::round(uniform(4, 30))}, 2, [&](Canvas& canvas) {
+                canvas.fillRect({0, 0, 40, 40}, c);
+                canvas.fillPie({6, 6}, 5, 0, 4, color());
+            }));
+    }
+    for (int i = 0; i < 25; ++i) {
+        if (i % 3 == 0)
+            addLayer();
+        else
+            addView();
+    }
+    Compositor full(host->windowPtr(), {120, 180}, 2);
+    std::vector<std::string> done;
+    for (int step = 0; step < 2000; ++step) {
+        int changes = 1 + below(3);
+        for (int i = 0; i < changes; ++i)
+            done.push_back(change());
+        if (chance(0.4)) advance(chance(0.5) ? 1.0 / 60 : uniform(0, 0.7));
+        std::vector<Compositor::PixelRect> drawn = compositor().render();
+        full.renderAll();
+        auto diff = firstDifference(compositor().surface(), full.surface());
+        if (diff) {
+            std::string last;
+            for (size_t i = done.size() > 6 ? done.size() - 6 : 0; i < done.size(); ++i)
+                last += done[i] + "; ";
+            bool inDamage = false;
+            for (const auto& r : drawn)
+                inDamage |= diff->first >= r.x && diff->first < r.x + r.width && diff->second >= r.y &&
+                            diff->second < r.y + r.height;
+            FAIL() << "step " << step << ": pixel " << diff->first << "," << diff->second
+                   << (inDamage ? " (drawn)" : " (not drawn)") << " differs after: " << last;
+        }
+    }
+}
+
+TEST_F(DamageTest, UnchangedSceneRendersNothing) {
+    auto box = make<View>(Rect(10, 10, 40, 40));
+    box->setBackgroundColor({1, 0, 0, 1});
+    window().addSubview(box);
+    auto moved = Animation::basic("opacity");
+    moved->setBy(-0.5);
+    moved->setDuration(1);
+    box->layer().addAnimation(moved);
+    EXPECT_EQ(compositor().render().size(), 1u); // the first render draws it all
+    advance(2);                                  // past the animation's end
+    EXPECT_FALSE(compositor().render().empty());
+
+    // A mark on the kept picture survives renders of an unchanged scene.
+    unsigned char* data = cairo_image_surface_get_data(compositor().surface());
+    std::memset(data, 0x7f, 4);
+    advance(5);
+    EXPECT_TRUE(compositor().render().empty());
+    box->setFrame(box->frame()); // the same values: no change
+    box->setBackgroundColor({1, 0, 0, 1});
+    EXPECT_TRUE(compositor().render().empty());
+    EXPECT_EQ(data[0], 0x7f);
+
+    // A change redraws the box's pixels (and a margin), not the whole picture.
+    box->setBackgroundColor({0, 0, 1, 1});
+    const auto& rects = compositor().render();
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(rects[0], (Compositor::PixelRect{18, 18, 84, 84}));
+    EXPECT_EQ(data[0], 0x7f);
+}
+
+// Settings read only by the drawing change the frame shown while animating.
+TEST_F(DamageTest, NewFramesOrDurationOfARunningSequenceAreDamage) {
+    for (double shade : {0.2, 0.5, 0.8})
+        images.push_back(makeImage({10, 10}, 2, [&](Canvas& c) {
+            c.fillRect({0, 0, 10, 10}, {shade, 0, 0, 1});
+        }));
+    auto view = make<ImageView>(images[0]);
+    view->setFrame({20, 20, 10, 10});
+    view->setAnimationImages(images);
+    view->setAnimationDuration(3);
+    window().addSubview(view);
+    view->startAnimating();
+    advance(1.5); // the second of three frames
+    Compositor full(host->windowPtr(), {120, 180}, 2);
+    compositor().render();
+    for (const auto& change :
+         std::vector<std::function<void()>>{[&] { view->setAnimationDuration(1.2); }, // the first again
+                                            [&] {
+                                                view->setAnimationImages({images[2], images[1], images[0]});
+                                            }}) {
+        change();
+        compositor().render();
+        full.renderAll();
+        EXPECT_FALSE(firstDifference(compositor().surface(), full.surface()));
+    }
+}
