@@ -47,7 +47,7 @@ NetManager::Options options(bool failedShowTips, bool keepWaiting = false) {
     return out;
 }
 
-void note(const std::string& text) {
+void notifyPlayer(const std::string& text) {
     ControllerSetup::scene().showNotification(text);
 }
 
@@ -165,7 +165,7 @@ void GameConvert::recruitmentPanel(int value) {
         return;
     }
     if (!isNetReachability()) {
-        note("此功能需要在网络情况下进行!");
+        notifyPlayer("此功能需要在网络情况下进行!");
         return;
     }
     showWaiting();
@@ -177,7 +177,7 @@ void GameConvert::recruitmentPanel(int value) {
         NetManager::getInstance().sendRequest(Value(), ActionGetSpecialCitizens, [open](const Value& answer) {
             GameConvert::getInstance().hideWaiting();
             if (NetError::isFailure(answer)) {
-                note("网络异常!");
+                notifyPlayer("网络异常!");
                 return;
             }
             NetManager::getInstance().setInfo1033(answer);
@@ -231,7 +231,7 @@ void GameConvert::recommendedPlayers() {
 
 void GameConvert::followers() {
     if (!ControllerSetup::socialServices().isLogIn(1)) {
-        note("您还未绑定新浪微博！");
+        notifyPlayer("您还未绑定新浪微博！");
         return;
     }
     showWaiting();
@@ -246,7 +246,7 @@ void GameConvert::followers() {
         if (answer["count"].intValue() != 0)
             scene.showBoxWithInfo(answer, 2040);
         else
-            note("没有新的玩家关注您的微博!");
+            notifyPlayer("没有新的玩家关注您的微博!");
     });
 }
 

@@ -44,7 +44,7 @@ bool showsFailureTip(const NetManager::Options& options) {
 }
 
 // Options of the requests the client sends on its own.
-NetManager::Options withoutTips() {
+NetManager::Options ownRequestOptions() {
     return Value(Value::Dictionary{{"failedShowTips", false}});
 }
 
@@ -417,7 +417,7 @@ void NetManager::login(Block block) {
     data.set("version", GameConvert::getGameVersion());
     data.set("mac", controller.md5MAC());
     data.set("model", "1");
-    sendPostRequest(data, ActionLogin, std::move(block), withoutTips());
+    sendPostRequest(data, ActionLogin, std::move(block), ownRequestOptions());
 }
 
 void NetManager::logout() {
@@ -452,7 +452,7 @@ void NetManager::sendParked() {
     std::vector<Parked> parked = std::exchange(parked_, {});
     for (Parked& waiting : parked)
         sendRequest(std::move(waiting.batch), std::move(waiting.block), std::move(waiting.item),
-                    waiting.showsTip ? Options(Value(Value::Dictionary{{"failedShowTips", true}})) : withoutTips());
+                    waiting.showsTip ? Options(Value(Value::Dictionary{{"failedShowTips", true}})) : ownRequestOptions());
 }
 
 // --- data files ----------------------------------------------------------------------------------
@@ -486,7 +486,7 @@ Value NetManager::getDownloadXMLsInfo(const std::optional<std::string>& version)
 void NetManager::downloadXMLs() {
     Value data = Value::Dictionary{};
     data.set("file_name", getDownloadXMLsInfo());
-    sendRequest(data, ActionCheckDataFiles, withoutTips());
+    sendRequest(data, ActionCheckDataFiles, ownRequestOptions());
 }
 
 void NetManager::answerForTests(std::vector<int> actions, const std::string& body, Block block) {

@@ -39,7 +39,7 @@ using platform::Value;
 namespace {
 
 // The text of "no shop" in the shop lists.
-constexpr int kNoShopText = 1023;
+constexpr int kNoShopEntryText = 1023;
 // Shown instead of the famous residents when none is left to offer.
 constexpr const char* kNoFamousLeft = "超级明星都已经入住了您的大楼，敬请期待新的明星加入!";
 
@@ -78,7 +78,7 @@ std::string floorName(const FloorInfo* floor) {
 // Rows {"shopId", "shopName"}: the choice of no shop, then the listed shops.
 Value shopChoices(const std::vector<FloorInfo*>& shops) {
     Value list = Value::Array{};
-    list.append(Value::Dictionary{{"shopId", 0}, {"shopName", XMLInfo::getInfo(kNoShopText)}});
+    list.append(Value::Dictionary{{"shopId", 0}, {"shopName", XMLInfo::getInfo(kNoShopEntryText)}});
     for (const FloorInfo* shop : shops)
         if (shop != nullptr)
             list.append(Value::Dictionary{{"shopId", shop->floorId}, {"shopName", shop->name}});

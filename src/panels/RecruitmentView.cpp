@@ -27,7 +27,7 @@ ui::Color enabledColour(int kind) {
     return kind == 9 ? UIColorCreate::r(227, 43, 48) : UIColorCreate::r(41, 155, 204);
 }
 
-const ui::Color kLightGrey{2 / 3.0, 2 / 3.0, 2 / 3.0, 1};
+const ui::Color kRecruitLightGrey{2 / 3.0, 2 / 3.0, 2 / 3.0, 1};
 
 // The network a friends' kind needs; 0 for the others.
 int networkOf(int kind) {
@@ -95,7 +95,7 @@ void RecruitmentView::initRecruitmentView() {
         row->addSubview(imageView(kRowImages[i], {0, 0}));
 
         auto name = UILabelCreate::labelWithFrame(ui::Rect(80, 22, 150, 30), {"ArialRoundedMTBold", 14},
-                                                  enabled[i] ? enabledColour(kind) : kLightGrey,
+                                                  enabled[i] ? enabledColour(kind) : kRecruitLightGrey,
                                                   ui::TextAlignment::Left);
         name->setNumberOfLines(0);
         name->setText(SystemInfo::getInfo(1200 + kind));

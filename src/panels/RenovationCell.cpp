@@ -64,7 +64,7 @@ std::string withValue(const std::string& text, const std::string& value) {
 }
 
 // A view showing an image at its own size (or `scale` of it).
-std::shared_ptr<ui::ImageView> imageView(const std::string& name, ui::Point origin, double scale = 1) {
+std::shared_ptr<ui::ImageView> cellImageView(const std::string& name, ui::Point origin, double scale = 1) {
     ui::ImagePtr image = ImageCache::loadNamed(name);
     auto view = ui::make<ui::ImageView>(image);
     ui::Size size = image ? image->size() : ui::Size{};
@@ -282,7 +282,7 @@ void ShopActiveCell::buildViews() {
     saleLabel_ = addLabel(ui::Rect(230, 93, 55, 16), kBold, 16, ui::Color::black(), ui::TextAlignment::Left);
     saleFlag_ = iconLayer(ui::Rect(209, 87, 20, 20));
     content.layer().addSublayer(saleFlag_);
-    saleLine_ = imageView("qy_discount_line.png", {193, 60});
+    saleLine_ = cellImageView("qy_discount_line.png", {193, 60});
     content.addSubview(saleLine_);
     timeLabel_ = addLabel(ui::Rect(133, 14, 200, 14), kRounded, 13, UIColorCreate::darkOrange(),
                           ui::TextAlignment::Left);
@@ -296,7 +296,7 @@ void ShopActiveCell::update(const platform::Value& info) {
     if (!shop_) return;
     if (shop_->isFree) {
         if (!freeImageView_) {
-            freeImageView_ = imageView("qy_floor_free.png", {210, 39});
+            freeImageView_ = cellImageView("qy_floor_free.png", {210, 39});
             contentView()->addSubview(freeImageView_);
         }
         freeImageView_->setHidden(false);
@@ -340,12 +340,12 @@ void ShopActiveCell::showIconPositions(bool show, const platform::Value& iconInf
         int tag = platform::Value(key).intValue();
         ui::ViewPtr frame = preview.viewWithTag(tag);
         if (!frame) {
-            frame = imageView(corner->frame, corner->origin);
+            frame = cellImageView(corner->frame, corner->origin);
             frame->setTag(tag);
             preview.addSubview(frame);
         }
         frame->setHidden(false);
-        auto markView = imageView(markName, corner->mark);
+        auto markView = cellImageView(markName, corner->mark);
         ui::Transform turn = markView->layer().transform();
         turn.rotation = corner->angle;
         markView->setTransform(turn);
@@ -376,7 +376,7 @@ void ShopLockedCell::buildViews() {
     shadow_->setFrame(ui::Rect(0, 0, 180, 80));
     shadow_->setBackgroundColor({0, 0, 0, 0.5});
     floorLayer()->addSublayer(shadow_);
-    lock_ = imageView("qy_animate_12_1.png", {85, 39});
+    lock_ = cellImageView("qy_animate_12_1.png", {85, 39});
     lock_->setFrame(ui::Rect(85, 39, 39, 46));
     content.addSubview(lock_);
     conditionLabel_ = addLabel(ui::Rect(14, 85, 180, 16), kBold, 14, kGold, ui::TextAlignment::Center);

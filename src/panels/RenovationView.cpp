@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-platform::RunLoop& loop() {
+platform::RunLoop& runLoop() {
     return ui::Application::getInstance().runLoop();
 }
 
@@ -252,7 +252,7 @@ void RenovationView::updateCellFloorImage(const ui::IndexPath& indexPath, Renova
     loading_.insert(sysId);
     ++previewLoads_;
     std::weak_ptr<View> weak = weak_from_this();
-    downloadQueue().async([sysId, places = ArtPlaces()] { return loadPreview(sysId, places); }, loop(),
+    downloadQueue().async([sysId, places = ArtPlaces()] { return loadPreview(sysId, places); }, runLoop(),
                           [weak, sysId, indexPath](Prepared prepared) {
                               auto self = std::static_pointer_cast<RenovationView>(weak.lock());
                               if (!self) return; // the panel went: nothing to draw into
@@ -287,7 +287,7 @@ void RenovationView::downloadImage(int sysId, const ui::IndexPath& indexPath, st
             ImageCache::removeImageNamed(name);
             return preview;
         },
-        loop(),
+        runLoop(),
         [weak, sysId, indexPath, success = std::move(success),
          failed = std::move(failed)](ui::ImagePtr preview) {
             auto self = std::static_pointer_cast<RenovationView>(weak.lock());

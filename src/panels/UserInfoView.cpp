@@ -31,7 +31,7 @@ namespace {
 const ui::Color kInvitationColour = UIColorCreate::r(252, 88, 153);
 const char* const kNetworkNames[] = {"", "新浪微博", "腾讯微博"};
 
-std::shared_ptr<ui::ImageView> imageAt(const std::string& name, ui::Point origin) {
+std::shared_ptr<ui::ImageView> imageViewAt(const std::string& name, ui::Point origin) {
     ui::ImagePtr image = ImageCache::loadNamed(name);
     auto view = ui::make<ui::ImageView>(image);
     view->setFrame(ui::Rect(origin, image ? image->size() : ui::Size{}));
@@ -86,21 +86,21 @@ void UserInfoView::update(const platform::Value& info) {
     layer().addSublayer(nameLayer_);
 
     // The figure.
-    addSubview(imageAt("qy_player_show_board.png", {29, 105}));
+    addSubview(imageViewAt("qy_player_show_board.png", {29, 105}));
     changeCitizen(GameConvert::getInstance().getPlayerCitizenInfo());
 
     auto look =
         codeButton(ui::Rect(33, 215, 86.4, 27.9), "qy_btn_green1.png", "qy_btn_green2.png", kChangeLook);
     look->setTitle("更换形象");
     look->setTitleFont({"ArialRoundedMTBold", 14});
-    addSubview(imageAt("qy_shop_sep.png", {20, 250}));
+    addSubview(imageViewAt("qy_shop_sep.png", {20, 250}));
 
     // The invitations.
     ui::ImagePtr board = ImageCache::loadNamed("qy_text_board.png");
     addSubview(
         stretchedAt("qy_text_board.png", 15, 0, ui::Rect(124, 114, 150, board ? board->size().height : 0)));
-    addSubview(imageAt("qy_text_line.png", {127, 151}));
-    addSubview(imageAt("qy_flower.png", {125, 110}));
+    addSubview(imageViewAt("qy_text_line.png", {127, 151}));
+    addSubview(imageViewAt("qy_flower.png", {125, 110}));
     auto caption = UILabelCreate::labelWithFrame(ui::Rect(140, 93, 50, 16), {"ArialRoundedMTBold", 14},
                                                  kInvitationColour, ui::TextAlignment::Left);
     caption->setText("请柬");
@@ -135,8 +135,8 @@ void UserInfoView::update(const platform::Value& info) {
     SocialServices& social = ControllerSetup::socialServices();
     for (int i = 0; i < 2; ++i) {
         int type = i + 1;
-        addSubview(imageAt(type == SocialBinding::kSina ? "qy_icon_sina_big.png" : "qy_icon_tc_big.png",
-                           {35, 255 + 46.0 * i}));
+        addSubview(imageViewAt(type == SocialBinding::kSina ? "qy_icon_sina_big.png" : "qy_icon_tc_big.png",
+                               {35, 255 + 46.0 * i}));
         if (i == 0) addSubview(stretchedAt("qy_gray_line.png", 0, 0, ui::Rect(16, 296, 288, 2)));
         setLoginState(social.isLogIn(type), type, social.userInfo(type)["name"].stringValue());
     }

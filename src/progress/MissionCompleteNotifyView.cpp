@@ -20,7 +20,7 @@ std::vector<std::shared_ptr<MissionCompleteNotifyView>>& banners() {
     return queue;
 }
 
-ui::Size sizeOf(const ui::ImagePtr& image) {
+ui::Size imageSize(const ui::ImagePtr& image) {
     return image ? image->size() : ui::Size{};
 }
 
@@ -50,7 +50,7 @@ void MissionCompleteNotifyView::initWithMessage(const std::string& text) {
     setBackgroundColor(ui::Color::clear());
 
     ui::ImagePtr background = ImageCache::loadNamed("qy_misson_finishied_bkg.png");
-    ui::Size size = sizeOf(background);
+    ui::Size size = imageSize(background);
     contentView_ = ui::make<ui::View>(ui::Rect(160 - size.width / 2, 120, size.width, size.height));
     contentView_->setBackgroundColor(ui::Color::clear());
     auto backgroundView = ui::make<ui::ImageView>(background);
@@ -58,24 +58,25 @@ void MissionCompleteNotifyView::initWithMessage(const std::string& text) {
     contentView_->addSubview(backgroundView);
     addSubview(contentView_);
 
-    auto label = UILabelCreate::labelWithFrame(ui::Rect(size.width / 2 - 90, 102, 180, 54),
-                                               {"ArialRoundedMTBold", 14}, UIColorCreate::r(252, 102, 33),
-                                               ui::TextAlignment::Center);
+    auto label =
+        UILabelCreate::labelWithFrame(ui::Rect(size.width / 2 - 90, 102, 180, 54), {"ArialRoundedMTBold", 14},
+                                      UIColorCreate::r(252, 102, 33), ui::TextAlignment::Center);
     label->setNumberOfLines(3);
     label->setText(text);
     contentView_->addSubview(label);
 
     ui::ImagePtr mark = ImageCache::loadNamed("qy_misson_finishied_icon.png");
     icon_ = ui::make<ui::ImageView>(mark);
-    icon_->setFrame(ui::Rect({137, 134}, sizeOf(mark)));
+    icon_->setFrame(ui::Rect({137, 134}, imageSize(mark)));
     addSubview(icon_);
 
     ui::ImagePtr close = ImageCache::loadNamed("qy_btn_close1.png");
-    ui::Size closeSize = sizeOf(close);
+    ui::Size closeSize = imageSize(close);
     auto button = ui::make<CunstomButton>(ui::Rect(210, 60, closeSize.width * 0.6, closeSize.height * 0.6));
     button->setBackgroundImage(close);
     button->setBackgroundImage(ImageCache::loadNamed("qy_btn_close2.png"), ui::Button::State::Highlighted);
-    std::weak_ptr<MissionCompleteNotifyView> self = std::static_pointer_cast<MissionCompleteNotifyView>(shared_from_this());
+    std::weak_ptr<MissionCompleteNotifyView> self =
+        std::static_pointer_cast<MissionCompleteNotifyView>(shared_from_this());
     button->setOnTouchUpInside([self](ui::Button&) {
         if (auto banner = self.lock()) banner->onClick();
     });
@@ -112,7 +113,8 @@ void MissionCompleteNotifyView::show() {
 void MissionCompleteNotifyView::onClick() {
     contentView_->layer().removeAllAnimations();
     setUserInteractionEnabled(false);
-    std::weak_ptr<MissionCompleteNotifyView> self = std::static_pointer_cast<MissionCompleteNotifyView>(shared_from_this());
+    std::weak_ptr<MissionCompleteNotifyView> self =
+        std::static_pointer_cast<MissionCompleteNotifyView>(shared_from_this());
     auto ended = [self](ui::Animation& animation, bool) {
         if (auto banner = self.lock()) banner->animationEnded(animation);
     };

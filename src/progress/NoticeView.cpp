@@ -28,7 +28,7 @@
 namespace {
 
 const char* const kTitleIdentifier = "title";
-const char* const kCellIdentifier = "cell";
+const char* const kNoticeCellIdentifier = "cell";
 constexpr double kRowWidth = 290;
 constexpr double kTop = 10;
 constexpr double kSpace = 12;
@@ -142,7 +142,7 @@ ui::TableViewCellPtr NoticeView::contentCell() const {
 
 ui::TableViewCellPtr NoticeView::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
     Row row = rowAt(indexPath.row);
-    const char* identifier = row.content ? kCellIdentifier : kTitleIdentifier;
+    const char* identifier = row.content ? kNoticeCellIdentifier : kTitleIdentifier;
     ui::TableViewCellPtr cell = table.dequeueReusableCell(identifier);
     if (!cell) {
         cell = ui::make<ui::TableViewCell>(identifier);

@@ -44,9 +44,9 @@
 
 namespace {
 
-constexpr double kWidth = 320;
-constexpr int kTextOk = 1025;
-constexpr int kTextCancel = 1026;
+constexpr double kScreenWidth = 320;
+constexpr int kOkTextId = 1025;
+constexpr int kCancelTextId = 1026;
 constexpr int kArrowTag = 11;
 constexpr int kMissionCountTag = 2;
 constexpr const char* kHintRemoval = "removeAlertMessage";
@@ -63,7 +63,7 @@ ButtonInfoPtr record(int code, int value) {
     return info;
 }
 
-ui::Size sizeOf(const ui::ImagePtr& image) {
+ui::Size imageSize(const ui::ImagePtr& image) {
     return image ? image->size() : ui::Size{0, 0};
 }
 
@@ -77,7 +77,7 @@ std::string upperCased(std::string text) {
 
 std::shared_ptr<CunstomButton> imageButton(const char* normal, const char* highlighted, ui::Point origin) {
     ui::ImagePtr art = ImageCache::loadNamed(normal);
-    auto button = ui::make<CunstomButton>(ui::Rect(origin, sizeOf(art)));
+    auto button = ui::make<CunstomButton>(ui::Rect(origin, imageSize(art)));
     button->setBackgroundImage(art, ui::Button::State::Normal);
     if (highlighted != nullptr)
         button->setBackgroundImage(ImageCache::loadNamed(highlighted), ui::Button::State::Highlighted);
@@ -153,7 +153,7 @@ void MainView::createMenuBar() {
 
     ui::ImagePtr barArt = ImageCache::loadNamed("qy_goods_bar.png");
     goodsbar_ = ui::make<ui::ImageView>(barArt);
-    goodsbar_->setFrame(ui::Rect({0, 5}, sizeOf(barArt)));
+    goodsbar_->setFrame(ui::Rect({0, 5}, imageSize(barArt)));
     goodsbar_->setUserInteractionEnabled(true);
     std::weak_ptr<View> weak = weak_from_this();
     goodsbar_->addTapRecognizer([weak](ui::View&) {
@@ -255,13 +255,13 @@ std::shared_ptr<AlertView> MainView::showAlertWithMessage(const std::string& mes
 }
 
 std::shared_ptr<AlertView> MainView::showMessage(const std::string& message) {
-    return showAlertWithMessage(message, upperCased(SystemInfo::getInfo(kTextOk)), std::nullopt, -1);
+    return showAlertWithMessage(message, upperCased(SystemInfo::getInfo(kOkTextId)), std::nullopt, -1);
 }
 
 std::shared_ptr<AlertView> MainView::showMessage(const std::string& message, std::shared_ptr<void> target,
                                                  std::function<void(AlertView&, int)> selector) {
     auto alert =
-        ui::make<AlertView>(message, nullptr, upperCased(SystemInfo::getInfo(kTextOk)), std::nullopt);
+        ui::make<AlertView>(message, nullptr, upperCased(SystemInfo::getInfo(kOkTextId)), std::nullopt);
     alert->setTarget(std::move(target));
     alert->setSeletor(std::move(selector));
     alert->show();
@@ -271,7 +271,7 @@ std::shared_ptr<AlertView> MainView::showMessage(const std::string& message, std
 std::shared_ptr<AlertView> MainView::showMessage(const std::string& message,
                                                  std::function<void(AlertView&, int)> block) {
     auto alert =
-        ui::make<AlertView>(message, nullptr, upperCased(SystemInfo::getInfo(kTextOk)), std::nullopt);
+        ui::make<AlertView>(message, nullptr, upperCased(SystemInfo::getInfo(kOkTextId)), std::nullopt);
     alert->setClickBlock(std::move(block));
     alert->show();
     return alert;
@@ -284,8 +284,8 @@ std::shared_ptr<AlertView> MainView::showMessageWithCancel(const std::string& me
 std::shared_ptr<AlertView> MainView::showMessageWithCancel(const std::string& message,
                                                            std::shared_ptr<void> target,
                                                            std::function<void(AlertView&, int)> selector) {
-    auto alert = ui::make<AlertView>(message, nullptr, upperCased(SystemInfo::getInfo(kTextOk)),
-                                     upperCased(SystemInfo::getInfo(kTextCancel)));
+    auto alert = ui::make<AlertView>(message, nullptr, upperCased(SystemInfo::getInfo(kOkTextId)),
+                                     upperCased(SystemInfo::getInfo(kCancelTextId)));
     alert->setTarget(std::move(target));
     alert->setSeletor(std::move(selector));
     alert->show();
@@ -293,8 +293,8 @@ std::shared_ptr<AlertView> MainView::showMessageWithCancel(const std::string& me
 }
 
 std::shared_ptr<AlertView> MainView::showMessageWithCancel(const std::string& message, int needGems) {
-    return showAlertWithMessage(message, upperCased(SystemInfo::getInfo(kTextOk)),
-                                upperCased(SystemInfo::getInfo(kTextCancel)), needGems);
+    return showAlertWithMessage(message, upperCased(SystemInfo::getInfo(kOkTextId)),
+                                upperCased(SystemInfo::getInfo(kCancelTextId)), needGems);
 }
 
 namespace {
@@ -325,8 +325,8 @@ struct ResetFieldDelegate : ui::TextFieldDelegate {
 } // namespace
 
 std::shared_ptr<AlertView> MainView::showResetDialogAlert(const AttributedText& text, InputAnswer answer) {
-    auto alert = ui::make<AlertView>(styledText(text), nullptr, upperCased(SystemInfo::getInfo(kTextOk)),
-                                     upperCased(SystemInfo::getInfo(kTextCancel)));
+    auto alert = ui::make<AlertView>(styledText(text), nullptr, upperCased(SystemInfo::getInfo(kOkTextId)),
+                                     upperCased(SystemInfo::getInfo(kCancelTextId)));
     alert->setRemoveWhenClick(false);
     ui::Rect frame = alert->frame();
     alert->setFrame(ui::Rect(frame.origin.x, -30, frame.size.width, frame.size.height + 30));
@@ -432,9 +432,9 @@ void MainView::showMissonNotifyButton(int count) {
     }
     if (count < 1) return;
     ui::ImagePtr art = ImageCache::loadNamed("todoButton1.png");
-    ui::Size size = sizeOf(art);
+    ui::Size size = imageSize(art);
     auto button = imageButton("todoButton1.png", "todoButton2.png",
-                              {kWidth - size.width + 8, QYGlobal::height() - 160});
+                              {kScreenWidth - size.width + 8, QYGlobal::height() - 160});
     button->setTag(kMissionButtonTag);
     button->btnInfo()->setButtonIndex(1);
     button->btnInfo()->setValue(27);
@@ -593,7 +593,7 @@ void MainView::addSideButton(const std::string& key, const char* icon, int code,
     if (buttonMap_.count(key) > 0) return;
     ui::ImagePtr boardArt = ImageCache::loadNamed("qy_alert_board.png");
     auto board = ui::make<ui::ImageView>(boardArt);
-    board->setFrame(ui::Rect({2, 45 + 37 * static_cast<double>(buttonMap_.size())}, sizeOf(boardArt)));
+    board->setFrame(ui::Rect({2, 45 + 37 * static_cast<double>(buttonMap_.size())}, imageSize(boardArt)));
     board->setUserInteractionEnabled(true);
     auto button = imageButton(icon, nullptr, {5, 45});
     button->btnInfo()->setButtonIndex(code);
@@ -629,7 +629,7 @@ void MainView::showIAPRewardButton() {
     ui::ImagePtr icon = ImageCache::loadNamed("qy_icon_sale.png");
     // An invisible holder of the board's size at the right edge.
     auto holder = ui::make<ui::ImageView>(boardArt);
-    holder->setFrame(ui::Rect({kWidth - sizeOf(icon).width - 5, 40}, sizeOf(boardArt)));
+    holder->setFrame(ui::Rect({kScreenWidth - imageSize(icon).width - 5, 40}, imageSize(boardArt)));
     holder->setImage(nullptr);
     holder->setUserInteractionEnabled(true);
     auto button = imageButton("qy_icon_sale.png", nullptr, {0, 0});
@@ -671,7 +671,7 @@ void MainView::startButtonAnimation(const std::string& key) {
     if (board == nullptr || board->viewWithTag(kArrowTag)) return;
     ui::ImagePtr art = ImageCache::loadNamed("qy_arrow_animation.png");
     auto arrow = ui::make<ui::ImageView>(art);
-    arrow->setFrame(ui::Rect({40, (board->frame().size.height - sizeOf(art).height) / 2}, sizeOf(art)));
+    arrow->setFrame(ui::Rect({40, (board->frame().size.height - imageSize(art).height) / 2}, imageSize(art)));
     arrow->setTag(kArrowTag);
     arrow->layer().addAnimation(arrowSwing(), "ani");
     board->addSubview(arrow);
@@ -736,7 +736,7 @@ void MainView::showRewardAnimation(int amount, int type) {
                                    : "";
     ui::ImagePtr art = *name ? ImageCache::loadNamed(name) : nullptr;
     rewardIcon_ = ui::make<ui::ImageView>(art);
-    rewardIcon_->setFrame(ui::Rect({130, 240}, sizeOf(art)));
+    rewardIcon_->setFrame(ui::Rect({130, 240}, imageSize(art)));
     rewardIcon_->setTag(type);
     auto label = ui::make<ui::Label>(ui::Rect(40, 3, 0, 0));
     label->setFont({"ArialRoundedMTBold", 20});
@@ -745,7 +745,7 @@ void MainView::showRewardAnimation(int amount, int type) {
     label->setText("+ " + std::to_string(amount));
     label->sizeToFit();
     rewardIcon_->addSubview(label);
-    double x = 160 - (sizeOf(art).width + label->frame().size.width) / 2;
+    double x = 160 - (imageSize(art).width + label->frame().size.width) / 2;
     ui::Rect f = rewardIcon_->frame();
     f.origin.x = x;
     rewardIcon_->setFrame(f);

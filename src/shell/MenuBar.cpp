@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr double kWidth = 320;
+constexpr double kMenuBarWidth = 320;
 const ui::Font kMoneyFont{"Arial-BoldMT", 14};
 const ui::Font kGainFont{"MarkerFelt-Wide", 20};
 
@@ -57,7 +57,7 @@ void playOnce(ui::View& on, std::vector<ui::ImagePtr> frames, ui::Point origin, 
 void MenuBar::init(MainView* scene) {
     scene_ = scene;
     double height = QYGlobal::height();
-    View::init(ui::Rect(0, height - 50, kWidth, 60));
+    View::init(ui::Rect(0, height - 50, kMenuBarWidth, 60));
     setBackgroundColor(ui::Color::clear());
     for (int i = 1; i <= 8; ++i)
         coinAnimationImagesArray_.push_back(ImageCache::loadNamed(numbered("animate1_%d.png", i)));
@@ -69,12 +69,12 @@ void MenuBar::init(MainView* scene) {
     ui::ImagePtr gemsArt = ImageCache::loadNamed("qy_gemsCharge.png");
     right_ = ui::make<ui::ImageView>(gemsArt);
     ui::Size gemsSize = gemsArt ? gemsArt->size() : ui::Size{};
-    right_->setFrame(ui::Rect({kWidth - gemsSize.width - 4, 4}, gemsSize));
+    right_->setFrame(ui::Rect({kMenuBarWidth - gemsSize.width - 4, 4}, gemsSize));
     addSubview(right_);
 
     ui::ImagePtr menuArt = ImageCache::loadNamed("btn_menu1.png");
     ui::Size menuSize = menuArt ? menuArt->size() : ui::Size{};
-    menuButton_ = addButton(ui::Rect({(kWidth - menuSize.width) / 2, -2}, menuSize), 0, 0, true);
+    menuButton_ = addButton(ui::Rect({(kMenuBarWidth - menuSize.width) / 2, -2}, menuSize), 0, 0, true);
     menuButton_->setBackgroundImage(menuArt, ui::Button::State::Normal);
     menuButton_->setBackgroundImage(ImageCache::loadNamed("btn_menu2.png"), ui::Button::State::Highlighted);
 
@@ -153,7 +153,7 @@ void MenuBar::addMoneyLabel(const std::string& text, bool overGems, double y, do
     label->setText(text);
     label->sizeToFit();
     double width = label->frame().size.width;
-    label->setFrame(ui::Rect({overGems ? kWidth - width - 34 : 34, y}, label->frame().size));
+    label->setFrame(ui::Rect({overGems ? kMenuBarWidth - width - 34 : 34, y}, label->frame().size));
     insertSubviewBelow(label, left_.get());
 
     ui::AnimationPtr move = ui::Animation::basic("transform.translation.y");

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kWidth = 320;
+constexpr double kMenuWidth = 320;
 
 } // namespace
 
@@ -31,14 +31,14 @@ ui::Point MenuView::openOffset(size_t i) {
 void MenuView::init(MainView* scene) {
     scene_ = scene;
     double height = QYGlobal::height();
-    View::init(ui::Rect(0, 0, kWidth, height));
+    View::init(ui::Rect(0, 0, kMenuWidth, height));
     setBackgroundColor(ui::Color::clear());
     menuOpen_ = false;
     buttonNames_.assign(kNames.begin(), kNames.end());
 
     ui::ImagePtr closeArt = ImageCache::loadNamed("qy_btn_close1.png");
     ui::Size closeSize = closeArt ? closeArt->size() : ui::Size{};
-    ui::Rect closeFrame({(kWidth - closeSize.width) / 2, height - closeSize.height - 1}, closeSize);
+    ui::Rect closeFrame({(kMenuWidth - closeSize.width) / 2, height - closeSize.height - 1}, closeSize);
     closeButton_ = ui::make<CunstomButton>(closeFrame);
     closeButton_->setBackgroundImage(closeArt, ui::Button::State::Normal);
     closeButton_->setBackgroundImage(ImageCache::loadNamed("qy_btn_close2.png"),

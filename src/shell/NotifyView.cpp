@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kWidth = 268;
+constexpr double kNotifyWidth = 268;
 const ui::Rect kTextFrame(35, 3, 220, 50);
 
 std::weak_ptr<NotifyView>& tracked() {
@@ -31,14 +31,14 @@ void NotifyView::resetForTests() {
 }
 
 void NotifyView::init(const Message& message) {
-    View::init(ui::Rect(21, -56, kWidth, 56));
+    View::init(ui::Rect(21, -56, kNotifyWidth, 56));
     setBackgroundColor(ui::Color::clear());
     setUserInteractionEnabled(false);
     height_ = 56;
 
     bkg_ = QYGlobal::capImageNamed("qy_notification.png", 17, 10);
     auto board = ui::make<ui::ImageView>(bkg_);
-    board->setFrame(ui::Rect(0, 0, kWidth, bkg_ ? bkg_->size().height : 56));
+    board->setFrame(ui::Rect(0, 0, kNotifyWidth, bkg_ ? bkg_->size().height : 56));
     addSubview(board);
     ui::ImagePtr face = ImageCache::loadNamed("qy_icon_citizen.png");
     auto icon = ui::make<ui::ImageView>(face);

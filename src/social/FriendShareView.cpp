@@ -14,7 +14,9 @@
 
 namespace {
 
-ui::Size sizeOf(const ui::ImagePtr& image) { return image ? image->size() : ui::Size{}; }
+ui::Size imageSize(const ui::ImagePtr& image) {
+    return image ? image->size() : ui::Size{};
+}
 
 } // namespace
 
@@ -28,13 +30,14 @@ void FriendShareView::initUI() {
     const int type = data_["type"].intValue();
     const platform::Value content = GameConvert::getInstance().getWeiboContent();
     const std::string link = ControllerSetup::current().settings.gameHost() + "/www/qiyuntower.php?";
-    const std::string tail = " " + content["sendContent"].stringValue() + " " + link + "title=" +
-                             std::to_string(content["sendId"].intValue()) + "&image=1";
+    const std::string tail = " " + content["sendContent"].stringValue() + " " + link +
+                             "title=" + std::to_string(content["sendId"].intValue()) + "&image=1";
     const std::string name = data_["name"].stringValue();
-    shareString_ = type == 3 ? "@" + name + "(" + data_["friendId"].stringValue() + ")" + tail : "@" + name + tail;
+    shareString_ =
+        type == 3 ? "@" + name + "(" + data_["friendId"].stringValue() + ")" + tail : "@" + name + tail;
 
     ui::ImagePtr picture = ImageCache::loadNamed(kShareImage);
-    const ui::Size pictureSize = sizeOf(picture);
+    const ui::Size pictureSize = imageSize(picture);
     shareImageView_ = ui::make<ui::ImageView>(picture);
     shareImageView_->setFrame(ui::Rect(33, 100, pictureSize.width * 0.4, pictureSize.height * 0.4));
     addSubview(shareImageView_);
@@ -53,9 +56,10 @@ void FriendShareView::initUI() {
 
     std::weak_ptr<View> weak = weak_from_this();
     ui::ImagePtr grey = ImageCache::loadNamed("qy_btn_disabled1.png");
-    skipButton_ = ui::make<CunstomButton>(ui::Rect({35, 373}, sizeOf(grey)));
+    skipButton_ = ui::make<CunstomButton>(ui::Rect({35, 373}, imageSize(grey)));
     skipButton_->setBackgroundImage(grey);
-    skipButton_->setBackgroundImage(ImageCache::loadNamed("qy_btn_disabled2.png"), ui::Button::State::Highlighted);
+    skipButton_->setBackgroundImage(ImageCache::loadNamed("qy_btn_disabled2.png"),
+                                    ui::Button::State::Highlighted);
     skipButton_->setTitle("跳过");
     skipButton_->setTitleColor(ui::Color::white());
     skipButton_->setTitleFont({"ArialRoundedMTBold", 14});
@@ -65,10 +69,12 @@ void FriendShareView::initUI() {
     addSubview(skipButton_);
 
     ui::ImagePtr orange = ImageCache::loadNamed("qy_btn_orange1.png");
-    shareButton_ = ui::make<CunstomButton>(ui::Rect({320 - sizeOf(grey).width - 35, 373}, sizeOf(orange)));
+    shareButton_ =
+        ui::make<CunstomButton>(ui::Rect({320 - imageSize(grey).width - 35, 373}, imageSize(orange)));
     shareButton_->setTag(10);
     shareButton_->setBackgroundImage(orange);
-    shareButton_->setBackgroundImage(ImageCache::loadNamed("qy_btn_orange2.png"), ui::Button::State::Highlighted);
+    shareButton_->setBackgroundImage(ImageCache::loadNamed("qy_btn_orange2.png"),
+                                     ui::Button::State::Highlighted);
     shareButton_->setTitle("分享");
     shareButton_->setTitleFont({"ArialRoundedMTBold", 14});
     shareButton_->btnInfo()->setButtonIndex(79);
@@ -89,7 +95,9 @@ void FriendShareView::share() {
     removeFromSuperview();
 }
 
-void FriendShareView::skip() { removeFromSuperview(); }
+void FriendShareView::skip() {
+    removeFromSuperview();
+}
 
 void FriendShareView::textViewDidChange(ui::TextView& view) {
     sharecount::calculateTextLength(view.text(), *wordCountLabel_, *shareButton_);

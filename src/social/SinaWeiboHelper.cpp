@@ -11,10 +11,10 @@ using platform::Value;
 
 namespace {
 
-SinaWeiboHelper* gInstance = nullptr;
+SinaWeiboHelper* gSinaHelper = nullptr;
 
-constexpr const char* kRetryQuestion = "新浪微博互粉数据下载失败，可能无法正常招聘互粉，是否重新下载？";
-constexpr const char* kRetryFailed = "新浪微博互粉下载失败！";
+constexpr const char* kSinaRetryQuestion = "新浪微博互粉数据下载失败，可能无法正常招聘互粉，是否重新下载？";
+constexpr const char* kSinaRetryFailed = "新浪微博互粉下载失败！";
 
 bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -31,11 +31,12 @@ std::shared_ptr<SinaWeiboHelper::Block> blockOf(const SinaWeiboRequest& request)
 
 Value withBlock(SinaWeiboHelper::Block block) {
     Value userData = Value::Dictionary();
-    if (block) userData.set("block", Value::object(std::make_shared<SinaWeiboHelper::Block>(std::move(block))));
+    if (block)
+        userData.set("block", Value::object(std::make_shared<SinaWeiboHelper::Block>(std::move(block))));
     return userData;
 }
 
-ServiceError shapeError(const std::string& path) {
+ServiceError sinaShapeError(const std::string& path) {
     return {"SinaWeibo", -5, path + ": an answer of another shape"};
 }
 
@@ -57,15 +58,15 @@ SinaWeiboHelper::SinaWeiboHelper(SocialContext context)
 }
 
 SinaWeiboHelper::~SinaWeiboHelper() {
-    if (gInstance == this) gInstance = nullptr;
+    if (gSinaHelper == this) gSinaHelper = nullptr;
 }
 
 SinaWeiboHelper* SinaWeiboHelper::getInstance() {
-    return gInstance;
+    return gSinaHelper;
 }
 
 void SinaWeiboHelper::setInstance(SinaWeiboHelper* helper) {
-    gInstance = helper;
+    gSinaHelper = helper;
 }
 
 bool SinaWeiboHelper::isLogIn() const {
@@ -136,20 +137,22 @@ void SinaWeiboHelper::requestOtherInfo(bool showWait) {
     if (showWait) context_.host->showWaiting();
     std::string uid = sinaweiboUid().value_or("");
     sendRequest("users/show.json", {{"uid", uid}}, [](const auto&, const auto&) {});
-    sendRequest("friendships/friends.json", {{"count", "200"}, {"uid", uid}}, [](const auto&, const auto&) {});
+    sendRequest("friendships/friends.json", {{"count", "200"}, {"uid", uid}},
+                [](const auto&, const auto&) {});
     sendRequest("friendships/friends/bilateral.json", {{"count", "200"}, {"uid", uid}},
                 [this, showWait](const std::optional<ServiceError>& error, const Value&) {
                     if (error && showWait)
-                        context_.host->askQuestion(kRetryQuestion, [this](int index) { alert(index); });
+                        context_.host->askQuestion(kSinaRetryQuestion, [this](int index) { alert(index); });
                 });
 }
 
 void SinaWeiboHelper::alert(int index) {
     if (index != SocialHost::kConfirmIndex) return;
     context_.host->showWaiting();
-    sendRequest("friendships/friends/bilateral.json", {{"count", "200"}, {"uid", sinaweiboUid().value_or("")}},
+    sendRequest("friendships/friends/bilateral.json",
+                {{"count", "200"}, {"uid", sinaweiboUid().value_or("")}},
                 [this](const std::optional<ServiceError>& error, const Value&) {
-                    if (error) context_.host->showNotification(kRetryFailed);
+                    if (error) context_.host->showNotification(kSinaRetryFailed);
                 });
 }
 
@@ -178,8 +181,8 @@ void SinaWeiboHelper::loadOtherUserInfo(const std::string& uid, Block block) {
 }
 
 void SinaWeiboHelper::loadOtherUserInfoFriendShip(const std::string& targetUid, Block block) {
-    sendRequest("friendships/show.json", {{"target_id", targetUid}, {"source_id", sinaweiboUid().value_or("")}},
-                std::move(block));
+    sendRequest("friendships/show.json",
+                {{"target_id", targetUid}, {"source_id", sinaweiboUid().value_or("")}}, std::move(block));
 }
 
 void SinaWeiboHelper::follow(const std::string& uid, Block block) {
@@ -230,7 +233,7 @@ void SinaWeiboHelper::requestDidFinish(const SinaWeiboRequest& request, const Va
         if (result.isDictionary()) {
             complete(std::nullopt, Value());
         } else {
-            complete(shapeError(request.path), Value());
+            complete(sinaShapeError(request.path), Value());
         }
         context_.host->hideWaiting();
         return;
@@ -241,7 +244,7 @@ void SinaWeiboHelper::requestDidFinish(const SinaWeiboRequest& request, const Va
     if (oneWay || mutual) {
         std::optional<Value> records = friendRecords(result);
         if (!records) {
-            complete(shapeError(request.path), Value());
+            complete(sinaShapeError(request.path), Value());
             context_.host->hideWaiting();
             return;
         }
