@@ -210,6 +210,14 @@ class AppTest : public ::testing::Test {
         launch();
         loop_->advance(0);
     }
+    // The game started on writeTowerSave's tower, its first requests answered
+    // and the splash gone.
+    void startPastTheGuide() {
+        writeTowerSave();
+        start();
+        ASSERT_TRUE(settle());
+        host->advance(1);
+    }
     // Ends the game as the program does (to the background first) and
     // forgets every singleton; the host stays.
     void endGame() {

@@ -35,10 +35,7 @@ class FoldedServicesTest : public AppTest {
   protected:
     void SetUp() override {
         AppTest::SetUp();
-        writeTowerSave();
-        start();
-        ASSERT_TRUE(settle());
-        host->advance(1);
+        startPastTheGuide();
     }
     // A tap in the middle of the view, at its window point.
     void tapView(ui::View& view) {

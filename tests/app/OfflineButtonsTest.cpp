@@ -56,10 +56,7 @@ class OfflineButtonsTest : public AppTest {
     bool online() const override { return false; }
     void SetUp() override {
         AppTest::SetUp();
-        writeTowerSave();
-        start();
-        ASSERT_TRUE(settle());
-        host->advance(1);
+        startPastTheGuide();
     }
 
     // What the button hands the scene when it is tapped.

@@ -18,10 +18,7 @@ class WaitingEndsTest : public AppTest {
   protected:
     void SetUp() override {
         AppTest::SetUp();
-        writeTowerSave();
-        start();
-        ASSERT_TRUE(settle());
-        host->advance(1);
+        startPastTheGuide();
     }
     AppShell& shell() { return delegate->shell(); }
     std::string banner() const {
