@@ -8,6 +8,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/CunstomButton.h"
 #include "shell/MainView.h"
+#include "shell/QYLoadingView.h"
 #include "shell/ShellTesting.h"
 #include "shell/ViewController.h"
 
@@ -39,6 +40,7 @@
 
 #include "ui/Application.h"
 #include "ui/HeadlessHost.h"
+#include "ui/Label.h"
 #include "ui/RecordingSoundEngine.h"
 #include "ui/Window.h"
 
@@ -81,6 +83,39 @@ template <typename T> T* findView(ui::View& root) {
         if (T* inner = findView<T>(*view)) return inner;
     }
     return nullptr;
+}
+
+// Every text of the shown labels under a view.
+inline void collectTexts(const ui::View& view, std::vector<std::string>& out) {
+    if (const auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->isHidden())
+        out.push_back(label->text());
+    for (const ui::ViewPtr& child : view.subviews())
+        if (!child->isHidden()) collectTexts(*child, out);
+}
+
+// What the window's labels say now.
+inline std::vector<std::string> textsOnScreen() {
+    std::vector<std::string> out;
+    collectTexts(*ui::Application::getInstance().window(), out);
+    return out;
+}
+
+// Whether a shown label on the window holds that text.
+inline bool onScreen(const std::string& text) {
+    for (const std::string& shown : textsOnScreen())
+        if (shown.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// Whether a spinner still turns anywhere under the view (the window by default).
+inline bool spinnerTurns(const ui::View* view = nullptr) {
+    if (view == nullptr) view = ui::Application::getInstance().window().get();
+    if (view->isHidden()) return false;
+    if (const auto* spinner = dynamic_cast<const QYLoadingView*>(view); spinner && spinner->isLoading())
+        return true;
+    for (const ui::ViewPtr& child : view->subviews())
+        if (spinnerTurns(child.get())) return true;
+    return false;
 }
 
 // Notes every touch of the scene and its panels on its way to the controller.
