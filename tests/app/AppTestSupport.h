@@ -196,8 +196,7 @@ class AppTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(server.start());
         resetAll();
-        writeSettings(settingsFile(),
-                      online() ? server.gameHost() : "http://127.0.0.1:" + std::to_string(unusedPort()));
+        writeSettings(settingsFile(), gameHost());
         host = std::make_unique<ui::HeadlessHost>(
             ui::HeadlessHost::Options{{320, height()}, static_cast<double>(scale()), kStart, 8 * 3600});
         makeGame(host->runLoop());
@@ -210,6 +209,10 @@ class AppTest : public ::testing::Test {
     }
     // Against the tests' game server; false: nothing answers.
     virtual bool online() const { return true; }
+    // The settings' game host: the tests' server, or offline a loopback port nothing listens on.
+    virtual std::string gameHost() const {
+        return online() ? server.gameHost() : "http://127.0.0.1:" + std::to_string(unusedPort());
+    }
     // The screen's height in points (480 or 568).
     virtual double height() const { return 568; }
     // Pixels per point (1 or 2).

@@ -204,3 +204,19 @@ TEST_F(OfflineButtonsTest, AnOfflineSessionNotesTheMissingServerOnceAndWritesNoE
     EXPECT_TRUE(log.errors.empty()) << log.allText();
     EXPECT_EQ(log.warnings.size(), 1u) << log.allText();
 }
+
+// The game host far away and gone: its name does not resolve (no connection
+// can be made to it), while the machine has its network.
+class GoneGameHostTest : public OfflineButtonsTest {
+  protected:
+    std::string gameHost() const override { return "http://tower-game.invalid"; }
+};
+
+TEST_F(GoneGameHostTest, TheMenusSelfShowsThePlayersCardFromWhatTheGameKnows) {
+    tapMenu("self");
+    EXPECT_TRUE(scene()->hasViewWithTag(2020));
+    EXPECT_TRUE(onScreen("个人信息"));
+    EXPECT_FALSE(onScreen(NetManager::kNetworkTip));
+    EXPECT_FALSE(delegate->shell().waitingOverlay());
+    EXPECT_TRUE(log.errors.empty()) << log.allText();
+}
