@@ -67,7 +67,7 @@ void QuestionView::initUI() {
                       "(填上你的qq/手机/邮箱，便于我们联系你。)");
     hint->setNumberOfLines(0);
     hint->setLineBreakMode(ui::LineBreakMode::WordWrap); // wrapped, never cut with "..."
-    hint->sizeToFit();                                   // both lines, whatever the font's line height
+    hint->sizeToFit(); // both lines, whatever the font's line height
 
     label(ui::Rect(35, 217, 200, 14), 14, UIColorCreate::lightBrown(), "问题描述");
 

@@ -58,19 +58,18 @@ void SocialBinding::sendBinding(const Flow& flow) {
     platform::Value profile = ControllerSetup::socialServices().userInfo(network);
     std::string name = fieldOrEmpty(profile, "name").stringValue();
     auto answeredFlow = std::make_shared<Flow>(flow);
-    NetManager::getInstance().sendRequest(
-        bindData(network, profile), ActionBindSocialAccount,
-        [answeredFlow, name](const platform::Value& answer) {
-            const Flow& f = *answeredFlow;
-            if (f.answered) f.answered();
-            bool netError = isNetError(answer);
-            if (netError || isServerError(answer)) {
-                ControllerSetup::socialServices().logOut(f.network);
-                notify(netError ? kNetErrorText : f.refusedText);
-                return;
-            }
-            if (f.bound) f.bound(name);
-        },
-        // The answer says its own failure text.
-        platform::Value(platform::Value::Dictionary{{"failedShowTips", false}}));
+    NetManager::getInstance().sendRequest(bindData(network, profile), ActionBindSocialAccount,
+                                          [answeredFlow, name](const platform::Value& answer) {
+                                              const Flow& f = *answeredFlow;
+                                              if (f.answered) f.answered();
+                                              bool netError = isNetError(answer);
+                                              if (netError || isServerError(answer)) {
+                                                  ControllerSetup::socialServices().logOut(f.network);
+                                                  notify(netError ? kNetErrorText : f.refusedText);
+                                                  return;
+                                              }
+                                              if (f.bound) f.bound(name);
+                                          },
+                                          // The answer says its own failure text.
+                                          platform::Value(platform::Value::Dictionary{{"failedShowTips", false}}));
 }
