@@ -8,6 +8,8 @@
 #include "shell/AppDelegate.h"
 #include "shell/CunstomButton.h"
 #include "shell/MainView.h"
+#include "shell/MenuBar.h"
+#include "shell/MenuView.h"
 #include "shell/QYLoadingView.h"
 #include "shell/ShellTesting.h"
 #include "shell/ViewController.h"
@@ -53,6 +55,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -170,12 +173,15 @@ inline int unusedPort() {
     return port;
 }
 
-// Settings that send the game, its data files and its art to `host`.
+// Settings that send the game, its data files, its art and the social
+// networks' clients to `host` (the networks under /sina/, /tencent/, /renren/).
 inline void writeSettings(const std::filesystem::path& file, const std::string& host) {
     platform::Value settings = platform::Value::Dictionary{};
     settings.set("gameHost", host);
     settings.set("staticHost", host);
     settings.set("artBase", host + "/res/");
+    for (const char* network : {"sina", "tencent", "renren"})
+        settings.set(std::string(network) + "ApiBase", host + "/" + network + "/");
     std::ofstream(file, std::ios::binary) << settings.toJson();
 }
 
@@ -213,6 +219,8 @@ class AppTest : public ::testing::Test {
     virtual std::string gameHost() const {
         return online() ? server.gameHost() : "http://127.0.0.1:" + std::to_string(unusedPort());
     }
+    // The desktop's browser the game opens addresses with; none: a headless run.
+    virtual UrlOpener* browser() { return nullptr; }
     // The screen's height in points (480 or 568).
     virtual double height() const { return 568; }
     // Pixels per point (1 or 2).
@@ -240,7 +248,7 @@ class AppTest : public ::testing::Test {
     // The launch and the first activation, as the program does them (once).
     void launch() {
         if (delegate != nullptr) return;
-        ASSERT_TRUE(game->launch(*loop_, sound)) << out.str();
+        ASSERT_TRUE(game->launch(*loop_, sound, browser())) << out.str();
         delegate = game->delegate();
     }
     // The launch, the run loop's first turn (the game starts) and the first appearance.
@@ -390,6 +398,19 @@ class AppTest : public ::testing::Test {
     void tapCentre(const ui::View& view, double after = 0.3) {
         ui::Rect bounds = view.bounds();
         tapAt(view.convertPoint({bounds.size.width / 2, bounds.size.height / 2}, nullptr), after);
+    }
+    // Opens the fan menu with the menu bar's button and taps its item of
+    // that name; the requests it starts end, then the loop runs a second on.
+    void tapMenu(const std::string& name) {
+        tapCentre(*scene()->menuBar()->menuButton(), 1);
+        MenuView* menu = findView<MenuView>(*delegate->viewController()->view());
+        ASSERT_NE(menu, nullptr);
+        const auto& names = menu->buttonNames();
+        auto at = std::find(names.begin(), names.end(), name);
+        ASSERT_NE(at, names.end());
+        tapCentre(*menu->menus()[static_cast<std::size_t>(at - names.begin())], 0);
+        ASSERT_TRUE(settle());
+        host->advance(1);
     }
     // Closes the task-done banners on the window (they stand above
     // everything until their close button is tapped), one after another.

@@ -70,16 +70,6 @@ class OfflineButtonsTest : public AppTest {
     }
     template <typename T> T* panel(int tag) { return dynamic_cast<T*>(scene()->getViewWithTag(tag).get()); }
 
-    // The fan menu's item of that name.
-    void tapMenu(const std::string& name) {
-        tapView(scene()->menuBar()->menuButton().get(), 1);
-        MenuView* menu = findView<MenuView>(*delegate->viewController()->view());
-        ASSERT_NE(menu, nullptr);
-        const auto& names = menu->buttonNames();
-        auto at = std::find(names.begin(), names.end(), name);
-        ASSERT_NE(at, names.end());
-        tapView(menu->menus()[static_cast<std::size_t>(at - names.begin())].get(), 1);
-    }
     // The settings' row that sends that event, scrolled into sight.
     void tapSettingsRow(int index) {
         tapMenu("setting");
