@@ -210,3 +210,20 @@ TEST_F(GoneGameHostTest, TheMenusSelfShowsThePlayersCardFromWhatTheGameKnows) {
     EXPECT_FALSE(delegate->shell().waitingOverlay());
     EXPECT_TRUE(log.errors.empty()) << log.allText();
 }
+
+// A window's run: the desktop's browser is there (it notes what it opens).
+class WindowBrowserTest : public OfflineButtonsTest {
+  protected:
+    WindowBrowserTest() { desktop.schemes = {"http", "https"}; }
+    UrlOpener* browser() override { return &desktop; }
+    ScriptedUrlOpener desktop;
+};
+
+TEST_F(WindowBrowserTest, GiveUsARatingOpensTheStoresReviewPageInTheBrowser) {
+    tapSettingsRow(38);
+    ASSERT_EQ(desktop.opened.size(), 1u);
+    EXPECT_EQ(desktop.opened[0].rfind(
+                  "https://itunes.apple.com/WebObjects/MZStore.woa/wa/viewContentsUserReviews?", 0),
+              0u)
+        << desktop.opened[0];
+}
