@@ -56,15 +56,13 @@ class OfflineButtonsTest : public AppTest {
         }
         ASSERT_TRUE(window.contains(windowFrame(view).center()));
     }
-    // The shown button under `root` that sends that event (any value when none is given).
-    static CunstomButton* findButton(ui::View& root, int index, std::optional<int> value = std::nullopt) {
+    // The shown button under `root` that sends that event.
+    static CunstomButton* findButton(ui::View& root, int index) {
         for (const ui::ViewPtr& view : root.subviews()) {
             if (view->isHidden()) continue;
             if (auto* button = dynamic_cast<CunstomButton*>(view.get()))
-                if (button->btnInfo()->buttonIndex() == index &&
-                    (!value || button->btnInfo()->value() == *value))
-                    return button;
-            if (CunstomButton* inner = findButton(*view, index, value)) return inner;
+                if (button->btnInfo()->buttonIndex() == index) return button;
+            if (CunstomButton* inner = findButton(*view, index)) return inner;
         }
         return nullptr;
     }
@@ -114,7 +112,7 @@ TEST_F(OfflineButtonsTest, EveryOnlineButtonTappedSaysTheServerCannotBeReached) 
         std::function<void()> press;
         std::function<bool()> shown; // what the player reads afterwards
     };
-    auto says = [this](std::string text) { return [this, text] { return onScreen(text); }; };
+    auto says = [](std::string text) { return [text] { return onScreen(text); }; };
     const Case cases[] = {
         {"菜单 自己", [&] { tapMenu("self"); },
          // the card from what the game knows
