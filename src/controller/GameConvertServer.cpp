@@ -192,7 +192,18 @@ void GameConvert::playerCard() {
         return;
     }
     showWaiting();
-    NetManager::getInstance().sendRequest(Value(), ActionGetPlayerInfo);
+    // A game server that cannot be reached is no network to the card: it
+    // shows what the game knows, without the network tip.
+    NetManager::getInstance().sendRequest(
+        Value(), ActionGetPlayerInfo,
+        [](const Value& answer) {
+            GameConvert& controller = GameConvert::getInstance();
+            if (answer.isDictionary() && answer.contains("net_error"))
+                controller.mainView().showBoxWithInfo(controller.getLocalPlayerInfo(), 2020);
+            else if (!NetError::isFailure(answer))
+                controller.mainView().showBoxWithInfo(answer, 2020);
+        },
+        Value(Value::Dictionary{{"failedShowTips", false}}));
 }
 
 void GameConvert::purchasableLooks() {

@@ -143,9 +143,7 @@ void RecruitmentView::bind(int kind) {
     flow.network = network;
     flow.refusedText = network == SocialBinding::kSina ? "认证失败，此新浪微博账号已经绑定其他账号!"
                                                        : "认证失败，此腾讯微博账号已经绑定其他账号!";
-    flow.loginFailed = [network] {
-        SocialBinding::notify(network == SocialBinding::kSina ? "登录新浪微博失败" : "登录腾讯微博失败");
-    };
+    flow.loginFailed = [network] { SocialBinding::notify(SocialBinding::loginFailedText(network)); };
     // The row's label turns blue also when the panel has closed meanwhile.
     std::shared_ptr<ui::Label> label = showLabelsMap_[std::to_string(kind)];
     flow.bound = [label, kind](const std::string&) {

@@ -17,6 +17,10 @@ class SocialBinding {
     static constexpr int kSina = 1;
     static constexpr int kTencent = 2;
     static constexpr const char* kNetErrorText = "认证失败，网络有问题!";
+    // What the player reads when the login to the network failed or was cancelled.
+    static const char* loginFailedText(int network) {
+        return network == kSina ? "登录新浪微博失败" : "登录腾讯微博失败";
+    }
 
     struct Flow {
         int network = kSina;

@@ -238,7 +238,11 @@ void UserInfoView::login(CunstomButton& button) {
     flow.bindWhateverTheProfile = true;
     flow.refusedText = type == SocialBinding::kSina ? "认证失败，此新浪账号已经绑定其他账号!"
                                                     : "认证失败，此腾讯微博已经绑定其他账号!";
-    flow.loginFailed = enableAgain;
+    // A login that failed or was cancelled says so, as the recruitment's does.
+    flow.loginFailed = [enableAgain, type] {
+        enableAgain();
+        SocialBinding::notify(SocialBinding::loginFailedText(type));
+    };
     flow.answered = enableAgain;
     flow.bound = [weak, type](const std::string& name) {
         if (auto self = std::static_pointer_cast<UserInfoView>(weak.lock()))
@@ -272,7 +276,8 @@ void UserInfoView::alertViewCallBack(AlertView& alert, int buttonIndex) {
                        : platform::Value(""));
     std::weak_ptr<View> weak = weak_from_this();
     NetManager::getInstance().sendRequest(
-        data, ActionUnbindSocialAccount, [weak, type, network](const platform::Value& answer) {
+        data, ActionUnbindSocialAccount,
+        [weak, type, network](const platform::Value& answer) {
             if (SocialBinding::isNetError(answer)) {
                 SocialBinding::notify(network + "退出失败，网络出错");
                 return;

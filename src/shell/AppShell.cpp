@@ -17,6 +17,8 @@
 
 #include "platform/Log.h"
 
+#include <string_view>
+
 namespace {
 
 constexpr double kLabelFade = 0.3;
@@ -41,16 +43,19 @@ void AppShell::openURL(const std::string& url) {
         return;
     }
     openedURLs_.push_back(url);
-    bool web = url.rfind("http", 0) == 0;
-    if (web && browser_ != nullptr) {
-        if (browser_->openURL(url)) {
-            platform::Log::info("opened in the browser: " + url);
+    if (browser_ != nullptr) {
+        // The store's own addresses open as the store's web page of the same
+        // host and path, which a desktop browser shows.
+        constexpr std::string_view kStore = "itms-apps://";
+        std::string page = url.rfind(kStore, 0) == 0 ? "https://" + url.substr(kStore.size()) : url;
+        if (browser_->openURL(page)) {
+            platform::Log::info("opened in the browser: " + page);
             return;
         }
-        platform::Log::warning("the browser did not open " + url);
+        platform::Log::warning("the browser did not open " + page);
         return;
     }
-    // No browser (a headless run) or the store: the address is only noted.
+    // No browser (a headless run): the address is only noted.
     platform::Log::info("open address: " + url);
 }
 

@@ -76,7 +76,8 @@ class AppShell : public AppShellInterface {
     platform::Value rewardInfoByDay(int day) override;
     void showSystemAlert(const std::string& title, const std::string& message, const std::string& cancel,
                          const std::vector<std::string>& others, int tag, AlertAnswer answer) override;
-    // The browser of "http" and "https" addresses (not owned); none: they are only noted.
+    // The browser of "http" and "https" addresses and of the store's
+    // "itms-apps" ones, as "https" (not owned); none: they are only noted.
     void setBrowser(UrlOpener* browser) { browser_ = browser; }
     // The text-message composer (not owned); none: messages cannot be sent.
     void setMessageComposer(MessageComposer* composer) { composer_ = composer; }

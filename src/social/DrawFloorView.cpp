@@ -63,7 +63,7 @@ ui::ImagePtr DrawFloorView::bundleImage(const std::string& name) const {
 }
 
 void DrawFloorView::update(const platform::Value& rows) {
-    rectsList_.emplace();
+    rectsList_.clear();
     friendsList_.clear();
     for (const platform::Value& row : rows.array())
         friendsList_.push_back(row);
@@ -114,14 +114,14 @@ void DrawFloorView::drawRect(ui::Canvas& canvas) {
         if (!mine)
             if (const char* icon = QYGlobal::networkIconName(row["type"].intValue()))
                 drawAt(canvas, ImageCache::loadNamed(icon), {x, t - 48});
-        if (rectsList_)
-            rectsList_->push_back(ui::Rect(x, t - 48, kColumnWidth, gap + kStreet + 40 - (t - 48)));
+        rectsList_.push_back(ui::Rect(x, t - 48, kColumnWidth, gap + kStreet + 40 - (t - 48)));
         x += kColumnWidth;
     }
 
     drawAt(canvas, ImageCache::loadNamed("qy_friend_recomand_floor.png"), {x, gap + 396});
     drawAt(canvas, ImageCache::loadNamed("qy_message_invite.png"), {x - 10, gap + 362});
-    if (rectsList_) rectsList_->push_back(ui::Rect(x, gap + 362, kColumnWidth, 80));
+    // Also before any rows came (and when none come): the invitation answers taps.
+    rectsList_.push_back(ui::Rect(x, gap + 362, kColumnWidth, 80));
 }
 
 void DrawFloorView::touchesEnded(const ui::Touch& touch) {
@@ -129,13 +129,12 @@ void DrawFloorView::touchesEnded(const ui::Touch& touch) {
 }
 
 void DrawFloorView::tapAt(ui::Point location) {
-    if (!rectsList_) return;
     // Truncated towards zero, as the column's x range is found.
     int column = static_cast<int>((location.x - kFirstColumn) / kColumnWidth);
     int rows = static_cast<int>(friendsList_.size());
     if (column < 0 || column > rows) return;
-    if (static_cast<std::size_t>(column) >= rectsList_->size() ||
-        !(*rectsList_)[static_cast<std::size_t>(column)].contains(location))
+    if (static_cast<std::size_t>(column) >= rectsList_.size() ||
+        !rectsList_[static_cast<std::size_t>(column)].contains(location))
         return;
     if (column == rows) {
         GameConvert::getInstance().showAddressBook();

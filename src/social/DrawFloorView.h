@@ -34,14 +34,14 @@ class DrawFloorView : public ui::View {
     void tapAt(ui::Point location);
 
     const std::vector<platform::Value>& friendsList() const { return friendsList_; }
-    // One tap area per drawn column, the invitation column last; none before the first rows.
-    const std::optional<std::vector<ui::Rect>>& rectsList() const { return rectsList_; }
+    // One tap area per drawn column, the invitation column last.
+    const std::vector<ui::Rect>& rectsList() const { return rectsList_; }
 
   private:
     ui::ImagePtr bundleImage(const std::string& name) const;
 
     std::vector<platform::Value> friendsList_;
-    std::optional<std::vector<ui::Rect>> rectsList_;
+    std::vector<ui::Rect> rectsList_;
     std::array<ui::ImagePtr, 4> otherFloors_, myFloors_;
     ui::ImagePtr grass_, road_;
 };

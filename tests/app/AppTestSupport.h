@@ -8,6 +8,9 @@
 #include "shell/AppDelegate.h"
 #include "shell/CunstomButton.h"
 #include "shell/MainView.h"
+#include "shell/MenuBar.h"
+#include "shell/MenuView.h"
+#include "shell/QYLoadingView.h"
 #include "shell/ShellTesting.h"
 #include "shell/ViewController.h"
 
@@ -39,6 +42,7 @@
 
 #include "ui/Application.h"
 #include "ui/HeadlessHost.h"
+#include "ui/Label.h"
 #include "ui/RecordingSoundEngine.h"
 #include "ui/Window.h"
 
@@ -51,6 +55,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -81,6 +86,39 @@ template <typename T> T* findView(ui::View& root) {
         if (T* inner = findView<T>(*view)) return inner;
     }
     return nullptr;
+}
+
+// Every text of the shown labels under a view.
+inline void collectTexts(const ui::View& view, std::vector<std::string>& out) {
+    if (const auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->isHidden())
+        out.push_back(label->text());
+    for (const ui::ViewPtr& child : view.subviews())
+        if (!child->isHidden()) collectTexts(*child, out);
+}
+
+// What the window's labels say now.
+inline std::vector<std::string> textsOnScreen() {
+    std::vector<std::string> out;
+    collectTexts(*ui::Application::getInstance().window(), out);
+    return out;
+}
+
+// Whether a shown label on the window holds that text.
+inline bool onScreen(const std::string& text) {
+    for (const std::string& shown : textsOnScreen())
+        if (shown.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// Whether a spinner still turns anywhere under the view (the window by default).
+inline bool spinnerTurns(const ui::View* view = nullptr) {
+    if (view == nullptr) view = ui::Application::getInstance().window().get();
+    if (view->isHidden()) return false;
+    if (const auto* spinner = dynamic_cast<const QYLoadingView*>(view); spinner && spinner->isLoading())
+        return true;
+    for (const ui::ViewPtr& child : view->subviews())
+        if (spinnerTurns(child.get())) return true;
+    return false;
 }
 
 // Notes every touch of the scene and its panels on its way to the controller.
@@ -135,12 +173,15 @@ inline int unusedPort() {
     return port;
 }
 
-// Settings that send the game, its data files and its art to `host`.
+// Settings that send the game, its data files, its art and the social
+// networks' clients to `host` (the networks under /sina/, /tencent/, /renren/).
 inline void writeSettings(const std::filesystem::path& file, const std::string& host) {
     platform::Value settings = platform::Value::Dictionary{};
     settings.set("gameHost", host);
     settings.set("staticHost", host);
     settings.set("artBase", host + "/res/");
+    for (const char* network : {"sina", "tencent", "renren"})
+        settings.set(std::string(network) + "ApiBase", host + "/" + network + "/");
     std::ofstream(file, std::ios::binary) << settings.toJson();
 }
 
@@ -161,8 +202,7 @@ class AppTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(server.start());
         resetAll();
-        writeSettings(settingsFile(),
-                      online() ? server.gameHost() : "http://127.0.0.1:" + std::to_string(unusedPort()));
+        writeSettings(settingsFile(), gameHost());
         host = std::make_unique<ui::HeadlessHost>(
             ui::HeadlessHost::Options{{320, height()}, static_cast<double>(scale()), kStart, 8 * 3600});
         makeGame(host->runLoop());
@@ -175,6 +215,12 @@ class AppTest : public ::testing::Test {
     }
     // Against the tests' game server; false: nothing answers.
     virtual bool online() const { return true; }
+    // The settings' game host: the tests' server, or offline a loopback port nothing listens on.
+    virtual std::string gameHost() const {
+        return online() ? server.gameHost() : "http://127.0.0.1:" + std::to_string(unusedPort());
+    }
+    // The desktop's browser the game opens addresses with; none: a headless run.
+    virtual UrlOpener* browser() { return nullptr; }
     // The screen's height in points (480 or 568).
     virtual double height() const { return 568; }
     // Pixels per point (1 or 2).
@@ -202,7 +248,7 @@ class AppTest : public ::testing::Test {
     // The launch and the first activation, as the program does them (once).
     void launch() {
         if (delegate != nullptr) return;
-        ASSERT_TRUE(game->launch(*loop_, sound)) << out.str();
+        ASSERT_TRUE(game->launch(*loop_, sound, browser())) << out.str();
         delegate = game->delegate();
     }
     // The launch, the run loop's first turn (the game starts) and the first appearance.
@@ -352,6 +398,19 @@ class AppTest : public ::testing::Test {
     void tapCentre(const ui::View& view, double after = 0.3) {
         ui::Rect bounds = view.bounds();
         tapAt(view.convertPoint({bounds.size.width / 2, bounds.size.height / 2}, nullptr), after);
+    }
+    // Opens the fan menu with the menu bar's button and taps its item of
+    // that name; the requests it starts end, then the loop runs a second on.
+    void tapMenu(const std::string& name) {
+        tapCentre(*scene()->menuBar()->menuButton(), 1);
+        MenuView* menu = findView<MenuView>(*delegate->viewController()->view());
+        ASSERT_NE(menu, nullptr);
+        const auto& names = menu->buttonNames();
+        auto at = std::find(names.begin(), names.end(), name);
+        ASSERT_NE(at, names.end());
+        tapCentre(*menu->menus()[static_cast<std::size_t>(at - names.begin())], 0);
+        ASSERT_TRUE(settle());
+        host->advance(1);
     }
     // Closes the task-done banners on the window (they stand above
     // everything until their close button is tapped), one after another.

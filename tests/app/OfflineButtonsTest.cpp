@@ -1,56 +1,31 @@
 #include "AppTestSupport.h"
+#include "GuideFinger.h"
 
-#include "GameStart.h"
-
-#include "money/AdBaseManager.h"
-#include "money/MoneyManager.h"
-
-#include "progress/ProgressTesting.h"
+#include "panels/DataRecoverView.h"
+#include "panels/QuestionView.h"
+#include "panels/SettingView.h"
 
 #include "shell/AppShell.h"
+#include "shell/MenuBar.h"
+#include "shell/MenuView.h"
 #include "shell/NotifyView.h"
 #include "shell/QYGlobal.h"
 
+#include "social/DrawFloorView.h"
 #include "social/FloorRankView.h"
-#include "social/GameCenterHelper.h"
-#include "social/VisitOtherHouseManager.h"
 
-#include "controller/ButtonInfo.h"
+#include "money/StoreView.h"
 
-#include "ui/Label.h"
+#include "ui/ScrollView.h"
+#include "ui/TextInput.h"
 
 #include "../platform/LogCapture.h"
 
-#include <sstream>
-
 using namespace apptest;
 
-namespace {
-
-// Every text of the labels under a view.
-void collectTexts(const ui::View& view, std::vector<std::string>& out) {
-    if (const auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->isHidden())
-        out.push_back(label->text());
-    for (const ui::ViewPtr& child : view.subviews())
-        if (!child->isHidden()) collectTexts(*child, out);
-}
-
-std::vector<std::string> textsOnScreen() {
-    std::vector<std::string> out;
-    collectTexts(*ui::Application::getInstance().window(), out);
-    return out;
-}
-
-bool onScreen(const std::string& text) {
-    for (const std::string& shown : textsOnScreen())
-        if (shown.find(text) != std::string::npos) return true;
-    return false;
-}
-
-} // namespace
-
 // The program (GameStart) past the guide, its game server on this machine
-// not there: nothing listens at the settings' address.
+// not there: nothing listens at the settings' address. The buttons are
+// reached and pressed by taps at window points, as the player does.
 class OfflineButtonsTest : public AppTest {
   protected:
     bool online() const override { return false; }
@@ -59,62 +34,194 @@ class OfflineButtonsTest : public AppTest {
         startPastTheGuide();
     }
 
-    // What the button hands the scene when it is tapped.
-    void tap(int index, int value = 0, const std::string& key = {}, platform::Value userInfo = {}) {
-        auto info = std::make_shared<ButtonInfo>();
-        info->setButtonIndex(index);
-        info->setValue(value);
-        info->setKey(key);
-        if (!userInfo.isNull()) info->setUserInfo(std::move(userInfo));
-        scene()->btnInfo(info);
+    // A tap at the centre of a view that must lie on the screen; the
+    // requests it starts end before the clock moves on (a second: what
+    // fades out is gone).
+    void tapView(const ui::View* view, double after = 1) {
+        ASSERT_NE(view, nullptr);
+        ui::Rect frame = windowFrame(*view);
+        ASSERT_TRUE(ui::Rect(0, 0, 320, height()).contains(frame.center())) << describe(frame);
+        tapAt(frame.center(), 0);
         ASSERT_TRUE(settle());
-        host->advance(0.5);
+        host->advance(after);
+    }
+    // Drags the scroll view until the view stands in its visible part.
+    void scrollTo(ui::ScrollView& scroll, const ui::View& view) {
+        ui::Rect window = windowFrame(scroll);
+        for (int i = 0; i < 10 && !window.contains(windowFrame(view).center()); ++i) {
+            double by = windowFrame(view).center().y < window.center().y ? 100 : -100;
+            ui::Point middle = window.center();
+            host->drag({middle.x, middle.y - by / 2}, {middle.x, middle.y + by / 2}, 0.5);
+            host->advance(2);
+        }
+        ASSERT_TRUE(window.contains(windowFrame(view).center()));
+    }
+    // The shown button under `root` that sends that event.
+    static CunstomButton* findButton(ui::View& root, int index) {
+        for (const ui::ViewPtr& view : root.subviews()) {
+            if (view->isHidden()) continue;
+            if (auto* button = dynamic_cast<CunstomButton*>(view.get()))
+                if (button->btnInfo()->buttonIndex() == index) return button;
+            if (CunstomButton* inner = findButton(*view, index)) return inner;
+        }
+        return nullptr;
+    }
+    template <typename T> T* panel(int tag) { return dynamic_cast<T*>(scene()->getViewWithTag(tag).get()); }
+
+    // The settings' row that sends that event, scrolled into sight.
+    void tapSettingsRow(int index) {
+        tapMenu("setting");
+        auto* settings = panel<SettingView>(3003);
+        ASSERT_NE(settings, nullptr);
+        CunstomButton* row = findButton(*settings, index);
+        ASSERT_NE(row, nullptr);
+        scrollTo(*settings->scrollView(), *row);
+        tapView(row, 1);
+    }
+    // The store from the money bar's gems, on one of its pages.
+    void tapInStore(StoreTab tab, int index) {
+        tapView(scene()->menuBar()->gemsChargeButton().get(), 1);
+        auto* store = panel<StoreView>(3002);
+        ASSERT_NE(store, nullptr);
+        tapView(store->viewWithTag(StoreView::kTabTag + tab).get());
+        CunstomButton* button = findButton(*store, index);
+        ASSERT_NE(button, nullptr);
+        tapView(button);
+    }
+    FloorRankView* ranking() { return panel<FloorRankView>(FloorRankView::kTag); }
+    void type(const std::string& text) {
+        ui::TextInput* input = ui::TextInput::focused();
+        ASSERT_NE(input, nullptr) << "no field has the focus";
+        input->insertText(text);
+    }
+    // Back to the bare tower: panels, the ranking and the last banner gone.
+    void backToTheTower() {
+        scene()->closeAllView();
+        if (FloorRankView* rank = ranking()) rank->dismiss();
+        if (ui::TextInput* input = ui::TextInput::focused()) input->resignFirstResponder();
+        host->advance(NotifyView::kDuration + 1);
     }
 
     LogCapture log; // from the start of the game on
 };
 
-TEST_F(OfflineButtonsTest, EveryOnlineButtonSaysTheServerCannotBeReached) {
+TEST_F(OfflineButtonsTest, EveryOnlineButtonTappedSaysTheServerCannotBeReached) {
     const std::string kTip = NetManager::kNetworkTip;
-    platform::Value prices = QYGlobal::priceInfo();
-    ASSERT_FALSE(prices.dictionary().empty());
-    std::string product = prices.dictionary().begin()->first;
     struct Case {
         const char* button;
         std::function<void()> press;
-        std::string shown; // a text on the screen, or "" for the player card
+        std::function<bool()> shown; // what the player reads afterwards
     };
+    auto says = [](std::string text) { return [text] { return onScreen(text); }; };
     const Case cases[] = {
-        {"菜单 自己", [&] { tap(1, 0, "self"); }, ""},
-        {"商店 购买", [&] { tap(32, 0, product); }, kTip},
-        {"商店 充值", [&] { tap(94, 4); }, kTip},
-        {"备份数据", [&] { tap(87); }, kTip},
-        {"消息中心", [&] { tap(85, 1); }, kTip},
-        {"精品推荐", [&] { tap(90); }, kTip},
-        {"好友排行", [&] { tap(1, 0, "friends"); }, "好友排行加载失败"},
-        {"反馈 提交", [&] { tap(99, 0, {}, platform::Value::Dictionary{{"contact", "qq 1"}, {"question", "?"}}); },
-         kTip},
+        {"菜单 自己", [&] { tapMenu("self"); },
+         // the card from what the game knows
+         [&] { return scene()->hasViewWithTag(2020) && onScreen("个人信息"); }},
+        {"商店 购买", [&] { tapInStore(StoreGems, 32); }, says(kTip)},
+        {"商店 充值", [&] { tapInStore(StoreRecharge, 94); }, says(kTip)},
+        {"备份数据",
+         [&] {
+             tapSettingsRow(40);
+             auto* backup = panel<DataRecoverView>(2035);
+             ASSERT_NE(backup, nullptr);
+             tapView(findButton(*backup, DataRecoverView::kBackup));
+         },
+         says(kTip)},
+        {"消息中心", [&] { tapSettingsRow(85); }, says(kTip)},
+        {"精品推荐", [&] { tapSettingsRow(90); }, says(kTip)},
+        {"好友排行", [&] { tapMenu("friends"); }, says("好友排行加载失败")},
+        {"好友排行 推荐好友",
+         [&] {
+             tapMenu("friends");
+             ASSERT_NE(ranking(), nullptr);
+             tapView(ranking()->recommendButton().get());
+         },
+         says(kTip)},
+        // The invitation needs no server: the phone's contacts, with their text messages.
+        {"好友排行 邀请 +",
+         [&] {
+             tapMenu("friends");
+             ASSERT_NE(ranking(), nullptr);
+             // The column's "邀请", then the "+" below it, as drawn on the screen.
+             host->render();
+             const DrawFloorView& skyline = *findView<DrawFloorView>(*ranking());
+             auto at = [&](double y) {
+                 return skyline.convertPoint({DrawFloorView::kFirstColumn + 30, QYGlobal::gap() + y},
+                                             nullptr);
+             };
+             tapAt(at(380), 1);
+             ASSERT_TRUE(scene()->hasViewWithTag(2026));
+             scene()->closeAllView();
+             host->render();
+             tapAt(at(420), 1);
+         },
+         says("短信邀请好友")},
+        {"反馈 提交",
+         [&] {
+             tapSettingsRow(41);
+             auto* form = panel<QuestionView>(2042);
+             ASSERT_NE(form, nullptr);
+             tapView(form->textField().get());
+             type("qq 1");
+             tapView(form->textView().get());
+             type("为什么?");
+             tapView(form->submitButton().get());
+         },
+         says(kTip)},
     };
-    AppShell& shell = game->delegate()->shell();
+    AppShell& shell = delegate->shell();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
-        scene()->closeAllView();
-        host->advance(NotifyView::kDuration + 1); // the last banner is gone
+        backToTheTower();
         ASSERT_FALSE(onScreen(kTip));
         c.press();
-        if (c.shown.empty())
-            EXPECT_TRUE(scene()->hasViewWithTag(2020)); // the card from what the game knows
-        else
-            EXPECT_TRUE(onScreen(c.shown));
+        EXPECT_TRUE(c.shown()) << ::testing::PrintToString(textsOnScreen());
         EXPECT_FALSE(shell.waitingOverlay());
+        EXPECT_FALSE(spinnerTurns());
     }
 }
 
 TEST_F(OfflineButtonsTest, AnOfflineSessionNotesTheMissingServerOnceAndWritesNoError) {
     NetManager::getInstance().login(); // as at every activation
-    tap(87);
+    tapSettingsRow(40);
+    auto* backup = panel<DataRecoverView>(2035);
+    ASSERT_NE(backup, nullptr);
+    tapView(findButton(*backup, DataRecoverView::kBackup));
     host->advance(600); // the reports and the behaviour log try their luck
     ASSERT_TRUE(settle());
     EXPECT_TRUE(log.errors.empty()) << log.allText();
     EXPECT_EQ(log.warnings.size(), 1u) << log.allText();
+}
+
+// The game host far away and gone: its name does not resolve (no connection
+// can be made to it), while the machine has its network.
+class GoneGameHostTest : public OfflineButtonsTest {
+  protected:
+    std::string gameHost() const override { return "http://tower-game.invalid"; }
+};
+
+TEST_F(GoneGameHostTest, TheMenusSelfShowsThePlayersCardFromWhatTheGameKnows) {
+    tapMenu("self");
+    EXPECT_TRUE(scene()->hasViewWithTag(2020));
+    EXPECT_TRUE(onScreen("个人信息"));
+    EXPECT_FALSE(onScreen(NetManager::kNetworkTip));
+    EXPECT_FALSE(delegate->shell().waitingOverlay());
+    EXPECT_TRUE(log.errors.empty()) << log.allText();
+}
+
+// A window's run: the desktop's browser is there (it notes what it opens).
+class WindowBrowserTest : public OfflineButtonsTest {
+  protected:
+    WindowBrowserTest() { desktop.schemes = {"http", "https"}; }
+    UrlOpener* browser() override { return &desktop; }
+    ScriptedUrlOpener desktop;
+};
+
+TEST_F(WindowBrowserTest, GiveUsARatingOpensTheStoresReviewPageInTheBrowser) {
+    tapSettingsRow(38);
+    ASSERT_EQ(desktop.opened.size(), 1u);
+    EXPECT_EQ(desktop.opened[0].rfind(
+                  "https://itunes.apple.com/WebObjects/MZStore.woa/wa/viewContentsUserReviews?", 0),
+              0u)
+        << desktop.opened[0];
 }

@@ -307,6 +307,26 @@ TEST_F(LifeServerTest, FollowingASinaAccountReportsItOnceAndAlwaysHidesTheOverla
     }
 }
 
+// The card comes from the server when it answers, and from what the game
+// knows when the server cannot be reached though the network is there.
+TEST_F(LifeServerTest, ThePlayersCardComesFromTheServerOrWhenItCannotBeReachedFromTheGame) {
+    General::userInfo[0].playerName = "ab";
+    loginNow();
+    server.setData("1003", platform::Value::Dictionary{{"name", "远方"}, {"fans", "3"}});
+    press(button(1, 0, "self"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(view.box(2020)["name"].stringValue(), "远方");
+
+    view.clear();
+    server.enqueueFault(testserver::GameFault::of(testserver::GameFault::Kind::Drop));
+    press(button(1, 0, "self"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(view.box(2020)["name"].stringValue(), "ab");
+    EXPECT_EQ(view.box(2020)["fans"].stringValue(), "0");
+    EXPECT_TRUE(view.named("showNotification " + std::string(NetManager::kNetworkTip)).empty());
+    EXPECT_FALSE(convert.isWaiting());
+}
+
 TEST_F(LifeServerTest, OfflineTheButtonsFallBackToWhatIsKept) {
     reachability.setInternetReachable(false);
     General::userInfo[0].playerName = "ab";

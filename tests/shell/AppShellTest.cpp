@@ -33,7 +33,7 @@ TEST_F(AppShellTest, OnlyWebAndStoreAddressesAreNotedAndNothingIsRun) {
                                         "itms-apps://itunes.apple.com/app/id1"}));
 }
 
-TEST_F(AppShellTest, WebAddressesGoToTheBrowserAndStoreAddressesAreOnlyNoted) {
+TEST_F(AppShellTest, WebAddressesGoToTheBrowserAndStoreAddressesAsTheStoresWebPage) {
     ScriptedUrlOpener browser;
     browser.schemes = {"http", "https"};
     shell.setBrowser(&browser);
@@ -42,9 +42,10 @@ TEST_F(AppShellTest, WebAddressesGoToTheBrowserAndStoreAddressesAreOnlyNoted) {
                             "http://127.0.0.1:8080/restart.html", "file:///etc/passwd"})
         asTheControllerSeesIt.openURL(url);
     EXPECT_EQ(browser.opened,
-              (std::vector<std::string>{"https://example.com/notice?id=3", "http://127.0.0.1:8080/restart.html"}));
+              (std::vector<std::string>{"https://example.com/notice?id=3", "https://itunes.apple.com/app/id1",
+                                        "http://127.0.0.1:8080/restart.html"}));
     EXPECT_TRUE(browser.refused.empty());
-    EXPECT_EQ(shell.openedURLs().size(), 3u); // the store's address is noted, the file never
+    EXPECT_EQ(shell.openedURLs().size(), 3u); // the file never
 }
 
 TEST_F(AppShellTest, NotificationsAreKeptUntilTheGameIsActiveAgain) {

@@ -1,3 +1,4 @@
+#include "BrowserLogin.h"
 #include "SocialTestSupport.h"
 
 #include "controller/LoopWait.h"
@@ -14,33 +15,7 @@
 #include <string>
 #include <vector>
 
-using testserver::Request;
-using testserver::Response;
-
 namespace {
-
-// The user's browser as the tests script it: it fetches the address it is
-// given and follows the redirects, as a browser does after the player agreed.
-class FetchingBrowser : public UrlOpener {
-  public:
-    explicit FetchingBrowser(platform::RunLoop& loop) : http_(loop) {}
-    bool canOpenURL(const std::string& url) override { return url.rfind("http", 0) == 0; }
-    bool openURL(const std::string& url) override {
-        opened.push_back(url);
-        platform::HttpClient::Request request = platform::HttpClient::Request::get(url);
-        request.followRedirects = true;
-        http_.send(std::move(request), [this](platform::HttpClient::Result result) { pages.push_back(result); });
-        return true;
-    }
-
-    std::vector<std::string> opened;
-    std::vector<platform::HttpClient::Result> pages; // the last page of each address
-  private:
-    platform::HttpClient http_;
-};
-
-// How the network's authorisation page sends the browser back.
-enum class Return { Code, WrongState, Refused, Never };
 
 struct Network {
     int type;
@@ -72,15 +47,7 @@ class DesktopLoginTest : public ::testing::Test, protected SocialNetworks {
     }
 
     void serveAuthorization(const Network& network, Return how) {
-        server.handle(std::string("/") + network.name + "/oauth2/authorize", [how](const Request& r) {
-            if (how == Return::Never) return Response::ok("<p>请登录</p>", "text/html");
-            std::string query = how == Return::Refused ? "error=access_denied&error_code=21330" : "code=CODE-7";
-            query += "&state=" + (how == Return::WrongState ? std::string("forged") : r.param("state"));
-            Response back;
-            back.status = 302;
-            back.headers.emplace("Location", r.param("redirect_uri") + "?" + query);
-            return back;
-        });
+        ::serveAuthorization(server, network.name, how);
     }
 
     platform::ManualClock clock;
@@ -105,9 +72,10 @@ TEST_F(DesktopLoginTest, EachNetworkLogsInThroughTheBrowserAndTheGamesOwnReturnA
         std::optional<bool> answer;
         accounts->logIn(network.type, true, [&answer](bool ok) { answer = ok; });
         ASSERT_TRUE(loginPage.isListening());
-        std::string redirect = "http://127.0.0.1:" + std::to_string(loginPage.port()) + "/" + network.name +
-                               "/callback";
-        ASSERT_TRUE(waitOnLoop(loop, [&] { return answer.has_value() && !host.waiting && !browser.pages.empty(); }));
+        std::string redirect =
+            "http://127.0.0.1:" + std::to_string(loginPage.port()) + "/" + network.name + "/callback";
+        ASSERT_TRUE(
+            waitOnLoop(loop, [&] { return answer.has_value() && !host.waiting && !browser.pages.empty(); }));
         EXPECT_TRUE(*answer);
         EXPECT_TRUE(accounts->isLogIn(network.type));
         EXPECT_FALSE(loginPage.isListening());
@@ -151,7 +119,8 @@ TEST_F(DesktopLoginTest, AWrongStateARefusalAndNoReturnInTimeEndTheLoginUnsucces
                 loop.advance(1);
             } else {
                 ASSERT_TRUE(waitOnLoop(loop, [&] { return answer.has_value(); }));
-                EXPECT_NE(browser.pages.back().body.find(LoopbackAuthorizationPage::kBackToGame), std::string::npos);
+                EXPECT_NE(browser.pages.back().body.find(LoopbackAuthorizationPage::kBackToGame),
+                          std::string::npos);
             }
             ASSERT_TRUE(answer.has_value());
             EXPECT_FALSE(*answer);
@@ -172,7 +141,9 @@ TEST_F(DesktopLoginTest, ANewLoginClosesTheListenerBeforeAndWithoutABrowserTheLo
     EXPECT_TRUE(probe.isHostReachable(before));
     accounts->logIn(1, true, nullptr);
     EXPECT_TRUE(loginPage.isListening());
-    if ("127.0.0.1:" + std::to_string(loginPage.port()) != before) EXPECT_FALSE(probe.isHostReachable(before));
+    if ("127.0.0.1:" + std::to_string(loginPage.port()) != before) {
+        EXPECT_FALSE(probe.isHostReachable(before));
+    }
 
     ScriptedUrlOpener none; // takes no address, as in a headless run
     LoopbackAuthorizationPage headless(loop, none, kTimeout);

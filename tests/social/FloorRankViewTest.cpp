@@ -106,7 +106,7 @@ TEST_F(FloorRankViewTest, FailuresAndAnswersWithoutAList) {
         EXPECT_EQ(rank->rankList().count(), 0u) << c.what; // not even the own row
         shelltest::RecordingCanvas canvas;
         rank->scrollView()->drawView()->drawRect(canvas);
-        ASSERT_EQ(rank->scrollView()->drawView()->rectsList()->size(), 1u) << c.what; // the invitation column
+        ASSERT_EQ(rank->scrollView()->drawView()->rectsList().size(), 1u) << c.what; // the invitation column
     }
 }
 
@@ -131,13 +131,13 @@ TEST_F(FloorRankViewTest, SlidesInWhileTouchesWaitAndRowsComeAndGo) {
     auto drawn = rank->scrollView()->drawView();
     shelltest::RecordingCanvas canvas;
     drawn->drawRect(canvas);
-    ASSERT_EQ(drawn->rectsList()->size(), 4u);
+    ASSERT_EQ(drawn->rectsList().size(), 4u);
     rank->deleteOneData("nobody"); // no change, no redraw: the tap areas stay
-    EXPECT_EQ(drawn->rectsList()->size(), 4u);
+    EXPECT_EQ(drawn->rectsList().size(), 4u);
     EXPECT_EQ(rank->rankList().count(), 3u);
     rank->deleteOneData("700");
     EXPECT_EQ(uids(rank->rankList()), (std::vector<std::string>{"501", ownUid()}));
-    EXPECT_EQ(drawn->rectsList()->size(), 0u); // redrawn from new rows
+    EXPECT_EQ(drawn->rectsList().size(), 0u); // redrawn from new rows
 
     rank->scrollView()->setContentSize({1200, 568});
     rank->scrollView()->setContentOffset({360, 0});
@@ -190,7 +190,7 @@ TEST_F(FloorRankViewTest, TheSkylineDrawsEachTowerFromItsFloorCount) {
         EXPECT_EQ(drawView->frame(), ui::Rect(-200, 0, w.content + 420, 568)) << w.rows << " rows";
         shelltest::RecordingCanvas canvas;
         drawView->drawRect(canvas);
-        EXPECT_EQ(drawView->rectsList()->size(), static_cast<std::size_t>(w.rows) + 1);
+        EXPECT_EQ(drawView->rectsList().size(), static_cast<std::size_t>(w.rows) + 1);
     }
 }
 
@@ -206,7 +206,7 @@ TEST_F(FloorRankViewTest, TapsOnTheSkyline) {
     rank->scrollView()->update(rows({row("501", "阿明", "20", "1"), row(me, "我", "4", "0")}));
     shelltest::RecordingCanvas canvas;
     drawView->drawRect(canvas);
-    const std::vector<ui::Rect>& areas = *drawView->rectsList();
+    const std::vector<ui::Rect>& areas = drawView->rectsList();
     ASSERT_EQ(areas.size(), 3u);
     const double gap = 88;
     EXPECT_EQ(areas[2], ui::Rect(340, gap + 362, 60, 80));
