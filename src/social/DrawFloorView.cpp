@@ -75,6 +75,8 @@ void DrawFloorView::update(const platform::Value& rows) {
 }
 
 void DrawFloorView::drawRect(ui::Canvas& canvas) {
+    // The tap areas are those of the latest drawing.
+    rectsList_.clear();
     const double gap = QYGlobal::gap();
     const double width = bounds().size.width;
     if (grass_) {

@@ -190,6 +190,7 @@ TEST_F(FloorRankViewTest, TheSkylineDrawsEachTowerFromItsFloorCount) {
         EXPECT_EQ(drawView->frame(), ui::Rect(-200, 0, w.content + 420, 568)) << w.rows << " rows";
         shelltest::RecordingCanvas canvas;
         drawView->drawRect(canvas);
+        drawView->drawRect(canvas); // a redraw keeps one area per column
         EXPECT_EQ(drawView->rectsList().size(), static_cast<std::size_t>(w.rows) + 1);
     }
 }
