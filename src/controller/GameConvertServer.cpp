@@ -59,8 +59,9 @@ Value storedPurchasableLooks() {
     return stored["list"];
 }
 
-// The data-file check (1043): `then` gets its result, an error object when it failed.
-void checkDataFiles(std::function<void(const Value&)> then) {
+// The data-file check (1043): `then` gets its result, an error object when it
+// failed; `tellFailure` false keeps a failed check off the screen.
+void checkDataFiles(std::function<void(const Value&)> then, bool tellFailure = true) {
     auto item = std::make_shared<NetCallBackItem>();
     auto called = std::make_shared<bool>(false);
     item->addFinishedBlock([then, called](const Value& result) {
@@ -69,7 +70,11 @@ void checkDataFiles(std::function<void(const Value&)> then) {
     });
     Value data = Value::Dictionary{};
     data.set("file_name", NetManager::getInstance().getDownloadXMLsInfo());
-    NetManager::getInstance().sendRequest(data, ActionCheckDataFiles, item);
+    if (tellFailure)
+        NetManager::getInstance().sendRequest(data, ActionCheckDataFiles, item);
+    else
+        NetManager::getInstance().sendRequest(data, ActionCheckDataFiles, item,
+                                              Value(Value::Dictionary{{"failedShowTips", false}}));
 }
 
 } // namespace
@@ -212,8 +217,24 @@ void GameConvert::purchasableLooks() {
         return;
     }
     showWaiting();
+    // As the player's card: a game server that cannot be reached shows the
+    // looks the game kept from the last list, without the network tip.
     checkDataFiles(
-        [](const Value&) { NetManager::getInstance().sendRequest(Value(), ActionGetPurchasableCitizens); });
+        [](const Value&) {
+            NetManager::getInstance().sendRequest(
+                Value(), ActionGetPurchasableCitizens,
+                [](const Value& answer) {
+                    GameConvert& controller = GameConvert::getInstance();
+                    if (answer.isDictionary() && answer.contains("net_error")) {
+                        controller.showCitizenChangeView(storedPurchasableLooks(), Value());
+                    } else if (!NetError::isFailure(answer)) {
+                        LookCatalogue::write(answer);
+                        controller.showCitizenChangeView(answer["list"], Value());
+                    }
+                },
+                Value(Value::Dictionary{{"failedShowTips", false}}));
+        },
+        false);
 }
 
 void GameConvert::buyWithBalance(const std::string& productId) {

@@ -4,6 +4,7 @@
 #include "panels/DataRecoverView.h"
 #include "panels/QuestionView.h"
 #include "panels/SettingView.h"
+#include "panels/UserInfoView.h"
 
 #include "shell/AppShell.h"
 #include "shell/MenuBar.h"
@@ -200,10 +201,14 @@ class GoneGameHostTest : public OfflineButtonsTest {
     std::string gameHost() const override { return "http://tower-game.invalid"; }
 };
 
-TEST_F(GoneGameHostTest, TheMenusSelfShowsThePlayersCardFromWhatTheGameKnows) {
+TEST_F(GoneGameHostTest, TheCardAndTheLookShopShowWhatTheGameKnows) {
     tapMenu("self");
     EXPECT_TRUE(scene()->hasViewWithTag(2020));
     EXPECT_TRUE(onScreen("个人信息"));
+    auto* card = panel<UserInfoView>(2020);
+    ASSERT_NE(card, nullptr);
+    tapView(findButton(*card, UserInfoView::kChangeLook)); // "更换形象"
+    EXPECT_TRUE(scene()->hasViewWithTag(2021));
     EXPECT_FALSE(onScreen(NetManager::kNetworkTip));
     EXPECT_FALSE(delegate->shell().waitingOverlay());
     EXPECT_TRUE(log.errors.empty()) << log.allText();
