@@ -164,7 +164,7 @@ class AppTest : public ::testing::Test {
         writeSettings(settingsFile(),
                       online() ? server.gameHost() : "http://127.0.0.1:" + std::to_string(unusedPort()));
         host = std::make_unique<ui::HeadlessHost>(
-            ui::HeadlessHost::Options{{320, height()}, static_cast<double>(scale()), kStart, 8 * 3600});
+            ui::HeadlessHost::Options{{320, height()}, static_cast<double>(scale()), startTime(), 8 * 3600});
         makeGame(host->runLoop());
     }
     void TearDown() override {
@@ -179,6 +179,8 @@ class AppTest : public ::testing::Test {
     virtual double height() const { return 568; }
     // Pixels per point (1 or 2).
     virtual int scale() const { return 1; }
+    // The clock's time at the start, seconds since 1970.
+    virtual double startTime() const { return kStart; }
 
     std::filesystem::path settingsFile() const { return home.path() / "test-settings.json"; }
     RunOptions options() const {

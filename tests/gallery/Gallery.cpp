@@ -16,6 +16,8 @@
 #include "social/GameCenterHelper.h"
 #include "social/VisitOtherHouseManager.h"
 
+#include "panels/RenovationView.h"
+
 #include "shell/CunstomButton.h"
 #include "shell/FloorView.h"
 #include "shell/PanelRegistry.h"
@@ -196,6 +198,10 @@ class GalleryGame : public apptest::AppTest {
     double height() const override { return height_; }
 
     int scale() const override { return 2; }
+    // A winter morning in the data set's limited-time offers, as a player
+    // meets them: days and hours of each offer left.
+    static constexpr double kNow = 1799373600; // 2027-01-08 10:00 Beijing time
+    double startTime() const override { return kNow; }
 
     void begin() {
         AppTest::SetUp();
@@ -233,7 +239,7 @@ class GalleryGame : public apptest::AppTest {
         beds.set("efwn", Value::Array{"", ""});
         beds.set("efst", Value::Array{0, 0});
         beds.set("eat", 1);
-        beds.set("et", static_cast<int>(kStart) - 60);
+        beds.set("et", static_cast<int>(kNow) - 60);
         house.set("bi", beds);
         floors.append(house);
         Value rough = floors.array().at(0);
@@ -272,10 +278,11 @@ class GalleryGame : public apptest::AppTest {
         open();
         settle();
         host->advance(wait * 0.8);
+        // The renovation list's previews are cut on a queue of their own.
+        RenovationView::downloadQueue().waitIdle();
         settle();
         host->advance(wait * 0.2);
         host->render();
-
         Screen screen;
         screen.name = name;
         screen.height = height_;
