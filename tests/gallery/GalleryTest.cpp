@@ -34,6 +34,38 @@ TEST(Gallery, ShowsEveryRegisteredClassOnBothScreens) {
         }
 }
 
+// The mean brightness (0..255) of a band of the screen, in points.
+double meanBrightness(const Screen& screen, const ui::Rect& band) {
+    double scale = screen.pixelWidth / 320.0, sum = 0;
+    int count = 0;
+    for (int y = static_cast<int>(band.origin.y * scale); y < (band.origin.y + band.size.height) * scale; ++y)
+        for (int x = static_cast<int>(band.origin.x * scale); x < (band.origin.x + band.size.width) * scale; ++x) {
+            std::uint32_t p = screen.pixels[static_cast<size_t>(y) * screen.pixelWidth + x];
+            sum += (((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255)) / 3.0;
+            ++count;
+        }
+    return count > 0 ? sum / count : 0;
+}
+
+const Screen* findScreen(const std::string& name, int height) {
+    for (const Screen& shot : gallery::screens())
+        if (shot.name == name && shot.height == height) return &shot;
+    return nullptr;
+}
+
+// Character creation stands over the scene dimmed by black at 0.4: the
+// band between its title and its board shows the scene at 0.6 of its light.
+TEST(Gallery, CharacterCreationDimsTheSceneBehindIt) {
+    for (int height : {480, 568}) {
+        const Screen* scene = findScreen("Scene", height);
+        const Screen* creation = findScreen("CharacterCreationView", height);
+        ASSERT_TRUE(scene && creation);
+        ui::Rect band(0, 99, 320, 16);
+        double ratio = meanBrightness(*creation, band) / meanBrightness(*scene, band);
+        EXPECT_NEAR(ratio, 0.6, 0.08) << creation->file;
+    }
+}
+
 } // namespace
 
 namespace {
