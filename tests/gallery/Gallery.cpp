@@ -92,6 +92,21 @@ ui::Rect intersect(const ui::Rect& a, const ui::Rect& b) {
     return ui::Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
+// Where a layer and its shown sublayers draw on the screen (a side button's
+// board with the arrow that swings beside it).
+ui::Rect drawnExtent(const ui::Layer& layer) {
+    ui::Rect all = toScreen(layer, layer.bounds());
+    for (const ui::LayerPtr& sub : layer.sublayers()) {
+        if (sub->isHidden() || sub->opacity() <= 0.01) continue;
+        ui::Rect r = drawnExtent(*sub);
+        double x0 = std::min(all.origin.x, r.origin.x), y0 = std::min(all.origin.y, r.origin.y);
+        double x1 = std::max(all.origin.x + all.size.width, r.origin.x + r.size.width);
+        double y1 = std::max(all.origin.y + all.size.height, r.origin.y + r.size.height);
+        all = ui::Rect(x0, y0, x1 - x0, y1 - y0);
+    }
+    return all;
+}
+
 // Walks the visible layer tree and records every non-empty text.
 class TextCollector {
   public:
@@ -105,7 +120,7 @@ class TextCollector {
         ++order_;
         if (opened_.count(&layer)) opened = true;
         if (layer.ownerView() && layer.ownerView()->tag() == MainView::kHintBubbleTag) hint = true;
-        if (sideButtons_.count(&layer)) buttons_.push_back({toScreen(layer, layer.bounds()), order_});
+        if (sideButtons_.count(&layer)) buttons_.push_back({drawnExtent(layer), order_});
         std::string here = owner;
         if (ui::View* view = layer.ownerView()) here = className(view, typeid(*view));
         ui::Rect onScreen = toScreen(layer, layer.bounds());
