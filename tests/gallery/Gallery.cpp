@@ -120,7 +120,9 @@ class TextCollector {
         ++order_;
         if (opened_.count(&layer)) opened = true;
         if (layer.ownerView() && layer.ownerView()->tag() == MainView::kHintBubbleTag) hint = true;
-        if (sideButtons_.count(&layer)) buttons_.push_back({drawnExtent(layer), order_});
+        if (sideButtons_.count(&layer))
+            buttons_.push_back({drawnExtent(layer), order_,
+                                layer.ownerView() && layer.ownerView()->tag() == MainView::kMissionButtonTag});
         std::string here = owner;
         if (ui::View* view = layer.ownerView()) here = className(view, typeid(*view));
         ui::Rect onScreen = toScreen(layer, layer.bounds());
@@ -290,6 +292,7 @@ class GalleryGame : public apptest::AppTest {
         if (root)
             for (const ui::ViewPtr& view : root->subviews())
                 rootBefore.insert(view.get());
+        ui::Point towerAt = scene()->scrollView()->contentOffset();
         open();
         settle();
         host->advance(wait * 0.8);
@@ -330,6 +333,8 @@ class GalleryGame : public apptest::AppTest {
             if (!opened.count(&panel->layer())) open_(*panel);
         for (const auto& [key, button] : scene()->buttonMap())
             if (button->superview()) sideButtons.insert(&button->superview()->layer());
+        if (ui::ViewPtr mission = scene()->viewWithTag(MainView::kMissionButtonTag))
+            sideButtons.insert(&mission->layer());
         TextCollector(screen.texts, screen.sideButtons, opened, sideButtons)
             .walk(window.layer(), window.layer().bounds(), false, "Window");
 
@@ -342,6 +347,7 @@ class GalleryGame : public apptest::AppTest {
                 if (!rootBefore.count(view.get())) view->removeFromSuperview();
         for (const ui::ViewPtr& view : std::vector<ui::ViewPtr>(scene()->subviews()))
             if (!sceneBefore.count(view.get())) view->removeFromSuperview();
+        scene()->scrollView()->setContentOffset(towerAt);
         host->advance(1);
         return screen;
     }
@@ -371,6 +377,16 @@ std::vector<Entry> entries() {
     Value friendRow = dict({{"u_id", "9"}, {"name", "云上的阿楼"}, {"floor_count", "12"}, {"level", "5"}});
     return {
         {"Scene", [](GalleryGame& game) { game.scene()->showMissonNotifyButton(3); }},
+        // Scrolled up until the warehouse's status bar passes the to-do button.
+        {"Scene-滚动",
+         [](GalleryGame& game) {
+             game.scene()->showMissonNotifyButton(3);
+             ui::ScrollView& tower = *game.scene()->scrollView();
+             ui::View& warehouse = *game.scene()->floorMap().at("2");
+             double bar = warehouse.convertPoint({0, 0}, game.scene()).y;
+             double button = game.scene()->viewWithTag(MainView::kMissionButtonTag)->frame().origin.y;
+             tower.setContentOffset({0, tower.contentOffset().y - (button - bar) + 4});
+         }},
         {"HouseView", [](GalleryGame&) { HouseInfoBox::getInstance()->showBox(6); }},
         {"HouseView-住满", [](GalleryGame& game) { game.tapFloor(3); }},
         {"RenovationView",

@@ -29,7 +29,7 @@ TEST(Gallery, ShowsEveryRegisteredClassOnBothScreens) {
     }
     // Each screen but the bare scene opened something.
     for (const Screen& shot : shots)
-        if (shot.name != "Scene") {
+        if (shot.name.rfind("Scene", 0) != 0) {
             EXPECT_FALSE(shot.shown.empty()) << shot.file << " opened nothing";
         }
 }
@@ -126,6 +126,9 @@ TEST(Layout, TextsStayOnTheScreenAndClearOfTheSideButtons) {
     for (const Screen& screen : gallery::screens()) {
         ui::Rect phone(0, 0, 320, screen.height);
         for (const TextRecord* text : subject(screen)) {
+            for (const gallery::SideButton& button : screen.sideButtons)
+                if (button.overBars && button.order > text->order && overlaps(text->inked, button.frame))
+                    ADD_FAILURE() << where(screen, *text) << " lies under the to-do button";
             // The tower and the lists scroll: their rows pass out of the
             // screen and under the side buttons, which stand still.
             if (text->scrolls) continue;
@@ -134,7 +137,7 @@ TEST(Layout, TextsStayOnTheScreenAndClearOfTheSideButtons) {
                         r.origin.y + r.size.height <= screen.height + 0.5)
                 << where(screen, *text) << " lies outside the screen";
             for (const gallery::SideButton& button : screen.sideButtons)
-                if (button.order > text->order && overlaps(r, button.frame))
+                if (!button.overBars && button.order > text->order && overlaps(r, button.frame))
                     ADD_FAILURE() << where(screen, *text) << " lies under a side button";
         }
         for (const ui::Rect& shown : screen.shown)
