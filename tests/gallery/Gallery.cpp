@@ -11,11 +11,13 @@
 #include "money/IAPRewardItem.h"
 #include "money/MoneyManager.h"
 
+#include "progress/NoticeView.h"
 #include "progress/ProgressTesting.h"
 
 #include "social/GameCenterHelper.h"
 #include "social/VisitOtherHouseManager.h"
 
+#include "panels/FloorNotifyView.h"
 #include "panels/RenovationView.h"
 
 #include "shell/CunstomButton.h"
@@ -268,6 +270,13 @@ class GalleryGame : public apptest::AppTest {
         save.set("f", floors);
     }
 
+    // Scrolls the tower until the floor's top stands at `y` on the screen.
+    void scrollFloorTo(int floor, double y) {
+        ui::ScrollView& tower = *scene()->scrollView();
+        double top = scene()->floorMap().at(std::to_string(floor))->convertPoint({0, 0}, scene()).y;
+        tower.setContentOffset({0, tower.contentOffset().y + top - y});
+    }
+
     // A tap on a floor of the tower, as a player's finger gives it.
     void tapFloor(int floor) {
         host->tap(scene()->floorMap().at(std::to_string(floor))->convertPoint({200, 60}, nullptr));
@@ -296,8 +305,11 @@ class GalleryGame : public apptest::AppTest {
         open();
         settle();
         host->advance(wait * 0.8);
-        // The renovation list's previews are cut on a queue of their own.
-        RenovationView::downloadQueue().waitIdle();
+        // Pictures load on queues of their own: the floors' art, the
+        // renovation list's previews, the new floors' pictures, the notices'.
+        for (platform::SerialQueue* queue : {&FloorView::floorQueue(), &RenovationView::downloadQueue(),
+                                              &FloorNotifyView::pictureQueue(), &NoticeView::imageQueue()})
+            queue->waitIdle();
         settle();
         host->advance(wait * 0.2);
         host->render();
@@ -381,11 +393,7 @@ std::vector<Entry> entries() {
         {"Scene-滚动",
          [](GalleryGame& game) {
              game.scene()->showMissonNotifyButton(3);
-             ui::ScrollView& tower = *game.scene()->scrollView();
-             ui::View& warehouse = *game.scene()->floorMap().at("2");
-             double bar = warehouse.convertPoint({0, 0}, game.scene()).y;
-             double button = game.scene()->viewWithTag(MainView::kMissionButtonTag)->frame().origin.y;
-             tower.setContentOffset({0, tower.contentOffset().y - (button - bar) + 4});
+             game.scrollFloorTo(2, game.scene()->viewWithTag(MainView::kMissionButtonTag)->frame().origin.y - 4);
          }},
         {"HouseView", [](GalleryGame&) { HouseInfoBox::getInstance()->showBox(6); }},
         {"HouseView-住满", [](GalleryGame& game) { game.tapFloor(3); }},
@@ -465,7 +473,11 @@ std::vector<Entry> entries() {
          [](GalleryGame&) {
              showUnlockList({6002, 5002});
          }},
-        {"BuildCompleteView", [](GalleryGame& game) { game.scene()->showBuildCompleteViewByFloorNum(5, 3); }},
+        {"BuildCompleteView", // over floor 5, scrolled into view as a player finishing it sees it
+         [](GalleryGame& game) {
+             game.scrollFloorTo(5, 150);
+             game.scene()->showBuildCompleteViewByFloorNum(5, 3);
+         }},
         {"FollowView", [](GalleryGame& game) { game.scene()->showFollowView("S1", "云上的阿楼", 1, "9"); }},
         {"FollowAlertView",
          [](GalleryGame& game) {
