@@ -206,6 +206,10 @@ class TextCollector {
     int order_ = 0;
 };
 
+Value dict(std::initializer_list<std::pair<std::string, Value>> items) {
+    return Value::Dictionary(items);
+}
+
 // The game as GameStart builds it, on one phone at scale 2, past the guide.
 class GalleryGame : public apptest::AppTest {
   public:
@@ -224,6 +228,15 @@ class GalleryGame : public apptest::AppTest {
 
     void begin() {
         AppTest::SetUp();
+        // The server's side of the panels that show what it sells: the
+        // balance, the looks for sale and the famous residents on offer.
+        server.setData("1019", dict({{"money", "128"}}));
+        server.setData("1013", dict({{"list", Value::Array{dict({{"citizenId", "20011"}, {"coins", 5000}}),
+                                                           dict({{"citizenId", "20013"}, {"gems", 20}}),
+                                                           dict({{"citizenId", "10021"}, {"coins", 8000}})}}}));
+        server.setData("1033", dict({{"list", Value::Array{dict({{"citizenId", "70001"}, {"gems", "30"}, {"is_new", 1}}),
+                                                           dict({{"citizenId", "70002"}, {"gems", "45"}, {"hot", 1}}),
+                                                           dict({{"citizenId", "70003"}, {"gems", "60"}})}}}));
         writeTowerSave(addFloors, true, true);
         start();
         settle();
@@ -375,10 +388,6 @@ struct Entry {
     double wait = 2.5;
 };
 
-Value dict(std::initializer_list<std::pair<std::string, Value>> items) {
-    return Value::Dictionary(items);
-}
-
 std::vector<Entry> entries() {
     auto box = [](int tag, Value info) {
         return [tag, info](GalleryGame& game) { game.scene()->showBoxWithInfo(info, tag); };
@@ -429,7 +438,7 @@ std::vector<Entry> entries() {
          [](GalleryGame&) { DecorationTypeBox::getInstance()->showBox(General::floorInfoMap.at(7).get()); }},
         {"FriendShareView", box(2030, Value())},
         {"FamousView", [](GalleryGame&) { FamousListBox::getInstance()->showBox(6, 1, 2009); }},
-        {"StatView", press(1, 3)},
+        {"StatView", press(1, 4, 0, "stat")},
         {"DataRecoverView", press(40)},
         {"AnnouncementView", box(2036, dict({{"title", "公告"}, {"url", "http://127.0.0.1:1/none"}}))},
         {"AppRecommendView",
@@ -438,7 +447,7 @@ std::vector<Entry> entries() {
         {"FollowDetailView", box(2040, dict({{"count", "1"},
                                              {"page_number", 1},
                                              {"total_page", 1},
-                                             {"list", Value::Array{friendRow}}}))},
+                                             {"follow_list", Value::Array{friendRow}}}))},
         {"NoticeView",
          box(2041, dict({{"list", Value::Array{dict({{"id", "11"}, {"title", "新楼开张"}}),
                                                dict({{"id", "12"}, {"title", "周末活动"}})}}}))},
@@ -451,7 +460,8 @@ std::vector<Entry> entries() {
         {"FloorRankView", press(1, 0, 0, "friends")},
         {"MenuView", press(0)},
         {"LocalMarkView", press(76)},
-        {"DailyAttendanceView", press(58)},
+        {"DailyAttendanceView", // the fifth day in a row
+         [](GalleryGame& game) { game.scene()->showDailyAttendanceViewWithDay(5, 3); }},
         {"RewardDetailView", press(57)},
         {"DiscountView",
          [](GalleryGame& game) {
