@@ -455,8 +455,12 @@ void SceneArt::popups() {
         p.rect(0, 0, 3, h, kWood);
         p.rect(w - 3, 0, 3, h, kWood);
     });
-    writer_.write("qy_alert_bkg_title.png", 44, 44,
-                  [](Painter& p, double w, double h) { board(p, w, h, kCream, 14); });
+    // The alert's board is open below: its lower piece, under the separator,
+    // carries the buttons and closes it.
+    writer_.write("qy_alert_bkg_title.png", 44, 44, [](Painter& p, double w, double h) {
+        p.roundRect(0, 0, w, h + 14, 14, kWood);
+        p.roundRect(3, 3, w - 6, h + 14, 12, kCream);
+    });
     writer_.write("qy_alert_bkg_bottom.png", 44, 22, [](Painter& p, double w, double h) {
         p.roundRect(0, -12, w, h + 12, 14, kWood);
         p.roundRect(3, -12, w - 6, h + 9, 12, kCream.darker(0.06));
