@@ -11,6 +11,7 @@
 #include "money/IAPRewardItem.h"
 #include "money/MoneyManager.h"
 
+#include "progress/MissionCompleteNotifyView.h"
 #include "progress/NoticeView.h"
 #include "progress/ProgressTesting.h"
 
@@ -240,7 +241,17 @@ class GalleryGame : public apptest::AppTest {
         writeTowerSave(addFloors, true, true);
         start();
         settle();
-        host->advance(2);
+        host->advance(5);
+        closeTaskBanners();
+    }
+
+    // The tower's finished tasks greet the player with banners over
+    // everything; the pictures show what stands under them.
+    void closeTaskBanners() {
+        for (int left = 20; left > 0 && !MissionCompleteNotifyView::queue().empty(); --left) {
+            MissionCompleteNotifyView::queue().back()->onClick();
+            host->advance(1);
+        }
     }
     void end() { AppTest::TearDown(); }
 
@@ -298,6 +309,7 @@ class GalleryGame : public apptest::AppTest {
     // Opens one screen, renders it, records it and closes what it opened.
     // `wait`: the seconds the game runs before the picture (its pop-ins end).
     Screen shoot(const std::string& name, const std::function<void()>& open, double wait = 2.5) {
+        closeTaskBanners();
         // An elevator visitor waiting would take the floor taps.
         LetterSendTask::getInstance()->clearTask();
         scene()->removeTask();
