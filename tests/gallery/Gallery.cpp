@@ -16,6 +16,7 @@
 #include "progress/ProgressTesting.h"
 
 #include "social/GameCenterHelper.h"
+#include "social/IphoneContact.h"
 #include "social/VisitOtherHouseManager.h"
 
 #include "panels/FloorNotifyView.h"
@@ -229,9 +230,13 @@ class GalleryGame : public apptest::AppTest {
 
     void begin() {
         AppTest::SetUp();
-        // The server's side of the panels that show what it sells: the
-        // balance, the looks for sale and the famous residents on offer.
+        // The server's side of the panels: the balance, the friends'
+        // towers, the looks for sale and the famous residents on offer.
         server.setData("1019", dict({{"money", "128"}}));
+        server.setData("1025", dict({{"list", Value::Array{dict({{"u_id", "9"}, {"name", "云上的阿楼"},
+                                                                 {"floor_count", "12"}, {"type", "1"}}),
+                                                           dict({{"u_id", "11"}, {"name", "林间小筑"},
+                                                                 {"floor_count", "4"}, {"type", "2"}})}}}));
         server.setData("1013", dict({{"list", Value::Array{dict({{"citizenId", "20011"}, {"coins", 5000}}),
                                                            dict({{"citizenId", "20013"}, {"gems", 20}}),
                                                            dict({{"citizenId", "10021"}, {"coins", 8000}})}}}));
@@ -443,7 +448,20 @@ std::vector<Entry> entries() {
         {"CitizensPurcharseView", press(65)},
         {"HouseListView", [](GalleryGame&) { HouseListBox::getInstance()->showBox(10003, 2011); }},
         {"RecommendFriendsView", box(2025, dict({{"list", Value::Array{friendRow, friendRow}}}))},
-        {"AddressBookView", press(74)},
+        {"AddressBookView", // the phone's contacts, as the friends' skyline opens it
+         [](GalleryGame& game) {
+             Value contacts = Value::Array{};
+             const char* people[][3] = {{"1", "王小明", "13800138000"}, {"2", "李华", "13912345678"},
+                                        {"3", "Anna", "13700001111"}};
+             for (const auto& person : people) {
+                 auto contact = std::make_shared<IphoneContact>();
+                 contact->recordID = person[0];
+                 contact->contactName = person[1];
+                 contact->contactMobile = person[2];
+                 contacts.append(Value::object(contact));
+             }
+             game.scene()->showBoxWithInfo(dict({{"list", contacts}}), 2026);
+         }},
         {"InvitationIntroduceView", press(80)},
         {"TaskListView", press(83)},
         {"DecorationTypeView",
