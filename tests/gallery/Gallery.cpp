@@ -125,8 +125,9 @@ class TextCollector {
         if (opened_.count(&layer)) opened = true;
         if (layer.ownerView() && layer.ownerView()->tag() == MainView::kHintBubbleTag) hint = true;
         if (sideButtons_.count(&layer))
-            buttons_.push_back({drawnExtent(layer), order_,
-                                layer.ownerView() && layer.ownerView()->tag() == MainView::kMissionButtonTag});
+            buttons_.push_back(
+                {drawnExtent(layer), order_,
+                 layer.ownerView() && layer.ownerView()->tag() == MainView::kMissionButtonTag});
         std::string here = owner;
         if (ui::View* view = layer.ownerView()) here = className(view, typeid(*view));
         ui::Rect onScreen = toScreen(layer, layer.bounds());
@@ -233,16 +234,20 @@ class GalleryGame : public apptest::AppTest {
         // The server's side of the panels: the balance, the friends'
         // towers, the looks for sale and the famous residents on offer.
         server.setData("1019", dict({{"money", "128"}}));
-        server.setData("1025", dict({{"list", Value::Array{dict({{"u_id", "9"}, {"name", "云上的阿楼"},
-                                                                 {"floor_count", "12"}, {"type", "1"}}),
-                                                           dict({{"u_id", "11"}, {"name", "林间小筑"},
-                                                                 {"floor_count", "4"}, {"type", "2"}})}}}));
-        server.setData("1013", dict({{"list", Value::Array{dict({{"citizenId", "20011"}, {"coins", 5000}}),
-                                                           dict({{"citizenId", "20013"}, {"gems", 20}}),
-                                                           dict({{"citizenId", "10021"}, {"coins", 8000}})}}}));
-        server.setData("1033", dict({{"list", Value::Array{dict({{"citizenId", "70001"}, {"gems", "30"}, {"is_new", 1}}),
-                                                           dict({{"citizenId", "70002"}, {"gems", "45"}, {"hot", 1}}),
-                                                           dict({{"citizenId", "70003"}, {"gems", "60"}})}}}));
+        server.setData(
+            "1025",
+            dict({{"list",
+                   Value::Array{
+                       dict({{"u_id", "9"}, {"name", "云上的阿楼"}, {"floor_count", "12"}, {"type", "1"}}),
+                       dict({{"u_id", "11"}, {"name", "林间小筑"}, {"floor_count", "4"}, {"type", "2"}})}}}));
+        server.setData("1013",
+                       dict({{"list", Value::Array{dict({{"citizenId", "20011"}, {"coins", 5000}}),
+                                                   dict({{"citizenId", "20013"}, {"gems", 20}}),
+                                                   dict({{"citizenId", "10021"}, {"coins", 8000}})}}}));
+        server.setData(
+            "1033", dict({{"list", Value::Array{dict({{"citizenId", "70001"}, {"gems", "30"}, {"is_new", 1}}),
+                                                dict({{"citizenId", "70002"}, {"gems", "45"}, {"hot", 1}}),
+                                                dict({{"citizenId", "70003"}, {"gems", "60"}})}}}));
         writeTowerSave(addFloors, true, true);
         start();
         settle();
@@ -338,7 +343,7 @@ class GalleryGame : public apptest::AppTest {
         // Pictures load on queues of their own: the floors' art, the
         // renovation list's previews, the new floors' pictures, the notices'.
         for (platform::SerialQueue* queue : {&FloorView::floorQueue(), &RenovationView::downloadQueue(),
-                                              &FloorNotifyView::pictureQueue(), &NoticeView::imageQueue()})
+                                             &FloorNotifyView::pictureQueue(), &NoticeView::imageQueue()})
             queue->waitIdle();
         settle();
         host->advance(wait * 0.2);
@@ -419,7 +424,8 @@ std::vector<Entry> entries() {
         {"Scene-滚动",
          [](GalleryGame& game) {
              game.scene()->showMissonNotifyButton(3);
-             game.scrollFloorTo(2, game.scene()->viewWithTag(MainView::kMissionButtonTag)->frame().origin.y - 4);
+             game.scrollFloorTo(2,
+                                game.scene()->viewWithTag(MainView::kMissionButtonTag)->frame().origin.y - 4);
          }},
         {"HouseView", [](GalleryGame&) { HouseInfoBox::getInstance()->showBox(6); }},
         {"HouseView-住满", [](GalleryGame& game) { game.tapFloor(3); }},
@@ -451,8 +457,8 @@ std::vector<Entry> entries() {
         {"AddressBookView", // the phone's contacts, as the friends' skyline opens it
          [](GalleryGame& game) {
              Value contacts = Value::Array{};
-             const char* people[][3] = {{"1", "王小明", "13800138000"}, {"2", "李华", "13912345678"},
-                                        {"3", "Anna", "13700001111"}};
+             const char* people[][3] = {
+                 {"1", "王小明", "13800138000"}, {"2", "李华", "13912345678"}, {"3", "Anna", "13700001111"}};
              for (const auto& person : people) {
                  auto contact = std::make_shared<IphoneContact>();
                  contact->recordID = person[0];

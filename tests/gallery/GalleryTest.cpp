@@ -39,7 +39,8 @@ double meanBrightness(const Screen& screen, const ui::Rect& band) {
     double scale = screen.pixelWidth / 320.0, sum = 0;
     int count = 0;
     for (int y = static_cast<int>(band.origin.y * scale); y < (band.origin.y + band.size.height) * scale; ++y)
-        for (int x = static_cast<int>(band.origin.x * scale); x < (band.origin.x + band.size.width) * scale; ++x) {
+        for (int x = static_cast<int>(band.origin.x * scale); x < (band.origin.x + band.size.width) * scale;
+             ++x) {
             std::uint32_t p = screen.pixels[static_cast<size_t>(y) * screen.pixelWidth + x];
             sum += (((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255)) / 3.0;
             ++count;

@@ -312,7 +312,8 @@ TEST_F(RenovationViewTest, ALockedLimitedTimeRowPricesInItsKindsCurrency) {
         ASSERT_TRUE(panel);
         auto cellShown = cell<ShopActiveCell>(*panel, 0);
         ASSERT_TRUE(cellShown);
-        EXPECT_EQ(cellShown->conditionFlagLayer()->contents(), ImageCache::loadCGImageNamed(c.icon)) << c.sysId;
+        EXPECT_EQ(cellShown->conditionFlagLayer()->contents(), ImageCache::loadCGImageNamed(c.icon))
+            << c.sysId;
         EXPECT_EQ(cellShown->saleFlag()->contents(), ImageCache::loadCGImageNamed(c.icon)) << c.sysId;
         EXPECT_FALSE(cellShown->saleFlag()->isHidden());
         scene->closeViewByTag(RenovationView::kTag);
