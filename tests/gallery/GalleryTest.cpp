@@ -67,6 +67,32 @@ TEST(Gallery, CharacterCreationDimsTheSceneBehindIt) {
     }
 }
 
+// The bottom bar's coins and gems stand clear of the green "+" of their
+// charge pictures: no pixel of that green within the counts' ink.
+TEST(Gallery, TheBarsCountsStandClearOfTheirChargeButtons) {
+    for (int height : {480, 568}) {
+        const Screen* scene = findScreen("Scene", height);
+        ASSERT_TRUE(scene);
+        int counts = 0;
+        for (const gallery::TextRecord& text : scene->texts) {
+            if (text.text != "1,234" && text.text != "17") continue;
+            ++counts;
+            double scale = scene->pixelWidth / 320.0;
+            int green = 0;
+            for (int y = static_cast<int>(text.inked.origin.y * scale);
+                 y < (text.inked.origin.y + text.inked.size.height) * scale; ++y)
+                for (int x = static_cast<int>(text.inked.origin.x * scale);
+                     x < (text.inked.origin.x + text.inked.size.width) * scale; ++x) {
+                    std::uint32_t p = scene->pixels[static_cast<size_t>(y) * scene->pixelWidth + x];
+                    int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+                    green += std::abs(r - 90) + std::abs(g - 190) + std::abs(b - 80) < 40;
+                }
+            EXPECT_EQ(green, 0) << scene->file << ": \"" << text.text << "\"";
+        }
+        EXPECT_EQ(counts, 2) << scene->file;
+    }
+}
+
 } // namespace
 
 namespace {
