@@ -15,6 +15,7 @@
 #include "controller/WarehouseStruct.h"
 
 #include "model/ModelClock.h"
+#include "model/XMLInfo.h"
 
 #include "ui/Animation.h"
 #include "ui/Application.h"
@@ -309,7 +310,15 @@ void ShopActiveCell::update(const platform::Value& info) {
         conditionCountLabel()->setHidden(false);
         conditionFlagLayer()->setHidden(false);
         conditionCountLabel()->setText(shortNumber(shop_->original));
+        // A kind still locked shows its price too: in the currency the kind costs.
+        if (!conditionFlagLayer()->contents() && shop_->original >= 1) {
+            const auto& kinds = XMLInfo::floors();
+            auto kind = kinds.find(shop_->sysId);
+            bool gems = kind != kinds.end() && kind->second.gems != 0;
+            conditionFlagLayer()->setContents(icon(gems ? "qy_show_gems.png" : "qy_show_coin.png"));
+        }
     }
+    saleFlag_->setContents(conditionFlagLayer()->contents());
     auto now = static_cast<std::int64_t>(ModelClock::get().now());
     std::int64_t left = static_cast<std::int64_t>(shop_->endTime) - now;
     if (left >= 1) showIconPositions(true, shop_->iconPositions, static_cast<int>(left));

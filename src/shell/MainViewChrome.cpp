@@ -476,8 +476,13 @@ void MainView::setTaskControlsEnabled(bool enabled) {
     if (ui::ViewPtr roofButton = viewWithTag(kRoofButtonTag)) roofButton->setUserInteractionEnabled(enabled);
     if (ui::ViewPtr mission = viewWithTag(kMissionButtonTag)) mission->setUserInteractionEnabled(enabled);
     if (menuBar_) menuBar_->setUserInteractionEnabled(enabled);
-    for (auto& [key, button] : buttonMap_)
+    for (auto& [key, button] : buttonMap_) {
         button->setUserInteractionEnabled(enabled);
+        // The arrow that calls for a tap swings where the task's box stands;
+        // it waits, hidden, while the button takes no touches.
+        if (ui::View* board = button->superview())
+            if (ui::ViewPtr arrow = board->viewWithTag(kArrowTag)) arrow->setHidden(!enabled);
+    }
 }
 
 void MainView::startTask() {
@@ -674,6 +679,7 @@ void MainView::startButtonAnimation(const std::string& key) {
     arrow->setFrame(ui::Rect({40, (board->frame().size.height - imageSize(art).height) / 2}, imageSize(art)));
     arrow->setTag(kArrowTag);
     arrow->layer().addAnimation(arrowSwing(), "ani");
+    arrow->setHidden(!it->second->isUserInteractionEnabled());
     board->addSubview(arrow);
 }
 

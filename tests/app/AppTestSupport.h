@@ -204,7 +204,7 @@ class AppTest : public ::testing::Test {
         resetAll();
         writeSettings(settingsFile(), gameHost());
         host = std::make_unique<ui::HeadlessHost>(
-            ui::HeadlessHost::Options{{320, height()}, static_cast<double>(scale()), kStart, 8 * 3600});
+            ui::HeadlessHost::Options{{320, height()}, static_cast<double>(scale()), startTime(), 8 * 3600});
         makeGame(host->runLoop());
     }
     void TearDown() override {
@@ -225,6 +225,8 @@ class AppTest : public ::testing::Test {
     virtual double height() const { return 568; }
     // Pixels per point (1 or 2).
     virtual int scale() const { return 1; }
+    // The clock's time at the start, seconds since 1970.
+    virtual double startTime() const { return kStart; }
 
     std::filesystem::path settingsFile() const { return home.path() / "test-settings.json"; }
     RunOptions options() const {

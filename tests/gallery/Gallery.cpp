@@ -11,10 +11,16 @@
 #include "money/IAPRewardItem.h"
 #include "money/MoneyManager.h"
 
+#include "progress/MissionCompleteNotifyView.h"
+#include "progress/NoticeView.h"
 #include "progress/ProgressTesting.h"
 
 #include "social/GameCenterHelper.h"
+#include "social/IphoneContact.h"
 #include "social/VisitOtherHouseManager.h"
+
+#include "panels/FloorNotifyView.h"
+#include "panels/RenovationView.h"
 
 #include "shell/CunstomButton.h"
 #include "shell/FloorView.h"
@@ -90,6 +96,21 @@ ui::Rect intersect(const ui::Rect& a, const ui::Rect& b) {
     return ui::Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
+// Where a layer and its shown sublayers draw on the screen (a side button's
+// board with the arrow that swings beside it).
+ui::Rect drawnExtent(const ui::Layer& layer) {
+    ui::Rect all = toScreen(layer, layer.bounds());
+    for (const ui::LayerPtr& sub : layer.sublayers()) {
+        if (sub->isHidden() || sub->opacity() <= 0.01) continue;
+        ui::Rect r = drawnExtent(*sub);
+        double x0 = std::min(all.origin.x, r.origin.x), y0 = std::min(all.origin.y, r.origin.y);
+        double x1 = std::max(all.origin.x + all.size.width, r.origin.x + r.size.width);
+        double y1 = std::max(all.origin.y + all.size.height, r.origin.y + r.size.height);
+        all = ui::Rect(x0, y0, x1 - x0, y1 - y0);
+    }
+    return all;
+}
+
 // Walks the visible layer tree and records every non-empty text.
 class TextCollector {
   public:
@@ -103,7 +124,10 @@ class TextCollector {
         ++order_;
         if (opened_.count(&layer)) opened = true;
         if (layer.ownerView() && layer.ownerView()->tag() == MainView::kHintBubbleTag) hint = true;
-        if (sideButtons_.count(&layer)) buttons_.push_back({toScreen(layer, layer.bounds()), order_});
+        if (sideButtons_.count(&layer))
+            buttons_.push_back(
+                {drawnExtent(layer), order_,
+                 layer.ownerView() && layer.ownerView()->tag() == MainView::kMissionButtonTag});
         std::string here = owner;
         if (ui::View* view = layer.ownerView()) here = className(view, typeid(*view));
         ui::Rect onScreen = toScreen(layer, layer.bounds());
@@ -185,6 +209,10 @@ class TextCollector {
     int order_ = 0;
 };
 
+Value dict(std::initializer_list<std::pair<std::string, Value>> items) {
+    return Value::Dictionary(items);
+}
+
 // The game as GameStart builds it, on one phone at scale 2, past the guide.
 class GalleryGame : public apptest::AppTest {
   public:
@@ -196,13 +224,44 @@ class GalleryGame : public apptest::AppTest {
     double height() const override { return height_; }
 
     int scale() const override { return 2; }
+    // A winter morning in the data set's limited-time offers, as a player
+    // meets them: days and hours of each offer left.
+    static constexpr double kNow = 1799373600; // 2027-01-08 10:00 Beijing time
+    double startTime() const override { return kNow; }
 
     void begin() {
         AppTest::SetUp();
+        // The server's side of the panels: the balance, the friends'
+        // towers, the looks for sale and the famous residents on offer.
+        server.setData("1019", dict({{"money", "128"}}));
+        server.setData(
+            "1025",
+            dict({{"list",
+                   Value::Array{
+                       dict({{"u_id", "9"}, {"name", "云上的阿楼"}, {"floor_count", "12"}, {"type", "1"}}),
+                       dict({{"u_id", "11"}, {"name", "林间小筑"}, {"floor_count", "4"}, {"type", "2"}})}}}));
+        server.setData("1013",
+                       dict({{"list", Value::Array{dict({{"citizenId", "20011"}, {"coins", 5000}}),
+                                                   dict({{"citizenId", "20013"}, {"gems", 20}}),
+                                                   dict({{"citizenId", "10021"}, {"coins", 8000}})}}}));
+        server.setData(
+            "1033", dict({{"list", Value::Array{dict({{"citizenId", "70001"}, {"gems", "30"}, {"is_new", 1}}),
+                                                dict({{"citizenId", "70002"}, {"gems", "45"}, {"hot", 1}}),
+                                                dict({{"citizenId", "70003"}, {"gems", "60"}})}}}));
         writeTowerSave(addFloors, true, true);
         start();
         settle();
-        host->advance(2);
+        host->advance(5);
+        closeTaskBanners();
+    }
+
+    // The tower's finished tasks greet the player with banners over
+    // everything; the pictures show what stands under them.
+    void closeTaskBanners() {
+        for (int left = 20; left > 0 && !MissionCompleteNotifyView::queue().empty(); --left) {
+            MissionCompleteNotifyView::queue().back()->onClick();
+            host->advance(1);
+        }
     }
     void end() { AppTest::TearDown(); }
 
@@ -233,7 +292,7 @@ class GalleryGame : public apptest::AppTest {
         beds.set("efwn", Value::Array{"", ""});
         beds.set("efst", Value::Array{0, 0});
         beds.set("eat", 1);
-        beds.set("et", static_cast<int>(kStart) - 60);
+        beds.set("et", static_cast<int>(kNow) - 60);
         house.set("bi", beds);
         floors.append(house);
         Value rough = floors.array().at(0);
@@ -245,6 +304,13 @@ class GalleryGame : public apptest::AppTest {
         save.set("f", floors);
     }
 
+    // Scrolls the tower until the floor's top stands at `y` on the screen.
+    void scrollFloorTo(int floor, double y) {
+        ui::ScrollView& tower = *scene()->scrollView();
+        double top = scene()->floorMap().at(std::to_string(floor))->convertPoint({0, 0}, scene()).y;
+        tower.setContentOffset({0, tower.contentOffset().y + top - y});
+    }
+
     // A tap on a floor of the tower, as a player's finger gives it.
     void tapFloor(int floor) {
         host->tap(scene()->floorMap().at(std::to_string(floor))->convertPoint({200, 60}, nullptr));
@@ -253,6 +319,7 @@ class GalleryGame : public apptest::AppTest {
     // Opens one screen, renders it, records it and closes what it opened.
     // `wait`: the seconds the game runs before the picture (its pop-ins end).
     Screen shoot(const std::string& name, const std::function<void()>& open, double wait = 2.5) {
+        closeTaskBanners();
         // An elevator visitor waiting would take the floor taps.
         LetterSendTask::getInstance()->clearTask();
         scene()->removeTask();
@@ -269,13 +336,18 @@ class GalleryGame : public apptest::AppTest {
         if (root)
             for (const ui::ViewPtr& view : root->subviews())
                 rootBefore.insert(view.get());
+        ui::Point towerAt = scene()->scrollView()->contentOffset();
         open();
         settle();
         host->advance(wait * 0.8);
+        // Pictures load on queues of their own: the floors' art, the
+        // renovation list's previews, the new floors' pictures, the notices'.
+        for (platform::SerialQueue* queue : {&FloorView::floorQueue(), &RenovationView::downloadQueue(),
+                                             &FloorNotifyView::pictureQueue(), &NoticeView::imageQueue()})
+            queue->waitIdle();
         settle();
         host->advance(wait * 0.2);
         host->render();
-
         Screen screen;
         screen.name = name;
         screen.height = height_;
@@ -308,6 +380,8 @@ class GalleryGame : public apptest::AppTest {
             if (!opened.count(&panel->layer())) open_(*panel);
         for (const auto& [key, button] : scene()->buttonMap())
             if (button->superview()) sideButtons.insert(&button->superview()->layer());
+        if (ui::ViewPtr mission = scene()->viewWithTag(MainView::kMissionButtonTag))
+            sideButtons.insert(&mission->layer());
         TextCollector(screen.texts, screen.sideButtons, opened, sideButtons)
             .walk(window.layer(), window.layer().bounds(), false, "Window");
 
@@ -320,6 +394,7 @@ class GalleryGame : public apptest::AppTest {
                 if (!rootBefore.count(view.get())) view->removeFromSuperview();
         for (const ui::ViewPtr& view : std::vector<ui::ViewPtr>(scene()->subviews()))
             if (!sceneBefore.count(view.get())) view->removeFromSuperview();
+        scene()->scrollView()->setContentOffset(towerAt);
         host->advance(1);
         return screen;
     }
@@ -335,10 +410,6 @@ struct Entry {
     double wait = 2.5;
 };
 
-Value dict(std::initializer_list<std::pair<std::string, Value>> items) {
-    return Value::Dictionary(items);
-}
-
 std::vector<Entry> entries() {
     auto box = [](int tag, Value info) {
         return [tag, info](GalleryGame& game) { game.scene()->showBoxWithInfo(info, tag); };
@@ -349,6 +420,13 @@ std::vector<Entry> entries() {
     Value friendRow = dict({{"u_id", "9"}, {"name", "云上的阿楼"}, {"floor_count", "12"}, {"level", "5"}});
     return {
         {"Scene", [](GalleryGame& game) { game.scene()->showMissonNotifyButton(3); }},
+        // Scrolled up until the warehouse's status bar passes the to-do button.
+        {"Scene-滚动",
+         [](GalleryGame& game) {
+             game.scene()->showMissonNotifyButton(3);
+             game.scrollFloorTo(2,
+                                game.scene()->viewWithTag(MainView::kMissionButtonTag)->frame().origin.y - 4);
+         }},
         {"HouseView", [](GalleryGame&) { HouseInfoBox::getInstance()->showBox(6); }},
         {"HouseView-住满", [](GalleryGame& game) { game.tapFloor(3); }},
         {"RenovationView",
@@ -376,14 +454,27 @@ std::vector<Entry> entries() {
         {"CitizensPurcharseView", press(65)},
         {"HouseListView", [](GalleryGame&) { HouseListBox::getInstance()->showBox(10003, 2011); }},
         {"RecommendFriendsView", box(2025, dict({{"list", Value::Array{friendRow, friendRow}}}))},
-        {"AddressBookView", press(74)},
+        {"AddressBookView", // the phone's contacts, as the friends' skyline opens it
+         [](GalleryGame& game) {
+             Value contacts = Value::Array{};
+             const char* people[][3] = {
+                 {"1", "王小明", "13800138000"}, {"2", "李华", "13912345678"}, {"3", "Anna", "13700001111"}};
+             for (const auto& person : people) {
+                 auto contact = std::make_shared<IphoneContact>();
+                 contact->recordID = person[0];
+                 contact->contactName = person[1];
+                 contact->contactMobile = person[2];
+                 contacts.append(Value::object(contact));
+             }
+             game.scene()->showBoxWithInfo(dict({{"list", contacts}}), 2026);
+         }},
         {"InvitationIntroduceView", press(80)},
         {"TaskListView", press(83)},
         {"DecorationTypeView",
          [](GalleryGame&) { DecorationTypeBox::getInstance()->showBox(General::floorInfoMap.at(7).get()); }},
         {"FriendShareView", box(2030, Value())},
         {"FamousView", [](GalleryGame&) { FamousListBox::getInstance()->showBox(6, 1, 2009); }},
-        {"StatView", press(1, 3)},
+        {"StatView", press(1, 4, 0, "stat")},
         {"DataRecoverView", press(40)},
         {"AnnouncementView", box(2036, dict({{"title", "公告"}, {"url", "http://127.0.0.1:1/none"}}))},
         {"AppRecommendView",
@@ -392,7 +483,7 @@ std::vector<Entry> entries() {
         {"FollowDetailView", box(2040, dict({{"count", "1"},
                                              {"page_number", 1},
                                              {"total_page", 1},
-                                             {"list", Value::Array{friendRow}}}))},
+                                             {"follow_list", Value::Array{friendRow}}}))},
         {"NoticeView",
          box(2041, dict({{"list", Value::Array{dict({{"id", "11"}, {"title", "新楼开张"}}),
                                                dict({{"id", "12"}, {"title", "周末活动"}})}}}))},
@@ -405,7 +496,8 @@ std::vector<Entry> entries() {
         {"FloorRankView", press(1, 0, 0, "friends")},
         {"MenuView", press(0)},
         {"LocalMarkView", press(76)},
-        {"DailyAttendanceView", press(58)},
+        {"DailyAttendanceView", // the fifth day in a row
+         [](GalleryGame& game) { game.scene()->showDailyAttendanceViewWithDay(5, 3); }},
         {"RewardDetailView", press(57)},
         {"DiscountView",
          [](GalleryGame& game) {
@@ -427,7 +519,11 @@ std::vector<Entry> entries() {
          [](GalleryGame&) {
              showUnlockList({6002, 5002});
          }},
-        {"BuildCompleteView", [](GalleryGame& game) { game.scene()->showBuildCompleteViewByFloorNum(5, 3); }},
+        {"BuildCompleteView", // over floor 5, scrolled into view as a player finishing it sees it
+         [](GalleryGame& game) {
+             game.scrollFloorTo(5, 150);
+             game.scene()->showBuildCompleteViewByFloorNum(5, 3);
+         }},
         {"FollowView", [](GalleryGame& game) { game.scene()->showFollowView("S1", "云上的阿楼", 1, "9"); }},
         {"FollowAlertView",
          [](GalleryGame& game) {

@@ -29,6 +29,9 @@ struct TextRecord {
 struct SideButton {
     ui::Rect frame;
     int order = 0;
+    // Stands at the right edge over the floors' status bars (the to-do
+    // button): their texts, scrolling or not, keep clear of it.
+    bool overBars = false;
 };
 
 // A screen of the gallery: its name, the phone's height and what it showed.

@@ -29,9 +29,68 @@ TEST(Gallery, ShowsEveryRegisteredClassOnBothScreens) {
     }
     // Each screen but the bare scene opened something.
     for (const Screen& shot : shots)
-        if (shot.name != "Scene") {
+        if (shot.name.rfind("Scene", 0) != 0) {
             EXPECT_FALSE(shot.shown.empty()) << shot.file << " opened nothing";
         }
+}
+
+// The mean brightness (0..255) of a band of the screen, in points.
+double meanBrightness(const Screen& screen, const ui::Rect& band) {
+    double scale = screen.pixelWidth / 320.0, sum = 0;
+    int count = 0;
+    for (int y = static_cast<int>(band.origin.y * scale); y < (band.origin.y + band.size.height) * scale; ++y)
+        for (int x = static_cast<int>(band.origin.x * scale); x < (band.origin.x + band.size.width) * scale;
+             ++x) {
+            std::uint32_t p = screen.pixels[static_cast<size_t>(y) * screen.pixelWidth + x];
+            sum += (((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255)) / 3.0;
+            ++count;
+        }
+    return count > 0 ? sum / count : 0;
+}
+
+const Screen* findScreen(const std::string& name, int height) {
+    for (const Screen& shot : gallery::screens())
+        if (shot.name == name && shot.height == height) return &shot;
+    return nullptr;
+}
+
+// Character creation stands over the scene dimmed by black at 0.4: the
+// band between its title and its board shows the scene at 0.6 of its light.
+TEST(Gallery, CharacterCreationDimsTheSceneBehindIt) {
+    for (int height : {480, 568}) {
+        const Screen* scene = findScreen("Scene", height);
+        const Screen* creation = findScreen("CharacterCreationView", height);
+        ASSERT_TRUE(scene && creation);
+        ui::Rect band(0, 99, 320, 16);
+        double ratio = meanBrightness(*creation, band) / meanBrightness(*scene, band);
+        EXPECT_NEAR(ratio, 0.6, 0.08) << creation->file;
+    }
+}
+
+// The bottom bar's coins and gems stand clear of the green "+" of their
+// charge pictures: no pixel of that green within the counts' ink.
+TEST(Gallery, TheBarsCountsStandClearOfTheirChargeButtons) {
+    for (int height : {480, 568}) {
+        const Screen* scene = findScreen("Scene", height);
+        ASSERT_TRUE(scene);
+        int counts = 0;
+        for (const gallery::TextRecord& text : scene->texts) {
+            if (text.text != "1,234" && text.text != "17") continue;
+            ++counts;
+            double scale = scene->pixelWidth / 320.0;
+            int green = 0;
+            for (int y = static_cast<int>(text.inked.origin.y * scale);
+                 y < (text.inked.origin.y + text.inked.size.height) * scale; ++y)
+                for (int x = static_cast<int>(text.inked.origin.x * scale);
+                     x < (text.inked.origin.x + text.inked.size.width) * scale; ++x) {
+                    std::uint32_t p = scene->pixels[static_cast<size_t>(y) * scene->pixelWidth + x];
+                    int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+                    green += std::abs(r - 90) + std::abs(g - 190) + std::abs(b - 80) < 40;
+                }
+            EXPECT_EQ(green, 0) << scene->file << ": \"" << text.text << "\"";
+        }
+        EXPECT_EQ(counts, 2) << scene->file;
+    }
 }
 
 } // namespace
@@ -94,6 +153,9 @@ TEST(Layout, TextsStayOnTheScreenAndClearOfTheSideButtons) {
     for (const Screen& screen : gallery::screens()) {
         ui::Rect phone(0, 0, 320, screen.height);
         for (const TextRecord* text : subject(screen)) {
+            for (const gallery::SideButton& button : screen.sideButtons)
+                if (button.overBars && button.order > text->order && overlaps(text->inked, button.frame))
+                    ADD_FAILURE() << where(screen, *text) << " lies under the to-do button";
             // The tower and the lists scroll: their rows pass out of the
             // screen and under the side buttons, which stand still.
             if (text->scrolls) continue;
@@ -102,7 +164,7 @@ TEST(Layout, TextsStayOnTheScreenAndClearOfTheSideButtons) {
                         r.origin.y + r.size.height <= screen.height + 0.5)
                 << where(screen, *text) << " lies outside the screen";
             for (const gallery::SideButton& button : screen.sideButtons)
-                if (button.order > text->order && overlaps(r, button.frame))
+                if (!button.overBars && button.order > text->order && overlaps(r, button.frame))
                     ADD_FAILURE() << where(screen, *text) << " lies under a side button";
         }
         for (const ui::Rect& shown : screen.shown)

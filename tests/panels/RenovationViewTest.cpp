@@ -296,6 +296,30 @@ TEST_F(RenovationViewTest, LimitedTimeRows) {
     }
 }
 
+// A limited-time kind still locked shows its price and discount with the
+// icon of the currency the kind costs (gems for the night market, coins for
+// the duty-free shop of the data set).
+TEST_F(RenovationViewTest, ALockedLimitedTimeRowPricesInItsKindsCurrency) {
+    V sale = V::Dictionary{{"1", "1"}};
+    const struct {
+        int sysId, lockType, original;
+        const char* icon;
+    } cases[] = {{6502, 1, 100, "qy_show_gems.png"}, {6503, 3, 600000, "qy_show_coin.png"}};
+    for (const auto& c : cases) {
+        V row = active(c.sysId, c.original, 30, 3600, now(), sale);
+        row.objectAs<ShopStruct>()->lockType = c.lockType;
+        auto panel = openRenovation(data(4, {}, {}, {}, V::Array{row}));
+        ASSERT_TRUE(panel);
+        auto cellShown = cell<ShopActiveCell>(*panel, 0);
+        ASSERT_TRUE(cellShown);
+        EXPECT_EQ(cellShown->conditionFlagLayer()->contents(), ImageCache::loadCGImageNamed(c.icon))
+            << c.sysId;
+        EXPECT_EQ(cellShown->saleFlag()->contents(), ImageCache::loadCGImageNamed(c.icon)) << c.sysId;
+        EXPECT_FALSE(cellShown->saleFlag()->isHidden());
+        scene->closeViewByTag(RenovationView::kTag);
+    }
+}
+
 TEST_F(RenovationViewTest, AReusedLimitedTimeCellHoldsEachCornerOnce) {
     V rows = V::Array{};
     for (int i = 0; i < 6; ++i)

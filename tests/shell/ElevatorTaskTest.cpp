@@ -200,6 +200,29 @@ TEST_F(ElevatorTaskTest, ClosingTheBoxOrAFloorWithoutAViewEndsTheTask) {
     EXPECT_EQ(controls(), (std::vector<bool>{true, true, true, true, true}));
 }
 
+// The arrows beside the side buttons swing where the task's box stands:
+// they hide while the box is up (the buttons take no touches then), also an
+// arrow started meanwhile, and come back when the task ends.
+TEST_F(ElevatorTaskTest, TheSideButtonsArrowsWaitHiddenWhileTheBoxIsUp) {
+    build(568);
+    scene->showLocalDayMarkButton();
+    scene->showTaskButton();
+    scene->startButtonAnimation("1");
+    auto arrowOf = [&](const char* key) { return scene->buttonMap().at(key)->superview()->viewWithTag(11); };
+    scene->addTaskWith(resident(1), "有客人来访，请送他去4楼", 4, 2);
+    scene->startTask();
+    scene->startButtonAnimation("2");
+    for (const char* key : {"1", "2"}) {
+        ui::ViewPtr arrow = arrowOf(key);
+        ASSERT_TRUE(arrow) << key;
+        EXPECT_TRUE(arrow->isHidden()) << key;
+    }
+    tapCenterOf(*scene->closeTaskButton());
+    for (const char* key : {"1", "2"}) {
+        EXPECT_FALSE(arrowOf(key)->isHidden()) << key;
+    }
+}
+
 TEST_F(ElevatorTaskTest, AVisitorFadesOutOfTheCar) {
     build();
     ElevatorView& elevator = *scene->elevator();

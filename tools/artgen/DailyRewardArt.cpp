@@ -52,7 +52,9 @@ void DailyRewardArt::signIn() {
         p.circle(17, h / 2, 15, kOrange.darker(0.2));
         p.circle(17, h / 2, 12.5, kOrange);
     });
-    writer_.write("qy_get_reward.png", 70, 26,
+    // "领取": the reward waits, on a sign-in day's row and on a task's row,
+    // where it pulses to 1.2 times its size within the row.
+    writer_.write("qy_get_reward.png", 60, 24,
                   [](Painter& p, double w, double h) { plate(p, w, h, "领取", Colour::rgb(90, 180, 60)); });
     writer_.write("qy_task_accept_icon.png", 30, 28, [](Painter& p, double w, double h) {
         p.circle(w / 2, h / 2, 13, Colour::rgb(70, 170, 70));

@@ -134,9 +134,11 @@ void PanelArt::marks() {
         {"qy_tc_icon.png", "腾", Colour::rgb(40, 120, 220)},
         {"qy_renren_icon.png", "人", Colour::rgb(20, 90, 180)},
     };
+    // 16 points square: the skyline puts a friend's mark 17 points above
+    // the name, on the buttons it sits beside the title.
     for (const auto& mark : marks)
-        writer_.write(mark.name, 24, 24, [&mark](Painter& p, double w, double h) {
-            p.rect(0, 0, w, h, mark.colour);
-            p.label(mark.word, 2, 2, w - 4, h - 4, 14, kWhite);
+        writer_.write(mark.name, 16, 16, [&mark](Painter& p, double w, double h) {
+            p.roundRect(0, 0, w, h, 3, mark.colour);
+            p.label(mark.word, 1, 1, w - 2, h - 2, 11, kWhite);
         });
 }

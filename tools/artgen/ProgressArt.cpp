@@ -52,10 +52,11 @@ void ProgressArt::rewards() {
     writer_.write("qy_day_mark_title2.png", 120, 26, [](Painter& p, double w, double h) {
         p.label("登录奖励", 0, 0, w, h, 18, Colour{1, 1, 1});
     });
-    // 80 wide: the rows and popups put it at x = 227 and 240 on the 320-point screen.
+    // 70 wide: the rows and popups put it at x = 227 and 240 on the 320-point
+    // screen, where it stays inside the boards' edges.
     for (int pressed = 0; pressed < 2; ++pressed) {
         const Colour face = pressed ? gold.darker(0.2) : gold;
-        writer_.write(pressed ? "qy_btn_details2.png" : "qy_btn_details1.png", 80, 34,
+        writer_.write(pressed ? "qy_btn_details2.png" : "qy_btn_details1.png", 70, 32,
                       [=](Painter& p, double w, double h) {
                           p.roundRect(0, 0, w, h, 10, kWood);
                           p.roundRect(2, 2, w - 4, h - 5, 8, face);

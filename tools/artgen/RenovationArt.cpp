@@ -77,9 +77,21 @@ void RenovationArt::corners() {
         {"qy_active_right_bottom.png", 61, 36, Colour::rgb(230, 90, 90, 0.35)},
         {"qy_active_middle.png", 61, 36, Colour::rgb(200, 90, 200, 0.35)},
     };
+    // A corner's frame is a tinted wedge in its corner of the preview, under
+    // the turned mark; the middle one a soft round backing.
     for (const auto& frame : frames)
-        writer_.write(frame.name, frame.w, frame.h,
-                      [&frame](Painter& p, double w, double h) { p.roundRect(0, 0, w, h, 6, frame.colour); });
+        writer_.write(frame.name, frame.w, frame.h, [&frame](Painter& p, double w, double h) {
+            const std::string name = frame.name;
+            bool left = name.find("_left_") != std::string::npos;
+            bool top = name.find("_top") != std::string::npos;
+            if (name.find("middle") != std::string::npos) {
+                p.roundRect(4, 2, w - 8, h - 4, (h - 4) / 2, frame.colour);
+                return;
+            }
+            const double x0 = left ? 0 : w, x1 = left ? w * 0.85 : w * 0.15;
+            const double y0 = top ? 0 : h, y1 = top ? h : 0;
+            p.polygon({{x0, y0}, {x1, y0}, {x0, y1}}, frame.colour);
+        });
     const struct {
         const char* name;
         const char* word;

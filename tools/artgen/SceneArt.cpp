@@ -207,14 +207,22 @@ void SceneArt::roofAndBase() {
 void SceneArt::menuBar() {
     for (const auto& [name, isCoin] :
          {std::pair{"qy_coinsCharge.png", true}, std::pair{"qy_gemsCharge.png", false}}) {
-        writer_.write(name, 120, 36, [isCoin = isCoin](Painter& p, double w, double h) {
-            p.roundRect(0, 4, w, h - 8, 14, Colour::rgb(40, 40, 60, 0.85));
+        // The bar's count stands in the pill's middle (from x 36 on the coins'
+        // side, up to x 80 on the gems' side), so the money's picture and its
+        // green "+" sit at the outer end, the "+" on the picture's inner corner.
+        writer_.write(name, 120, 44, [isCoin = isCoin](Painter& p, double w, double h) {
+            const double mid = 26;
+            p.roundRect(0, mid - 14, w, 28, 14, Colour::rgb(40, 40, 60, 0.85));
+            const double icon = isCoin ? 16 : w - 16;
             if (isCoin)
-                coin(p, 16, h / 2, 14);
+                coin(p, icon, mid, 14);
             else
-                gem(p, 16, h / 2, 13);
-            p.circle(w - 16, h / 2, 11, kGreen);
-            p.label("+", w - 27, h / 2 - 11, 22, 22, 18, kWhite);
+                gem(p, icon, mid, 13);
+            const double plus = isCoin ? icon + 12 : icon - 12;
+            p.circle(plus, h - 9, 8.5, kWhite);
+            p.circle(plus, h - 9, 7, kGreen);
+            p.rect(plus - 4.5, h - 10.25, 9, 2.5, kWhite);
+            p.rect(plus - 1.25, h - 13.5, 2.5, 9, kWhite);
         });
     }
     for (int state = 1; state <= 2; ++state) {
@@ -447,8 +455,12 @@ void SceneArt::popups() {
         p.rect(0, 0, 3, h, kWood);
         p.rect(w - 3, 0, 3, h, kWood);
     });
-    writer_.write("qy_alert_bkg_title.png", 44, 44,
-                  [](Painter& p, double w, double h) { board(p, w, h, kCream, 14); });
+    // The alert's board is open below: its lower piece, under the separator,
+    // carries the buttons and closes it.
+    writer_.write("qy_alert_bkg_title.png", 44, 44, [](Painter& p, double w, double h) {
+        p.roundRect(0, 0, w, h + 14, 14, kWood);
+        p.roundRect(3, 3, w - 6, h + 14, 12, kCream);
+    });
     writer_.write("qy_alert_bkg_bottom.png", 44, 22, [](Painter& p, double w, double h) {
         p.roundRect(0, -12, w, h + 12, 14, kWood);
         p.roundRect(3, -12, w - 6, h + 9, 12, kCream.darker(0.06));

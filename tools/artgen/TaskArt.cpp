@@ -15,12 +15,6 @@ void TaskArt::writeAll() {
         p.roundRect(0, 0, w, h, 14, Colour::rgb(225, 170, 60));
         p.roundRect(3, 3, w - 6, h - 6, 12, Colour::rgb(255, 236, 160));
     });
-    // "领取": the reward waits.
-    writer_.write("qy_get_reward.png", 56, 24, [](Painter& p, double w, double h) {
-        p.roundRect(0, 0, w, h, 10, kRed.darker(0.3));
-        p.roundRect(2, 2, w - 4, h - 4, 9, kRed);
-        p.label("领取", 2, 2, w - 4, h - 4, 14, kWhite);
-    });
     // The finished mark: a green stamp with a tick.
     writer_.write("qy_task_finish_icon.png", 52, 44, [](Painter& p, double w, double h) {
         const Colour green = Colour::rgb(60, 160, 70);
