@@ -216,7 +216,8 @@ Value dict(std::initializer_list<std::pair<std::string, Value>> items) {
 // The game as GameStart builds it, on one phone at scale 2, past the guide.
 class GalleryGame : public apptest::AppTest {
   public:
-    explicit GalleryGame(int height) : height_(height) {}
+    // `fresh`: the two floors a new tower starts with, instead of the tower below.
+    GalleryGame(int height, bool fresh) : height_(height), fresh_(fresh) {}
     using AppTest::host;
     using AppTest::scene;
     using AppTest::settle;
@@ -248,7 +249,10 @@ class GalleryGame : public apptest::AppTest {
             "1033", dict({{"list", Value::Array{dict({{"citizenId", "70001"}, {"gems", "30"}, {"is_new", 1}}),
                                                 dict({{"citizenId", "70002"}, {"gems", "45"}, {"hot", 1}}),
                                                 dict({{"citizenId", "70003"}, {"gems", "60"}})}}}));
-        writeTowerSave(addFloors, true, true);
+        if (fresh_)
+            writeTwoFloorSave();
+        else
+            writeTowerSave(addFloors, true, true);
         start();
         settle();
         host->advance(5);
@@ -401,6 +405,7 @@ class GalleryGame : public apptest::AppTest {
 
   private:
     int height_;
+    bool fresh_;
 };
 
 // One entry of the gallery: its name and how a player gets it on the screen.
@@ -593,7 +598,7 @@ const std::vector<Screen>& screens() {
     made = true;
     std::filesystem::create_directories(galleryDir());
     for (int height : {480, 568}) {
-        GalleryGame game(height);
+        GalleryGame game(height, false);
         game.begin();
         if (height == 480) {
             registered = PanelRegistry::panelNames();
@@ -604,6 +609,11 @@ const std::vector<Screen>& screens() {
             shots.push_back(game.shoot(
                 entry.name, [&] { entry.open(game); }, entry.wait));
         game.end();
+        // A new player's two floors, with the roof and its caption in view.
+        GalleryGame fresh(height, true);
+        fresh.begin();
+        shots.push_back(fresh.shoot("Scene-新家", [] {}));
+        fresh.end();
     }
     writeIndex(shots);
     return shots;
