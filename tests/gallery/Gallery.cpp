@@ -114,9 +114,11 @@ ui::Rect drawnExtent(const ui::Layer& layer) {
 // Walks the visible layer tree and records every non-empty text.
 class TextCollector {
   public:
-    TextCollector(std::vector<TextRecord>& out, std::vector<SideButton>& buttons,
-                  std::set<const ui::Layer*> opened, std::set<const ui::Layer*> sideButtons)
-        : out_(out), buttons_(buttons), opened_(std::move(opened)), sideButtons_(std::move(sideButtons)) {}
+    TextCollector(std::vector<TextRecord>& out, std::vector<SideButton>& buttons, SideButton& goodsBar,
+                  std::set<const ui::Layer*> opened, std::set<const ui::Layer*> sideButtons,
+                  const ui::Layer* goodsBarLayer, const ui::Layer* roofLayer)
+        : out_(out), buttons_(buttons), goodsBar_(goodsBar), opened_(std::move(opened)),
+          sideButtons_(std::move(sideButtons)), goodsBarLayer_(goodsBarLayer), roofLayer_(roofLayer) {}
 
     void walk(const ui::Layer& layer, const ui::Rect& clip, bool inList, const std::string& owner,
               bool opened = false, bool hint = false) {
@@ -128,6 +130,7 @@ class TextCollector {
             buttons_.push_back(
                 {drawnExtent(layer), order_,
                  layer.ownerView() && layer.ownerView()->tag() == MainView::kMissionButtonTag});
+        if (&layer == goodsBarLayer_) goodsBar_ = {toScreen(layer, layer.bounds()), order_, false};
         std::string here = owner;
         if (ui::View* view = layer.ownerView()) here = className(view, typeid(*view));
         ui::Rect onScreen = toScreen(layer, layer.bounds());
@@ -150,6 +153,8 @@ class TextCollector {
         text.opened = opened;
         text.scrolls = inList;
         text.hint = hint;
+        for (const ui::Layer* at = &layer; at != nullptr; at = at->superlayer())
+            text.roof = text.roof || at == roofLayer_;
         text.order = order_;
         ui::Size need;
         ui::Size box = layer.bounds().size;
@@ -205,7 +210,9 @@ class TextCollector {
 
     std::vector<TextRecord>& out_;
     std::vector<SideButton>& buttons_;
+    SideButton& goodsBar_;
     std::set<const ui::Layer*> opened_, sideButtons_;
+    const ui::Layer *goodsBarLayer_, *roofLayer_;
     int order_ = 0;
 };
 
@@ -386,7 +393,8 @@ class GalleryGame : public apptest::AppTest {
             if (button->superview()) sideButtons.insert(&button->superview()->layer());
         if (ui::ViewPtr mission = scene()->viewWithTag(MainView::kMissionButtonTag))
             sideButtons.insert(&mission->layer());
-        TextCollector(screen.texts, screen.sideButtons, opened, sideButtons)
+        TextCollector(screen.texts, screen.sideButtons, screen.goodsBar, opened, sideButtons,
+                      scene()->goodsbar() ? &scene()->goodsbar()->layer() : nullptr, &scene()->roof()->layer())
             .walk(window.layer(), window.layer().bounds(), false, "Window");
 
         // Close everything it opened.

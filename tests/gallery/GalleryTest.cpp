@@ -175,6 +175,18 @@ TEST(Layout, TextsStayOnTheScreenAndClearOfTheSideButtons) {
     }
 }
 
+// Wherever the tower rests with its roof in view (a low tower), the roof's
+// caption and price stand clear of the goods bar over them.
+TEST(Layout, TheRoofsTextsStandClearOfTheGoodsBar) {
+    for (const Screen& screen : gallery::screens()) {
+        const gallery::SideButton& bar = screen.goodsBar;
+        if (bar.frame.size.width <= 0) continue;
+        for (const TextRecord* text : subject(screen))
+            if (text->roof && bar.order > text->order && overlaps(text->inked, bar.frame))
+                ADD_FAILURE() << where(screen, *text) << " lies under the goods bar";
+    }
+}
+
 // Relative luminance of an sRGB colour (0..1 channels).
 double luminance(double r, double g, double b) {
     auto lin = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
