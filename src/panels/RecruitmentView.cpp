@@ -100,9 +100,9 @@ void RecruitmentView::initRecruitmentView() {
         // A row with a price keeps its title clear of the coin: the title
         // ends a little before it and shrinks to fit there.
         double width = kind != 9 ? kCoinX - kTitleX - kCoinGap : 150;
-        auto name = UILabelCreate::labelWithFrame(ui::Rect(kTitleX, 22, width, 30), {"ArialRoundedMTBold", 14},
-                                                  enabled[i] ? enabledColour(kind) : kRecruitLightGrey,
-                                                  ui::TextAlignment::Left);
+        auto name = UILabelCreate::labelWithFrame(
+            ui::Rect(kTitleX, 22, width, 30), {"ArialRoundedMTBold", 14},
+            enabled[i] ? enabledColour(kind) : kRecruitLightGrey, ui::TextAlignment::Left);
         name->setNumberOfLines(0);
         name->setText(SystemInfo::getInfo(1200 + kind));
         shrinkToFit(*name, 14);

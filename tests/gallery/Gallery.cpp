@@ -394,7 +394,8 @@ class GalleryGame : public apptest::AppTest {
         if (ui::ViewPtr mission = scene()->viewWithTag(MainView::kMissionButtonTag))
             sideButtons.insert(&mission->layer());
         TextCollector(screen.texts, screen.sideButtons, screen.goodsBar, opened, sideButtons,
-                      scene()->goodsbar() ? &scene()->goodsbar()->layer() : nullptr, &scene()->roof()->layer())
+                      scene()->goodsbar() ? &scene()->goodsbar()->layer() : nullptr,
+                      &scene()->roof()->layer())
             .walk(window.layer(), window.layer().bounds(), false, "Window");
 
         // Close everything it opened.
