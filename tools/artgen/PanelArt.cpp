@@ -108,11 +108,13 @@ void PanelArt::boxes() {
                   [](Painter& p, double w, double h) { p.rect(0, 0, w, h, Colour::rgb(60, 210, 90)); });
     writer_.write("qy_shop_sep.png", 280, 2,
                   [](Painter& p, double w, double h) { p.rect(0, 0, w, h, kWood.lighter(0.3)); });
+    // The warehouse's level boxes: the current level a shade darker than the
+    // next, both light enough for the light brown headings (3:1 and more).
     writer_.write("qy_box_dark_shadow.png", 30, 30, [](Painter& p, double w, double h) {
-        p.roundRect(0, 0, w, h, 10, Colour::rgb(225, 200, 160));
+        p.roundRect(0, 0, w, h, 10, Colour::rgb(246, 233, 206));
     });
     writer_.write("qy_box_light_shadow.png", 30, 30, [](Painter& p, double w, double h) {
-        p.roundRect(0, 0, w, h, 10, Colour::rgb(245, 230, 200));
+        p.roundRect(0, 0, w, h, 10, Colour::rgb(253, 248, 236));
     });
     // The white list background's pieces.
     writer_.write("qy_box_white_bkg.png", 20, 20,

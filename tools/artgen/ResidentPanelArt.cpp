@@ -12,7 +12,8 @@ const Colour kCream = Colour::rgb(252, 243, 220);
 void ResidentPanelArt::writeAll() {
     // The name board of a resident row: a soft rounded shadow, stretched by 10-point caps.
     writer_.write("qy_box_shadow_circle.png", 30, 30, [](Painter& p, double w, double h) {
-        p.roundRect(0, 0, w, h, 9, Colour::rgb(236, 222, 196));
+        // Pale enough for the names in their darkened level colours (3:1).
+        p.roundRect(0, 0, w, h, 9, Colour::rgb(248, 240, 224));
     });
     // The card's name plate (caps 2 left, 12 top) and the famous residents' plate.
     writer_.write("qy_name_label.png", 20, 25, [](Painter& p, double w, double h) {

@@ -195,11 +195,13 @@ void SceneArt::roofAndBase() {
         const Colour stone = Colour::rgb(170, 165, 160);
         const double kerb = 47; // where the hall's floor ends
         p.rect(0, kerb, w, h - kerb, stone);
-        for (double x = 0; x < w; x += 50) p.roundRect(x + 1, kerb + 1, 48, h - kerb - 2, 3, stone.lighter(0.15));
+        for (double x = 0; x < w; x += 50)
+            p.roundRect(x + 1, kerb + 1, 48, h - kerb - 2, 3, stone.lighter(0.15));
         const Colour leaf = Colour::rgb(70, 150, 80);
         for (double x : {4.0, w - 52}) {
             p.roundRect(x, kerb - 14, 48, 14, 3, Colour::rgb(150, 100, 70));
-            for (int i = 0; i < 4; ++i) p.circle(x + 8 + i * 11, kerb - 18, 8, leaf.lighter(0.08 * (i % 2)));
+            for (int i = 0; i < 4; ++i)
+                p.circle(x + 8 + i * 11, kerb - 18, 8, leaf.lighter(0.08 * (i % 2)));
         }
     });
 }
@@ -433,10 +435,12 @@ void SceneArt::popups() {
     writer_.write("qy_box_shadow_floor.png", 314, 24, [](Painter& p, double w, double h) {
         p.ellipse(w / 2, h / 2, w / 2, h / 2, Colour{0, 0, 0, 0.25});
     });
+    // The title strip carries the panels' dark red titles: a light honey
+    // plank between dark wood edges, so the title reads at about 4:1.
     writer_.write("qy_box_coment_title.png", 50, 30, [](Painter& p, double w, double h) {
         p.rect(0, 0, w, h, kWood);
-        p.rect(0, 2, w, h - 6, Colour::rgb(190, 130, 75));
-        p.rect(0, 4, w, 3, Colour::rgb(215, 160, 100));
+        p.rect(0, 2, w, h - 6, Colour::rgb(242, 208, 150));
+        p.rect(0, 4, w, 3, Colour::rgb(250, 228, 185));
     });
     writer_.write("qy_box_coment_bottom1.png", 50, 30, [](Painter& p, double w, double h) {
         p.rect(0, 0, w, h, kWood);
