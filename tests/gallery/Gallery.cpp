@@ -39,6 +39,7 @@
 #include "model/LetterSendTask.h"
 #include "model/ShopListBox.h"
 
+#include "ui/Button.h"
 #include "ui/Compositor.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
@@ -160,6 +161,25 @@ class TextCollector {
             if (label->textAlignment() == ui::TextAlignment::Center) left = (box.width - need.width) / 2;
             if (label->textAlignment() == ui::TextAlignment::Right) left = box.width - need.width;
             top = (box.height - need.height) / 2;
+        } else if (const auto* button = dynamic_cast<const ui::Button*>(layer.ownerView());
+                   button != nullptr && &button->layer() == &layer) {
+            // A button's title, where the button draws it: centred in the
+            // box within its insets, after its image.
+            ui::Button::State state = button->state();
+            text.text = button->title(state);
+            if (text.text.empty()) return;
+            text.color = button->titleColor(state);
+            text.buttonTitle = true;
+            ui::Rect titleBox = ui::Rect({0, 0}, box).inset(button->titleEdgeInsets());
+            ui::ImagePtr icon = button->image(state);
+            double iconWidth = icon ? icon->size().width : 0;
+            ui::TextLayout::Options o;
+            o.width = titleBox.size.width - iconWidth;
+            o.numberOfLines = 1;
+            o.lineBreak = ui::LineBreakMode::TailTruncation;
+            need = ui::TextLayout(text.text, button->titleFont(), text.color, o).size();
+            left = titleBox.midX() - (iconWidth + need.width) / 2 + iconWidth;
+            top = titleBox.midY() - need.height / 2;
         } else {
             return;
         }

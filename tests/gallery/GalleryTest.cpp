@@ -60,9 +60,9 @@ bool overlaps(const ui::Rect& a, const ui::Rect& b, double margin = 1) {
 std::vector<const TextRecord*> subject(const Screen& screen) {
     std::vector<const TextRecord*> out;
     bool any =
-        std::any_of(screen.texts.begin(), screen.texts.end(), [](const TextRecord& t) { return t.opened; });
+        std::any_of(screen.texts.begin(), screen.texts.end(), [](const TextRecord& t) { return t.opened && !t.buttonTitle; });
     for (const TextRecord& text : screen.texts)
-        if (!any || text.opened) out.push_back(&text);
+        if ((!any || text.opened) && !text.buttonTitle) out.push_back(&text);
     return out;
 }
 
@@ -128,7 +128,7 @@ double luminance(double r, double g, double b) {
 }
 
 // A few texts are faint on purpose, in the exact greys the game gives them:
-// they say that something is not there or not open yet.
+// they say that something is not there, not open or not ready yet.
 bool deliberatelyFaint(const Screen& screen, const TextRecord& text) {
     static const struct {
         const char* screen;
@@ -139,6 +139,7 @@ bool deliberatelyFaint(const Screen& screen, const TextRecord& text) {
         {"RecruitmentView", "#aaaaaa", "a friends' row whose network is not logged in is greyed"},
         {"CharacterCreationView", "#b2b2b2", "the name's length hint and the typed name's grey"},
         {"CharacterCreationView", "#b3b3b3", "the name field's placeholder"},
+        {"QuestionView", "#999999", "the submit button's title greys while there is nothing to send"},
     };
     return std::any_of(std::begin(kFaint), std::end(kFaint), [&](const auto& faint) {
         return screen.name == faint.screen && hex(text.color) == faint.colour;

@@ -29,12 +29,12 @@ void ResidentPanelArt::writeAll() {
         const char* name;
         Colour colour;
     } faces[] = {
-        {"qy_btn_small_orange1.png", Colour::rgb(240, 140, 30)},
-        {"qy_btn_small_orange2.png", Colour::rgb(240, 140, 30).darker(0.2)},
+        {"qy_btn_small_orange1.png", kButtonOrange},
+        {"qy_btn_small_orange2.png", kButtonOrange.darker(0.2)},
         {"qy_btn_small_blue1.png", Colour::rgb(50, 150, 220)},
         {"qy_btn_small_blue2.png", Colour::rgb(50, 150, 220).darker(0.2)},
-        {"qy_btn_small_green1.png", Colour::rgb(70, 180, 70)},
-        {"qy_btn_small_green2.png", Colour::rgb(70, 180, 70).darker(0.2)},
+        {"qy_btn_small_green1.png", kButtonGreen},
+        {"qy_btn_small_green2.png", kButtonGreen.darker(0.2)},
     };
     for (const auto& face : faces)
         writer_.write(face.name, 96, 38, [&face](Painter& p, double w, double h) {

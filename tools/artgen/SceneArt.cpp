@@ -462,12 +462,12 @@ void SceneArt::popups() {
     for (int state = 1; state <= 2; ++state) {
         writer_.write(numbered("qy_btn_blue", state, ".png"), 110, 40,
                       [state](Painter& p, double w, double h) { button(p, w, h, kBlue, state == 2, 12); });
-        writer_.write(numbered("qy_btn_disabled", state, ".png"), 110, 40,
-                      [state](Painter& p, double w, double h) {
-                          button(p, w, h, Colour::rgb(160, 160, 165), state == 2, 12);
-                      });
-        writer_.write(numbered("qy_btn_orange_long", state, ".png"), 120, 40,
-                      [state](Painter& p, double w, double h) { button(p, w, h, kOrange, state == 2, 14); });
+        writer_.write(
+            numbered("qy_btn_disabled", state, ".png"), 110, 40,
+            [state](Painter& p, double w, double h) { button(p, w, h, kButtonGrey, state == 2, 12); });
+        writer_.write(
+            numbered("qy_btn_orange_long", state, ".png"), 120, 40,
+            [state](Painter& p, double w, double h) { button(p, w, h, kButtonOrange, state == 2, 14); });
     }
 }
 
