@@ -59,10 +59,10 @@ bool overlaps(const ui::Rect& a, const ui::Rect& b, double margin = 1) {
 // The texts a screen is about: what it opened, or on the scene alone everything.
 std::vector<const TextRecord*> subject(const Screen& screen) {
     std::vector<const TextRecord*> out;
-    bool any =
-        std::any_of(screen.texts.begin(), screen.texts.end(), [](const TextRecord& t) { return t.opened && !t.buttonTitle; });
+    bool any = std::any_of(screen.texts.begin(), screen.texts.end(),
+                           [](const TextRecord& t) { return t.opened && !t.readOnly; });
     for (const TextRecord& text : screen.texts)
-        if ((!any || text.opened) && !text.buttonTitle) out.push_back(&text);
+        if ((!any || text.opened) && !text.readOnly) out.push_back(&text);
     return out;
 }
 
