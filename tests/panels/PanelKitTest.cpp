@@ -56,7 +56,7 @@ TEST_F(PanelKitTest, TheWhiteListBackgroundOnBothScreens) {
         host->advance(1);
         host->render();
         double down = screen.gap > 0 ? 30 : 0;
-        const std::array<int, 3> title{242, 208, 150}, bottom{190, 130, 75}, fill{250, 250, 245};
+        const std::array<int, 3> title{242, 208, 150}, bottom{170, 110, 60}, fill{250, 250, 245};
         EXPECT_EQ(pixel(160, 20 + down + 15), title) << "title strip, " << screen.height;
         EXPECT_EQ(pixel(160, 394 + screen.gap + 15), bottom) << "bottom strip, " << screen.height;
         EXPECT_EQ(pixel(160, 60 + down), fill) << "fill top, " << screen.height;

@@ -442,9 +442,11 @@ void SceneArt::popups() {
         p.rect(0, 2, w, h - 6, Colour::rgb(242, 208, 150));
         p.rect(0, 4, w, 3, Colour::rgb(250, 228, 185));
     });
+    // The bottom strip carries white and yellow words (the store's balance
+    // and its first-purchase note): a darker plank than the title's.
     writer_.write("qy_box_coment_bottom1.png", 50, 30, [](Painter& p, double w, double h) {
         p.rect(0, 0, w, h, kWood);
-        p.rect(0, 4, w, h - 6, Colour::rgb(190, 130, 75));
+        p.rect(0, 4, w, h - 6, Colour::rgb(170, 110, 60));
     });
     writer_.write("qy_box_coment_bkg.png", 16, 40, [](Painter& p, double w, double h) {
         p.rect(0, 0, w, h, kCream);
