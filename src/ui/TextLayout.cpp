@@ -153,21 +153,11 @@ Rect TextLayout::inkRect() const {
     return out;
 }
 
-namespace {
-
-// Relative luminance of an sRGB colour.
-double luminance(const Color& c) {
-    auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
-}
-
-} // namespace
-
 // Light enough that even white gives it less than 3.5:1, coloured (not a
 // grey) and not so light that it is a highlight for dark bars (white, a pale
 // yellow).
 bool TextLayout::hasRim(const Color& color) {
-    double l = luminance(color);
+    double l = relativeLuminance(color);
     double spread = std::max({color.r, color.g, color.b}) - std::min({color.r, color.g, color.b});
     return color.a > 0.5 && l > 0.25 && l < 0.6 && spread > 0.3;
 }

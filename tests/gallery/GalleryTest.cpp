@@ -121,10 +121,8 @@ std::string hex(const ui::Color& c) {
     return out;
 }
 
-// Relative luminance of an sRGB colour (0..1 channels).
 double luminance(double r, double g, double b) {
-    auto lin = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+    return ui::relativeLuminance({r, g, b, 1});
 }
 
 // A few texts are faint on purpose, in the exact greys the game gives them:
