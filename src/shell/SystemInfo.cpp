@@ -4,7 +4,6 @@
 
 #include "model/XMLInfo.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>

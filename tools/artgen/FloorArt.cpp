@@ -100,97 +100,97 @@ void FloorArt::writeAll() {
 void FloorArt::floor(int sysId) {
     const Colour wall = assignColour(sysId);
     const Category category = categoryOf(sysId);
-    writer_.write(
-        std::to_string(sysId) + "_f.png", kFloorW, kFloorH, kFloorPixelW2x, kFloorPixelH2x,
-        [&](Painter& p, double w, double h) {
-            p.rect(0, 0, w, h, wall);
-            p.rect(0, 0, w, 4, wall.darker(0.25));
-            switch (category) {
-            case Category::Hall:
-                for (double x : {70.0, 230.0})
-                    p.rect(x, 4, 12, h - 16, wall.darker(0.15));
-                p.roundRect(190, 70, 80, 36, 4, Colour::rgb(150, 90, 50));
-                p.rect(190, 70, 80, 6, Colour::rgb(190, 130, 80));
-                // A framed landscape over the sofa corner, and a ceiling lamp.
-                p.roundRect(110, 26, 70, 40, 2, Colour::rgb(120, 80, 45));
-                p.rect(114, 30, 62, 32, Colour::rgb(170, 215, 240));
-                p.polygon({{114, 62}, {138, 40}, {156, 56}, {166, 46}, {176, 62}}, Colour::rgb(90, 150, 90));
-                p.line(150, 4, 150, 14, 1.5, kInk);
-                p.circle(150, 18, 6, Colour::rgb(255, 225, 140));
-                break;
-            case Category::Rough:
-                for (int row = 0; row < 6; ++row) {
-                    for (int col = 0; col < 10; ++col) {
-                        const double x = col * 32 + (row % 2) * 16 - 16, y = 8 + row * 17;
-                        p.roundRect(x + 1, y + 1, 30, 15, 2, wall.lighter(0.08 * ((row + col) % 3)));
-                    }
-                }
-                p.line(60, 20, 90, 60, 1.5, wall.darker(0.4));
-                p.line(90, 60, 80, 100, 1.5, wall.darker(0.4));
-                break;
-            case Category::Building:
-                for (double x : {40.0, 150.0, 260.0})
-                    p.rect(x, 4, 6, h - 16, Colour::rgb(120, 90, 60));
-                for (double y : {40.0, 80.0})
-                    p.rect(0, y, w, 5, Colour::rgb(120, 90, 60));
-                for (int i = 0; i < 20; ++i) {
-                    const double x = i * 16.0;
-                    p.polygon({{x, 100}, {x + 8, 100}, {x + 16, 110}, {x + 8, 110}}, kInk);
-                }
-                break;
-            case Category::Warehouse:
-                // A pyramid of crates: three, two, one.
-                for (int row = 0; row < 3; ++row) {
-                    for (int i = 0; i < 3 - row; ++i) {
-                        const double x = 210 + row * 12 + i * 24, y = 88 - row * 24;
-                        p.rect(x, y, 22, 22, Colour::rgb(190, 140, 80));
-                        p.line(x, y, x + 22, y + 22, 1, Colour::rgb(120, 80, 40));
-                    }
-                }
-                // A loading door with its shutter half down.
-                p.rect(96, 30, 84, 80, wall.darker(0.3));
-                for (int slat = 0; slat < 6; ++slat)
-                    p.rect(98, 32 + slat * 7, 80, 5, Colour::rgb(175, 175, 180));
-                break;
-            case Category::House:
-                for (double x : {70.0, 196.0}) {
-                    p.roundRect(x, 34, 40, 40, 3, wall.darker(0.35));
-                    p.rect(x + 3, 37, 34, 34, Colour::rgb(190, 225, 250));
-                    p.rect(x + 19, 37, 2, 34, wall.darker(0.35));
-                    p.polygon({{x + 3, 37}, {x + 14, 37}, {x + 3, 62}}, wall.lighter(0.5));
-                }
-                // A picture and a potted plant between the windows.
-                p.roundRect(130, 36, 40, 30, 2, wall.darker(0.45));
-                p.rect(133, 39, 34, 24, Colour::rgb(250, 235, 200));
-                p.circle(150, 51, 7, Colour::rgb(230, 140, 90));
-                p.roundRect(142, 92, 16, 14, 2, Colour::rgb(170, 95, 60));
-                p.circle(150, 86, 9, Colour::rgb(80, 160, 90));
-                break;
-            case Category::Shop:
-                for (int i = 0; i < 15; ++i) {
-                    p.polygon({{i * 20.0, 4},
-                               {i * 20.0 + 20, 4},
-                               {i * 20.0 + 20, 18},
-                               {i * 20.0 + 10, 24},
-                               {i * 20.0, 18}},
-                              i % 2 ? kWhite : wall.darker(0.3));
-                }
-                p.roundRect(200, 76, 84, 30, 3, wall.darker(0.4));
-                p.rect(200, 76, 84, 5, wall.lighter(0.4));
-                // A shelf of goods behind the counter.
-                for (double y : {40.0, 62.0}) {
-                    p.rect(60, y, 110, 3, wall.darker(0.45));
-                    for (int i = 0; i < 7; ++i)
-                        p.roundRect(64 + i * 15, y - 12, 11, 12, 2,
-                                    Colour::hsv(fraction(i * kGolden + sysId * 0.07), 0.55, 0.9));
-                }
-                break;
-            case Category::Default:
-                break;
-            }
-            p.rect(0, h - 12, w, 12, wall.darker(0.35));
-            p.rect(0, h - 12, w, 2, wall.darker(0.15));
-        });
+    writer_.write(std::to_string(sysId) + "_f.png", kFloorW, kFloorH, kFloorPixelW2x, kFloorPixelH2x,
+                  [&](Painter& p, double w, double h) {
+                      p.rect(0, 0, w, h, wall);
+                      p.rect(0, 0, w, 4, wall.darker(0.25));
+                      switch (category) {
+                      case Category::Hall:
+                          for (double x : {70.0, 230.0})
+                              p.rect(x, 4, 12, h - 16, wall.darker(0.15));
+                          p.roundRect(190, 70, 80, 36, 4, Colour::rgb(150, 90, 50));
+                          p.rect(190, 70, 80, 6, Colour::rgb(190, 130, 80));
+                          // A framed landscape over the sofa corner, and a ceiling lamp.
+                          p.roundRect(110, 26, 70, 40, 2, Colour::rgb(120, 80, 45));
+                          p.rect(114, 30, 62, 32, Colour::rgb(170, 215, 240));
+                          p.polygon({{114, 62}, {138, 40}, {156, 56}, {166, 46}, {176, 62}}, Colour::rgb(90, 150, 90));
+                          p.line(150, 4, 150, 14, 1.5, kInk);
+                          p.circle(150, 18, 6, Colour::rgb(255, 225, 140));
+                          break;
+                      case Category::Rough:
+                          for (int row = 0; row < 6; ++row) {
+                              for (int col = 0; col < 10; ++col) {
+                                  const double x = col * 32 + (row % 2) * 16 - 16, y = 8 + row * 17;
+                                  p.roundRect(x + 1, y + 1, 30, 15, 2,
+                                              wall.lighter(0.08 * ((row + col) % 3)));
+                              }
+                          }
+                          p.line(60, 20, 90, 60, 1.5, wall.darker(0.4));
+                          p.line(90, 60, 80, 100, 1.5, wall.darker(0.4));
+                          break;
+                      case Category::Building:
+                          for (double x : {40.0, 150.0, 260.0})
+                              p.rect(x, 4, 6, h - 16, Colour::rgb(120, 90, 60));
+                          for (double y : {40.0, 80.0})
+                              p.rect(0, y, w, 5, Colour::rgb(120, 90, 60));
+                          for (int i = 0; i < 20; ++i) {
+                              const double x = i * 16.0;
+                              p.polygon({{x, 100}, {x + 8, 100}, {x + 16, 110}, {x + 8, 110}}, kInk);
+                          }
+                          break;
+                      case Category::Warehouse:
+                          // A pyramid of crates: three, two, one.
+                          for (int row = 0; row < 3; ++row) {
+                              for (int i = 0; i < 3 - row; ++i) {
+                                  const double x = 210 + row * 12 + i * 24, y = 88 - row * 24;
+                                  p.rect(x, y, 22, 22, Colour::rgb(190, 140, 80));
+                                  p.line(x, y, x + 22, y + 22, 1, Colour::rgb(120, 80, 40));
+                              }
+                          }
+                          // A loading door with its shutter half down.
+                          p.rect(96, 30, 84, 80, wall.darker(0.3));
+                          for (int slat = 0; slat < 6; ++slat)
+                              p.rect(98, 32 + slat * 7, 80, 5, Colour::rgb(175, 175, 180));
+                          break;
+                      case Category::House:
+                          for (double x : {70.0, 196.0}) {
+                              p.roundRect(x, 34, 40, 40, 3, wall.darker(0.35));
+                              p.rect(x + 3, 37, 34, 34, Colour::rgb(190, 225, 250));
+                              p.rect(x + 19, 37, 2, 34, wall.darker(0.35));
+                              p.polygon({{x + 3, 37}, {x + 14, 37}, {x + 3, 62}}, wall.lighter(0.5));
+                          }
+                          // A picture and a potted plant between the windows.
+                          p.roundRect(130, 36, 40, 30, 2, wall.darker(0.45));
+                          p.rect(133, 39, 34, 24, Colour::rgb(250, 235, 200));
+                          p.circle(150, 51, 7, Colour::rgb(230, 140, 90));
+                          p.roundRect(142, 92, 16, 14, 2, Colour::rgb(170, 95, 60));
+                          p.circle(150, 86, 9, Colour::rgb(80, 160, 90));
+                          break;
+                      case Category::Shop:
+                          for (int i = 0; i < 15; ++i) {
+                              p.polygon({{i * 20.0, 4},
+                                         {i * 20.0 + 20, 4},
+                                         {i * 20.0 + 20, 18},
+                                         {i * 20.0 + 10, 24},
+                                         {i * 20.0, 18}},
+                                        i % 2 ? kWhite : wall.darker(0.3));
+                          }
+                          p.roundRect(200, 76, 84, 30, 3, wall.darker(0.4));
+                          p.rect(200, 76, 84, 5, wall.lighter(0.4));
+                          // A shelf of goods behind the counter.
+                          for (double y : {40.0, 62.0}) {
+                              p.rect(60, y, 110, 3, wall.darker(0.45));
+                              for (int i = 0; i < 7; ++i)
+                                  p.roundRect(64 + i * 15, y - 12, 11, 12, 2,
+                                              Colour::hsv(fraction(i * kGolden + sysId * 0.07), 0.55, 0.9));
+                          }
+                          break;
+                      case Category::Default:
+                          break;
+                      }
+                      p.rect(0, h - 12, w, 12, wall.darker(0.35));
+                      p.rect(0, h - 12, w, 2, wall.darker(0.15));
+                  });
 }
 
 void FloorArt::car(int sysId, const Colour& colour) {

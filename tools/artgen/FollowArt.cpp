@@ -23,8 +23,7 @@ void FollowArt::writeAll() {
         p.label("新浪微博", 0, 0, w, h, 16, kWhite);
     });
     writer_.write("qy_follow_alert_title.png", 218, 44, [](Painter& p, double w, double h) {
-        p.polygon({{0, 8}, {w, 8}, {w - 14, h / 2 + 4}, {w, h}, {0, h}, {14, h / 2 + 4}},
-                  kOrange.darker(0.2));
+        p.polygon({{0, 8}, {w, 8}, {w - 14, h / 2 + 4}, {w, h}, {0, h}, {14, h / 2 + 4}}, kOrange.darker(0.2));
         p.roundRect(20, 0, w - 40, h - 6, 8, kOrange);
         p.label("关注结果", 20, 0, w - 40, h - 6, 18, kWhite);
     });
@@ -59,8 +58,7 @@ void FollowArt::writeAll() {
             for (int window = 0; window < 3; ++window)
                 p.rect(towerX + 12 + window * 30, y + 6, 18, 14, Colour::rgb(90, 150, 210));
         }
-        p.polygon({{towerX - 8, top}, {towerX + 50, top - 34}, {towerX + 108, top}},
-                  Colour::rgb(200, 70, 50));
+        p.polygon({{towerX - 8, top}, {towerX + 50, top - 34}, {towerX + 108, top}}, Colour::rgb(200, 70, 50));
         p.label("栖云大楼", 150, 90, w - 160, 60, 36, kWhite, kWood);
     });
     // A contact without a picture: a head and shoulders.

@@ -101,6 +101,7 @@ void MoneyArt::discount() {
         writer_.write(named("qy_yellow_font", digit), 12, 18, [digit](Painter& p, double w, double h) {
             p.label(std::to_string(digit), 0, 0, w, h, 18, kYellow);
         });
-    writer_.write("qy_yellow_fontY.png", 14, 18,
-                  [](Painter& p, double w, double h) { p.label("元", 0, 0, w, h, 13, kYellow); });
+    writer_.write("qy_yellow_fontY.png", 14, 18, [](Painter& p, double w, double h) {
+        p.label("元", 0, 0, w, h, 13, kYellow);
+    });
 }

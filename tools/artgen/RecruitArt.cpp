@@ -115,10 +115,14 @@ void RecruitArt::buttons() {
         Colour colour;
     } faces[] = {
         // The hire button's disabled face, beside the scene's "qy_btn_disabled1.png".
-        {"qy_btn_disabled.png", 110, 40, kButtonGrey},           {"qy_btn_r_orange1.png", 76, 30, orange},
-        {"qy_btn_r_orange2.png", 76, 30, orange.darker(0.2)},    {"qy_btn_r_green1.png", 76, 30, green},
-        {"qy_btn_r_green2.png", 76, 30, green.darker(0.2)},      {"qy_btn_bind_green1.png", 72, 30, green},
-        {"qy_btn_bind_green2.png", 72, 30, green.darker(0.2)},   {"qy_btn_bind_disabled1.png", 72, 30, grey},
+        {"qy_btn_disabled.png", 110, 40, kButtonGrey},
+        {"qy_btn_r_orange1.png", 76, 30, orange},
+        {"qy_btn_r_orange2.png", 76, 30, orange.darker(0.2)},
+        {"qy_btn_r_green1.png", 76, 30, green},
+        {"qy_btn_r_green2.png", 76, 30, green.darker(0.2)},
+        {"qy_btn_bind_green1.png", 72, 30, green},
+        {"qy_btn_bind_green2.png", 72, 30, green.darker(0.2)},
+        {"qy_btn_bind_disabled1.png", 72, 30, grey},
         {"qy_btn_bind_disabled2.png", 72, 30, grey.darker(0.2)},
     };
     for (const auto& face : faces)

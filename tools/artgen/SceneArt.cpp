@@ -195,13 +195,11 @@ void SceneArt::roofAndBase() {
         const Colour stone = Colour::rgb(170, 165, 160);
         const double kerb = 47; // where the hall's floor ends
         p.rect(0, kerb, w, h - kerb, stone);
-        for (double x = 0; x < w; x += 50)
-            p.roundRect(x + 1, kerb + 1, 48, h - kerb - 2, 3, stone.lighter(0.15));
+        for (double x = 0; x < w; x += 50) p.roundRect(x + 1, kerb + 1, 48, h - kerb - 2, 3, stone.lighter(0.15));
         const Colour leaf = Colour::rgb(70, 150, 80);
         for (double x : {4.0, w - 52}) {
             p.roundRect(x, kerb - 14, 48, 14, 3, Colour::rgb(150, 100, 70));
-            for (int i = 0; i < 4; ++i)
-                p.circle(x + 8 + i * 11, kerb - 18, 8, leaf.lighter(0.08 * (i % 2)));
+            for (int i = 0; i < 4; ++i) p.circle(x + 8 + i * 11, kerb - 18, 8, leaf.lighter(0.08 * (i % 2)));
         }
     });
 }
@@ -464,12 +462,14 @@ void SceneArt::popups() {
     for (int state = 1; state <= 2; ++state) {
         writer_.write(numbered("qy_btn_blue", state, ".png"), 110, 40,
                       [state](Painter& p, double w, double h) { button(p, w, h, kBlue, state == 2, 12); });
-        writer_.write(
-            numbered("qy_btn_disabled", state, ".png"), 110, 40,
-            [state](Painter& p, double w, double h) { button(p, w, h, kButtonGrey, state == 2, 12); });
-        writer_.write(
-            numbered("qy_btn_orange_long", state, ".png"), 120, 40,
-            [state](Painter& p, double w, double h) { button(p, w, h, kButtonOrange, state == 2, 14); });
+        writer_.write(numbered("qy_btn_disabled", state, ".png"), 110, 40,
+                      [state](Painter& p, double w, double h) {
+                          button(p, w, h, kButtonGrey, state == 2, 12);
+                      });
+        writer_.write(numbered("qy_btn_orange_long", state, ".png"), 120, 40,
+                      [state](Painter& p, double w, double h) {
+                          button(p, w, h, kButtonOrange, state == 2, 14);
+                      });
     }
 }
 
