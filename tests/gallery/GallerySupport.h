@@ -23,6 +23,10 @@ struct TextRecord {
     bool scrolls = false; // in scrolling content (the tower, a list), which passes under what stands still
     bool hint = false;    // in a guide hint bubble, which points at what it lies over
     int order = 0;        // drawing order: a higher order is drawn later, on top
+
+    // A button's title or a styled text, whose box is the view's: only the
+    // readability check reads these.
+    bool readOnly = false;
 };
 
 // A side button of the scene on the screen, in the same drawing order.

@@ -55,7 +55,7 @@ void ProgressArt::rewards() {
     // 70 wide: the rows and popups put it at x = 227 and 240 on the 320-point
     // screen, where it stays inside the boards' edges.
     for (int pressed = 0; pressed < 2; ++pressed) {
-        const Colour face = pressed ? gold.darker(0.2) : gold;
+        const Colour face = pressed ? kButtonGold.darker(0.2) : kButtonGold;
         writer_.write(pressed ? "qy_btn_details2.png" : "qy_btn_details1.png", 70, 32,
                       [=](Painter& p, double w, double h) {
                           p.roundRect(0, 0, w, h, 10, kWood);

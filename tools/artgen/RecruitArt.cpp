@@ -106,16 +106,16 @@ void RecruitArt::card() {
 }
 
 void RecruitArt::buttons() {
-    const Colour green = Colour::rgb(70, 180, 70);
-    const Colour orange = Colour::rgb(240, 140, 30);
-    const Colour grey = Colour::rgb(170, 170, 170);
+    const Colour green = kButtonGreen;
+    const Colour orange = kButtonOrange;
+    const Colour grey = kButtonGrey;
     const struct {
         const char* name;
         double w, h;
         Colour colour;
     } faces[] = {
         // The hire button's disabled face, beside the scene's "qy_btn_disabled1.png".
-        {"qy_btn_disabled.png", 110, 40, Colour::rgb(160, 160, 165)},
+        {"qy_btn_disabled.png", 110, 40, kButtonGrey},
         {"qy_btn_r_orange1.png", 76, 30, orange},
         {"qy_btn_r_orange2.png", 76, 30, orange.darker(0.2)},
         {"qy_btn_r_green1.png", 76, 30, green},
