@@ -34,7 +34,8 @@ void ProgressArt::guide() {
 }
 
 void ProgressArt::rewards() {
-    const Colour gold = Colour::rgb(245, 195, 50);
+    // Pale enough that a reached day's light-brown number reads on it.
+    const Colour gold = Colour::rgb(255, 232, 150);
     const Colour red = Colour::rgb(215, 60, 55);
     const Colour cream = Colour::rgb(252, 236, 190);
     // The board of the 30-day panels (caps 20) and of the follow result (caps
