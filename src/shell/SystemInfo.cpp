@@ -69,10 +69,9 @@ ui::Color SystemInfo::getNameColor(int level) {
 }
 
 ui::Color SystemInfo::getNameColorOnLight(int level) {
-    // The panels' cream (about 0.84 luminance) and a chosen card's yellow
-    // (about 0.75) over a text of at most 0.2 give 3:1.
+    // The panels' cream (about 0.84 luminance) over a text of at most 0.24 gives 3:1.
     ui::Color colour = getNameColor(level);
-    while (ui::relativeLuminance(colour) > 0.2) {
+    while (ui::relativeLuminance(colour) > 0.24) {
         colour.r *= 0.9;
         colour.g *= 0.9;
         colour.b *= 0.9;

@@ -56,11 +56,10 @@ TEST(SystemInfoTest, NameColoursOnLightPanelsStayReadable) {
     auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
     auto luminance = [&](ui::Color c) { return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b); };
     const double cream = luminance({252 / 255.0, 236 / 255.0, 190 / 255.0, 1});
+    EXPECT_EQ(SystemInfo::getNameColorOnLight(2), SystemInfo::getNameColor(2));
     for (int level : {1, 2, 3, 4, 5, 6, 7}) {
         ui::Color light = SystemInfo::getNameColorOnLight(level), own = SystemInfo::getNameColor(level);
         EXPECT_GE((cream + 0.05) / (luminance(light) + 0.05), 3.0) << level;
-        EXPECT_GE((0.75 + 0.05) / (luminance(light) + 0.05), 3.0) << level; // a chosen card's yellow
-        if (luminance(own) <= 0.2) EXPECT_EQ(light, own) << level; // dark enough already
         // The same hue: the channels keep their proportions.
         EXPECT_NEAR(light.r * own.g, light.g * own.r, 1e-9) << level;
         EXPECT_NEAR(light.b * own.g, light.g * own.b, 1e-9) << level;

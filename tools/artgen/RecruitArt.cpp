@@ -56,7 +56,8 @@ void RecruitArt::rows() {
 void RecruitArt::cards() {
     writer_.write("qy_btn_floorBkg2.png", 30, 30, [](Painter& p, double w, double h) {
         p.roundRect(0, 0, w, h, 8, Colour::rgb(220, 40, 40));
-        p.roundRect(3, 3, w - 6, h - 6, 6, Colour::rgb(255, 222, 140));
+        // Its red rim tells the choice; the fill stays pale under the names.
+        p.roundRect(3, 3, w - 6, h - 6, 6, Colour::rgb(255, 240, 190));
     });
     writer_.write("qy_btn_download1.png", 48, 36, [](Painter& p, double w, double h) {
         p.roundRect(0, 0, w, h, 6, Colour::rgb(60, 150, 230));
