@@ -25,7 +25,10 @@ void HouseCell::init(int type, const std::string& reuseIdentifier) {
     setBackgroundView(ui::make<ui::ImageView>(ImageCache::loadNamed("qy_btn_selected1.png")));
     setSelectedBackgroundView(ui::make<ui::ImageView>(ImageCache::loadNamed("qy_btn_selected2.png")));
     shadow_ = std::make_shared<ui::Layer>();
-    shadow_->setBackgroundColor(ui::Color{227 / 255.0, 205 / 255.0, 173 / 255.0, 1});
+    // A pale plate, lighter than the row: the applicants' orange, the staff
+    // positions' red and the names read on it at 3:1 or more (on a tan
+    // plate they did not).
+    shadow_->setBackgroundColor(ui::Color{250 / 255.0, 240 / 255.0, 222 / 255.0, 1});
     shadow_->setCornerRadius(8);
     shadow_->setFrame(ui::Rect(72, 6, 166, 40));
     contentView()->layer().addSublayer(shadow_);

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cmath>
 #include <map>
 
 namespace {
@@ -70,13 +69,9 @@ ui::Color SystemInfo::getNameColor(int level) {
 }
 
 ui::Color SystemInfo::getNameColorOnLight(int level) {
-    auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    auto luminance = [&](const ui::Color& c) {
-        return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
-    };
     // The panels' cream (about 0.84 luminance) over a text of at most 0.24 gives 3:1.
     ui::Color colour = getNameColor(level);
-    while (luminance(colour) > 0.24) {
+    while (ui::relativeLuminance(colour) > 0.24) {
         colour.r *= 0.9;
         colour.g *= 0.9;
         colour.b *= 0.9;

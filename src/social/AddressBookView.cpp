@@ -77,8 +77,9 @@ ui::TableViewCellPtr AddressBookView::cellForRowAtIndexPath(ui::TableView& table
                                                   UIColorCreate::lightBrown(), ui::TextAlignment::Left);
         name->setTag(kNameTag);
         cell->contentView()->addSubview(name);
+        // The number's grey is dark enough to read on the white row.
         auto mobile = UILabelCreate::labelWithFrame(ui::Rect(67, 44, 150, 16), {"ArialRoundedMTBold", 14},
-                                                    UIColorCreate::r(183, 183, 183), ui::TextAlignment::Left);
+                                                    UIColorCreate::r(128, 128, 128), ui::TextAlignment::Left);
         mobile->setTag(kMobileTag);
         cell->contentView()->addSubview(mobile);
         auto button = makeDetailsButton("发送短信", 12, {227, 35 - detailsButtonSize().height / 2});

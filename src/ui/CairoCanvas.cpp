@@ -211,6 +211,39 @@ void CairoCanvas::drawPart(const Image& image, const Rect& source, const Rect& t
     cairo_surface_destroy(part);
 }
 
+// The rims of the runs whose colour wants one (TextLayout::hasRim), under
+// the glyphs: the glyph outlines stroked twice the rim's width.
+void CairoCanvas::drawRims(const TextLayout& layout, Point origin) {
+    PangoLayoutIter* it = pango_layout_get_iter(layout.pangoLayout());
+    do {
+        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it);
+        if (run == nullptr) continue;
+        Color color = Color::black();
+        for (GSList* a = run->item->analysis.extra_attrs; a != nullptr; a = a->next) {
+            auto* attr = static_cast<PangoAttribute*>(a->data);
+            if (attr->klass->type == PANGO_ATTR_FOREGROUND) {
+                const PangoColor& c = reinterpret_cast<PangoAttrColor*>(attr)->color;
+                color = {c.red / 65535.0, c.green / 65535.0, c.blue / 65535.0, color.a};
+            } else if (attr->klass->type == PANGO_ATTR_FOREGROUND_ALPHA) {
+                color.a = reinterpret_cast<PangoAttrInt*>(attr)->value / 65535.0;
+            }
+        }
+        if (!TextLayout::hasRim(color)) continue;
+        PangoRectangle logical;
+        pango_layout_iter_get_run_extents(it, nullptr, &logical);
+        double x = origin.x + static_cast<double>(logical.x) / PANGO_SCALE;
+        double y = origin.y + static_cast<double>(pango_layout_iter_get_baseline(it)) / PANGO_SCALE;
+        cairo_move_to(cr_, x, y);
+        pango_cairo_glyph_string_path(cr_, run->item->analysis.font, run->glyphs);
+        Color rim = TextLayout::rimColor(color);
+        cairo_set_source_rgba(cr_, rim.r, rim.g, rim.b, rim.a);
+        cairo_set_line_width(cr_, 2 * TextLayout::kRimWidth);
+        cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr_);
+    } while (pango_layout_iter_next_run(it));
+    pango_layout_iter_free(it);
+}
+
 void CairoCanvas::drawLayout(const TextLayout& layout, Point origin) {
     if (alpha_ <= 0) return;
     cairo_save(cr_);
@@ -219,6 +252,7 @@ void CairoCanvas::drawLayout(const TextLayout& layout, Point origin) {
         cairo_clip(cr_);
     }
     if (alpha_ < 1) cairo_push_group(cr_);
+    drawRims(layout, origin);
     cairo_move_to(cr_, origin.x, origin.y);
     pango_cairo_show_layout(cr_, layout.pangoLayout());
     if (alpha_ < 1) {

@@ -45,6 +45,7 @@ class CairoCanvas : public Canvas {
     void roundedRectPath(const Rect& r, double radius);
     void setColor(const Color& c);
     void drawPart(const Image& image, const Rect& source, const Rect& target);
+    void drawRims(const TextLayout& layout, Point origin);
 
     cairo_t* cr_;
     double alpha_ = 1;

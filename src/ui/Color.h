@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 namespace ui {
 
 // A colour with red, green, blue and alpha from 0 to 1 (not premultiplied).
@@ -18,5 +20,12 @@ struct Color {
 
     friend bool operator==(const Color&, const Color&) = default;
 };
+
+// The relative luminance of an sRGB colour, from 0 (black) to 1 (white): two
+// colours read apart when (lighter + 0.05) / (darker + 0.05) is 3 or more.
+inline double relativeLuminance(const Color& c) {
+    auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
 
 } // namespace ui

@@ -46,6 +46,7 @@ TextLayout::TextLayout(const std::string& text, const Font& font, const Color& c
     pango_layout_set_font_description(layout_, font.description().get());
     PangoAttrList* attrs = pango_attr_list_new();
     insertColor(attrs, color, 0, static_cast<guint>(text.size()));
+    rimmed_ = hasRim(color);
     pango_layout_set_attributes(layout_, attrs);
     pango_attr_list_unref(attrs);
     layOut(options, std::nullopt);
@@ -57,6 +58,7 @@ TextLayout::TextLayout(const AttributedString& text, const Options& options)
     pango_layout_set_font_description(layout_, Font{}.description().get());
     PangoAttrList* attrs = pango_attr_list_new();
     insertColor(attrs, Color::black(), 0, static_cast<guint>(text.length()));
+    rimmed_ = false;
     for (const AttributedString::Run& run : text.runs()) {
         auto start = static_cast<guint>(run.start), end = static_cast<guint>(run.start + run.length);
         const auto& a = run.attributes;
@@ -70,7 +72,10 @@ TextLayout::TextLayout(const AttributedString& text, const Options& options)
             insert(pango_attr_weight_new(f.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL));
         }
         if (a.fontSize) insert(pango_attr_size_new_absolute(static_cast<int>(*a.fontSize * PANGO_SCALE)));
-        if (a.color) insertColor(attrs, *a.color, start, end);
+        if (a.color) {
+            insertColor(attrs, *a.color, start, end);
+            rimmed_ = rimmed_ || hasRim(*a.color);
+        }
     }
     pango_layout_set_attributes(layout_, attrs);
     pango_attr_list_unref(attrs);
@@ -140,8 +145,25 @@ Rect TextLayout::inkRect() const {
     double top = static_cast<double>(ink.y) / PANGO_SCALE;
     double bottom = static_cast<double>(ink.y + ink.height) / PANGO_SCALE;
     if (dropsLines_) bottom = std::min(bottom, size_.height); // drawing clips there
-    return {static_cast<double>(ink.x) / PANGO_SCALE, top, static_cast<double>(ink.width) / PANGO_SCALE,
-            std::max(0.0, bottom - top)};
+    Rect out{static_cast<double>(ink.x) / PANGO_SCALE, top, static_cast<double>(ink.width) / PANGO_SCALE,
+             std::max(0.0, bottom - top)};
+    if (rimmed_ && !out.isEmpty())
+        out = {out.minX() - kRimWidth, out.minY() - kRimWidth, out.size.width + 2 * kRimWidth,
+               out.size.height + 2 * kRimWidth};
+    return out;
+}
+
+// Light enough that even white gives it less than 3.5:1, coloured (not a
+// grey) and not so light that it is a highlight for dark bars (white, a pale
+// yellow).
+bool TextLayout::hasRim(const Color& color) {
+    double l = relativeLuminance(color);
+    double spread = std::max({color.r, color.g, color.b}) - std::min({color.r, color.g, color.b});
+    return color.a > 0.5 && l > 0.25 && l < 0.6 && spread > 0.3;
+}
+
+Color TextLayout::rimColor(const Color& color) {
+    return {color.r * 0.25, color.g * 0.25, color.b * 0.25, color.a};
 }
 
 Size TextLayout::sizeWithFont(const std::string& text, const Font& font, Size box, LineBreakMode lineBreak) {

@@ -42,10 +42,19 @@ class TextLayout {
     PangoLayout* pangoLayout() const { return layout_; }
     // Some lines were left out (not truncated): drawing clips below size().height.
     bool dropsLines() const { return dropsLines_; }
-    // Where the glyphs of the lines shown put ink, relative to the layout's
-    // own origin: a word wider than the box, or a glyph leaning out of its
-    // line, stands outside size().
+    // Where the glyphs of the lines shown put ink (their rims included),
+    // relative to the layout's own origin: a word wider than the box, or a
+    // glyph leaning out of its line, stands outside size().
     Rect inkRect() const;
+
+    // A text in a light, bright colour (a blue, green, orange, pink or
+    // yellow of the palette) stands out from no light board: it is drawn on
+    // a rim of its own hue, darkened, `kRimWidth` points wide around every
+    // glyph. Greys (a placeholder, a disabled line) and the darker colours
+    // are drawn plain.
+    static constexpr double kRimWidth = 1.0;
+    static bool hasRim(const Color& color);
+    static Color rimColor(const Color& color);
 
     // The size of `text` laid out in `box` (a side of 0 sets no limit),
     // rounded up to whole points: the widest line and the lines that fit.
@@ -60,6 +69,7 @@ class TextLayout {
     int lines_ = 0;
     double offsetX_ = 0;
     bool dropsLines_ = false;
+    bool rimmed_ = false; // some run is drawn on a rim
 };
 
 } // namespace ui

@@ -219,7 +219,7 @@ class FirstHourTest : public AppTest, public ::testing::WithParamInterface<Netwo
         return ids;
     }
     static bool orange(const std::array<int, 3>& c) {
-        return c[0] > 200 && c[1] > 100 && c[1] < 180 && c[2] < 80;
+        return c[0] > 200 && c[1] > 80 && c[1] < 180 && c[2] < 80;
     }
     // The colour at a window point as the screen shows it now (0-255 each).
     std::array<int, 3> pixel(double x, double y) {

@@ -23,6 +23,7 @@
 #include "panels/RenovationView.h"
 
 #include "shell/CunstomButton.h"
+#include "shell/DrawText.h"
 #include "shell/FloorView.h"
 #include "shell/PanelRegistry.h"
 #include "shell/PopView.h"
@@ -45,6 +46,7 @@
 #include "model/LetterSendTask.h"
 #include "model/ShopListBox.h"
 
+#include "ui/Button.h"
 #include "ui/Compositor.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
@@ -60,6 +62,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -189,6 +192,51 @@ class TextCollector {
             if (label->textAlignment() == ui::TextAlignment::Center) left = (box.width - need.width) / 2;
             if (label->textAlignment() == ui::TextAlignment::Right) left = box.width - need.width;
             top = (box.height - need.height) / 2;
+        } else if (const auto* button = dynamic_cast<const ui::Button*>(layer.ownerView());
+                   button != nullptr && &button->layer() == &layer) {
+            // A button's title, where the button draws it: centred in the
+            // box within its insets, after its image.
+            ui::Button::State state = button->state();
+            text.text = button->title(state);
+            if (text.text.empty()) return;
+            text.color = button->titleColor(state);
+            text.readOnly = true;
+            ui::Rect titleBox = ui::Rect({0, 0}, box).inset(button->titleEdgeInsets());
+            ui::ImagePtr icon = button->image(state);
+            double iconWidth = icon ? icon->size().width : 0;
+            ui::TextLayout::Options o;
+            o.width = titleBox.size.width - iconWidth;
+            o.numberOfLines = 1;
+            o.lineBreak = ui::LineBreakMode::TailTruncation;
+            need = ui::TextLayout(text.text, button->titleFont(), text.color, o).size();
+            left = titleBox.midX() - (iconWidth + need.width) / 2 + iconWidth;
+            top = titleBox.midY() - need.height / 2;
+        } else if (const auto* styled = dynamic_cast<const DrawText*>(layer.ownerView());
+                   styled != nullptr && &styled->layer() == &layer) {
+            // A styled text, in the colour of most of it, somewhere in its box.
+            const ui::AttributedString& string = styled->drawString();
+            text.text = string.text();
+            if (text.text.empty()) return;
+            std::map<std::string, std::pair<size_t, ui::Color>> colours;
+            size_t plain = string.length();
+            for (const ui::AttributedString::Run& run : string.runs())
+                if (run.attributes.color) {
+                    const ui::Color& c = *run.attributes.color;
+                    auto& [count, colour] =
+                        colours[std::to_string(c.r) + std::to_string(c.g) + std::to_string(c.b)];
+                    count += run.length;
+                    colour = c;
+                    plain -= std::min(plain, run.length);
+                }
+            size_t most = plain;
+            text.color = ui::Color::black();
+            for (const auto& [key, entry] : colours)
+                if (entry.first > most) {
+                    most = entry.first;
+                    text.color = entry.second;
+                }
+            text.readOnly = true;
+            need = box;
         } else {
             return;
         }

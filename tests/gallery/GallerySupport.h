@@ -24,6 +24,10 @@ struct TextRecord {
     bool hint = false;    // in a guide hint bubble, which points at what it lies over
     bool roof = false;    // on the tower's roof (its caption and the next floor's price)
     int order = 0;        // drawing order: a higher order is drawn later, on top
+
+    // A button's title or a styled text, whose box is the view's: only the
+    // readability check reads these.
+    bool readOnly = false;
 };
 
 // A side button of the scene on the screen, in the same drawing order.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -117,10 +118,10 @@ bool overlaps(const ui::Rect& a, const ui::Rect& b, double margin = 1) {
 // The texts a screen is about: what it opened, or on the scene alone everything.
 std::vector<const TextRecord*> subject(const Screen& screen) {
     std::vector<const TextRecord*> out;
-    bool any =
-        std::any_of(screen.texts.begin(), screen.texts.end(), [](const TextRecord& t) { return t.opened; });
+    bool any = std::any_of(screen.texts.begin(), screen.texts.end(),
+                           [](const TextRecord& t) { return t.opened && !t.readOnly; });
     for (const TextRecord& text : screen.texts)
-        if (!any || text.opened) out.push_back(&text);
+        if ((!any || text.opened) && !text.readOnly) out.push_back(&text);
     return out;
 }
 
@@ -187,38 +188,87 @@ TEST(Layout, TheRoofsTextsStandClearOfTheGoodsBar) {
     }
 }
 
-// Relative luminance of an sRGB colour (0..1 channels).
-double luminance(double r, double g, double b) {
-    auto lin = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+std::string hex(const ui::Color& c) {
+    char out[8];
+    auto byte = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    std::snprintf(out, sizeof out, "#%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b));
+    return out;
 }
 
-// Not yet true of every screen: panel titles on the title strip, the staff
-// positions' orange and pink, placeholder and "未登录" greys and a few more
-// read below 3:1; run it with --gtest_also_run_disabled_tests for the list.
-TEST(Layout, DISABLED_EveryTextIsReadableOnWhatIsDrawnUnderIt) {
+double luminance(double r, double g, double b) {
+    return ui::relativeLuminance({r, g, b, 1});
+}
+
+// A few texts are faint on purpose, in the exact greys the game gives them:
+// they say that something is not there, not open or not ready yet.
+bool deliberatelyFaint(const Screen& screen, const TextRecord& text) {
+    static const struct {
+        const char* screen;
+        const char* colour;
+        const char* why;
+    } kFaint[] = {
+        {"LocalMarkView", "#a5a098", "\"未登录\": a sign-in day not reached stands greyed"},
+        {"RecruitmentView", "#aaaaaa", "a friends' row whose network is not logged in is greyed"},
+        {"CharacterCreationView", "#b2b2b2", "the name's length hint and the typed name's grey"},
+        {"CharacterCreationView", "#b3b3b3", "the name field's placeholder"},
+        {"QuestionView", "#999999", "the submit button's title greys while there is nothing to send"},
+    };
+    return std::any_of(std::begin(kFaint), std::end(kFaint), [&](const auto& faint) {
+        return screen.name == faint.screen && hex(text.color) == faint.colour;
+    });
+}
+
+// What a reader tells a glyph from is what touches it: the pixels just past
+// its antialiased edge. A median over the whole text box would count the
+// board far from any stroke (a short word in a wide box, an icon beside it)
+// and miss a plate or a rim that hugs the glyphs. So the text's solid ink is
+// found (pixels of its own colour), and what is measured is the ring one
+// point out from it, past the edge pixels that blend the two.
+TEST(Layout, EveryTextIsReadableOnWhatIsDrawnUnderIt) {
     for (const Screen& screen : gallery::screens()) {
-        for (const TextRecord* text : subject(screen)) {
-            if (text->clipped) continue;
+        const int ring = static_cast<int>(std::lround(screen.pixelWidth / 320.0)); // one point
+        for (const TextRecord& text : screen.texts) {
+            // The scene's own texts are read on the scene's screen: behind a
+            // view opened over them they are covered or dimmed on purpose.
+            if (screen.name != "Scene" && !text.opened) continue;
+            if (text.clipped || deliberatelyFaint(screen, text)) continue;
             double scale = screen.pixelWidth / 320.0;
-            int x0 = std::max(0, static_cast<int>(text->inked.origin.x * scale));
-            int y0 = std::max(0, static_cast<int>(text->inked.origin.y * scale));
+            int x0 = std::max(0, static_cast<int>(text.inked.origin.x * scale) - ring);
+            int y0 = std::max(0, static_cast<int>(text.inked.origin.y * scale) - ring);
             int x1 = std::min(screen.pixelWidth,
-                              static_cast<int>((text->inked.origin.x + text->inked.size.width) * scale));
-            int y1 = std::min(screen.pixelHeight,
-                              static_cast<int>((text->inked.origin.y + text->inked.size.height) * scale));
-            const ui::Color& c = text->color;
+                              static_cast<int>((text.inked.origin.x + text.inked.size.width) * scale) + ring);
+            int y1 =
+                std::min(screen.pixelHeight,
+                         static_cast<int>((text.inked.origin.y + text.inked.size.height) * scale) + ring);
+            if (x1 <= x0 || y1 <= y0) continue;
+            const ui::Color& c = text.color;
+            const int w = x1 - x0, h = y1 - y0;
+            std::vector<double> distance(static_cast<size_t>(w) * h), light(distance.size());
+            std::vector<char> ink(distance.size());
             int inked = 0;
-            std::vector<double> back;
             for (int y = y0; y < y1; ++y)
                 for (int x = x0; x < x1; ++x) {
                     std::uint32_t p = screen.pixels[static_cast<size_t>(y) * screen.pixelWidth + x];
                     double r = ((p >> 16) & 255) / 255.0, g = ((p >> 8) & 255) / 255.0, b = (p & 255) / 255.0;
-                    double d = std::abs(r - c.r) + std::abs(g - c.g) + std::abs(b - c.b);
-                    if (d < 0.12)
-                        ++inked;
-                    else if (d > 0.45)
-                        back.push_back(luminance(r, g, b));
+                    size_t at = static_cast<size_t>(y - y0) * w + (x - x0);
+                    distance[at] = std::abs(r - c.r) + std::abs(g - c.g) + std::abs(b - c.b);
+                    light[at] = luminance(r, g, b);
+                    ink[at] = distance[at] < 0.12;
+                    inked += ink[at];
+                }
+            // The nearest solid ink within `reach` pixels (Chebyshev).
+            auto nearInk = [&](int x, int y, int reach) {
+                for (int v = std::max(0, y - reach); v <= std::min(h - 1, y + reach); ++v)
+                    for (int u = std::max(0, x - reach); u <= std::min(w - 1, x + reach); ++u)
+                        if (ink[static_cast<size_t>(v) * w + u]) return true;
+                return false;
+            };
+            std::vector<double> back;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    size_t at = static_cast<size_t>(y) * w + x;
+                    if (distance[at] > 0.45 && nearInk(x, y, ring) && !nearInk(x, y, ring - 1))
+                        back.push_back(light[at]);
                 }
             // A text whose colour is nowhere in its box is covered by something else.
             if (inked < 4 || back.empty()) continue;
@@ -226,7 +276,8 @@ TEST(Layout, DISABLED_EveryTextIsReadableOnWhatIsDrawnUnderIt) {
             double under = back[back.size() / 2];
             double own = luminance(c.r, c.g, c.b);
             double ratio = (std::max(own, under) + 0.05) / (std::min(own, under) + 0.05);
-            EXPECT_GE(ratio, 3.0) << where(screen, *text) << " is hard to read";
+            EXPECT_GE(ratio, 3.0) << where(screen, text) << " is hard to read: " << hex(c) << " on luminance "
+                                  << under << " (" << ratio << ":1)";
         }
     }
 }

@@ -81,7 +81,7 @@ TEST_F(FormPicturesTest, DataBackup) {
     auto panel = open<DataRecoverView>(2035, {});
     ASSERT_TRUE(panel);
     shoot("form-data-backup");
-    EXPECT_EQ(pixel(40, kTop + 90 + 6), (std::array<int, 3>{70, 180, 70}));
+    EXPECT_EQ(pixel(40, kTop + 90 + 6), (std::array<int, 3>{40, 145, 50}));
     EXPECT_EQ(pixel(40, kTop + 160 + 6), (std::array<int, 3>{50, 140, 220}));
     EXPECT_EQ(pixel(40, kTop + 230 + 6), (std::array<int, 3>{220, 60, 50}));
 }

@@ -56,9 +56,9 @@ TEST_F(PanelKitTest, TheWhiteListBackgroundOnBothScreens) {
         host->advance(1);
         host->render();
         double down = screen.gap > 0 ? 30 : 0;
-        const std::array<int, 3> strip{190, 130, 75}, fill{250, 250, 245};
-        EXPECT_EQ(pixel(160, 20 + down + 15), strip) << "title strip, " << screen.height;
-        EXPECT_EQ(pixel(160, 394 + screen.gap + 15), strip) << "bottom strip, " << screen.height;
+        const std::array<int, 3> title{242, 208, 150}, bottom{170, 110, 60}, fill{250, 250, 245};
+        EXPECT_EQ(pixel(160, 20 + down + 15), title) << "title strip, " << screen.height;
+        EXPECT_EQ(pixel(160, 394 + screen.gap + 15), bottom) << "bottom strip, " << screen.height;
         EXPECT_EQ(pixel(160, 60 + down), fill) << "fill top, " << screen.height;
         EXPECT_EQ(pixel(160, 300 + screen.gap), fill) << "fill above the shade, " << screen.height;
         // The shade fades in from the fill down to the bottom strip.

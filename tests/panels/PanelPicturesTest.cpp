@@ -21,7 +21,7 @@ using paneltest::PanelTest;
 // down). Set TOWER_SCREENSHOT_DIR to also keep the pictures.
 struct PanelPicturesTest : PanelTest {
     static constexpr double kTop = 88;
-    const std::array<int, 3> kWood{150, 95, 55}, kCream{252, 236, 190}, kStrip{190, 130, 75};
+    const std::array<int, 3> kWood{150, 95, 55}, kCream{252, 236, 190}, kStrip{242, 208, 150};
 
     void shoot(const std::string& name) {
         host->advance(0.5);
@@ -73,7 +73,7 @@ TEST_F(PanelPicturesTest, ShopWaitingDrawsTheDisabledButton) {
     shoot("panel-shop-waiting");
     ui::Rect button = panel->stockButton()->frame();
     EXPECT_EQ(pixel(button.origin.x + 6, kTop + button.origin.y + button.size.height * 0.75),
-              (std::array<int, 3>{160, 160, 165}));
+              (std::array<int, 3>{125, 125, 130}));
 }
 
 TEST_F(PanelPicturesTest, House) {

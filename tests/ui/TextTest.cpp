@@ -180,3 +180,35 @@ TEST_F(TextRenderTest, RunsDrawInTheirOwnColours) {
     EXPECT_GT(red, 20);
     EXPECT_GT(blue, 20);
 }
+
+// A light green stands out from no light board: it is drawn on a dark rim
+// (a grey is not), and the rim counts in what the label draws, also where
+// the text runs out of its bounds, so a redraw covers it.
+TEST_F(TextRenderTest, LightBrightTextStandsOnADarkRimWithinWhatTheLabelDraws) {
+    auto label = make<Label>(Rect(20, 20, 10, 30));
+    label->setFont(kBold);
+    label->setText("金币 120");
+    root->addSubview(label);
+    auto darkPixels = [&](int* outside) {
+        Rect drawn = label->drawingBounds();
+        drawn.origin = {drawn.origin.x + 20, drawn.origin.y + 20};
+        host->render();
+        int dark = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 200; ++x) {
+                Color c = compositor().pixel(x, y);
+                if (c.r + c.g + c.b > 0.6) continue;
+                ++dark;
+                if (!drawn.contains({x + 0.5, y + 0.5})) ++*outside;
+            }
+        return dark;
+    };
+    int outside = 0;
+    label->setTextColor(Color{170 / 255.0, 170 / 255.0, 170 / 255.0, 1});
+    EXPECT_EQ(darkPixels(&outside), 0);
+    label->setTextColor(Color{46 / 255.0, 183 / 255.0, 119 / 255.0, 1});
+    EXPECT_GT(darkPixels(&outside), 20);
+    EXPECT_EQ(outside, 0);
+    label->setText("");
+    EXPECT_EQ(darkPixels(&outside), 0);
+}

@@ -45,3 +45,10 @@ struct Colour {
     int green8() const { return std::clamp(static_cast<int>(std::lround(g * 255)), 0, 255); }
     int blue8() const { return std::clamp(static_cast<int>(std::lround(b * 255)), 0, 255); }
 };
+
+// The faces of the buttons that carry white titles: dark enough that white
+// reads on them at 3:1 and more (a brighter green, orange or gold does not).
+inline const Colour kButtonGreen = Colour::rgb(40, 145, 50);
+inline const Colour kButtonOrange = Colour::rgb(220, 100, 10);
+inline const Colour kButtonGold = Colour::rgb(190, 120, 10);
+inline const Colour kButtonGrey = Colour::rgb(125, 125, 130);

@@ -126,8 +126,8 @@ void FormArt::buttons() {
         double w, h;
         Colour colour;
     } faces[] = {
-        {"qy_btn_f_green1.png", 60, 48, Colour::rgb(70, 180, 70)},
-        {"qy_btn_f_green2.png", 60, 48, Colour::rgb(70, 180, 70).darker(0.2)},
+        {"qy_btn_f_green1.png", 60, 48, kButtonGreen},
+        {"qy_btn_f_green2.png", 60, 48, kButtonGreen.darker(0.2)},
         {"qy_btn_f_blue1.png", 60, 48, kBlue},
         {"qy_btn_f_blue2.png", 60, 48, kBlue.darker(0.2)},
         {"qy_btn_f_red1.png", 60, 48, Colour::rgb(220, 60, 50)},

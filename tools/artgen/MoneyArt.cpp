@@ -91,11 +91,11 @@ void MoneyArt::discount() {
         });
     writer_.write("qy_btn_discount1.png", 130, 42, [](Painter& p, double w, double h) {
         p.roundRect(0, 0, w, h, 10, kGold.darker(0.3));
-        p.roundRect(2, 2, w - 4, h - 4, 9, Colour::rgb(250, 150, 30));
+        p.roundRect(2, 2, w - 4, h - 4, 9, kButtonOrange);
     });
     writer_.write("qy_btn_discount2.png", 130, 42, [](Painter& p, double w, double h) {
         p.roundRect(0, 0, w, h, 10, kGold.darker(0.4));
-        p.roundRect(2, 2, w - 4, h - 4, 9, Colour::rgb(220, 120, 20));
+        p.roundRect(2, 2, w - 4, h - 4, 9, kButtonOrange.darker(0.2));
     });
     for (int digit = 0; digit <= 9; ++digit)
         writer_.write(named("qy_yellow_font", digit), 12, 18, [digit](Painter& p, double w, double h) {

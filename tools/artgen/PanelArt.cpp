@@ -9,7 +9,6 @@ namespace {
 const Colour kWhite{1, 1, 1};
 const Colour kInk = Colour::rgb(40, 36, 48);
 const Colour kGreen = Colour::rgb(70, 180, 70);
-const Colour kOrange = Colour::rgb(240, 140, 30);
 const Colour kWood = Colour::rgb(150, 95, 55);
 
 // A flat button face with a darker rim; the middle is exactly `colour`.
@@ -33,14 +32,16 @@ void PanelArt::buttons() {
         double w, h;
         Colour colour;
     } faces[] = {
-        {"qy_btn_green1.png", 110, 40, kGreen},
-        {"qy_btn_green2.png", 110, 40, kGreen.darker(0.2)},
-        {"qy_btn_orange1.png", 120, 40, kOrange},
-        {"qy_btn_orange2.png", 120, 40, kOrange.darker(0.2)},
-        {"qy_btn_title_click1.png", 70, 30, Colour::rgb(250, 210, 120)},
-        {"qy_btn_title_click2.png", 70, 30, Colour::rgb(200, 150, 90)},
-        // Tabs whose titles are drawn in brown, black or pink: light faces,
-        // the shown one warmer than the others.
+        // White titles stand on these faces: dark enough for 3:1 and more.
+        {"qy_btn_green1.png", 110, 40, kButtonGreen},
+        {"qy_btn_green2.png", 110, 40, kButtonGreen.darker(0.2)},
+        {"qy_btn_orange1.png", 120, 40, kButtonOrange},
+        {"qy_btn_orange2.png", 120, 40, kButtonOrange.darker(0.2)},
+        // Tabs whose titles are drawn in brown, black, red or pink (the staff
+        // positions' colours): light faces, the shown one warmer than the
+        // others.
+        {"qy_btn_title_click1.png", 70, 30, Colour::rgb(255, 226, 140)},
+        {"qy_btn_title_click2.png", 70, 30, Colour::rgb(250, 238, 210)},
         {"qy_btn_title_click3.png", 70, 30, Colour::rgb(255, 226, 140)},
         {"qy_btn_title_click4.png", 70, 30, Colour::rgb(250, 238, 210)},
     };
@@ -108,11 +109,13 @@ void PanelArt::boxes() {
                   [](Painter& p, double w, double h) { p.rect(0, 0, w, h, Colour::rgb(60, 210, 90)); });
     writer_.write("qy_shop_sep.png", 280, 2,
                   [](Painter& p, double w, double h) { p.rect(0, 0, w, h, kWood.lighter(0.3)); });
+    // The warehouse's level boxes: the current level a shade darker than the
+    // next, both light enough for the light brown headings (3:1 and more).
     writer_.write("qy_box_dark_shadow.png", 30, 30, [](Painter& p, double w, double h) {
-        p.roundRect(0, 0, w, h, 10, Colour::rgb(225, 200, 160));
+        p.roundRect(0, 0, w, h, 10, Colour::rgb(246, 233, 206));
     });
     writer_.write("qy_box_light_shadow.png", 30, 30, [](Painter& p, double w, double h) {
-        p.roundRect(0, 0, w, h, 10, Colour::rgb(245, 230, 200));
+        p.roundRect(0, 0, w, h, 10, Colour::rgb(253, 248, 236));
     });
     // The white list background's pieces.
     writer_.write("qy_box_white_bkg.png", 20, 20,

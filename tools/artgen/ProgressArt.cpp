@@ -34,7 +34,8 @@ void ProgressArt::guide() {
 }
 
 void ProgressArt::rewards() {
-    const Colour gold = Colour::rgb(245, 195, 50);
+    // Pale enough that a reached day's light-brown number reads on it.
+    const Colour gold = Colour::rgb(255, 232, 150);
     const Colour red = Colour::rgb(215, 60, 55);
     const Colour cream = Colour::rgb(252, 236, 190);
     // The board of the 30-day panels (caps 20) and of the follow result (caps
@@ -55,7 +56,7 @@ void ProgressArt::rewards() {
     // 70 wide: the rows and popups put it at x = 227 and 240 on the 320-point
     // screen, where it stays inside the boards' edges.
     for (int pressed = 0; pressed < 2; ++pressed) {
-        const Colour face = pressed ? gold.darker(0.2) : gold;
+        const Colour face = pressed ? kButtonGold.darker(0.2) : kButtonGold;
         writer_.write(pressed ? "qy_btn_details2.png" : "qy_btn_details1.png", 70, 32,
                       [=](Painter& p, double w, double h) {
                           p.roundRect(0, 0, w, h, 10, kWood);

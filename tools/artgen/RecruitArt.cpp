@@ -61,7 +61,8 @@ void RecruitArt::rows() {
 void RecruitArt::cards() {
     writer_.write("qy_btn_floorBkg2.png", 30, 30, [](Painter& p, double w, double h) {
         p.roundRect(0, 0, w, h, 8, Colour::rgb(220, 40, 40));
-        p.roundRect(3, 3, w - 6, h - 6, 6, Colour::rgb(255, 222, 140));
+        // Its red rim tells the choice; the fill stays pale under the names.
+        p.roundRect(3, 3, w - 6, h - 6, 6, Colour::rgb(255, 240, 190));
     });
     writer_.write("qy_btn_download1.png", 48, 36, [](Painter& p, double w, double h) {
         p.roundRect(0, 0, w, h, 6, Colour::rgb(60, 150, 230));
@@ -108,16 +109,16 @@ void RecruitArt::card() {
 }
 
 void RecruitArt::buttons() {
-    const Colour green = Colour::rgb(70, 180, 70);
-    const Colour orange = Colour::rgb(240, 140, 30);
-    const Colour grey = Colour::rgb(170, 170, 170);
+    const Colour green = kButtonGreen;
+    const Colour orange = kButtonOrange;
+    const Colour grey = kButtonGrey;
     const struct {
         const char* name;
         double w, h;
         Colour colour;
     } faces[] = {
         // The hire button's disabled face, beside the scene's "qy_btn_disabled1.png".
-        {"qy_btn_disabled.png", 110, 40, Colour::rgb(160, 160, 165)},
+        {"qy_btn_disabled.png", 110, 40, kButtonGrey},
         {"qy_btn_r_orange1.png", 76, 30, orange},
         {"qy_btn_r_orange2.png", 76, 30, orange.darker(0.2)},
         {"qy_btn_r_green1.png", 76, 30, green},

@@ -12,7 +12,8 @@ const Colour kCream = Colour::rgb(252, 243, 220);
 void ResidentPanelArt::writeAll() {
     // The name board of a resident row: a soft rounded shadow, stretched by 10-point caps.
     writer_.write("qy_box_shadow_circle.png", 30, 30, [](Painter& p, double w, double h) {
-        p.roundRect(0, 0, w, h, 9, Colour::rgb(236, 222, 196));
+        // Pale enough for the names in their darkened level colours (3:1).
+        p.roundRect(0, 0, w, h, 9, Colour::rgb(248, 240, 224));
     });
     // The card's name plate (caps 2 left, 12 top) and the famous residents' plate.
     writer_.write("qy_name_label.png", 20, 25, [](Painter& p, double w, double h) {
@@ -28,12 +29,12 @@ void ResidentPanelArt::writeAll() {
         const char* name;
         Colour colour;
     } faces[] = {
-        {"qy_btn_small_orange1.png", Colour::rgb(240, 140, 30)},
-        {"qy_btn_small_orange2.png", Colour::rgb(240, 140, 30).darker(0.2)},
+        {"qy_btn_small_orange1.png", kButtonOrange},
+        {"qy_btn_small_orange2.png", kButtonOrange.darker(0.2)},
         {"qy_btn_small_blue1.png", Colour::rgb(50, 150, 220)},
         {"qy_btn_small_blue2.png", Colour::rgb(50, 150, 220).darker(0.2)},
-        {"qy_btn_small_green1.png", Colour::rgb(70, 180, 70)},
-        {"qy_btn_small_green2.png", Colour::rgb(70, 180, 70).darker(0.2)},
+        {"qy_btn_small_green1.png", kButtonGreen},
+        {"qy_btn_small_green2.png", kButtonGreen.darker(0.2)},
     };
     for (const auto& face : faces)
         writer_.write(face.name, 96, 38, [&face](Painter& p, double w, double h) {

@@ -444,14 +444,18 @@ void SceneArt::popups() {
     writer_.write("qy_box_shadow_floor.png", 314, 24, [](Painter& p, double w, double h) {
         p.ellipse(w / 2, h / 2, w / 2, h / 2, Colour{0, 0, 0, 0.25});
     });
+    // The title strip carries the panels' dark red titles: a light honey
+    // plank between dark wood edges, so the title reads at about 4:1.
     writer_.write("qy_box_coment_title.png", 50, 30, [](Painter& p, double w, double h) {
         p.rect(0, 0, w, h, kWood);
-        p.rect(0, 2, w, h - 6, Colour::rgb(190, 130, 75));
-        p.rect(0, 4, w, 3, Colour::rgb(215, 160, 100));
+        p.rect(0, 2, w, h - 6, Colour::rgb(242, 208, 150));
+        p.rect(0, 4, w, 3, Colour::rgb(250, 228, 185));
     });
+    // The bottom strip carries white and yellow words (the store's balance
+    // and its first-purchase note): a darker plank than the title's.
     writer_.write("qy_box_coment_bottom1.png", 50, 30, [](Painter& p, double w, double h) {
         p.rect(0, 0, w, h, kWood);
-        p.rect(0, 4, w, h - 6, Colour::rgb(190, 130, 75));
+        p.rect(0, 4, w, h - 6, Colour::rgb(170, 110, 60));
     });
     writer_.write("qy_box_coment_bkg.png", 16, 40, [](Painter& p, double w, double h) {
         p.rect(0, 0, w, h, kCream);
@@ -473,10 +477,12 @@ void SceneArt::popups() {
     for (int state = 1; state <= 2; ++state) {
         writer_.write(numbered("qy_btn_disabled", state, ".png"), 110, 40,
                       [state](Painter& p, double w, double h) {
-                          button(p, w, h, Colour::rgb(160, 160, 165), state == 2, 12);
+                          button(p, w, h, kButtonGrey, state == 2, 12);
                       });
         writer_.write(numbered("qy_btn_orange_long", state, ".png"), 120, 40,
-                      [state](Painter& p, double w, double h) { button(p, w, h, kOrange, state == 2, 14); });
+                      [state](Painter& p, double w, double h) {
+                          button(p, w, h, kButtonOrange, state == 2, 14);
+                      });
     }
 }
 
