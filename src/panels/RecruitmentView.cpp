@@ -27,6 +27,9 @@ ui::Color enabledColour(int kind) {
     return kind == 9 ? UIColorCreate::r(227, 43, 48) : UIColorCreate::r(41, 155, 204);
 }
 
+// Where a row's title starts, where its coin stands, and the room between them.
+constexpr double kTitleX = 80, kCoinX = 165, kCoinGap = 6;
+
 const ui::Color kRecruitLightGrey{2 / 3.0, 2 / 3.0, 2 / 3.0, 1};
 
 // The network a friends' kind needs; 0 for the others.
@@ -46,7 +49,7 @@ void shrinkToFit(ui::Label& label, double size) {
     ui::Font font = label.font();
     for (font.size = size; font.size > 6; font.size -= 0.5) {
         label.setFont(font);
-        if (label.sizeThatFits({width, 1e6}).width <= width) return;
+        if (label.sizeThatFits({1e6, 1e6}).width <= width) return;
     }
 }
 
@@ -94,9 +97,12 @@ void RecruitmentView::initRecruitmentView() {
         });
         row->addSubview(imageView(kRowImages[i], {0, 0}));
 
-        auto name = UILabelCreate::labelWithFrame(ui::Rect(80, 22, 150, 30), {"ArialRoundedMTBold", 14},
-                                                  enabled[i] ? enabledColour(kind) : kRecruitLightGrey,
-                                                  ui::TextAlignment::Left);
+        // A row with a price keeps its title clear of the coin: the title
+        // ends a little before it and shrinks to fit there.
+        double width = kind != 9 ? kCoinX - kTitleX - kCoinGap : 150;
+        auto name = UILabelCreate::labelWithFrame(
+            ui::Rect(kTitleX, 22, width, 30), {"ArialRoundedMTBold", 14},
+            enabled[i] ? enabledColour(kind) : kRecruitLightGrey, ui::TextAlignment::Left);
         name->setNumberOfLines(0);
         name->setText(SystemInfo::getInfo(1200 + kind));
         shrinkToFit(*name, 14);
@@ -106,7 +112,7 @@ void RecruitmentView::initRecruitmentView() {
 
         if (kind != 9) {
             // The coin whatever the kind costs.
-            row->addSubview(imageView("qy_show_coin.png", {165, 26}));
+            row->addSubview(imageView("qy_show_coin.png", {kCoinX, 26}));
             auto price = UILabelCreate::labelWithFrame(ui::Rect(192, 33, 65, 16), {"ArialRoundedMTBold", 15},
                                                        ui::Color::black(), ui::TextAlignment::Center);
             price->setText(

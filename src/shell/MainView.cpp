@@ -434,7 +434,17 @@ bool MainView::removeFloorView(int floorNum) {
 
 void MainView::buildingInitCompletion() {
     if (delegate_ != nullptr) delegate_->buttonEventDelegate(buttonInfo(37, 0));
-    scrollView_->setContentOffset({0, scrollView_->contentSize().height - QYGlobal::height()}, false);
+    // The tower rests with its ground floor in view. A low tower on the tall
+    // screen would rest with the roof's caption under the goods bar: it rests
+    // just low enough to show the caption below the bar.
+    double offset = scrollView_->contentSize().height - QYGlobal::height();
+    if (goodsbar_) {
+        double caption = kContainerTop + roof_->frame().origin.y + newTxt_->frame().origin.y;
+        double bar = goodsbar_->frame().origin.y + goodsbar_->frame().size.height;
+        if (caption + newTxt_->frame().size.height > offset && caption - offset < bar)
+            offset = std::max(0.0, caption - bar);
+    }
+    scrollView_->setContentOffset({0, offset}, false);
     updateCitizenSAnimation();
     scheduleBkgLoad(0.02);
 }

@@ -117,9 +117,11 @@ ui::Rect drawnExtent(const ui::Layer& layer) {
 // Walks the visible layer tree and records every non-empty text.
 class TextCollector {
   public:
-    TextCollector(std::vector<TextRecord>& out, std::vector<SideButton>& buttons,
-                  std::set<const ui::Layer*> opened, std::set<const ui::Layer*> sideButtons)
-        : out_(out), buttons_(buttons), opened_(std::move(opened)), sideButtons_(std::move(sideButtons)) {}
+    TextCollector(std::vector<TextRecord>& out, std::vector<SideButton>& buttons, SideButton& goodsBar,
+                  std::set<const ui::Layer*> opened, std::set<const ui::Layer*> sideButtons,
+                  const ui::Layer* goodsBarLayer, const ui::Layer* roofLayer)
+        : out_(out), buttons_(buttons), goodsBar_(goodsBar), opened_(std::move(opened)),
+          sideButtons_(std::move(sideButtons)), goodsBarLayer_(goodsBarLayer), roofLayer_(roofLayer) {}
 
     void walk(const ui::Layer& layer, const ui::Rect& clip, bool inList, const std::string& owner,
               bool opened = false, bool hint = false) {
@@ -131,6 +133,7 @@ class TextCollector {
             buttons_.push_back(
                 {drawnExtent(layer), order_,
                  layer.ownerView() && layer.ownerView()->tag() == MainView::kMissionButtonTag});
+        if (&layer == goodsBarLayer_) goodsBar_ = {toScreen(layer, layer.bounds()), order_, false};
         std::string here = owner;
         if (ui::View* view = layer.ownerView()) here = className(view, typeid(*view));
         ui::Rect onScreen = toScreen(layer, layer.bounds());
@@ -153,6 +156,8 @@ class TextCollector {
         text.opened = opened;
         text.scrolls = inList;
         text.hint = hint;
+        for (const ui::Layer* at = &layer; at != nullptr; at = at->superlayer())
+            text.roof = text.roof || at == roofLayer_;
         text.order = order_;
         ui::Size need;
         ui::Size box = layer.bounds().size;
@@ -253,7 +258,9 @@ class TextCollector {
 
     std::vector<TextRecord>& out_;
     std::vector<SideButton>& buttons_;
+    SideButton& goodsBar_;
     std::set<const ui::Layer*> opened_, sideButtons_;
+    const ui::Layer *goodsBarLayer_, *roofLayer_;
     int order_ = 0;
 };
 
@@ -264,7 +271,8 @@ Value dict(std::initializer_list<std::pair<std::string, Value>> items) {
 // The game as GameStart builds it, on one phone at scale 2, past the guide.
 class GalleryGame : public apptest::AppTest {
   public:
-    explicit GalleryGame(int height) : height_(height) {}
+    // `fresh`: the two floors a new tower starts with, instead of the tower below.
+    GalleryGame(int height, bool fresh) : height_(height), fresh_(fresh) {}
     using AppTest::host;
     using AppTest::scene;
     using AppTest::settle;
@@ -296,7 +304,10 @@ class GalleryGame : public apptest::AppTest {
             "1033", dict({{"list", Value::Array{dict({{"citizenId", "70001"}, {"gems", "30"}, {"is_new", 1}}),
                                                 dict({{"citizenId", "70002"}, {"gems", "45"}, {"hot", 1}}),
                                                 dict({{"citizenId", "70003"}, {"gems", "60"}})}}}));
-        writeTowerSave(addFloors, true, true);
+        if (fresh_)
+            writeTwoFloorSave();
+        else
+            writeTowerSave(addFloors, true, true);
         start();
         settle();
         host->advance(5);
@@ -430,7 +441,9 @@ class GalleryGame : public apptest::AppTest {
             if (button->superview()) sideButtons.insert(&button->superview()->layer());
         if (ui::ViewPtr mission = scene()->viewWithTag(MainView::kMissionButtonTag))
             sideButtons.insert(&mission->layer());
-        TextCollector(screen.texts, screen.sideButtons, opened, sideButtons)
+        TextCollector(screen.texts, screen.sideButtons, screen.goodsBar, opened, sideButtons,
+                      scene()->goodsbar() ? &scene()->goodsbar()->layer() : nullptr,
+                      &scene()->roof()->layer())
             .walk(window.layer(), window.layer().bounds(), false, "Window");
 
         // Close everything it opened.
@@ -449,6 +462,7 @@ class GalleryGame : public apptest::AppTest {
 
   private:
     int height_;
+    bool fresh_;
 };
 
 // One entry of the gallery: its name and how a player gets it on the screen.
@@ -641,7 +655,7 @@ const std::vector<Screen>& screens() {
     made = true;
     std::filesystem::create_directories(galleryDir());
     for (int height : {480, 568}) {
-        GalleryGame game(height);
+        GalleryGame game(height, false);
         game.begin();
         if (height == 480) {
             registered = PanelRegistry::panelNames();
@@ -652,6 +666,11 @@ const std::vector<Screen>& screens() {
             shots.push_back(game.shoot(
                 entry.name, [&] { entry.open(game); }, entry.wait));
         game.end();
+        // A new player's two floors, with the roof and its caption in view.
+        GalleryGame fresh(height, true);
+        fresh.begin();
+        shots.push_back(fresh.shoot("Scene-新家", [] {}));
+        fresh.end();
     }
     writeIndex(shots);
     return shots;

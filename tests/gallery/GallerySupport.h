@@ -22,6 +22,7 @@ struct TextRecord {
     bool opened = false;  // part of what the screen opened (not the scene behind it)
     bool scrolls = false; // in scrolling content (the tower, a list), which passes under what stands still
     bool hint = false;    // in a guide hint bubble, which points at what it lies over
+    bool roof = false;    // on the tower's roof (its caption and the next floor's price)
     int order = 0;        // drawing order: a higher order is drawn later, on top
 
     // A button's title or a styled text, whose box is the view's: only the
@@ -46,6 +47,7 @@ struct Screen {
     std::vector<TextRecord> texts;
     std::vector<SideButton> sideButtons; // the scene's side buttons
     std::vector<ui::Rect> shown;         // the frames of the views opened for this screen
+    SideButton goodsBar;                 // the scene's goods bar (no frame: not shown)
     // The rendered pixels (scale 2), 0xAARRGGBB.
     int pixelWidth = 0, pixelHeight = 0;
     std::vector<std::uint32_t> pixels;

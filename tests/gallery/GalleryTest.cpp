@@ -176,6 +176,18 @@ TEST(Layout, TextsStayOnTheScreenAndClearOfTheSideButtons) {
     }
 }
 
+// Wherever the tower rests with its roof in view (a low tower), the roof's
+// caption and price stand clear of the goods bar over them.
+TEST(Layout, TheRoofsTextsStandClearOfTheGoodsBar) {
+    for (const Screen& screen : gallery::screens()) {
+        const gallery::SideButton& bar = screen.goodsBar;
+        if (bar.frame.size.width <= 0) continue;
+        for (const TextRecord* text : subject(screen))
+            if (text->roof && bar.order > text->order && overlaps(text->inked, bar.frame))
+                ADD_FAILURE() << where(screen, *text) << " lies under the goods bar";
+    }
+}
+
 std::string hex(const ui::Color& c) {
     char out[8];
     auto byte = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };

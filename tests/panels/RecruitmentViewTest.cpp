@@ -58,6 +58,11 @@ TEST_F(RecruitmentViewTest, LoggedInToNeitherNetworkTheFriendRowsAreGrey) {
         EXPECT_EQ(label->textColor(), rows[i].colour) << rows[i].kind;
         EXPECT_EQ(label->tag(), rows[i].kind);
         EXPECT_EQ(panel->rows()[i]->frame(), ui::Rect(32, 79 + 75.0 * static_cast<double>(i), 256, 68));
+        // A priced row's title stays on one line and ends before the coin at x 165.
+        if (rows[i].kind != 9) {
+            EXPECT_LE(label->frame().origin.x + label->frame().size.width, 161) << rows[i].kind;
+            EXPECT_LE(label->sizeThatFits({1e6, 1e6}).width, label->frame().size.width) << rows[i].kind;
+        }
     }
     // Kinds 1, 3 and 7 in the short number form; nothing priced is "0".
     ASSERT_EQ(panel->priceLabels().size(), 3u);

@@ -80,14 +80,24 @@ TEST_F(SceneTest, FloorsStackWithRoofBaseAndElevator) {
     EXPECT_EQ(delegate.codes(), std::vector<int>{37});
 }
 
-TEST_F(SceneTest, TheTallScreenGrowsFromTheFourthFloor) {
+// The tall screen's content grows from the fourth floor. A tower rests with
+// its ground floor in view; while the roof is in view too, its caption
+// stands just below the goods bar (at the bottom, 6 points lower, it would
+// lie under the bar).
+TEST_F(SceneTest, TheTallScreenGrowsFromTheFourthFloorAndRestsWithTheRoofsCaptionInView) {
     start(568);
-    std::vector<double> heights;
+    std::vector<double> heights, offsets;
     for (int n = 1; n <= 5; ++n) {
         scene->addFloor(floorInfo(n, 2001, 2));
         heights.push_back(scene->scrollView()->contentSize().height);
+        scene->buildingInitCompletion();
+        offsets.push_back(scene->scrollView()->contentOffset().y);
     }
     EXPECT_EQ(heights, (std::vector<double>{600, 600, 600, 715, 830}));
+    EXPECT_EQ(offsets, (std::vector<double>{6, 6, 6, 715 - 568, 830 - 568}));
+    scene->scrollView()->setContentOffset({0, 6});
+    ui::Rect bar = scene->goodsbar()->frame();
+    EXPECT_GE(scene->newTxt()->convertPoint({0, 0}, scene.get()).y, bar.origin.y + bar.size.height);
 }
 
 // A visited tower's scene: no elevator, its base's front just before the

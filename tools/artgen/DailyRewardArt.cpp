@@ -29,11 +29,12 @@ void DailyRewardArt::signIn() {
         p.roundRect(0, 0, w, h, 16, kBrown);
         p.roundRect(5, 5, w - 10, h - 10, 12, kCream);
     });
-    // The title banner: tall enough to hold the title centred 41 points below
-    // its top edge (the board puts the banner 10 above its top, the title at 31).
+    // The title plate fills the lower 40 points of its picture: the boards
+    // centre their titles 41 points below the picture's top (the sign-in and
+    // the notices), the follow invitation puts its title 38 points below it.
     writer_.write("qy_rect_title.png", 226, 60, [](Painter& p, double w, double h) {
-        p.roundRect(0, 0, w, h, 14, kBrown.darker(0.2));
-        p.roundRect(3, 3, w - 6, h - 6, 11, Colour::rgb(250, 200, 90));
+        p.roundRect(0, 20, w, h - 20, 14, kBrown.darker(0.2));
+        p.roundRect(3, 23, w - 6, h - 26, 11, Colour::rgb(250, 200, 90));
     });
     writer_.write("qy_reward_details.png", 120, 30, [](Painter& p, double w, double h) {
         p.label("每日签到", 0, 0, w, h, 20, kWhite, kBrown);

@@ -18,9 +18,9 @@ void FollowArt::writeAll() {
         p.roundRect(8, 0, w - 16, h, 18, kWood);
         p.roundRect(14, 6, w - 28, h - 12, 14, kCream);
     });
-    writer_.write("qy_sina_follow_title.png", 120, 34, [](Painter& p, double w, double h) {
-        p.roundRect(0, 0, w, h, 10, Colour::rgb(230, 60, 50));
-        p.label("新浪微博", 0, 0, w, h, 16, kWhite);
+    // The title, drawn on the title plate whose lower edge is 22 points below it.
+    writer_.write("qy_sina_follow_title.png", 120, 20, [](Painter& p, double w, double h) {
+        p.label("新浪微博", 0, 0, w, h, 17, kWhite, Colour::rgb(230, 60, 50));
     });
     writer_.write("qy_follow_alert_title.png", 218, 44, [](Painter& p, double w, double h) {
         p.polygon({{0, 8}, {w, 8}, {w - 14, h / 2 + 4}, {w, h}, {0, h}, {14, h / 2 + 4}}, kOrange.darker(0.2));

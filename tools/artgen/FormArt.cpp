@@ -110,17 +110,6 @@ void FormArt::settings() {
         p.line(8, 10, 13, 15, 3, kWhite);
         p.line(13, 15, 22, 5, 3, kWhite);
     });
-    const struct {
-        const char* name;
-        const char* word;
-        Colour colour;
-    } badges[] = {{"qy_famous_hot.png", "HOT", Colour::rgb(230, 50, 40)},
-                  {"qy_famous_new.png", "NEW", Colour::rgb(60, 170, 60)}};
-    for (const auto& b : badges)
-        writer_.write(b.name, 44, 22, [&b](Painter& p, double w, double h) {
-            p.roundRect(0, 0, w, h, 6, b.colour);
-            p.label(b.word, 0, 0, w, h, 13, kWhite);
-        });
     // The studio's emblem: a small tower of lit floors beside its name.
     writer_.write("company_logo.png", 110, 20, [](Painter& p, double, double h) {
         p.polygon({{9, 0}, {16, 5}, {2, 5}}, Colour::rgb(220, 80, 50));

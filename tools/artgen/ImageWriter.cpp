@@ -9,6 +9,12 @@ void ImageWriter::write(const std::string& name, double w, double h, const Draw&
 
 void ImageWriter::write(const std::string& name, double w, double h, int pixelWidth2x, int pixelHeight2x,
                         const Draw& draw) {
+    // One picture per name: a second drawing would silently replace the first.
+    if (!names_.insert(name).second) {
+        std::cerr << "artgen: " << name << " is drawn twice\n";
+        ok_ = false;
+        return;
+    }
     const auto dot = name.rfind('.');
     const std::string stem = name.substr(0, dot),
                       extension = dot == std::string::npos ? "" : name.substr(dot);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 
 // Writes each image twice into the art folder: "name.png" at one pixel per
@@ -22,7 +23,7 @@ class ImageWriter {
 
     int images() const { return images_; }
     int files() const { return files_; }
-    // False once a file could not be written.
+    // False once a file could not be written or a name was drawn twice.
     bool ok() const { return ok_; }
 
   private:
@@ -30,6 +31,7 @@ class ImageWriter {
                   const Draw& draw);
 
     std::filesystem::path dir_;
+    std::set<std::string> names_;
     int images_ = 0;
     int files_ = 0;
     bool ok_ = true;

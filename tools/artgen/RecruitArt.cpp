@@ -40,15 +40,20 @@ void RecruitArt::rows() {
             p.roundRect(8, 8, 60, h - 16, 8, row.colour);
             p.label(row.word, 8, 8, 60, h - 16, 28, kWhite);
         });
-    // The famous marks, turned by the panels.
-    writer_.write("qy_famous_new.png", 44, 22, [](Painter& p, double w, double h) {
-        p.roundRect(0, 0, w, h, 6, Colour::rgb(230, 40, 40));
-        p.label("NEW", 0, 0, w, h, 12, kWhite);
-    });
-    writer_.write("qy_famous_hot.png", 44, 22, [](Painter& p, double w, double h) {
-        p.roundRect(0, 0, w, h, 6, Colour::rgb(250, 130, 20));
-        p.label("HOT", 0, 0, w, h, 12, kWhite);
-    });
+    // The famous marks, turned by the panels. The mark fills the lower half
+    // of its picture: the famous card puts the picture 18 points above its
+    // top edge, and the mark stands just inside the card, within the list.
+    const struct {
+        const char* name;
+        const char* word;
+        Colour colour;
+    } marks[] = {{"qy_famous_hot.png", "HOT", Colour::rgb(230, 50, 40)},
+                 {"qy_famous_new.png", "NEW", Colour::rgb(60, 170, 60)}};
+    for (const auto& mark : marks)
+        writer_.write(mark.name, 44, 44, [&mark](Painter& p, double w, double h) {
+            p.roundRect(0, h / 2, w, h / 2, 6, mark.colour);
+            p.label(mark.word, 0, h / 2, w, h / 2, 13, kWhite);
+        });
 }
 
 // The chosen famous card's background (stretched, caps 10; the plain one is
@@ -74,9 +79,6 @@ void RecruitArt::cards() {
 
 // The player card's plates and lines.
 void RecruitArt::card() {
-    writer_.write("qy_name_label.png", 40, 25, [](Painter& p, double w, double h) {
-        p.roundRect(0, 0, w, h, 6, Colour::rgb(250, 230, 190));
-    });
     writer_.write("qy_player_show_board.png", 90, 105, [](Painter& p, double w, double h) {
         p.roundRect(0, 0, w, h, 10, Colour::rgb(200, 170, 120));
         p.roundRect(3, 3, w - 6, h - 6, 8, Colour::rgb(240, 250, 255));

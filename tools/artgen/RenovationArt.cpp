@@ -165,7 +165,4 @@ void RenovationArt::notice() {
         p.roundRect(0, 0, w, h, 12, Colour::rgb(230, 80, 60));
         p.label("新楼层", 8, 6, w - 16, h - 12, 22, kWhite);
     });
-    writer_.write("qy_box_floor_shadow.png", 296, 12, [](Painter& p, double w, double h) {
-        p.roundRect(0, 0, w, h, 6, Colour::rgb(238, 225, 198));
-    });
 }

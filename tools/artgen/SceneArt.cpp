@@ -167,8 +167,11 @@ void SceneArt::roofAndBase() {
         p.rect(8, 90, w - 16, h - 90, Colour::rgb(225, 215, 195));
         p.polygon({{0, 100}, {40, 40}, {w - 40, 40}, {w, 100}}, Colour::rgb(190, 60, 50));
         p.rect(0, 96, w, 8, Colour::rgb(150, 40, 35));
-        p.rect(w / 2 - 3, 0, 6, 42, kInk);
-        p.polygon({{w / 2 + 3, 2}, {w / 2 + 33, 10}, {w / 2 + 3, 18}}, kRed);
+        // The flag stands right of the caption and the price, which the scene writes
+        // over the middle of the roof.
+        const double pole = w - 76;
+        p.rect(pole - 3, 0, 6, 42, kInk);
+        p.polygon({{pole + 3, 2}, {pole + 33, 10}, {pole + 3, 18}}, kRed);
         p.roundRect(88, 112, 140, 36, 6, kWood);
         p.roundRect(92, 116, 132, 28, 4, kCream);
         p.label("TOWER", 92, 116, 132, 28, 18, kWood);
@@ -472,8 +475,6 @@ void SceneArt::popups() {
     writer_.write("qy_seperateLine.png", 268, 2,
                   [](Painter& p, double w, double h) { p.rect(0, 0, w, h, kWood.lighter(0.3)); });
     for (int state = 1; state <= 2; ++state) {
-        writer_.write(numbered("qy_btn_blue", state, ".png"), 110, 40,
-                      [state](Painter& p, double w, double h) { button(p, w, h, kBlue, state == 2, 12); });
         writer_.write(numbered("qy_btn_disabled", state, ".png"), 110, 40,
                       [state](Painter& p, double w, double h) {
                           button(p, w, h, kButtonGrey, state == 2, 12);
