@@ -2,6 +2,7 @@
 
 #include "ui/Application.h"
 #include "ui/CairoCanvas.h"
+#include "ui/Image.h"
 
 #include <png.h>
 
@@ -321,6 +322,17 @@ Compositor::Reach Compositor::collect(const Layer& layer, double time, const cai
 
 void Compositor::draw(double time) {
     if (!rects_.empty()) {
+        // The pictures to draw that were never drawn before are decoded
+        // together first (the first frame of a tall tower has dozens).
+        std::vector<const Image*> pictures;
+        for (const Entry& e : entries_) {
+            const ImagePtr& picture = e.layer->contents();
+            if (!e.visible || !picture || picture->isDecoded()) continue;
+            if (std::any_of(rects_.begin(), rects_.end(),
+                            [&](const PixelRect& r) { return meets(e.box, r); }))
+                pictures.push_back(picture.get());
+        }
+        Image::decodeTogether(pictures);
         CairoCanvas canvas(surface_);
         cairo_t* cr = canvas.context();
         for (const PixelRect& r : rects_) {
