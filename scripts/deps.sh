@@ -6,7 +6,7 @@ TOWER_PACKAGES=(
     cmake ninja-build g++ pkg-config
     libssl-dev libcurl4-openssl-dev nlohmann-json3-dev libtinyxml2-dev
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libcli11-dev
-    libcairo2-dev libpango1.0-dev libpng-dev libsdl2-dev libsdl2-mixer-dev fonts-wqy-microhei
+    libcairo2-dev libpixman-1-dev libpango1.0-dev libpng-dev libsdl2-dev libsdl2-mixer-dev fonts-wqy-microhei
     xvfb xauth
     unicode-data libbz2-dev libplist-dev
 )

@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <compare>
+#include <list>
+#include <map>
+#include <mutex>
 
 namespace ui {
 
@@ -29,6 +33,87 @@ std::vector<Slice> slices(double size, int cap, double target) {
                 {cap + 1.0, far, cap + middle, far}};
     double k = target / (cap + far); // smaller than the caps: the caps shrink
     return {{0, double(cap), 0, cap * k}, {cap + 1.0, far, cap * k, far * k}};
+}
+
+// Upright pictures drawn at another size than their own, resampled once:
+// such a picture comes out the same pixels every time it is drawn at the same
+// size (the residents walking, the floors' art under them), so the frames
+// after the first copy the kept result on. Images never change, and a kept
+// copy holds a reference to the pixels it came from, so its key never names
+// other pixels. The copies used least lately go first past the budget.
+class ResampledPictures {
+  public:
+    // A new reference to `part` of `source` (pixels) resampled to a box of
+    // (dx × dy) device pixels; a negative side mirrors it.
+    cairo_surface_t* get(cairo_surface_t* source, const Rect& part, double dx, double dy) {
+        Key key{source, part.minX(), part.minY(), part.size.width, part.size.height, dx, dy};
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (auto it = index_.find(key); it != index_.end()) {
+            kept_.splice(kept_.begin(), kept_, it->second);
+            return cairo_surface_reference(it->second->picture);
+        }
+        cairo_surface_t* picture = resample(source, part, dx, dy);
+        size_t bytes = static_cast<size_t>(std::abs(dx) * std::abs(dy) * 4);
+        if (bytes > kBudget / 4) return picture; // too large to keep
+        cairo_surface_reference(source);
+        kept_.push_front({key, cairo_surface_reference(picture), bytes});
+        index_[key] = kept_.begin();
+        used_ += bytes;
+        while (used_ > kBudget) {
+            Kept& last = kept_.back();
+            used_ -= last.bytes;
+            index_.erase(last.key);
+            cairo_surface_destroy(last.picture);
+            cairo_surface_destroy(last.key.source);
+            kept_.pop_back();
+        }
+        return picture;
+    }
+
+  private:
+    static constexpr size_t kBudget = 32u << 20;
+    struct Key {
+        cairo_surface_t* source;
+        double x, y, width, height, dx, dy;
+        auto operator<=>(const Key&) const = default;
+    };
+    struct Kept {
+        Key key;
+        cairo_surface_t* picture;
+        size_t bytes;
+    };
+
+    static cairo_surface_t* resample(cairo_surface_t* source, const Rect& part, double dx, double dy) {
+        const int width = static_cast<int>(std::abs(dx)), height = static_cast<int>(std::abs(dy));
+        cairo_surface_t* from = part.minX() == 0 && part.minY() == 0 &&
+                                        part.size.width >= cairo_image_surface_get_width(source) &&
+                                        part.size.height >= cairo_image_surface_get_height(source)
+                                    ? cairo_surface_reference(source)
+                                    : cairo_surface_create_for_rectangle(source, part.minX(), part.minY(),
+                                                                         part.size.width, part.size.height);
+        cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        cairo_t* sc = cairo_create(scratch);
+        cairo_translate(sc, dx < 0 ? width : 0, dy < 0 ? height : 0);
+        cairo_scale(sc, dx / part.size.width, dy / part.size.height);
+        cairo_set_source_surface(sc, from, 0, 0);
+        // Padding keeps scaled edges and the seams between slices solid.
+        cairo_pattern_set_extend(cairo_get_source(sc), CAIRO_EXTEND_PAD);
+        cairo_paint(sc);
+        cairo_destroy(sc);
+        cairo_surface_destroy(from);
+        cairo_surface_flush(scratch);
+        return scratch;
+    }
+
+    std::mutex mutex_;
+    std::list<Kept> kept_; // the latest used first
+    std::map<Key, std::list<Kept>::iterator> index_;
+    size_t used_ = 0;
+};
+
+ResampledPictures& resampledPictures() {
+    static auto* pictures = new ResampledPictures; // lives to the process's end
+    return *pictures;
 }
 
 } // namespace
@@ -169,9 +254,6 @@ void CairoCanvas::drawPart(const Image& image, const Rect& source, const Rect& t
         x0 = std::floor(box.minX()), y0 = std::floor(box.minY()), x1 = std::ceil(box.maxX()),
         y1 = std::ceil(box.maxY());
     }
-    cairo_surface_t* part = whole ? cairo_surface_reference(image.surface())
-                                  : cairo_surface_create_for_rectangle(image.surface(), px.minX(), px.minY(),
-                                                                       px.size.width, px.size.height);
     // A picture shown one pixel for one is copied on. Any other is first
     // resampled on a scratch surface of its own pixels, then copied on at
     // whole pixels: so it looks the same however the screen's clip cuts it
@@ -179,6 +261,21 @@ void CairoCanvas::drawPart(const Image& image, const Rect& source, const Rect& t
     int left = static_cast<int>(std::min(x0, x1)), top = static_cast<int>(std::min(y0, y1));
     int width = static_cast<int>(std::abs(x1 - x0)), height = static_cast<int>(std::abs(y1 - y0));
     bool oneToOne = upright && x1 - x0 == px.size.width && y1 - y0 == px.size.height;
+    if (upright && !oneToOne) {
+        cairo_surface_t* scratch = resampledPictures().get(image.surface(), px, x1 - x0, y1 - y0);
+        cairo_save(cr_);
+        cairo_identity_matrix(cr_);
+        cairo_rectangle(cr_, left, top, width, height);
+        cairo_clip(cr_);
+        cairo_set_source_surface(cr_, scratch, left, top);
+        cairo_paint_with_alpha(cr_, alpha_);
+        cairo_restore(cr_);
+        cairo_surface_destroy(scratch);
+        return;
+    }
+    cairo_surface_t* part = whole ? cairo_surface_reference(image.surface())
+                                  : cairo_surface_create_for_rectangle(image.surface(), px.minX(), px.minY(),
+                                                                       px.size.width, px.size.height);
     cairo_save(cr_);
     cairo_identity_matrix(cr_);
     cairo_rectangle(cr_, left, top, width, height);
@@ -188,19 +285,12 @@ void CairoCanvas::drawPart(const Image& image, const Rect& source, const Rect& t
     } else {
         cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
         cairo_t* sc = cairo_create(scratch);
-        if (upright) {
-            cairo_translate(sc, x0 - left, y0 - top);
-            cairo_scale(sc, (x1 - x0) / px.size.width, (y1 - y0) / px.size.height);
-        } else {
-            cairo_translate(sc, -left, -top);
-            cairo_transform(sc, &m);
-            cairo_translate(sc, target.minX(), target.minY());
-            cairo_scale(sc, target.size.width / px.size.width, target.size.height / px.size.height);
-        }
+        cairo_translate(sc, -left, -top);
+        cairo_transform(sc, &m);
+        cairo_translate(sc, target.minX(), target.minY());
+        cairo_scale(sc, target.size.width / px.size.width, target.size.height / px.size.height);
         cairo_set_source_surface(sc, part, 0, 0);
-        // Padding keeps scaled edges and the seams between slices solid; a
-        // rotated image paints the whole box around it, so it must not pad.
-        if (upright) cairo_pattern_set_extend(cairo_get_source(sc), CAIRO_EXTEND_PAD);
+        // A turned picture paints the whole box around it, so it does not pad.
         cairo_paint(sc);
         cairo_destroy(sc);
         cairo_set_source_surface(cr_, scratch, left, top);

@@ -2,6 +2,7 @@
 
 #include "ui/Application.h"
 #include "ui/CairoCanvas.h"
+#include "ui/Image.h"
 
 #include <png.h>
 
@@ -59,6 +60,24 @@ PixelRect pixelsAround(const Rect& r, const PixelRect& screen) {
     int x1 = static_cast<int>(std::ceil(r.maxX())) + kDamageMargin;
     int y1 = static_cast<int>(std::ceil(r.maxY())) + kDamageMargin;
     return clipped({x0, y0, x1 - x0, y1 - y0}, screen);
+}
+
+// Two matrices that differ at most in where they move the origin.
+bool sameLinearPart(const cairo_matrix_t& a, const cairo_matrix_t& b) {
+    return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy;
+}
+
+Rect unite(const Rect& a, const Rect& b) {
+    double x0 = std::min(a.minX(), b.minX()), y0 = std::min(a.minY(), b.minY());
+    double x1 = std::max(a.maxX(), b.maxX()), y1 = std::max(a.maxY(), b.maxY());
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The smallest rectangle holding both (a rectangle of no size still has a place).
+std::optional<Rect> unite(const std::optional<Rect>& a, const std::optional<Rect>& b) {
+    if (!a) return b;
+    if (!b) return a;
+    return unite(*a, *b);
 }
 
 bool sameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b) {
@@ -217,19 +236,21 @@ void Compositor::settleDamage() {
 // comparing each layer with what it drew last time. `forced`: an ancestor
 // changed in a way that changes every pixel of its sublayers (order,
 // opacity, clip).
-void Compositor::collect(const Layer& layer, double time, const cairo_matrix_t& parent, const Rect& clip,
-                         bool forced, bool timeMoved) {
-    if (layer.isHidden()) return;
+Compositor::Reach Compositor::collect(const Layer& layer, double time, const cairo_matrix_t& parent,
+                                      const Rect& clip, bool forced, bool timeMoved) {
+    if (layer.isHidden()) return {};
+    const View* view = layer.ownerView();
+    const bool quiet = !layer.hasAnimations() && !(view != nullptr && view->isAnimatingContents());
     Layer::State s = layer.presentation(time);
-    if (drawsNothing(s)) return;
+    if (drawsNothing(s)) return {std::nullopt, quiet};
     cairo_matrix_t m = layerMatrix(parent, s);
     const auto& children = layer.children();
     Rect box = CairoCanvas::deviceBox(m, s.bounds);
     bool visible = box.intersects(clip);
-    if (!visible && (layer.masksToBounds() || children.empty())) return;
+    // A layer that clips its sublayers keeps them within its box.
+    if (!visible && (layer.masksToBounds() || children.empty())) return {box, quiet};
 
     const PixelRect screen{0, 0, pixelWidth(), pixelHeight()};
-    const View* view = layer.ownerView();
     PixelRect own;
     if (visible) {
         Rect ink = view != nullptr ? CairoCanvas::deviceBox(m, view->drawingBounds()) : box;
@@ -246,14 +267,46 @@ void Compositor::collect(const Layer& layer, double time, const cairo_matrix_t& 
         addDamage(own);
     }
     bool forceChildren = forced || added || d.treeVersion != layer.treeVersion() || d.opacity != s.opacity;
-    d = {m, clip, s.opacity, layer.version(), layer.treeVersion(), own, pass_};
+    d.matrix = m;
+    d.clip = clip;
+    d.opacity = s.opacity;
+    d.version = layer.version();
+    d.treeVersion = layer.treeVersion();
+    d.box = own;
+    d.pass = pass_;
 
     size_t index = entries_.size();
     entries_.push_back({&layer, s, m, visible, own, own, 0});
+    Reach reach{box, quiet};
     if (!children.empty()) {
         Rect childClip = layer.masksToBounds() ? intersection(clip, box) : clip;
-        for (const Layer::Child& c : children)
-            collect(*c.layer, time, m, childClip, forceChildren, timeMoved);
+        // Sublayers that lay off screen and have not changed since, moved only
+        // with this layer, are still off screen: they are not walked (the
+        // floors of a tall tower scrolled away). The layers of theirs that
+        // were drawn before leave the picture as any unseen layer does.
+        std::optional<Rect> sublayers;
+        bool skip = false;
+        if (!added && d.subtreeStamp == layer.subtreeStamp() && d.sublayersQuiet &&
+            sameLinearPart(d.walkMatrix, m)) {
+            if (d.sublayers)
+                sublayers = d.sublayers->offsetBy(m.x0 - d.walkMatrix.x0, m.y0 - d.walkMatrix.y0);
+            skip = !sublayers || !sublayers->inset({-1, -1, -1, -1}).intersects(childClip);
+        }
+        if (!skip) {
+            sublayers.reset();
+            bool sublayersQuiet = true;
+            for (const Layer::Child& c : children) {
+                Reach r = collect(*c.layer, time, m, childClip, forceChildren, timeMoved);
+                sublayers = unite(sublayers, r.box);
+                sublayersQuiet = sublayersQuiet && r.quiet;
+            }
+            d.walkMatrix = m; // a reference into the map stays good while it grows
+            d.sublayers = sublayers;
+            d.sublayersQuiet = sublayersQuiet;
+            d.subtreeStamp = layer.subtreeStamp();
+            reach.quiet = quiet && sublayersQuiet;
+        }
+        if (!layer.masksToBounds()) reach.box = unite(reach.box, sublayers);
     }
     Entry& e = entries_[index];
     e.end = entries_.size();
@@ -264,10 +317,22 @@ void Compositor::collect(const Layer& layer, double time, const cairo_matrix_t& 
     }
     // A translucent group is drawn whole, on a group surface of its own reach.
     if (drawsAsGroup(layer, s) && !e.reach.isEmpty()) whole_.push_back(e.reach);
+    return reach;
 }
 
 void Compositor::draw(double time) {
     if (!rects_.empty()) {
+        // The pictures to draw that were never drawn before are decoded
+        // together first (the first frame of a tall tower has dozens).
+        std::vector<const Image*> pictures;
+        for (const Entry& e : entries_) {
+            const ImagePtr& picture = e.layer->contents();
+            if (!e.visible || !picture || picture->isDecoded()) continue;
+            if (std::any_of(rects_.begin(), rects_.end(),
+                            [&](const PixelRect& r) { return meets(e.box, r); }))
+                pictures.push_back(picture.get());
+        }
+        Image::decodeTogether(pictures);
         CairoCanvas canvas(surface_);
         cairo_t* cr = canvas.context();
         for (const PixelRect& r : rects_) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -70,6 +71,20 @@ class Compositor {
         std::uint64_t treeVersion = 0;
         PixelRect box;          // the pixels it may touch
         std::uint64_t pass = 0; // the render that saw it last
+        // Its sublayers as the last walk through them found them: where they
+        // lie on screen (unclipped) under `walkMatrix`, whether any of them
+        // was animating then, and the subtree's stamp.
+        cairo_matrix_t walkMatrix;
+        std::optional<Rect> sublayers;
+        bool sublayersQuiet = false;
+        std::uint64_t subtreeStamp = 0;
+    };
+    // What a layer and its sublayers may cover on screen (unclipped, device
+    // pixels), and whether that holds while nothing in the subtree changes:
+    // no animation runs in it.
+    struct Reach {
+        std::optional<Rect> box;
+        bool quiet = true;
     };
     // One layer of this render, in drawing order; its sublayers follow it.
     struct Entry {
@@ -82,8 +97,8 @@ class Compositor {
         size_t end;      // the index after its sublayers
     };
 
-    void collect(const Layer& layer, double time, const cairo_matrix_t& parent, const Rect& clip, bool forced,
-                 bool timeMoved);
+    Reach collect(const Layer& layer, double time, const cairo_matrix_t& parent, const Rect& clip,
+                  bool forced, bool timeMoved);
     void addDamage(const PixelRect& r);
     void settleDamage();
     void draw(double time);

@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 namespace ui {
 
@@ -71,7 +73,8 @@ std::optional<PngSize> pngSize(const std::string& bytes) {
         return std::nullopt;
     auto bigEndian = [&](size_t at) {
         std::uint32_t v = 0;
-        for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+        for (size_t i = 0; i < 4; ++i)
+            v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
         return v;
     };
     std::uint32_t w = bigEndian(16), h = bigEndian(20);
@@ -91,7 +94,7 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
 
 // The pixels, either made at once or kept as PNG bytes until first asked for.
 struct Image::Pixels {
-    Pixels(cairo_surface_t* s, int w, int h) : surface(s), width(w), height(h) {}
+    Pixels(cairo_surface_t* s, int w, int h) : ready(true), surface(s), width(w), height(h) {}
     Pixels(std::string bytes, std::string file, PngSize size)
         : png(std::move(bytes)), name(std::move(file)), width(size.width), height(size.height) {}
     ~Pixels() {
@@ -111,11 +114,13 @@ struct Image::Pixels {
                 surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
             }
             std::string().swap(png);
+            ready.store(true, std::memory_order_release);
         });
         return surface;
     }
 
     std::once_flag decoded;
+    std::atomic<bool> ready{false};
     cairo_surface_t* surface = nullptr;
     std::string png;
     std::string name;
@@ -134,6 +139,37 @@ ImagePtr Image::fromSurface(cairo_surface_t* surface, double scale) {
 
 cairo_surface_t* Image::surface() const {
     return pixels_->get();
+}
+
+bool Image::isDecoded() const {
+    return pixels_->ready.load(std::memory_order_acquire);
+}
+
+void Image::decodeTogether(const std::vector<const Image*>& images) {
+    std::vector<const Image*> waiting;
+    for (const Image* image : images) {
+        if (image != nullptr && !image->isDecoded() &&
+            std::find(waiting.begin(), waiting.end(), image) == waiting.end())
+            waiting.push_back(image);
+    }
+    if (waiting.size() < 2) {
+        for (const Image* image : waiting)
+            image->surface();
+        return;
+    }
+    std::atomic<size_t> next{0};
+    auto decode = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < waiting.size();)
+            waiting[i]->surface();
+    };
+    size_t helpers = std::min<size_t>(
+        {waiting.size() - 1, std::max(1u, std::thread::hardware_concurrency()) - 1, kDecodeHelpers});
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < helpers; ++i)
+        threads.emplace_back(decode);
+    decode();
+    for (std::thread& t : threads)
+        t.join();
 }
 
 // A PNG file read now and decoded now, or when its pixels are first needed.

@@ -4,9 +4,11 @@
 
 #include <cairo.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -46,6 +48,11 @@ class Image {
     int pixelWidth() const;
     int pixelHeight() const;
     cairo_surface_t* surface() const;
+    // Whether the pixels are there already (surface() costs no decoding).
+    bool isDecoded() const;
+    // Decodes the pixels of those of the images not decoded yet, several at
+    // once on threads of their own, and returns when all are there.
+    static void decodeTogether(const std::vector<const Image*>& images);
 
     // Stretchable images: a cap of c points keeps c points at that edge
     // unscaled and stretches the one-point column (row) at c; the far edge
@@ -63,6 +70,8 @@ class Image {
     bool writePng(const std::string& path) const;
 
   private:
+    // Threads that decode beside the caller's.
+    static constexpr size_t kDecodeHelpers = 7;
     struct Pixels; // shared by an image and its stretchable copies
     static ImagePtr pngFile(const std::string& file, double scale, bool now);
     static ImagePtr fileImage(const std::string& path, double screenScale, bool now);

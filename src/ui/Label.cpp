@@ -35,15 +35,7 @@ void Label::sizeToFit() {
 Rect Label::drawingBounds() const {
     Rect b = bounds();
     if (text_.empty()) return b;
-    if (inkVersion_ != layer().version() || !(inkBox_ == b.size)) {
-        TextLayout layout(text_, font_, textColor_,
-                          TextLayout::Options::box(b.size, numberOfLines_, alignment_, lineBreak_));
-        Point origin = textOrigin(layout, b.size);
-        Rect ink = layout.inkRect();
-        inkRect_ = {ink.minX() + origin.x, ink.minY() + origin.y, ink.size.width, ink.size.height};
-        inkVersion_ = layer().version();
-        inkBox_ = b.size;
-    }
+    layout();
     if (inkRect_.isEmpty()) return b;
     double x0 = std::min(0.0, inkRect_.minX()), y0 = std::min(0.0, inkRect_.minY());
     double x1 = std::max(b.size.width, inkRect_.maxX()), y1 = std::max(b.size.height, inkRect_.maxY());
@@ -56,13 +48,26 @@ Point Label::textOrigin(const TextLayout& layout, Size size) {
     return {layout.offsetX(), std::max(0.0, (size.height - layout.size().height) / 2)};
 }
 
+const TextLayout& Label::layout() const {
+    Size box = bounds().size;
+    if (!layout_ || layoutVersion_ != layer().version() || !(layoutBox_ == box)) {
+        layout_ = std::make_shared<const TextLayout>(
+            text_, font_, textColor_, TextLayout::Options::box(box, numberOfLines_, alignment_, lineBreak_));
+        Point origin = textOrigin(*layout_, box);
+        Rect ink = layout_->inkRect();
+        inkRect_ = {ink.minX() + origin.x, ink.minY() + origin.y, ink.size.width, ink.size.height};
+        layoutVersion_ = layer().version();
+        layoutBox_ = box;
+    }
+    return *layout_;
+}
+
 void Label::drawRect(Canvas& canvas) {
     if (text_.empty()) return;
     Rect b = bounds();
-    TextLayout layout(text_, font_, textColor_,
-                      TextLayout::Options::box(b.size, numberOfLines_, alignment_, lineBreak_));
-    Point origin = textOrigin(layout, b.size);
-    canvas.drawLayout(layout, {b.minX() + origin.x, b.minY() + origin.y});
+    const TextLayout& laidOut = layout();
+    Point origin = textOrigin(laidOut, b.size);
+    canvas.drawLayout(laidOut, {b.minX() + origin.x, b.minY() + origin.y});
 }
 
 } // namespace ui

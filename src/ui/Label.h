@@ -6,6 +6,7 @@
 #include "ui/View.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace ui {
@@ -44,12 +45,15 @@ class Label : public View {
 
   private:
     static Point textOrigin(const TextLayout& layout, Size size);
+    // The text laid out in the bounds, kept until the label or its size changes.
+    const TextLayout& layout() const;
 
-    // Where the text laid out for the last drawingBounds() puts ink (from the
-    // bounds' origin), and what it was laid out for.
+    // The kept layout, where it puts ink (from the bounds' origin), and what
+    // it was laid out for.
+    mutable std::shared_ptr<const TextLayout> layout_;
     mutable Rect inkRect_;
-    mutable std::uint64_t inkVersion_ = 0;
-    mutable Size inkBox_;
+    mutable std::uint64_t layoutVersion_ = 0;
+    mutable Size layoutBox_;
 
     std::string text_;
     Font font_{"", 17};

@@ -159,6 +159,7 @@ void Layer::removeFromSuperlayer() {
     superlayer_ = nullptr;
     ++treeVersion_;
     setNeedsDisplay();
+    parent->stampSubtree();
     parent->noteSublayersChanged();
 }
 

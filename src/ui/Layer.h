@@ -138,6 +138,7 @@ class Layer : public std::enable_shared_from_this<Layer> {
     void setNeedsDisplay() {
         ++version_;
         ++changeCount_;
+        stampSubtree();
     }
 
     // Grows with every change that shows on screen; hosts redraw when it moved.
@@ -157,6 +158,10 @@ class Layer : public std::enable_shared_from_this<Layer> {
     std::uint64_t id() const { return id_; }
     std::uint64_t version() const { return version_; }
     std::uint64_t treeVersion() const { return treeVersion_; }
+    // Moves with every change of this layer or of any layer under it (added,
+    // removed, redrawn, animations added or ended): a subtree whose stamp
+    // stayed the same looks as it did, but for where its root puts it.
+    std::uint64_t subtreeStamp() const { return subtreeStamp_; }
 
     // Converts between this layer's coordinates and its superlayer's (model values).
     Point convertToSuperlayer(Point p) const;
@@ -178,6 +183,10 @@ class Layer : public std::enable_shared_from_this<Layer> {
     void noteSublayersChanged();
     void animationEnded(std::uint64_t id);
     void stopEarly(Running&& r);
+    void stampSubtree() {
+        for (Layer* l = this; l != nullptr; l = l->superlayer_)
+            l->subtreeStamp_ = changeCount_;
+    }
 
     State model_;
     bool hidden_ = false;
@@ -197,6 +206,7 @@ class Layer : public std::enable_shared_from_this<Layer> {
     const std::uint64_t id_ = ++lastId_;
     std::uint64_t version_ = 0;
     std::uint64_t treeVersion_ = 0;
+    std::uint64_t subtreeStamp_ = 0;
 
     static inline std::uint64_t lastId_ = 0;
     static inline std::uint64_t changeCount_ = 0;

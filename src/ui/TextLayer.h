@@ -4,10 +4,13 @@
 #include "ui/Layer.h"
 #include "ui/TextStyle.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 namespace ui {
+
+class TextLayout;
 
 // A layer that draws one line of text from the top of its bounds, cut with
 // "…" at the end when truncation is on (else clipped).
@@ -31,6 +34,11 @@ class TextLayer : public Layer {
     void drawContents(Canvas& canvas, const Rect& bounds) const override;
 
   private:
+    // The string laid out, kept until the layer or its size changes.
+    mutable std::shared_ptr<const TextLayout> layout_;
+    mutable std::uint64_t layoutVersion_ = 0;
+    mutable Size layoutBox_;
+
     std::string string_;
     std::string fontName_;
     double fontSize_ = 36;

@@ -194,9 +194,7 @@ class SdlHostTest : public ::testing::Test {
     }
 
     // Mouse events at window points (the window shows the picture at its own size).
-    void push(SDL_Event event) {
-        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-    }
+    void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
     void mouse(Uint32 type, Point p) {
         SDL_Event e{};
         double s = host->compositor().scale();
@@ -376,6 +374,45 @@ TEST_F(SdlHostTest, AResizedWindowShowsThePictureFittedAndTheMouseFollows) {
         EXPECT_EQ(taps, before) << "on the red half";
         clickAt(c.width - c.bar - quarter, middle);
         EXPECT_EQ(taps, before + 1) << "on the blue button";
+    }
+}
+
+// A window at another size than the picture redraws only the window pixels
+// the damage reaches, and they come out as in a whole scaled picture.
+TEST_F(SdlHostTest, AScaledWindowRedrawsTheDamageAsAWholePictureWould) {
+    open();
+    buildScene(host->window());
+    auto mover = make<Label>(Rect(10, 400, 50, 30));
+    mover->setBackgroundColor({0.9, 0.5, 0.1, 1});
+    mover->setText("塔");
+    host->window().addSubview(mover);
+    SDL_Window* sdlWindow = nullptr; // the host's: the last one made
+    for (Uint32 id = 1; id < 1000; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) sdlWindow = w;
+    ASSERT_NE(sdlWindow, nullptr);
+    for (auto [width, height] : {std::pair{241, 361}, {500, 760}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        SDL_SetWindowSize(sdlWindow, width, height);
+        host->handleEvents();
+        SdlHost::Frame whole = host->drawAndReadBack();
+        if (whole.width != width || whole.height != height)
+            GTEST_SKIP() << "the display made the window " << whole.width << "x" << whole.height;
+        for (int step = 0; step < 6; ++step) {
+            host->runLoop().advance(0.15); // the scene's animations run for the first second
+            mover->setFrame({10 + 37.3 * step, 400 - 11.6 * step, 50, 30});
+            ASSERT_TRUE(host->drawIfNeeded());
+            SDL_Surface* shown = SDL_GetWindowSurface(sdlWindow);
+            ASSERT_EQ(shown->format->BytesPerPixel, 4);
+            std::vector<std::uint32_t> damaged(static_cast<size_t>(width) * height);
+            for (int y = 0; y < height; ++y)
+                std::memcpy(&damaged[static_cast<size_t>(y) * width],
+                            static_cast<const unsigned char*>(shown->pixels) + y * shown->pitch, width * 4);
+            whole = host->drawAndReadBack();
+            int differing = 0;
+            for (size_t i = 0; i < damaged.size(); ++i)
+                differing += (damaged[i] & 0xffffff) != (whole.pixels[i] & 0xffffff);
+            EXPECT_EQ(differing, 0) << "at step " << step;
+        }
     }
 }
 

@@ -215,7 +215,6 @@ TEST_F(DamageTest, DamageRenderingEqualsFullRenderingOverRandomChanges) {
         else
             addView();
     }
-    Compositor full(host->windowPtr(), {120, 180}, 2);
     std::vector<std::string> done;
     for (int step = 0; step < 2000; ++step) {
         int changes = 1 + below(3);
@@ -223,7 +222,9 @@ TEST_F(DamageTest, DamageRenderingEqualsFullRenderingOverRandomChanges) {
             done.push_back(change());
         if (chance(0.4)) advance(chance(0.5) ? 1.0 / 60 : uniform(0, 0.7));
         std::vector<Compositor::PixelRect> drawn = compositor().render();
-        full.renderAll();
+        // A new compositor remembers nothing: it walks and draws all.
+        Compositor full(host->windowPtr(), {120, 180}, 2);
+        full.render();
         auto diff = firstDifference(compositor().surface(), full.surface());
         if (diff) {
             std::string last;
@@ -294,4 +295,72 @@ TEST_F(DamageTest, NewFramesOrDurationOfARunningSequenceAreDamage) {
         full.renderAll();
         EXPECT_FALSE(firstDifference(compositor().surface(), full.surface()));
     }
+}
+
+// Views off screen that are not walked while nothing in them changes: what
+// changed in them meanwhile shows when they come back, by a scroll or by an
+// animation of a view above them.
+TEST_F(DamageTest, ViewsBackFromOffScreenShowWhatChangedThere) {
+    images.push_back(makeImage({7, 5}, 2, [](Canvas& c) { c.fillRect({0, 0, 7, 5}, {0.1, 0.6, 0.3, 1}); }));
+    auto strip = make<View>(Rect(0, 0, 120, 180));
+    window().addSubview(strip);
+    auto far = make<View>(Rect(10, 400, 100, 100));
+    strip->addSubview(far);
+    auto box = make<View>(Rect(5, 5, 30, 30));
+    box->setBackgroundColor({1, 0, 0, 1});
+    far->addSubview(box);
+    auto picture = make<ImageView>(images[0]);
+    picture->setFrame({40, 10, 33, 21}); // scaled
+    far->addSubview(picture);
+    auto label = make<Label>(Rect(5, 60, 90, 20));
+    label->setText("塔 A");
+    label->setTextColor({1, 1, 0.5, 1});
+    far->addSubview(label);
+
+    auto same = [&](const char* what) {
+        compositor().render();
+        Compositor fresh(host->windowPtr(), {120, 180}, 2);
+        fresh.render();
+        EXPECT_FALSE(firstDifference(compositor().surface(), fresh.surface())) << what;
+    };
+    same("at the start");
+    strip->setBounds({{0, 50}, {120, 180}}); // still off screen
+    same("scrolled a little");
+    box->setBackgroundColor({0, 0, 1, 1});
+    label->setText("塔 B");
+    same("changed off screen");
+    label->setFrame({5, -330, 90, 20});
+    same("one of them moved on screen");
+    label->setFrame({5, 60, 90, 20});
+    same("moved back");
+    auto walk = Animation::basic("transform.translation.y");
+    walk->setBy(-360);
+    walk->setDuration(2);
+    picture->layer().addAnimation(walk);
+    for (int i = 0; i < 4; ++i) {
+        advance(0.4);
+        same("one of them animated on screen");
+    }
+    advance(0.5);
+    same("all off screen again");
+    auto slide = Animation::basic("transform.translation.y");
+    slide->setBy(-380);
+    slide->setDuration(1);
+    slide->setFillForwards(true);
+    slide->setRemovedOnCompletion(false);
+    strip->layer().addAnimation(slide);
+    for (int i = 0; i < 4; ++i) {
+        advance(0.3);
+        same("brought back by an animation above");
+    }
+    strip->layer().removeAllAnimations();
+    advance(0.1);
+    same("off screen again");
+    strip->setBounds({{0, 380}, {120, 180}});
+    same("scrolled back");
+    box->removeFromSuperview();
+    strip->setBounds({{0, 0}, {120, 180}});
+    same("scrolled away");
+    strip->setBounds({{0, 380}, {120, 180}});
+    same("scrolled back once more");
 }

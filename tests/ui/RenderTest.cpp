@@ -386,6 +386,36 @@ TEST_F(ImageFiles, PixelsOfAFileDecodeWhenFirstAskedFor) {
     EXPECT_NE(errors[0].find("cut.png"), std::string::npos);
 }
 
+// Pictures decoded together, on several threads: each once, the same pixels
+// as one decoded alone; a picture named twice or decoded already is no trouble.
+TEST_F(ImageFiles, PicturesDecodedTogetherAreEachDecodedOnce) {
+    std::vector<ImagePtr> files;
+    for (int i = 0; i < 12; ++i) {
+        std::string name = "p" + std::to_string(i) + ".png";
+        solidImage({3.0 + i, 4}, i % 2 ? kRed : kBlue)->writePng(path(name.c_str()));
+        files.push_back(Image::fromFile(path(name.c_str())));
+        ASSERT_TRUE(files.back());
+    }
+    cairo_surface_t* first = files[0]->surface();
+    std::vector<const Image*> asked{files[0].get(), nullptr};
+    for (const ImagePtr& f : files)
+        asked.push_back(f.get());
+    asked.push_back(files[5].get());
+    Image::decodeTogether(asked);
+    EXPECT_EQ(files[0]->surface(), first);
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(files[i]->isDecoded());
+        ImagePtr alone = Image::fromFileNow(path(("p" + std::to_string(i) + ".png").c_str()));
+        cairo_surface_t* a = files[i]->surface();
+        cairo_surface_t* b = alone->surface();
+        ASSERT_EQ(cairo_image_surface_get_width(a), 3 + i);
+        EXPECT_EQ(std::memcmp(cairo_image_surface_get_data(a), cairo_image_surface_get_data(b),
+                              static_cast<size_t>(cairo_image_surface_get_stride(a)) * 4),
+                  0);
+    }
+}
+
 TEST(ImageTest, ResizedAndCropped) {
     ImagePtr image = makeImage({20, 10}, 2, [](Canvas& c) {
         c.fillRect({0, 0, 10, 10}, kRed);

@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 
 #include <SDL.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <cmath>
@@ -394,6 +395,10 @@ bool SdlHost::drawPicture(const std::vector<Compositor::PixelRect>* rects) {
         }
         return true;
     }
+    if (dst.w != picture_->w || dst.h != picture_->h) {
+        if (drawScaled(rects)) return true;
+        if (windowSurface_ == nullptr) return false;
+    }
     if (dst.w != windowSurface_->w || dst.h != windowSurface_->h)
         SDL_FillRect(windowSurface_, nullptr, SDL_MapRGB(windowSurface_->format, 0, 0, 0));
     int drawn = 0;
@@ -404,6 +409,64 @@ bool SdlHost::drawPicture(const std::vector<Compositor::PixelRect>* rects) {
     else
         drawn = SDL_BlitScaled(picture_, nullptr, windowSurface_, &dst);
     return drawn == 0;
+}
+
+bool SdlHost::drawScaled(const std::vector<Compositor::PixelRect>* rects) {
+    const Uint32 format = windowSurface_->format->format;
+    if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888) return false;
+    cairo_surface_t* picture = compositor_->surface();
+    cairo_surface_flush(picture);
+    const int pw = cairo_image_surface_get_width(picture), ph = cairo_image_surface_get_height(picture);
+    pixman_image_t* from = pixman_image_create_bits(
+        PIXMAN_a8r8g8b8, pw, ph, reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(picture)),
+        cairo_image_surface_get_stride(picture));
+    pixman_image_t* to = pixman_image_create_bits(
+        format == SDL_PIXELFORMAT_RGB888 ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, windowSurface_->w,
+        windowSurface_->h, static_cast<uint32_t*>(windowSurface_->pixels), windowSurface_->pitch);
+    if (from == nullptr || to == nullptr) {
+        if (from != nullptr) pixman_image_unref(from);
+        if (to != nullptr) pixman_image_unref(to);
+        return false;
+    }
+    // Every window pixel is sampled from the picture by where it lies in the
+    // window (not in the rectangle drawn), in whole fixed-point steps: a part
+    // comes out as it does in the whole.
+    const pixman_fixed_t sx = pixman_double_to_fixed(static_cast<double>(pw) / place_.w);
+    const pixman_fixed_t sy = pixman_double_to_fixed(static_cast<double>(ph) / place_.h);
+    pixman_transform_t t;
+    pixman_transform_init_scale(&t, sx, sy);
+    t.matrix[0][2] = -place_.x * sx;
+    t.matrix[1][2] = -place_.y * sy;
+    pixman_image_set_transform(from, &t);
+    pixman_image_set_filter(from, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_repeat(from, PIXMAN_REPEAT_PAD);
+    auto paint = [&](const SDL_Rect& a) {
+        pixman_image_composite32(PIXMAN_OP_SRC, from, nullptr, to, a.x, a.y, 0, 0, a.x, a.y, a.w, a.h);
+    };
+    const SDL_Rect whole{place_.x, place_.y, place_.w, place_.h};
+    if (rects == nullptr) {
+        if (place_.w != windowSurface_->w || place_.h != windowSurface_->h)
+            SDL_FillRect(windowSurface_, nullptr, SDL_MapRGB(windowSurface_->format, 0, 0, 0));
+        paint(whole);
+    } else {
+        // A window pixel mixes the picture's pixels within one of its own
+        // (more when the picture is enlarged): the changed pixels reach that far.
+        const double kx = static_cast<double>(place_.w) / pw, ky = static_cast<double>(place_.h) / ph;
+        const int reach = static_cast<int>(std::ceil(std::max(kx, ky))) + 1;
+        for (const Compositor::PixelRect& r : *rects) {
+            int x0 = static_cast<int>(std::floor(place_.x + r.x * kx)) - reach;
+            int y0 = static_cast<int>(std::floor(place_.y + r.y * ky)) - reach;
+            int x1 = static_cast<int>(std::ceil(place_.x + (r.x + r.width) * kx)) + reach;
+            int y1 = static_cast<int>(std::ceil(place_.y + (r.y + r.height) * ky)) + reach;
+            SDL_Rect area{x0, y0, x1 - x0, y1 - y0}, shown;
+            if (SDL_IntersectRect(&area, &whole, &shown) == SDL_FALSE) continue;
+            paint(shown);
+            updated_.push_back(shown);
+        }
+    }
+    pixman_image_unref(from);
+    pixman_image_unref(to);
+    return true;
 }
 
 void SdlHost::present() {

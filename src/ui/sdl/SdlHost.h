@@ -113,6 +113,11 @@ class SdlHost {
     bool fetchSurface();
     // Copies the picture, or only the given rectangles of it, onto the window's surface.
     bool drawPicture(const std::vector<Compositor::PixelRect>* rects = nullptr);
+    // The same for a window that shows the picture at another size: smoothed
+    // by cairo, whole or only the window pixels the rectangles reach (any
+    // part comes out as it does in a whole picture). False when the window's
+    // pixels are not 32-bit RGB, which cairo cannot draw on.
+    bool drawScaled(const std::vector<Compositor::PixelRect>* rects);
     void present();
     void hide();
     void show();
