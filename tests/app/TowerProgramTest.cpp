@@ -52,6 +52,16 @@ ProgramRun runTower(const std::string& args, const std::string& environment = {}
     return run;
 }
 
+// A display number no X server on this machine answers to (no socket, no
+// lock file): other programs, benchmarks among them, may run theirs.
+std::string displayNobodyServes() {
+    for (int n = 77; n < 400; ++n)
+        if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
+            !std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+            return ":" + std::to_string(n);
+    return ":399";
+}
+
 // The line before the screenshot's.
 std::string sceneLineOf(const ProgramRun& run) {
     for (size_t i = 1; i < run.lines.size(); ++i)
@@ -230,7 +240,7 @@ TEST_F(TowerProgramTest, ADisplayWithoutAServerOrMissingSettingsStillPlayHeadles
     // A display named where no X server runs: one line, then headless.
     ProgramRun run = runTower("--run 1 --home " + home.path().string() + " --shot " + shot().string() +
                                   " --settings " + (home.path() / "none.json").string(),
-                              "DISPLAY=:77 WAYLAND_DISPLAY=");
+                              "DISPLAY=" + displayNobodyServes() + " WAYLAND_DISPLAY=");
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.has("running headless"));
     EXPECT_TRUE(run.has("settings not read"));
