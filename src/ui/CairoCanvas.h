@@ -1,9 +1,11 @@
 #pragma once
 
 #include "ui/Canvas.h"
+#include "ui/TextLayout.h"
 
 #include <cairo.h>
 
+#include <array>
 #include <vector>
 
 namespace ui {
@@ -46,6 +48,8 @@ class CairoCanvas : public Canvas {
     void setColor(const Color& c);
     void drawPart(const Image& image, const Rect& source, const Rect& target);
     void drawRims(const TextLayout& layout, Point origin);
+    static void strokeRims(const TextLayout& layout, const std::array<double, 6>& placement,
+                           std::vector<TextLayout::RimMask>& masks);
 
     cairo_t* cr_;
     double alpha_ = 1;

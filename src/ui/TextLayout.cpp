@@ -82,6 +82,11 @@ TextLayout::TextLayout(const AttributedString& text, const Options& options)
     layOut(options, text.alignment());
 }
 
+TextLayout::Rims::~Rims() {
+    for (RimMask& m : masks)
+        cairo_surface_destroy(m.mask);
+}
+
 TextLayout::~TextLayout() {
     g_object_unref(layout_);
 }

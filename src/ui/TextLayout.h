@@ -6,9 +6,13 @@
 #include "ui/Geometry.h"
 #include "ui/TextStyle.h"
 
+#include <cairo.h>
 #include <pango/pango.h>
 
+#include <array>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -61,6 +65,27 @@ class TextLayout {
     static Size sizeWithFont(const std::string& text, const Font& font, Size box,
                              LineBreakMode lineBreak = LineBreakMode::WordWrap);
 
+    // The rims as last drawn, one coverage mask of device pixels per rimmed
+    // run, for one placement on the device: the matrix's linear part and
+    // where the layout's origin falls within a pixel. Stroking the glyphs'
+    // outlines is the dearest part of drawing a text, and a text on screen
+    // is drawn again at the same placement whenever something near it moves.
+    struct RimMask {
+        cairo_surface_t* mask = nullptr; // A8
+        Color color;
+        int x = 0, y = 0; // the mask's place relative to the origin's whole pixel
+    };
+    struct Rims {
+        std::array<double, 6> placement{};
+        std::vector<RimMask> masks;
+        Rims() = default;
+        Rims(const Rims&) = delete;
+        Rims& operator=(const Rims&) = delete;
+        ~Rims();
+    };
+    // Main thread only, as all drawing.
+    std::unique_ptr<Rims>& keptRims() const { return rims_; }
+
   private:
     void layOut(const Options& options, const std::optional<TextAlignment>& textAlignment);
 
@@ -70,6 +95,7 @@ class TextLayout {
     double offsetX_ = 0;
     bool dropsLines_ = false;
     bool rimmed_ = false; // some run is drawn on a rim
+    mutable std::unique_ptr<Rims> rims_;
 };
 
 } // namespace ui
