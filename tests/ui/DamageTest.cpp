@@ -46,6 +46,7 @@ struct DamageTest : uitest::UiTest {
     std::vector<ViewPtr> views;
     std::vector<LayerPtr> layers; // plain ones
     std::vector<ImagePtr> images;
+    std::vector<ViewPtr> boards; // opaque, large: they hide what lies under them
 
     double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); }
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
@@ -108,6 +109,15 @@ struct DamageTest : uitest::UiTest {
     // One random change; returns what it did, for the failure message.
     std::string change() {
         Layer& l = anyLayer();
+        if (!boards.empty() && chance(0.06)) {
+            // A board back to a large opaque frame, on top or where it is.
+            const ViewPtr& board = boards[below(static_cast<int>(boards.size()))];
+            board->setFrame({uniform(-10, 40), uniform(-10, 60), uniform(60, 110), uniform(80, 150)});
+            board->setAlpha(1);
+            board->setHidden(false);
+            if (chance(0.3)) window().addSubview(board);
+            return "board";
+        }
         switch (below(18)) {
         case 0:
             l.setFrame(frame());
@@ -230,6 +240,7 @@ TEST_F(DamageTest, DamageRenderingEqualsFullRenderingOverRandomChanges) {
         }
         window().addSubview(cover);
         views.push_back(cover);
+        boards.push_back(cover);
     }
     std::vector<std::string> done;
     for (int step = 0; step < 2000; ++step) {
@@ -434,4 +445,19 @@ TEST_F(DamageTest, DamageUnderAnOpaqueBoardDrawsNothing) {
         full.render();
         EXPECT_FALSE(firstDifference(compositor().surface(), full.surface())) << c.what;
     }
+
+    // A layer that lay on the board and goes under it leaves the picture there.
+    for (const ViewPtr& v : window().subviews())
+        v->removeFromSuperview();
+    ViewPtr board = colour({0, 0, 1, 1})();
+    auto walker = make<View>(Rect(40, 40, 10, 10));
+    walker->setBackgroundColor({1, 0, 0, 1});
+    window().addSubview(board);
+    window().addSubview(walker);
+    compositor().render();
+    window().layer().insertSublayer(walker->layer().shared_from_this(), 0);
+    EXPECT_FALSE(compositor().render().empty());
+    Compositor full(host->windowPtr(), {120, 180}, 2);
+    full.render();
+    EXPECT_FALSE(firstDifference(compositor().surface(), full.surface()));
 }
