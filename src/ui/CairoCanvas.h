@@ -47,9 +47,8 @@ class CairoCanvas : public Canvas {
     void roundedRectPath(const Rect& r, double radius);
     void setColor(const Color& c);
     void drawPart(const Image& image, const Rect& source, const Rect& target);
-    void drawRims(const TextLayout& layout, Point origin);
-    static void strokeRims(const TextLayout& layout, const std::array<double, 6>& placement,
-                           std::vector<TextLayout::RimMask>& masks);
+    static void drawRims(cairo_t* cr, const TextLayout& layout);
+    static void drawOnPicture(const TextLayout& layout, TextLayout::Picture& picture);
 
     cairo_t* cr_;
     double alpha_ = 1;

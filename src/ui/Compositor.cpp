@@ -118,7 +118,8 @@ bool onWholePixels(const Rect& r) {
 // rasteriser's rounding follows where the drawn area starts).
 bool cutsCleanly(const Layer& layer, const cairo_matrix_t& m, const Rect& box) {
     if (typeid(layer) != typeid(Layer) || layer.borderWidth() > 0) return false;
-    if (const View* v = layer.ownerView(); v != nullptr && v->drawsContent()) return false;
+    if (const View* v = layer.ownerView(); v != nullptr && v->drawsContent() && !v->drawingCutsCleanly())
+        return false;
     bool square = m.xy == 0 && m.yx == 0 && onWholePixels(box) && layer.cornerRadius() == 0;
     if (!square && (layer.masksToBounds() || !layer.backgroundColor().isClear())) return false;
     return true;

@@ -82,9 +82,8 @@ TextLayout::TextLayout(const AttributedString& text, const Options& options)
     layOut(options, text.alignment());
 }
 
-TextLayout::Rims::~Rims() {
-    for (RimMask& m : masks)
-        cairo_surface_destroy(m.mask);
+TextLayout::Picture::~Picture() {
+    if (surface != nullptr) cairo_surface_destroy(surface);
 }
 
 TextLayout::~TextLayout() {
