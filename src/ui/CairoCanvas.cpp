@@ -369,7 +369,8 @@ void CairoCanvas::drawOnPicture(const TextLayout& layout, TextLayout::Picture& p
     const int x0 = static_cast<int>(std::floor(box.minX())), y0 = static_cast<int>(std::floor(box.minY()));
     const int width = static_cast<int>(std::ceil(box.maxX())) - x0;
     const int height = static_cast<int>(std::ceil(box.maxY())) - y0;
-    if (ink.width <= 0 || ink.height <= 0 || width <= 0 || height <= 0 || width > 8192 || height > 8192) return;
+    if (ink.width <= 0 || ink.height <= 0 || width <= 0 || height <= 0 || width > 8192 || height > 8192)
+        return;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(surface);
     cairo_matrix_t at = m;

@@ -113,9 +113,10 @@ bool onWholePixels(const Rect& r) {
 
 // Whether the layer's own drawing, and the clip it gives its sublayers, come
 // out pixel for pixel the same when a rectangle cuts them: plain colours
-// upright on whole pixels with square corners, no border, pictures (always
-// copied on at whole pixels). Antialiased edges and text do not (the
-// rasteriser's rounding follows where the drawn area starts).
+// upright on whole pixels with square corners, no border, pictures and
+// plain labels' texts (always copied on at whole pixels). Antialiased edges
+// and other drawing do not (the rasteriser's rounding follows where the
+// drawn area starts).
 bool cutsCleanly(const Layer& layer, const cairo_matrix_t& m, const Rect& box) {
     if (typeid(layer) != typeid(Layer) || layer.borderWidth() > 0) return false;
     if (const View* v = layer.ownerView(); v != nullptr && v->drawsContent() && !v->drawingCutsCleanly())

@@ -26,7 +26,8 @@ class CairoCanvas;
 // rectangle of the damage is drawn on its own, clipped to it, with the
 // layers that meet it. A rectangle never cuts through a layer whose pixels
 // would come out differently when cut (antialiased edges, scaled or turned
-// pictures, text): it grows to take such a layer whole. So the picture is
+// pictures, text): it grows to take such a layer whole. Damage that an
+// opaque layer drawn above it holds whole is no damage. So the picture is
 // pixel for pixel what drawing it whole gives. Both hosts draw through it.
 class Compositor {
   public:

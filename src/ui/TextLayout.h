@@ -75,7 +75,7 @@ class TextLayout {
     struct Picture {
         std::array<double, 6> placement{};
         cairo_surface_t* surface = nullptr; // none: no ink
-        int x = 0, y = 0; // its place relative to the origin's whole pixel
+        int x = 0, y = 0;                   // its place relative to the origin's whole pixel
         Picture() = default;
         Picture(const Picture&) = delete;
         Picture& operator=(const Picture&) = delete;

@@ -228,7 +228,9 @@ TEST_F(DamageTest, DamageRenderingEqualsFullRenderingOverRandomChanges) {
     // Opaque boards over much of the picture, a colour and a picture, which
     // hide the damage under them; the random changes move, fade, clip,
     // reorder and remove them too.
-    ImagePtr board = makeImage({60, 80}, 2, [](Canvas& c) { c.fillRect({0, 0, 60, 80}, {0.9, 0.8, 0.6, 1}); });
+    ImagePtr board = makeImage({60, 80}, 2, [](Canvas& c) {
+        c.fillRect({0, 0, 60, 80}, {0.9, 0.8, 0.6, 1});
+    });
     for (int i = 0; i < 2; ++i) {
         ViewPtr cover;
         if (i == 0) {
@@ -395,8 +397,12 @@ TEST_F(DamageTest, ViewsBackFromOffScreenShowWhatChangedThere) {
 // Damage wholly under an opaque layer drawn above it draws nothing; damage
 // it does not hold whole, or under a layer that lets it show, does.
 TEST_F(DamageTest, DamageUnderAnOpaqueBoardDrawsNothing) {
-    ImagePtr solid = makeImage({20, 20}, 2, [](Canvas& c) { c.fillRect({0, 0, 20, 20}, {0.9, 0.8, 0.6, 1}); });
-    ImagePtr holed = makeImage({20, 20}, 2, [](Canvas& c) { c.fillRect({2, 2, 16, 16}, {0.9, 0.8, 0.6, 1}); });
+    ImagePtr solid = makeImage({20, 20}, 2, [](Canvas& c) {
+        c.fillRect({0, 0, 20, 20}, {0.9, 0.8, 0.6, 1});
+    });
+    ImagePtr holed = makeImage({20, 20}, 2, [](Canvas& c) {
+        c.fillRect({2, 2, 16, 16}, {0.9, 0.8, 0.6, 1});
+    });
     struct Case {
         const char* what;
         std::function<ViewPtr()> board;
