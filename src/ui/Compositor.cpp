@@ -219,6 +219,8 @@ void Compositor::addDamage(const PixelRect& damage) {
 }
 
 void Compositor::addUnhiddenDamage() {
+    const PixelRect screen{0, 0, pixelWidth(), pixelHeight()};
+    if (rects_.size() == 1 && rects_[0] == screen) return; // all is damage already
     for (const Pending& p : pending_) {
         if (!hidden(p)) addDamage(p.rect);
     }
