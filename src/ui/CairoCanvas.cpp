@@ -303,7 +303,7 @@ void CairoCanvas::drawPart(const Image& image, const Rect& source, const Rect& t
 
 // The rims of the runs whose colour wants one (TextLayout::hasRim), under
 // the glyphs: the glyph outlines stroked twice the rim's width.
-void CairoCanvas::drawRims(const TextLayout& layout, Point origin) {
+void CairoCanvas::drawRims(cairo_t* cr, const TextLayout& layout) {
     PangoLayoutIter* it = pango_layout_get_iter(layout.pangoLayout());
     do {
         PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it);
@@ -321,35 +321,74 @@ void CairoCanvas::drawRims(const TextLayout& layout, Point origin) {
         if (!TextLayout::hasRim(color)) continue;
         PangoRectangle logical;
         pango_layout_iter_get_run_extents(it, nullptr, &logical);
-        double x = origin.x + static_cast<double>(logical.x) / PANGO_SCALE;
-        double y = origin.y + static_cast<double>(pango_layout_iter_get_baseline(it)) / PANGO_SCALE;
-        cairo_move_to(cr_, x, y);
-        pango_cairo_glyph_string_path(cr_, run->item->analysis.font, run->glyphs);
+        cairo_move_to(cr, static_cast<double>(logical.x) / PANGO_SCALE,
+                      static_cast<double>(pango_layout_iter_get_baseline(it)) / PANGO_SCALE);
+        pango_cairo_glyph_string_path(cr, run->item->analysis.font, run->glyphs);
         Color rim = TextLayout::rimColor(color);
-        cairo_set_source_rgba(cr_, rim.r, rim.g, rim.b, rim.a);
-        cairo_set_line_width(cr_, 2 * TextLayout::kRimWidth);
-        cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
-        cairo_stroke(cr_);
+        cairo_set_source_rgba(cr, rim.r, rim.g, rim.b, rim.a);
+        cairo_set_line_width(cr, 2 * TextLayout::kRimWidth);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
     } while (pango_layout_iter_next_run(it));
     pango_layout_iter_free(it);
 }
 
+// The text is drawn once per placement on the device on a picture of its
+// own and copied on at whole pixels after.
 void CairoCanvas::drawLayout(const TextLayout& layout, Point origin) {
     if (alpha_ <= 0) return;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    double dx = origin.x, dy = origin.y;
+    cairo_matrix_transform_point(&m, &dx, &dy);
+    const double wholeX = std::floor(dx), wholeY = std::floor(dy);
+    const std::array<double, 6> placement{m.xx, m.yx, m.xy, m.yy, dx - wholeX, dy - wholeY};
+    std::unique_ptr<TextLayout::Picture>& kept = layout.keptPicture();
+    if (!kept || kept->placement != placement) {
+        kept = std::make_unique<TextLayout::Picture>();
+        kept->placement = placement;
+        drawOnPicture(layout, *kept);
+    }
+    if (kept->surface == nullptr) return;
     cairo_save(cr_);
-    if (layout.dropsLines()) {
-        cairo_rectangle(cr_, origin.x - 1e5, origin.y, 2e5, layout.size().height);
-        cairo_clip(cr_);
-    }
-    if (alpha_ < 1) cairo_push_group(cr_);
-    drawRims(layout, origin);
-    cairo_move_to(cr_, origin.x, origin.y);
-    pango_cairo_show_layout(cr_, layout.pangoLayout());
-    if (alpha_ < 1) {
-        cairo_pop_group_to_source(cr_);
-        cairo_paint_with_alpha(cr_, alpha_);
-    }
+    cairo_identity_matrix(cr_);
+    cairo_set_source_surface(cr_, kept->surface, wholeX + kept->x, wholeY + kept->y);
+    cairo_paint_with_alpha(cr_, alpha_);
     cairo_restore(cr_);
+}
+
+void CairoCanvas::drawOnPicture(const TextLayout& layout, TextLayout::Picture& picture) {
+    const auto& p = picture.placement;
+    const cairo_matrix_t m{p[0], p[1], p[2], p[3], p[4], p[5]};
+    PangoRectangle ink;
+    pango_layout_get_extents(layout.pangoLayout(), &ink, nullptr);
+    const double reach = TextLayout::kRimWidth + 1;
+    Rect inked{ink.x / double(PANGO_SCALE) - reach, ink.y / double(PANGO_SCALE) - reach,
+               ink.width / double(PANGO_SCALE) + 2 * reach, ink.height / double(PANGO_SCALE) + 2 * reach};
+    const Rect box = deviceBox(m, inked);
+    const int x0 = static_cast<int>(std::floor(box.minX())), y0 = static_cast<int>(std::floor(box.minY()));
+    const int width = static_cast<int>(std::ceil(box.maxX())) - x0;
+    const int height = static_cast<int>(std::ceil(box.maxY())) - y0;
+    if (ink.width <= 0 || ink.height <= 0 || width <= 0 || height <= 0 || width > 8192 || height > 8192)
+        return;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_matrix_t at = m;
+    at.x0 -= x0;
+    at.y0 -= y0;
+    cairo_set_matrix(cr, &at);
+    if (layout.dropsLines()) {
+        cairo_rectangle(cr, -1e5, 0, 2e5, layout.size().height);
+        cairo_clip(cr);
+    }
+    drawRims(cr, layout);
+    cairo_move_to(cr, 0, 0);
+    pango_cairo_show_layout(cr, layout.pangoLayout());
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    picture.surface = surface;
+    picture.x = x0;
+    picture.y = y0;
 }
 
 } // namespace ui

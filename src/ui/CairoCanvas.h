@@ -1,9 +1,11 @@
 #pragma once
 
 #include "ui/Canvas.h"
+#include "ui/TextLayout.h"
 
 #include <cairo.h>
 
+#include <array>
 #include <vector>
 
 namespace ui {
@@ -45,7 +47,8 @@ class CairoCanvas : public Canvas {
     void roundedRectPath(const Rect& r, double radius);
     void setColor(const Color& c);
     void drawPart(const Image& image, const Rect& source, const Rect& target);
-    void drawRims(const TextLayout& layout, Point origin);
+    static void drawRims(cairo_t* cr, const TextLayout& layout);
+    static void drawOnPicture(const TextLayout& layout, TextLayout::Picture& picture);
 
     cairo_t* cr_;
     double alpha_ = 1;

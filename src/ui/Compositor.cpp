@@ -113,12 +113,14 @@ bool onWholePixels(const Rect& r) {
 
 // Whether the layer's own drawing, and the clip it gives its sublayers, come
 // out pixel for pixel the same when a rectangle cuts them: plain colours
-// upright on whole pixels with square corners, no border, pictures (always
-// copied on at whole pixels). Antialiased edges and text do not (the
-// rasteriser's rounding follows where the drawn area starts).
+// upright on whole pixels with square corners, no border, pictures and
+// plain labels' texts (always copied on at whole pixels). Antialiased edges
+// and other drawing do not (the rasteriser's rounding follows where the
+// drawn area starts).
 bool cutsCleanly(const Layer& layer, const cairo_matrix_t& m, const Rect& box) {
     if (typeid(layer) != typeid(Layer) || layer.borderWidth() > 0) return false;
-    if (const View* v = layer.ownerView(); v != nullptr && v->drawsContent()) return false;
+    if (const View* v = layer.ownerView(); v != nullptr && v->drawsContent() && !v->drawingCutsCleanly())
+        return false;
     bool square = m.xy == 0 && m.yx == 0 && onWholePixels(box) && layer.cornerRadius() == 0;
     if (!square && (layer.masksToBounds() || !layer.backgroundColor().isClear())) return false;
     return true;
@@ -174,9 +176,12 @@ const std::vector<PixelRect>& Compositor::render() {
     ++pass_;
     entries_.clear();
     whole_.clear();
+    pending_.clear();
+    covers_.clear();
     cairo_matrix_t m;
     cairo_matrix_init_scale(&m, scale_, scale_);
-    collect(root_->layer(), now, m, Rect(0, 0, screen.width, screen.height), false, timeMoved);
+    collect(root_->layer(), now, m, Rect(0, 0, screen.width, screen.height), false, timeMoved, true);
+    addUnhiddenDamage();
     // What the last render drew and this one did not meet has left the picture.
     for (auto it = layers_.begin(); it != layers_.end();) {
         if (it->second.pass == pass_) {
@@ -213,6 +218,32 @@ void Compositor::addDamage(const PixelRect& damage) {
     rects_.push_back(r);
 }
 
+void Compositor::addUnhiddenDamage() {
+    const PixelRect screen{0, 0, pixelWidth(), pixelHeight()};
+    if (rects_.size() == 1 && rects_[0] == screen) return; // all is damage already
+    for (const Pending& p : pending_) {
+        if (!hidden(p)) addDamage(p.rect);
+    }
+}
+
+// Damage that an opaque layer drawn after its layer (and after all of that
+// layer's sublayers) holds whole changes no pixel: the layer on top shows
+// there now, and did at the last render unless it changed itself, in which
+// case its own pixels are damage. The old place of a layer that moved in the
+// tree, and of one that left the picture, has no source: what lay above it
+// then may lie under it now.
+bool Compositor::hidden(const Pending& damage) const {
+    if (damage.source == kNoSource) return false;
+    const size_t after = entries_[damage.source].end;
+    auto first = std::lower_bound(covers_.begin(), covers_.end(), after);
+    for (auto it = first; it != covers_.end(); ++it) {
+        const Entry& e = entries_[*it];
+        if (!contains(e.cover, damage.rect)) continue;
+        if (!e.coverIsPicture || e.layer->contents()->isOpaque()) return true;
+    }
+    return false;
+}
+
 // Grows the damage until no rectangle cuts a layer that must be drawn whole.
 void Compositor::settleDamage() {
     for (bool grew = true; grew;) {
@@ -237,7 +268,7 @@ void Compositor::settleDamage() {
 // changed in a way that changes every pixel of its sublayers (order,
 // opacity, clip).
 Compositor::Reach Compositor::collect(const Layer& layer, double time, const cairo_matrix_t& parent,
-                                      const Rect& clip, bool forced, bool timeMoved) {
+                                      const Rect& clip, bool forced, bool timeMoved, bool mayCover) {
     if (layer.isHidden()) return {};
     const View* view = layer.ownerView();
     const bool quiet = !layer.hasAnimations() && !(view != nullptr && view->isAnimatingContents());
@@ -262,11 +293,13 @@ Compositor::Reach Compositor::collect(const Layer& layer, double time, const cai
     bool changed = added || forced || d.version != layer.version() || d.treeVersion != layer.treeVersion() ||
                    d.opacity != s.opacity || !(d.clip == clip) || !sameMatrix(d.matrix, m) ||
                    (timeMoved && view != nullptr && view->isAnimatingContents());
-    if (changed) {
-        if (!added) addDamage(d.box);
-        addDamage(own);
-    }
     bool forceChildren = forced || added || d.treeVersion != layer.treeVersion() || d.opacity != s.opacity;
+    const size_t index = entries_.size();
+    if (changed) {
+        // Where it was: hidden only by what lies above it both then and now.
+        if (!added) pending_.push_back({d.box, forceChildren ? kNoSource : index});
+        pending_.push_back({own, index});
+    }
     d.matrix = m;
     d.clip = clip;
     d.opacity = s.opacity;
@@ -275,8 +308,31 @@ Compositor::Reach Compositor::collect(const Layer& layer, double time, const cai
     d.box = own;
     d.pass = pass_;
 
-    size_t index = entries_.size();
-    entries_.push_back({&layer, s, m, visible, own, own, 0});
+    entries_.push_back({&layer, s, m, visible, own, own, 0, {}, false});
+    mayCover = mayCover && s.opacity >= 1;
+    if (visible && mayCover && m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0 && layer.cornerRadius() == 0 &&
+        !(view != nullptr && view->isAnimatingContents())) {
+        // Whole pixels inside its box and the clip; a picture, drawn on
+        // rounded pixels and in slices, one pixel in from its edges.
+        bool colour = layer.backgroundColor().a >= 1;
+        bool picture = !colour && layer.contents() && typeid(layer) == typeid(Layer);
+        if (colour || picture) {
+            Rect in = intersection(box, clip);
+            int inset = picture ? 1 : 0;
+            int x0 = static_cast<int>(std::ceil(in.minX() - 1e-7)) + inset;
+            int y0 = static_cast<int>(std::ceil(in.minY() - 1e-7)) + inset;
+            int x1 = static_cast<int>(std::floor(in.maxX() + 1e-7)) - inset;
+            int y1 = static_cast<int>(std::floor(in.maxY() + 1e-7)) - inset;
+            if (x1 > x0 && y1 > y0) {
+                entries_[index].cover = {x0, y0, x1 - x0, y1 - y0};
+                entries_[index].coverIsPicture = picture;
+                covers_.push_back(index);
+            }
+        }
+    }
+    // A rounded or turned clip holds its sublayers within less than its box.
+    const bool childrenMayCover =
+        mayCover && !(layer.masksToBounds() && (layer.cornerRadius() > 0 || m.xy != 0 || m.yx != 0));
     Reach reach{box, quiet};
     if (!children.empty()) {
         Rect childClip = layer.masksToBounds() ? intersection(clip, box) : clip;
@@ -296,7 +352,7 @@ Compositor::Reach Compositor::collect(const Layer& layer, double time, const cai
             sublayers.reset();
             bool sublayersQuiet = true;
             for (const Layer::Child& c : children) {
-                Reach r = collect(*c.layer, time, m, childClip, forceChildren, timeMoved);
+                Reach r = collect(*c.layer, time, m, childClip, forceChildren, timeMoved, childrenMayCover);
                 sublayers = unite(sublayers, r.box);
                 sublayersQuiet = sublayersQuiet && r.quiet;
             }

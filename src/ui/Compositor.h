@@ -26,7 +26,8 @@ class CairoCanvas;
 // rectangle of the damage is drawn on its own, clipped to it, with the
 // layers that meet it. A rectangle never cuts through a layer whose pixels
 // would come out differently when cut (antialiased edges, scaled or turned
-// pictures, text): it grows to take such a layer whole. So the picture is
+// pictures, text): it grows to take such a layer whole. Damage that an
+// opaque layer drawn above it holds whole is no damage. So the picture is
 // pixel for pixel what drawing it whole gives. Both hosts draw through it.
 class Compositor {
   public:
@@ -95,11 +96,28 @@ class Compositor {
         PixelRect box;   // the pixels its own drawing may touch
         PixelRect reach; // the pixels it and its sublayers may touch
         size_t end;      // the index after its sublayers
+        // Pixels its own drawing paints fully opaque on whatever lies under
+        // it (an opaque colour, or a picture if it is opaque): empty if none.
+        PixelRect cover;
+        bool coverIsPicture = false;
     };
+    // A rectangle of the damage and the entry whose change it comes from
+    // (kNoSource: none that this render draws); a layer drawn later whose
+    // opaque pixels hold it whole hides it.
+    struct Pending {
+        PixelRect rect;
+        size_t source;
+    };
+    static constexpr size_t kNoSource = static_cast<size_t>(-1);
 
+    // `mayCover`: nothing above the layer makes its pixels translucent or
+    // clips it other than by an upright rectangle.
     Reach collect(const Layer& layer, double time, const cairo_matrix_t& parent, const Rect& clip,
-                  bool forced, bool timeMoved);
+                  bool forced, bool timeMoved, bool mayCover);
     void addDamage(const PixelRect& r);
+    // Adds the pending damage that no opaque layer drawn above it hides.
+    void addUnhiddenDamage();
+    bool hidden(const Pending& damage) const;
     void settleDamage();
     void draw(double time);
     void drawEntries(CairoCanvas& canvas, size_t from, size_t to, const PixelRect& rect) const;
@@ -118,6 +136,8 @@ class Compositor {
     std::vector<Entry> entries_;
     std::vector<PixelRect> whole_; // layers that must not be cut
     std::vector<PixelRect> rects_; // the damage
+    std::vector<Pending> pending_; // the damage of the layers this render walked
+    std::vector<size_t> covers_;   // the entries that may hide what lies under them
 };
 
 } // namespace ui

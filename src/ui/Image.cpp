@@ -121,6 +121,7 @@ struct Image::Pixels {
 
     std::once_flag decoded;
     std::atomic<bool> ready{false};
+    std::atomic<int> opaque{-1}; // -1 not looked at yet
     cairo_surface_t* surface = nullptr;
     std::string png;
     std::string name;
@@ -143,6 +144,33 @@ cairo_surface_t* Image::surface() const {
 
 bool Image::isDecoded() const {
     return pixels_->ready.load(std::memory_order_acquire);
+}
+
+bool Image::isOpaque() const {
+    if (!isDecoded()) return false;
+    int known = pixels_->opaque.load(std::memory_order_relaxed);
+    if (known >= 0) return known == 1;
+    cairo_surface_t* surface = pixels_->get();
+    bool opaque = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24;
+    if (!opaque && cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32) {
+        cairo_surface_flush(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const int width = cairo_image_surface_get_width(surface),
+                  height = cairo_image_surface_get_height(surface);
+        opaque = width > 0 && height > 0;
+        for (int y = 0; y < height && opaque; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
+            for (int x = 0; x < width; ++x) {
+                if ((row[x] >> 24) != 0xff) {
+                    opaque = false;
+                    break;
+                }
+            }
+        }
+    }
+    pixels_->opaque.store(opaque ? 1 : 0, std::memory_order_relaxed);
+    return opaque;
 }
 
 void Image::decodeTogether(const std::vector<const Image*>& images) {

@@ -50,6 +50,8 @@ class Image {
     cairo_surface_t* surface() const;
     // Whether the pixels are there already (surface() costs no decoding).
     bool isDecoded() const;
+    // Decoded, and every pixel fully opaque (looked at once); false while not decoded.
+    bool isOpaque() const;
     // Decodes the pixels of those of the images not decoded yet, several at
     // once on threads of their own, and returns when all are there.
     static void decodeTogether(const std::vector<const Image*>& images);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 namespace ui {
 
@@ -41,6 +42,9 @@ class Label : public View {
 
     void drawRect(Canvas& canvas) override;
     bool drawsContent() const override { return true; }
+    // Its text is copied on as a picture at whole pixels (a kind of label
+    // that draws more says otherwise).
+    bool drawingCutsCleanly() const override { return typeid(*this) == typeid(Label); }
     Rect drawingBounds() const override;
 
   private:

@@ -82,6 +82,10 @@ TextLayout::TextLayout(const AttributedString& text, const Options& options)
     layOut(options, text.alignment());
 }
 
+TextLayout::Picture::~Picture() {
+    if (surface != nullptr) cairo_surface_destroy(surface);
+}
+
 TextLayout::~TextLayout() {
     g_object_unref(layout_);
 }

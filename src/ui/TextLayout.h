@@ -6,9 +6,13 @@
 #include "ui/Geometry.h"
 #include "ui/TextStyle.h"
 
+#include <cairo.h>
 #include <pango/pango.h>
 
+#include <array>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -61,6 +65,25 @@ class TextLayout {
     static Size sizeWithFont(const std::string& text, const Font& font, Size box,
                              LineBreakMode lineBreak = LineBreakMode::WordWrap);
 
+    // The text as last drawn, rims and glyphs, on a picture of device
+    // pixels for one placement on the device: the matrix's linear part and
+    // where the layout's origin falls within a pixel. Laying glyphs out on a
+    // picture and stroking their rims costs far more than copying the
+    // picture, and a text on screen is drawn again at the same placement
+    // whenever something near it moves; copied at whole pixels, it also
+    // comes out the same however a rectangle cuts it.
+    struct Picture {
+        std::array<double, 6> placement{};
+        cairo_surface_t* surface = nullptr; // none: no ink
+        int x = 0, y = 0;                   // its place relative to the origin's whole pixel
+        Picture() = default;
+        Picture(const Picture&) = delete;
+        Picture& operator=(const Picture&) = delete;
+        ~Picture();
+    };
+    // Main thread only, as all drawing.
+    std::unique_ptr<Picture>& keptPicture() const { return picture_; }
+
   private:
     void layOut(const Options& options, const std::optional<TextAlignment>& textAlignment);
 
@@ -70,6 +93,7 @@ class TextLayout {
     double offsetX_ = 0;
     bool dropsLines_ = false;
     bool rimmed_ = false; // some run is drawn on a rim
+    mutable std::unique_ptr<Picture> picture_;
 };
 
 } // namespace ui

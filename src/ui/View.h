@@ -106,6 +106,9 @@ class View : public std::enable_shared_from_this<View> {
     // True for a view whose drawRect draws anything: the compositor never
     // cuts such a drawing in two (it may come out differently when cut).
     virtual bool drawsContent() const { return false; }
+    // True when that drawing comes out the same however a rectangle of
+    // whole pixels cuts it (it copies pictures on at whole pixels only).
+    virtual bool drawingCutsCleanly() const { return false; }
     // The rectangle (own coordinates) that drawRect may reach: the bounds unless it says otherwise.
     virtual Rect drawingBounds() const { return bounds(); }
     void setNeedsDisplay() { layer_->setNeedsDisplay(); }

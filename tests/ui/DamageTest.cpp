@@ -46,6 +46,7 @@ struct DamageTest : uitest::UiTest {
     std::vector<ViewPtr> views;
     std::vector<LayerPtr> layers; // plain ones
     std::vector<ImagePtr> images;
+    std::vector<ViewPtr> boards; // opaque, large: they hide what lies under them
 
     double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); }
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
@@ -108,6 +109,15 @@ struct DamageTest : uitest::UiTest {
     // One random change; returns what it did, for the failure message.
     std::string change() {
         Layer& l = anyLayer();
+        if (!boards.empty() && chance(0.06)) {
+            // A board back to a large opaque frame, on top or where it is.
+            const ViewPtr& board = boards[below(static_cast<int>(boards.size()))];
+            board->setFrame({uniform(-10, 40), uniform(-10, 60), uniform(60, 110), uniform(80, 150)});
+            board->setAlpha(1);
+            board->setHidden(false);
+            if (chance(0.3)) window().addSubview(board);
+            return "board";
+        }
         switch (below(18)) {
         case 0:
             l.setFrame(frame());
@@ -214,6 +224,25 @@ TEST_F(DamageTest, DamageRenderingEqualsFullRenderingOverRandomChanges) {
             addLayer();
         else
             addView();
+    }
+    // Opaque boards over much of the picture, a colour and a picture, which
+    // hide the damage under them; the random changes move, fade, clip,
+    // reorder and remove them too.
+    ImagePtr board = makeImage({60, 80}, 2, [](Canvas& c) {
+        c.fillRect({0, 0, 60, 80}, {0.9, 0.8, 0.6, 1});
+    });
+    for (int i = 0; i < 2; ++i) {
+        ViewPtr cover;
+        if (i == 0) {
+            cover = make<View>(Rect(10.5, 20, 90, 110));
+            cover->setBackgroundColor({0.2, 0.3, 0.9, 1});
+        } else {
+            cover = make<ImageView>(board);
+            cover->setFrame({30, 50.25, 70.5, 100});
+        }
+        window().addSubview(cover);
+        views.push_back(cover);
+        boards.push_back(cover);
     }
     std::vector<std::string> done;
     for (int step = 0; step < 2000; ++step) {
@@ -363,4 +392,78 @@ TEST_F(DamageTest, ViewsBackFromOffScreenShowWhatChangedThere) {
     same("scrolled away");
     strip->setBounds({{0, 380}, {120, 180}});
     same("scrolled back once more");
+}
+
+// Damage wholly under an opaque layer drawn above it draws nothing; damage
+// it does not hold whole, or under a layer that lets it show, does.
+TEST_F(DamageTest, DamageUnderAnOpaqueBoardDrawsNothing) {
+    ImagePtr solid = makeImage({20, 20}, 2, [](Canvas& c) {
+        c.fillRect({0, 0, 20, 20}, {0.9, 0.8, 0.6, 1});
+    });
+    ImagePtr holed = makeImage({20, 20}, 2, [](Canvas& c) {
+        c.fillRect({2, 2, 16, 16}, {0.9, 0.8, 0.6, 1});
+    });
+    struct Case {
+        const char* what;
+        std::function<ViewPtr()> board;
+        Rect walker;
+        bool walkerOnTop;
+        bool drawn;
+    };
+    auto colour = [](Color c) {
+        return [c] {
+            auto v = make<View>(Rect(10, 10, 100, 100));
+            v->setBackgroundColor(c);
+            return v;
+        };
+    };
+    auto picture = [](ImagePtr image) {
+        return [image] {
+            auto v = make<ImageView>(image);
+            v->setFrame({10.3, 10, 100, 100.6}); // scaled, off whole pixels
+            return v;
+        };
+    };
+    const std::vector<Case> cases = {
+        {"under an opaque colour", colour({0, 0, 1, 1}), {40, 40, 10, 10}, false, false},
+        {"under an opaque picture", picture(solid), {40, 40, 10, 10}, false, false},
+        {"on top of the board", colour({0, 0, 1, 1}), {40, 40, 10, 10}, true, true},
+        {"reaching past the board", colour({0, 0, 1, 1}), {104, 40, 10, 10}, false, true},
+        {"under a translucent colour", colour({0, 0, 1, 0.9}), {40, 40, 10, 10}, false, true},
+        {"under a picture with holes", picture(holed), {40, 40, 10, 10}, false, true},
+    };
+    for (const Case& c : cases) {
+        for (const ViewPtr& v : window().subviews())
+            v->removeFromSuperview();
+        auto walker = make<View>(c.walker);
+        walker->setBackgroundColor({1, 0, 0, 1});
+        ViewPtr board = c.board();
+        window().addSubview(c.walkerOnTop ? board : walker);
+        window().addSubview(c.walkerOnTop ? walker : board);
+        compositor().render();
+        auto walk = Animation::basic("transform.translation.x");
+        walk->setBy(7);
+        walk->setDuration(1);
+        walker->layer().addAnimation(walk);
+        advance(0.5);
+        EXPECT_EQ(!compositor().render().empty(), c.drawn) << c.what;
+        Compositor full(host->windowPtr(), {120, 180}, 2);
+        full.render();
+        EXPECT_FALSE(firstDifference(compositor().surface(), full.surface())) << c.what;
+    }
+
+    // A layer that lay on the board and goes under it leaves the picture there.
+    for (const ViewPtr& v : window().subviews())
+        v->removeFromSuperview();
+    ViewPtr board = colour({0, 0, 1, 1})();
+    auto walker = make<View>(Rect(40, 40, 10, 10));
+    walker->setBackgroundColor({1, 0, 0, 1});
+    window().addSubview(board);
+    window().addSubview(walker);
+    compositor().render();
+    window().layer().insertSublayer(walker->layer().shared_from_this(), 0);
+    EXPECT_FALSE(compositor().render().empty());
+    Compositor full(host->windowPtr(), {120, 180}, 2);
+    full.render();
+    EXPECT_FALSE(firstDifference(compositor().surface(), full.surface()));
 }
