@@ -7,6 +7,7 @@
 #include "shell/AlertView.h"
 #include "shell/AppDelegate.h"
 #include "shell/CunstomButton.h"
+#include "shell/GuideSeam.h"
 #include "shell/MainView.h"
 #include "shell/MenuBar.h"
 #include "shell/MenuView.h"
@@ -24,7 +25,9 @@
 #include "money/AdBaseManager.h"
 #include "money/MoneyManager.h"
 
+#include "progress/GuideView.h"
 #include "progress/MissionCompleteNotifyView.h"
+#include "progress/PlayerGuideManager.h"
 #include "progress/ProgressTesting.h"
 
 #include "social/GameCenterHelper.h"
@@ -70,6 +73,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -265,6 +269,28 @@ class AppTest : public ::testing::Test {
         start();
         ASSERT_TRUE(settle());
         host->advance(1);
+    }
+    // Walks the guide to its end, a turn at a time: an alert is answered
+    // (its apply button, else its OK), a turn without the guide's overlay
+    // lets the game move on a second, and every other turn is `onStep`'s,
+    // with the overlay, its step and whether the walk meets the step first.
+    void walkGuide(const std::function<void(GuideView& view, int step, bool fresh)>& onStep) {
+        int last = -1;
+        for (int turn = 0; turn < 400 && GuideSeam::needGuide() && !::testing::Test::HasFatalFailure();
+             ++turn) {
+            if (AlertView* alert = topAlert()) {
+                tapAlertButton(alert->applyButton() ? AlertView::kApplyTag : 6);
+                continue;
+            }
+            std::shared_ptr<GuideView> view = PlayerGuideManager::getInstance().guideView();
+            if (!view) {
+                host->advance(1);
+                continue;
+            }
+            int step = view->guideStep();
+            bool fresh = step != std::exchange(last, step);
+            onStep(*view, step, fresh);
+        }
     }
     // Ends the game as the program does (to the background first) and
     // forgets every singleton; the host stays.

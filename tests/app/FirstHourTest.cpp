@@ -92,41 +92,30 @@ class FirstHourTest : public AppTest, public ::testing::WithParamInterface<Netwo
     void followGuide() {
         host->advance(0.3);
         std::vector<int> steps;
-        for (int turn = 0; turn < 400 && GuideSeam::needGuide(); ++turn) {
-            if (AlertView* alert = topAlert()) {
-                tapAlertButton(alert->applyButton() ? AlertView::kApplyTag : 6);
-                continue;
-            }
-            std::shared_ptr<GuideView> view = overlay();
-            if (!view) {
-                host->advance(1);
-                continue;
-            }
-            int step = view->guideStep();
-            bool fresh = steps.empty() || steps.back() != step;
+        walkGuide([&](GuideView& view, int step, bool fresh) {
             if (fresh) {
                 steps.push_back(step);
                 picture("guide-" + std::to_string(step));
             }
             if (step == 1 || step == 24) {
                 tapAt({160, 300}, 0.5);
-                continue;
+                return;
             }
-            if (!view->finger()) {
+            if (!view.finger()) {
                 host->advance(1); // the game moves on by itself
-                continue;
+                return;
             }
             host->advance(0.5); // a panel has slid in
-            ui::Point tip = fingerTip(*view);
+            ui::Point tip = fingerTip(view);
             if (fresh) {
-                ui::View* target = tapTarget(host->window().hitTest(view->touchRects().front().center()));
+                ui::View* target = tapTarget(host->window().hitTest(view.touchRects().front().center()));
                 ASSERT_NE(target, nullptr) << "step " << step;
                 EXPECT_TRUE(windowFrame(*target).contains(tip))
                     << "step " << step << ": the tip at (" << tip.x << ", " << tip.y << "), the target at "
                     << describe(windowFrame(*target));
             }
             tapAt(tip, 0.5);
-        }
+        });
         ASSERT_FALSE(steps.empty());
         EXPECT_EQ(steps.front(), 1);
         EXPECT_EQ(steps.back(), 24);

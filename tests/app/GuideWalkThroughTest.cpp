@@ -98,33 +98,22 @@ TEST_P(GuideWalkThroughTest, FromTheFirstStepToTheLast) {
     ASSERT_EQ(overlay()->guideStep(), 1);
 
     std::vector<int> steps;
-    int shown = 0;
-    for (int turn = 0; turn < 400 && GuideSeam::needGuide(); ++turn) {
-        if (AlertView* alert = topAlert()) {
-            tapAlertButton(alert->applyButton() ? AlertView::kApplyTag : 6);
-            continue;
-        }
-        std::shared_ptr<GuideView> view = overlay();
-        if (!view) {
-            host->advance(1);
-            continue;
-        }
-        int step = view->guideStep();
-        if (steps.empty() || steps.back() != step) {
+    walkGuide([&](GuideView& view, int step, bool fresh) {
+        if (fresh) {
             steps.push_back(step);
             picture(std::to_string(step));
-            expectFingerOnTarget(*view);
+            expectFingerOnTarget(view);
         }
-        if (view->touchRects().empty() && step != 1 && step != 24) {
+        if (view.touchRects().empty() && step != 1 && step != 24) {
             host->advance(1); // the game moves on by itself (steps 6 and 10)
-            continue;
+            return;
         }
         // Outside the rectangle nothing is reached: not the roof, a floor or
         // the menu button, which would each send an event without the overlay.
         size_t before = noting.events.size();
         ui::Point outside{160, 60};
         for (ui::Point p : {ui::Point{160, 60}, ui::Point{160, 250}, ui::Point{160, 543}}) {
-            if (view->touchRects().empty() || !view->touchRects().front().contains(p)) {
+            if (view.touchRects().empty() || !view.touchRects().front().contains(p)) {
                 outside = p;
                 break;
             }
@@ -135,12 +124,11 @@ TEST_P(GuideWalkThroughTest, FromTheFirstStepToTheLast) {
         if (step == 1 || step == 24) {
             host->tap({160, 300});
         } else {
-            ui::Rect rect = view->touchRects().front();
+            ui::Rect rect = view.touchRects().front();
             host->tap(rect.center());
         }
         host->advance(0.5);
-        ++shown;
-    }
+    });
     picture("end");
 
     ASSERT_FALSE(steps.empty());
