@@ -43,10 +43,12 @@ inline std::filesystem::path tempFolder() {
     return pattern;
 }
 
-// Writes into `home` the save of a 100-floor tower past the guide, last
-// played at `lastPlayed` (seconds since 1970): the hall, the warehouse, then
-// houses full of residents and shops in turn.
-inline void writeHundredFloorSave(const std::filesystem::path& home, double lastPlayed) {
+// Writes into `home` the save of a tower of `floors` floors, last played at
+// `lastPlayed` (seconds since 1970): the hall, the warehouse, then houses full
+// of residents and shops in turn. With `createdPlayer` the player is past the
+// guide; without, the player is still to be made (the character panel opens)
+// and has already signed in and taken the day's reward, so no arrow calls.
+inline void writeTowerSave(const std::filesystem::path& home, double lastPlayed, int floors, bool createdPlayer) {
     ui::HeadlessHost host({{320, 568}, 2, lastPlayed});
     std::filesystem::create_directories(home / "Documents");
     ControllerSetup setup;
@@ -60,7 +62,7 @@ inline void writeHundredFloorSave(const std::filesystem::path& home, double last
     XMLInfo::loadAllXml();
     // The residents' own templates (the lower ids are the player's looks).
     auto templates = XMLInfo::citizens().lower_bound(10001);
-    for (int n = 1; n <= 100; ++n) {
+    for (int n = 1; n <= floors; ++n) {
         int sysId = n == 1 ? 1001 : n == 2 ? 4001 : n % 2 ? 5001 : 6001;
         FloorInfo* floor = FloorInfo::getFinishFloorInfo(n, sysId, n);
         General::floorInfoMap[n].reset(floor);
@@ -78,15 +80,26 @@ inline void writeHundredFloorSave(const std::filesystem::path& home, double last
     }
     UserInfo& user = General::userInfo[0];
     user.uId = "ME";
-    user.guideFlag = 100;
-    user.isCreatePlayer = true;
-    user.playerCitizenID = XMLInfo::citizens().begin()->first; // the first of the player's looks
+    if (createdPlayer) {
+        user.guideFlag = 100;
+        user.isCreatePlayer = true;
+        user.playerCitizenID = XMLInfo::citizens().begin()->first; // the first of the player's looks
+    } else {
+        user.seriesDay = 1;
+        user.markDate = std::to_string(static_cast<long long>(lastPlayed));
+        user.dayMark[1] = 2;
+    }
     user.coins = 100000;
     user.gems = 100;
     user.lasttime = static_cast<int>(lastPlayed);
     JsonData::getInstance().AsynSaveUserData(JsonConvert::getInstance().dataToJson());
     resetAll();
     ModelClock::install(nullptr);
+}
+
+// The save of a 100-floor tower past the guide.
+inline void writeHundredFloorSave(const std::filesystem::path& home, double lastPlayed) {
+    writeTowerSave(home, lastPlayed, 100, true);
 }
 
 } // namespace bench

@@ -8,8 +8,11 @@
 //     run's median over it is printed at the end of the series.
 //   - The window's CPU use: CPU seconds per wall second over 10 s, once it
 //     has started, (a) on the 100-floor tower with its residents walking,
-//     (b) on a new player's home (the character panel over a still scene),
-//     (c) on the tower with the window hidden (minimised). One run each.
+//     (b) the character panel over a still scene (a two-floor home whose
+//     player is still to be made and has taken the day's sign-in reward),
+//     (c) on the tower with the window hidden (minimised), and a fresh
+//     home (the character panel, the sign-in arrow swinging beside it).
+//     One run each.
 // Each repetition is one run; the figures to read are the minimum and the
 // median over the repetitions. `process_bench --write-home=DIR` only writes
 // the 100-floor home into DIR, for timing the program by other means; the
@@ -214,8 +217,8 @@ double cpuSeconds(pid_t pid) {
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// The window's CPU use over 10 s once it has settled: 0 the tower, 1 a new
-// player's panel, 2 the tower hidden.
+// The window's CPU use over 10 s once it has settled: 0 the tower, 1 the
+// character panel over a still scene, 2 the tower hidden, 3 a fresh home.
 void BM_WindowCpu(benchmark::State& state) {
     constexpr double kSettle = 4, kMeasure = 10;
     if (!display().ok()) {
@@ -227,6 +230,8 @@ void BM_WindowCpu(benchmark::State& state) {
     std::error_code ec;
     fs::remove_all(home, ec);
     if (scene == 1)
+        bench::writeTowerSave(home, static_cast<double>(std::time(nullptr)), 2, false);
+    else if (scene == 3)
         fs::create_directories(home / "Documents");
     else
         fs::copy(folders().home, home, fs::copy_options::recursive, ec);
@@ -293,4 +298,4 @@ int main(int argc, char** argv) {
 BENCHMARK(BM_VersionProcess)->Apply(asProcessRuns);
 BENCHMARK(BM_HeadlessProcess)->Apply(asProcessRuns);
 BENCHMARK(BM_WindowFirstFrame)->Apply(asProcessRuns);
-BENCHMARK(BM_WindowCpu)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_WindowCpu)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

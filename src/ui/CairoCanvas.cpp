@@ -4,6 +4,7 @@
 #include "ui/TextLayout.h"
 
 #include <pango/pangocairo.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <array>
@@ -263,6 +264,10 @@ void CairoCanvas::drawPart(const Image& image, const Rect& source, const Rect& t
     bool oneToOne = upright && x1 - x0 == px.size.width && y1 - y0 == px.size.height;
     if (upright && !oneToOne) {
         cairo_surface_t* scratch = resampledPictures().get(image.surface(), px, x1 - x0, y1 - y0);
+        if (copyOn(scratch, 0, 0, left, top, width, height)) {
+            cairo_surface_destroy(scratch);
+            return;
+        }
         cairo_save(cr_);
         cairo_identity_matrix(cr_);
         cairo_rectangle(cr_, left, top, width, height);
@@ -273,6 +278,10 @@ void CairoCanvas::drawPart(const Image& image, const Rect& source, const Rect& t
         cairo_surface_destroy(scratch);
         return;
     }
+    if (oneToOne && px.minX() == std::floor(px.minX()) && px.minY() == std::floor(px.minY()) &&
+        copyOn(image.surface(), static_cast<int>(px.minX()), static_cast<int>(px.minY()), left, top, width,
+               height))
+        return;
     cairo_surface_t* part = whole ? cairo_surface_reference(image.surface())
                                   : cairo_surface_create_for_rectangle(image.surface(), px.minX(), px.minY(),
                                                                        px.size.width, px.size.height);
@@ -299,6 +308,65 @@ void CairoCanvas::drawPart(const Image& image, const Rect& source, const Rect& t
     cairo_paint_with_alpha(cr_, alpha_);
     cairo_restore(cr_);
     cairo_surface_destroy(part);
+}
+
+// Copies the pixels of the image surface `source` from (sourceX, sourceY)
+// onto the device box (x, y, width, height) straight with pixman, as cairo's
+// own paint would (over, or a plain copy for an opaque picture), when cairo
+// adds nothing to it: full alpha, no group, a clip of whole pixels. False,
+// drawing nothing, otherwise.
+bool CairoCanvas::copyOn(cairo_surface_t* source, int sourceX, int sourceY, int x, int y, int width,
+                         int height) {
+    cairo_surface_t* target = cairo_get_target(cr_);
+    if (alpha_ < 1 || cairo_get_group_target(cr_) != target || cairo_get_operator(cr_) != CAIRO_OPERATOR_OVER ||
+        cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+        return false;
+    cairo_format_t format = cairo_image_surface_get_format(source);
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return false;
+    double dx = 0, dy = 0;
+    cairo_surface_get_device_offset(target, &dx, &dy);
+    if (dx != 0 || dy != 0) return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    cairo_identity_matrix(cr_);
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr_);
+    cairo_set_matrix(cr_, &m);
+    if (clip->status != CAIRO_STATUS_SUCCESS) {
+        cairo_rectangle_list_destroy(clip);
+        return false;
+    }
+    for (int i = 0; i < clip->num_rectangles; ++i) {
+        const cairo_rectangle_t& r = clip->rectangles[i];
+        if (r.x != std::floor(r.x) || r.y != std::floor(r.y) || r.width != std::floor(r.width) ||
+            r.height != std::floor(r.height)) {
+            cairo_rectangle_list_destroy(clip);
+            return false;
+        }
+    }
+    cairo_surface_flush(target);
+    pixman_image_t* to = pixman_image_create_bits_no_clear(
+        PIXMAN_a8r8g8b8, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target),
+        reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(target)), cairo_image_surface_get_stride(target));
+    pixman_image_t* from = pixman_image_create_bits_no_clear(
+        format == CAIRO_FORMAT_RGB24 ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, cairo_image_surface_get_width(source),
+        cairo_image_surface_get_height(source), reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(source)),
+        cairo_image_surface_get_stride(source));
+    pixman_op_t op = format == CAIRO_FORMAT_RGB24 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+    for (int i = 0; i < clip->num_rectangles; ++i) {
+        const cairo_rectangle_t& r = clip->rectangles[i];
+        int x0 = std::max(x, static_cast<int>(r.x)), y0 = std::max(y, static_cast<int>(r.y));
+        int x1 = std::min(x + width, static_cast<int>(r.x + r.width));
+        int y1 = std::min(y + height, static_cast<int>(r.y + r.height));
+        if (x1 <= x0 || y1 <= y0) continue;
+        pixman_image_composite32(op, from, nullptr, to, sourceX + x0 - x, sourceY + y0 - y, 0, 0, x0, y0, x1 - x0,
+                                 y1 - y0);
+        cairo_surface_mark_dirty_rectangle(target, x0, y0, x1 - x0, y1 - y0);
+    }
+    pixman_image_unref(from);
+    pixman_image_unref(to);
+    cairo_rectangle_list_destroy(clip);
+    return true;
 }
 
 // The rims of the runs whose colour wants one (TextLayout::hasRim), under
@@ -350,6 +418,11 @@ void CairoCanvas::drawLayout(const TextLayout& layout, Point origin) {
         drawOnPicture(layout, *kept);
     }
     if (kept->surface == nullptr) return;
+    const double x = wholeX + kept->x, y = wholeY + kept->y;
+    if (std::abs(x) < 1e9 && std::abs(y) < 1e9 &&
+        copyOn(kept->surface, 0, 0, static_cast<int>(x), static_cast<int>(y),
+               cairo_image_surface_get_width(kept->surface), cairo_image_surface_get_height(kept->surface)))
+        return;
     cairo_save(cr_);
     cairo_identity_matrix(cr_);
     cairo_set_source_surface(cr_, kept->surface, wholeX + kept->x, wholeY + kept->y);

@@ -47,6 +47,7 @@ class CairoCanvas : public Canvas {
     void roundedRectPath(const Rect& r, double radius);
     void setColor(const Color& c);
     void drawPart(const Image& image, const Rect& source, const Rect& target);
+    bool copyOn(cairo_surface_t* source, int sourceX, int sourceY, int x, int y, int width, int height);
     static void drawRims(cairo_t* cr, const TextLayout& layout);
     static void drawOnPicture(const TextLayout& layout, TextLayout::Picture& picture);
 

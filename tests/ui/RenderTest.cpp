@@ -2,6 +2,7 @@
 #include "platform/Log.h"
 #include "platform/TempDir.h"
 
+#include "ui/CairoCanvas.h"
 #include "ui/Compositor.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -305,6 +306,49 @@ TEST(RenderScaleTest, TallScreenAtScaleTwoHasItsPixelSize) {
         EXPECT_EQ(Application::getInstance().screenScale(), 2);
     }
     Application::resetForTesting();
+}
+
+// Pictures copied on at whole pixels go straight to the pixels; drawn in a
+// group (alpha 1) they go through cairo's own paint. Both must agree to the
+// byte, over a background of many colours, cut by a clip of whole pixels.
+TEST(PictureCopyTest, StraightCopyEqualsCairosPaint) {
+    ImagePtr translucent = makeImage({12, 9}, 1, [](Canvas& c) {
+        for (int x = 0; x < 12; ++x)
+            c.fillRect(Rect(x, 0, 1, 9), Color{x / 11.0, 0.3, 1 - x / 11.0, x / 11.0});
+    });
+    ImagePtr opaque = solidImage({7, 5}, kBlue);
+    TextLayout text("塔楼 Tower", Font{"Arial-BoldMT", 13}, Color{1, 0.9, 0.2, 1}, {200, 40});
+    struct Case {
+        const char* what;
+        std::function<void(Canvas&)> draw;
+    } cases[] = {
+        {"translucent, one for one", [&](Canvas& c) { c.drawImage(*translucent, Rect(3, 4, 12, 9)); }},
+        {"opaque, one for one", [&](Canvas& c) { c.drawImage(*opaque, Rect(20, 2, 7, 5)); }},
+        {"stretched", [&](Canvas& c) { c.drawImage(*translucent, Rect(1, 15, 30, 13)); }},
+        {"sliced", [&](Canvas& c) { c.drawImage(*translucent->stretchable(4, 3), Rect(8, 30, 26, 17)); }},
+        {"text", [&](Canvas& c) { c.drawLayout(text, {2.4, 50.6}); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto picture = [&](bool group) {
+            cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 64, 72);
+            {
+                CairoCanvas canvas(surface);
+                for (int y = 0; y < 72; y += 3)
+                    canvas.fillRect(Rect(0, y, 64, 3), Color{(y % 7) / 6.0, (y % 5) / 4.0, 0.5, 1});
+                canvas.clipRect(Rect(5, 3, 50, 60));
+                if (group) canvas.beginTransparencyLayer();
+                k.draw(canvas);
+                if (group) canvas.endTransparencyLayer(1);
+            }
+            cairo_surface_flush(surface);
+            const unsigned char* data = cairo_image_surface_get_data(surface);
+            std::vector<unsigned char> bytes(data, data + cairo_image_surface_get_stride(surface) * 72);
+            cairo_surface_destroy(surface);
+            return bytes;
+        };
+        EXPECT_EQ(picture(false), picture(true));
+    }
 }
 
 // ---- Images

@@ -496,6 +496,10 @@ bool SdlHost::drawIfNeeded() {
             if (drawPicture()) present();
         } else if (!rects.empty() && drawPicture(&rects)) {
             present();
+        } else if (rects.empty()) {
+            // Something moves where it changes no pixel (behind a panel, off
+            // screen): the next look waits a frame rather than spinning.
+            lastFrame_ = std::chrono::steady_clock::now();
         }
         return !rects.empty();
     }
