@@ -281,7 +281,8 @@ void SceneArt::goodsBar() {
         crate(p, 0, 3, 28, 27);
     });
     const std::pair<const char*, Colour> fills[] = {
-        {"qy_goods_progress_green.png", kGreen},
+        // A deep green: the white goods count stands on it when the bar is full.
+        {"qy_goods_progress_green.png", Colour::rgb(45, 145, 55)},
         {"qy_goods_progress_brown.png", Colour::rgb(180, 120, 60)},
         {"qy_goods_progress_red.png", kRed}};
     for (const auto& [name, colour] : fills) {
