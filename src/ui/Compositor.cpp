@@ -97,6 +97,24 @@ cairo_matrix_t layerMatrix(const cairo_matrix_t& parent, const Layer::State& s) 
     return m;
 }
 
+// The part of its bounds a layer's own drawing may touch: a picture with
+// transparent margins touches only the box of its ink (with a picture pixel
+// around it, which a smoothed picture may reach).
+Rect drawnPart(const Layer& layer, const View* view, const Rect& bounds) {
+    Rect all = view != nullptr ? view->drawingBounds() : bounds;
+    const ImagePtr& picture = layer.contents();
+    if (!picture || typeid(layer) != typeid(Layer) || picture->isStretchable() || !picture->isDecoded() ||
+        !layer.backgroundColor().isClear() || layer.borderWidth() > 0 || (view != nullptr && view->drawsContent()) ||
+        !(all == bounds) || picture->pixelWidth() <= 0 || picture->pixelHeight() <= 0)
+        return all;
+    Image::PixelBox ink = picture->inkBox();
+    if (ink.isEmpty()) return {bounds.origin, {0, 0}};
+    double sx = bounds.size.width / picture->pixelWidth(), sy = bounds.size.height / picture->pixelHeight();
+    return intersection(Rect(bounds.minX() + (ink.x - 1) * sx, bounds.minY() + (ink.y - 1) * sy,
+                             (ink.width + 2) * sx, (ink.height + 2) * sy),
+                        bounds);
+}
+
 bool drawsNothing(const Layer::State& s) {
     return s.opacity <= 0 || s.transform.sx == 0 || s.transform.sy == 0;
 }
@@ -145,12 +163,14 @@ int Compositor::pixelHeight() const {
     return cairo_image_surface_get_height(surface_);
 }
 
-bool Compositor::moves(const Layer& layer, double from, double to) {
-    if (layer.isHidden()) return false;
-    if (layer.animatesBetween(from, to)) return true;
-    if (const View* v = layer.ownerView(); v != nullptr && v->isAnimatingContents()) return true;
-    for (const Layer::Child& c : layer.children()) {
-        if (moves(*c.layer, from, to)) return true;
+bool Compositor::moves(double from, double to) const {
+    const Layer* root = &root_->layer();
+    for (const Layer* layer : Layer::animatingLayers()) {
+        const View* v = layer->ownerView();
+        if (!layer->animatesBetween(from, to) && !(v != nullptr && v->isAnimatingContents())) continue;
+        for (const Layer* l = layer; l != nullptr && !l->isHidden(); l = l->superlayer()) {
+            if (l == root) return true;
+        }
     }
     return false;
 }
@@ -158,7 +178,7 @@ bool Compositor::moves(const Layer& layer, double from, double to) {
 bool Compositor::needsRedraw() const {
     if (!drawn_ || Layer::changeCount() != drawnChangeCount_) return true;
     double now = Application::getInstance().mediaTime();
-    return now > drawnTime_ && moves(root_->layer(), drawnTime_, now);
+    return now > drawnTime_ && moves(drawnTime_, now);
 }
 
 bool Compositor::renderIfNeeded() {
@@ -174,6 +194,8 @@ const std::vector<PixelRect>& Compositor::render() {
     const PixelRect screen{0, 0, pixelWidth(), pixelHeight()};
     if (!drawn_) rects_.push_back(screen);
     ++pass_;
+    entries_.swap(lastEntries_);
+    covers_.swap(lastCovers_);
     entries_.clear();
     whole_.clear();
     pending_.clear();
@@ -182,14 +204,18 @@ const std::vector<PixelRect>& Compositor::render() {
     cairo_matrix_init_scale(&m, scale_, scale_);
     collect(root_->layer(), now, m, Rect(0, 0, screen.width, screen.height), false, timeMoved, true);
     addUnhiddenDamage();
-    // What the last render drew and this one did not meet has left the picture.
-    for (auto it = layers_.begin(); it != layers_.end();) {
-        if (it->second.pass == pass_) {
-            ++it;
+    // What the last render drew and this one did not meet has left the
+    // picture. A subtree taken whole is all still there.
+    for (size_t i = 0; i < lastEntries_.size();) {
+        const Entry& e = lastEntries_[i];
+        Drawn& d = *e.drawn;
+        if (d.pass == pass_) {
+            i = d.reused == pass_ ? e.end : i + 1;
             continue;
         }
-        addDamage(it->second.box);
-        it = layers_.erase(it);
+        addDamage(d.box);
+        layers_.erase(e.id); // its layer may be gone
+        ++i;
     }
     settleDamage();
     draw(now);
@@ -270,8 +296,19 @@ void Compositor::settleDamage() {
 Compositor::Reach Compositor::collect(const Layer& layer, double time, const cairo_matrix_t& parent,
                                       const Rect& clip, bool forced, bool timeMoved, bool mayCover) {
     if (layer.isHidden()) return {};
+    if (!forced) {
+        auto found = layers_.find(layer.id());
+        if (found != layers_.end()) {
+            Drawn& d = found->second;
+            if (d.pass + 1 == pass_ && d.quietSubtree && d.stamp == layer.subtreeStamp() &&
+                d.mayCover == mayCover && d.clip == clip && sameMatrix(d.parent, parent)) {
+                reuse(d);
+                return {d.reachBox, true};
+            }
+        }
+    }
     const View* view = layer.ownerView();
-    const bool quiet = !layer.hasAnimations() && !(view != nullptr && view->isAnimatingContents());
+    const bool quiet = !layer.isAnimating() && !(view != nullptr && view->isAnimatingContents());
     Layer::State s = layer.presentation(time);
     if (drawsNothing(s)) return {std::nullopt, quiet};
     cairo_matrix_t m = layerMatrix(parent, s);
@@ -283,10 +320,12 @@ Compositor::Reach Compositor::collect(const Layer& layer, double time, const cai
 
     const PixelRect screen{0, 0, pixelWidth(), pixelHeight()};
     PixelRect own;
+    bool whole = false;
     if (visible) {
-        Rect ink = view != nullptr ? CairoCanvas::deviceBox(m, view->drawingBounds()) : box;
+        Rect ink = CairoCanvas::deviceBox(m, drawnPart(layer, view, s.bounds));
         own = pixelsAround(intersection(ink, clip), screen);
-        if (!cutsCleanly(layer, m, box)) whole_.push_back(own);
+        whole = !cutsCleanly(layer, m, box);
+        if (whole) whole_.push_back(own);
     }
     auto [it, added] = layers_.try_emplace(layer.id());
     Drawn& d = it->second;
@@ -307,8 +346,11 @@ Compositor::Reach Compositor::collect(const Layer& layer, double time, const cai
     d.treeVersion = layer.treeVersion();
     d.box = own;
     d.pass = pass_;
+    d.entry = entries_.size();
+    d.parent = parent;
+    d.mayCover = mayCover;
 
-    entries_.push_back({&layer, s, m, visible, own, own, 0, {}, false});
+    entries_.push_back({&layer, layer.id(), s, m, visible, own, own, 0, {}, false, &d, whole, drawsAsGroup(layer, s)});
     mayCover = mayCover && s.opacity >= 1;
     if (visible && mayCover && m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0 && layer.cornerRadius() == 0 &&
         !(view != nullptr && view->isAnimatingContents())) {
@@ -356,7 +398,8 @@ Compositor::Reach Compositor::collect(const Layer& layer, double time, const cai
                 sublayers = unite(sublayers, r.box);
                 sublayersQuiet = sublayersQuiet && r.quiet;
             }
-            d.walkMatrix = m; // a reference into the map stays good while it grows
+            // A reference into the map stays good while it grows.
+            d.walkMatrix = m;
             d.sublayers = sublayers;
             d.sublayersQuiet = sublayersQuiet;
             d.subtreeStamp = layer.subtreeStamp();
@@ -372,8 +415,27 @@ Compositor::Reach Compositor::collect(const Layer& layer, double time, const cai
         e.reach = e.reach.isEmpty() ? r : unite(e.reach, r);
     }
     // A translucent group is drawn whole, on a group surface of its own reach.
-    if (drawsAsGroup(layer, s) && !e.reach.isEmpty()) whole_.push_back(e.reach);
+    if (e.group && !e.reach.isEmpty()) whole_.push_back(e.reach);
+    d.stamp = layer.subtreeStamp();
+    d.quietSubtree = reach.quiet;
+    d.reachBox = reach.box;
     return reach;
+}
+
+void Compositor::reuse(Drawn& d) {
+    const size_t from = d.entry, to = lastEntries_[from].end, at = entries_.size();
+    d.pass = d.reused = pass_;
+    d.entry = at;
+    for (size_t i = from; i < to; ++i) {
+        Entry e = lastEntries_[i];
+        e.end = e.end - from + at;
+        if (e.whole && e.visible) whole_.push_back(e.box);
+        if (e.group && !e.reach.isEmpty()) whole_.push_back(e.reach);
+        entries_.push_back(e);
+    }
+    for (auto it = std::lower_bound(lastCovers_.begin(), lastCovers_.end(), from);
+         it != lastCovers_.end() && *it < to; ++it)
+        covers_.push_back(*it - from + at);
 }
 
 void Compositor::draw(double time) {
@@ -395,9 +457,12 @@ void Compositor::draw(double time) {
             canvas.save();
             cairo_rectangle(cr, r.x, r.y, r.width, r.height);
             cairo_clip(cr);
-            cairo_set_source_rgb(cr, 0, 0, 0);
-            cairo_paint(cr);
-            drawEntries(canvas, 0, entries_.size(), r);
+            size_t first = lastCover(r);
+            if (first == 0) {
+                cairo_set_source_rgb(cr, 0, 0, 0);
+                cairo_paint(cr);
+            }
+            drawEntries(canvas, 0, entries_.size(), r, first);
             canvas.restore();
         }
     }
@@ -407,19 +472,31 @@ void Compositor::draw(double time) {
     drawnTime_ = time;
 }
 
-void Compositor::drawEntries(CairoCanvas& canvas, size_t from, size_t to, const PixelRect& rect) const {
+size_t Compositor::lastCover(const PixelRect& rect) const {
+    for (auto it = covers_.rbegin(); it != covers_.rend(); ++it) {
+        const Entry& e = entries_[*it];
+        if (contains(e.cover, rect) && (!e.coverIsPicture || e.layer->contents()->isOpaque())) return *it;
+    }
+    return 0;
+}
+
+void Compositor::drawEntries(CairoCanvas& canvas, size_t from, size_t to, const PixelRect& rect,
+                             size_t first) const {
     for (size_t i = from; i < to; i = entries_[i].end) {
-        if (meets(entries_[i].reach, rect)) drawEntry(canvas, i, rect);
+        if (entries_[i].end > first && meets(entries_[i].reach, rect)) drawEntry(canvas, i, rect, first);
     }
 }
 
-void Compositor::drawEntry(CairoCanvas& canvas, size_t index, const PixelRect& rect) const {
+// Nothing above a cover makes it translucent or clips it other than by an
+// upright rectangle, so leaving out what lies under it changes no pixel.
+void Compositor::drawEntry(CairoCanvas& canvas, size_t index, const PixelRect& rect, size_t first) const {
     const Entry& e = entries_[index];
     const Layer& layer = *e.layer;
     const Layer::State& s = e.state;
     const Rect& b = s.bounds;
     const cairo_matrix_t& m = e.matrix;
-    bool visible = e.visible && meets(e.box, rect);
+    const bool meetsRect = e.visible && meets(e.box, rect);
+    const bool visible = meetsRect && index >= first;
 
     cairo_t* cr = canvas.context();
     View* view = layer.ownerView();
@@ -454,10 +531,10 @@ void Compositor::drawEntry(CairoCanvas& canvas, size_t index, const PixelRect& r
             cairo_set_matrix(cr, &m);
             canvas.clipRoundedRect(b, layer.cornerRadius());
         }
-        drawEntries(canvas, index + 1, e.end, rect);
+        drawEntries(canvas, index + 1, e.end, rect, first);
         if (layer.masksToBounds()) canvas.restore();
     }
-    if (visible && layer.borderWidth() > 0) {
+    if (meetsRect && layer.borderWidth() > 0) {
         cairo_set_matrix(cr, &m);
         canvas.strokeRoundedRect(b, layer.cornerRadius(), layer.borderWidth(), layer.borderColor());
     }

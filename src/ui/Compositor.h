@@ -79,6 +79,18 @@ class Compositor {
         std::optional<Rect> sublayers;
         bool sublayersQuiet = false;
         std::uint64_t subtreeStamp = 0;
+        // How the last walk reached it, and what it found: a subtree that
+        // has not changed since, with no animation in it, reached the same
+        // way, is taken as it was from the last render's list.
+        cairo_matrix_t parent;
+        bool mayCover = false;
+        std::uint64_t stamp = 0;
+        bool quietSubtree = false;
+        std::optional<Rect> reachBox;
+        size_t entry = 0; // its index in the list of the render that saw it last
+        // The render that took its subtree whole (its sublayers' records keep
+        // the pass that last walked them).
+        std::uint64_t reused = 0;
     };
     // What a layer and its sublayers may cover on screen (unclipped, device
     // pixels), and whether that holds while nothing in the subtree changes:
@@ -90,6 +102,7 @@ class Compositor {
     // One layer of this render, in drawing order; its sublayers follow it.
     struct Entry {
         const Layer* layer;
+        std::uint64_t id;
         Layer::State state;
         cairo_matrix_t matrix;
         bool visible;    // its own drawing meets the screen
@@ -100,6 +113,9 @@ class Compositor {
         // it (an opaque colour, or a picture if it is opaque): empty if none.
         PixelRect cover;
         bool coverIsPicture = false;
+        Drawn* drawn;       // its record (the map's elements stay where they are)
+        bool whole = false; // its own drawing must not be cut
+        bool group = false; // drawn as one translucent group
     };
     // A rectangle of the damage and the entry whose change it comes from
     // (kNoSource: none that this render draws); a layer drawn later whose
@@ -120,9 +136,17 @@ class Compositor {
     bool hidden(const Pending& damage) const;
     void settleDamage();
     void draw(double time);
-    void drawEntries(CairoCanvas& canvas, size_t from, size_t to, const PixelRect& rect) const;
-    void drawEntry(CairoCanvas& canvas, size_t index, const PixelRect& rect) const;
-    static bool moves(const Layer& layer, double from, double to);
+    // The last entry whose opaque pixels hold the rectangle whole (what is
+    // drawn before it there does not show), or 0.
+    size_t lastCover(const PixelRect& rect) const;
+    // Draws the entries that meet `rect`, leaving out the own drawing of
+    // those before `first` (their borders, drawn over their sublayers, stay).
+    void drawEntries(CairoCanvas& canvas, size_t from, size_t to, const PixelRect& rect, size_t first) const;
+    void drawEntry(CairoCanvas& canvas, size_t index, const PixelRect& rect, size_t first) const;
+    // Whether an animation in the tree moves between the two times.
+    bool moves(double from, double to) const;
+    // Takes the subtree of `d`'s layer as the last render listed it.
+    void reuse(Drawn& d);
 
     ViewPtr root_;
     Size screenSize_;
@@ -134,10 +158,12 @@ class Compositor {
     std::unordered_map<std::uint64_t, Drawn> layers_; // by layer id
     std::uint64_t pass_ = 0;
     std::vector<Entry> entries_;
+    std::vector<Entry> lastEntries_; // the list of the last render
     std::vector<PixelRect> whole_; // layers that must not be cut
     std::vector<PixelRect> rects_; // the damage
     std::vector<Pending> pending_; // the damage of the layers this render walked
     std::vector<size_t> covers_;   // the entries that may hide what lies under them
+    std::vector<size_t> lastCovers_;
 };
 
 } // namespace ui

@@ -42,6 +42,7 @@ void ImageView::startAnimating() {
     animating_ = true;
     startTime_ = app.mediaTime();
     layer().setContents(nullptr);
+    layer().noteAnimatingChanged();
     setNeedsDisplay();
     ++run_;
     if (repeatCount_ > 0) {
@@ -62,6 +63,7 @@ void ImageView::stopAnimating() {
     animating_ = false;
     if (platform::RunLoop* loop = Application::getInstance().currentRunLoop()) loop->cancel(this, kEndEvent);
     layer().setContents(image_);
+    layer().noteAnimatingChanged();
     setNeedsDisplay();
 }
 

@@ -211,13 +211,16 @@ struct DamageTest : uitest::UiTest {
 } // namespace
 
 TEST_F(DamageTest, DamageRenderingEqualsFullRenderingOverRandomChanges) {
-    for (int i = 0; i < 4; ++i) {
+    // Half of the pictures have transparent margins, which draw nothing.
+    for (int i = 0; i < 6; ++i) {
         Color c = color();
-        images.push_back(
-            makeImage({std::round(uniform(4, 30)), std::round(uniform(4, 30))}, 2, [&](Canvas& canvas) {
-                canvas.fillRect({0, 0, 40, 40}, c);
-                canvas.fillPie({6, 6}, 5, 0, 4, color());
-            }));
+        Size size{std::round(uniform(4, 30)), std::round(uniform(4, 30))};
+        Rect ink = i % 2 == 0 ? Rect({0, 0}, size)
+                              : Rect(size.width * 0.3, size.height * 0.4, size.width * 0.5, size.height * 0.25);
+        images.push_back(makeImage(size, 2, [&](Canvas& canvas) {
+            canvas.fillRect(ink, c);
+            canvas.fillPie(ink.origin + Point{3, 3}, 2, 0, 4, color());
+        }));
     }
     for (int i = 0; i < 25; ++i) {
         if (i % 3 == 0)
@@ -403,6 +406,9 @@ TEST_F(DamageTest, DamageUnderAnOpaqueBoardDrawsNothing) {
     ImagePtr holed = makeImage({20, 20}, 2, [](Canvas& c) {
         c.fillRect({2, 2, 16, 16}, {0.9, 0.8, 0.6, 1});
     });
+    ImagePtr veiled = makeImage({20, 20}, 2, [](Canvas& c) {
+        c.fillRect({0, 0, 20, 20}, {0.9, 0.8, 0.6, 0.5});
+    });
     struct Case {
         const char* what;
         std::function<ViewPtr()> board;
@@ -431,6 +437,7 @@ TEST_F(DamageTest, DamageUnderAnOpaqueBoardDrawsNothing) {
         {"reaching past the board", colour({0, 0, 1, 1}), {104, 40, 10, 10}, false, true},
         {"under a translucent colour", colour({0, 0, 1, 0.9}), {40, 40, 10, 10}, false, true},
         {"under a picture with holes", picture(holed), {40, 40, 10, 10}, false, true},
+        {"under a translucent picture", picture(veiled), {40, 40, 10, 10}, false, true},
     };
     for (const Case& c : cases) {
         for (const ViewPtr& v : window().subviews())
