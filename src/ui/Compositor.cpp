@@ -193,30 +193,29 @@ const std::vector<PixelRect>& Compositor::render() {
     bool timeMoved = !drawn_ || now != drawnTime_;
     const PixelRect screen{0, 0, pixelWidth(), pixelHeight()};
     if (!drawn_) rects_.push_back(screen);
+    const bool onlyMoved = drawn_ && Layer::changeCount() == drawnChangeCount_;
     ++pass_;
     entries_.swap(lastEntries_);
-    covers_.swap(lastCovers_);
     entries_.clear();
     whole_.clear();
     pending_.clear();
     covers_.clear();
-    cairo_matrix_t m;
-    cairo_matrix_init_scale(&m, scale_, scale_);
-    collect(root_->layer(), now, m, Rect(0, 0, screen.width, screen.height), false, timeMoved, true);
-    addUnhiddenDamage();
-    // What the last render drew and this one did not meet has left the
-    // picture. A subtree taken whole is all still there.
-    for (size_t i = 0; i < lastEntries_.size();) {
-        const Entry& e = lastEntries_[i];
-        Drawn& d = *e.drawn;
-        if (d.pass == pass_) {
-            i = d.reused == pass_ ? e.end : i + 1;
-            continue;
-        }
-        addDamage(d.box);
-        layers_.erase(e.id); // its layer may be gone
-        ++i;
+    if (onlyMoved) {
+        collectMoving(now);
+    } else {
+        cairo_matrix_t m;
+        cairo_matrix_init_scale(&m, scale_, scale_);
+        collect(root_->layer(), now, m, Rect(0, 0, screen.width, screen.height), false, timeMoved, true);
+        leave(0, lastEntries_.size());
     }
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        if (e.whole) whole_.push_back(e.box);
+        // A translucent group is drawn whole, on a group surface of its own reach.
+        if (e.group && !e.reach.isEmpty()) whole_.push_back(e.reach);
+        if (!e.cover.isEmpty()) covers_.push_back(i);
+    }
+    addUnhiddenDamage();
     settleDamage();
     draw(now);
     return rects_;
@@ -300,7 +299,8 @@ Compositor::Reach Compositor::collect(const Layer& layer, double time, const cai
         auto found = layers_.find(layer.id());
         if (found != layers_.end()) {
             Drawn& d = found->second;
-            if (d.pass + 1 == pass_ && d.quietSubtree && d.stamp == layer.subtreeStamp() &&
+            if (d.entry < lastEntries_.size() && lastEntries_[d.entry].id == layer.id() && d.quietSubtree &&
+                d.stamp == layer.subtreeStamp() &&
                 d.mayCover == mayCover && d.clip == clip && sameMatrix(d.parent, parent)) {
                 reuse(d);
                 return {d.reachBox, true};
@@ -310,13 +310,17 @@ Compositor::Reach Compositor::collect(const Layer& layer, double time, const cai
     const View* view = layer.ownerView();
     const bool quiet = !layer.isAnimating() && !(view != nullptr && view->isAnimatingContents());
     Layer::State s = layer.presentation(time);
-    if (drawsNothing(s)) return {std::nullopt, quiet};
+    const bool nothing = drawsNothing(s);
+    if (nothing && quiet) return {std::nullopt, true};
     cairo_matrix_t m = layerMatrix(parent, s);
     const auto& children = layer.children();
     Rect box = CairoCanvas::deviceBox(m, s.bounds);
-    bool visible = box.intersects(clip);
-    // A layer that clips its sublayers keeps them within its box.
-    if (!visible && (layer.masksToBounds() || children.empty())) return {box, quiet};
+    bool visible = !nothing && box.intersects(clip);
+    // A layer that clips its sublayers keeps them within its box. One that
+    // moves is listed all the same, so that a frame in which only what moves
+    // changed can look at it again.
+    const bool leaf = nothing || (!visible && (layer.masksToBounds() || children.empty()));
+    if (leaf && quiet) return {box, true};
 
     const PixelRect screen{0, 0, pixelWidth(), pixelHeight()};
     PixelRect own;
@@ -325,7 +329,6 @@ Compositor::Reach Compositor::collect(const Layer& layer, double time, const cai
         Rect ink = CairoCanvas::deviceBox(m, drawnPart(layer, view, s.bounds));
         own = pixelsAround(intersection(ink, clip), screen);
         whole = !cutsCleanly(layer, m, box);
-        if (whole) whole_.push_back(own);
     }
     auto [it, added] = layers_.try_emplace(layer.id());
     Drawn& d = it->second;
@@ -350,7 +353,8 @@ Compositor::Reach Compositor::collect(const Layer& layer, double time, const cai
     d.parent = parent;
     d.mayCover = mayCover;
 
-    entries_.push_back({&layer, layer.id(), s, m, visible, own, own, 0, {}, false, &d, whole, drawsAsGroup(layer, s)});
+    entries_.push_back(
+        {&layer, layer.id(), s, m, visible, own, own, 0, {}, false, &d, whole, drawsAsGroup(layer, s), quiet});
     mayCover = mayCover && s.opacity >= 1;
     if (visible && mayCover && m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0 && layer.cornerRadius() == 0 &&
         !(view != nullptr && view->isAnimatingContents())) {
@@ -368,15 +372,14 @@ Compositor::Reach Compositor::collect(const Layer& layer, double time, const cai
             if (x1 > x0 && y1 > y0) {
                 entries_[index].cover = {x0, y0, x1 - x0, y1 - y0};
                 entries_[index].coverIsPicture = picture;
-                covers_.push_back(index);
             }
         }
     }
     // A rounded or turned clip holds its sublayers within less than its box.
     const bool childrenMayCover =
         mayCover && !(layer.masksToBounds() && (layer.cornerRadius() > 0 || m.xy != 0 || m.yx != 0));
-    Reach reach{box, quiet};
-    if (!children.empty()) {
+    Reach reach{nothing ? std::nullopt : std::optional<Rect>(box), quiet};
+    if (!leaf && !children.empty()) {
         Rect childClip = layer.masksToBounds() ? intersection(clip, box) : clip;
         // Sublayers that lay off screen and have not changed since, moved only
         // with this layer, are still off screen: they are not walked (the
@@ -414,8 +417,6 @@ Compositor::Reach Compositor::collect(const Layer& layer, double time, const cai
         if (r.isEmpty()) continue;
         e.reach = e.reach.isEmpty() ? r : unite(e.reach, r);
     }
-    // A translucent group is drawn whole, on a group surface of its own reach.
-    if (e.group && !e.reach.isEmpty()) whole_.push_back(e.reach);
     d.stamp = layer.subtreeStamp();
     d.quietSubtree = reach.quiet;
     d.reachBox = reach.box;
@@ -426,16 +427,62 @@ void Compositor::reuse(Drawn& d) {
     const size_t from = d.entry, to = lastEntries_[from].end, at = entries_.size();
     d.pass = d.reused = pass_;
     d.entry = at;
-    for (size_t i = from; i < to; ++i) {
-        Entry e = lastEntries_[i];
-        e.end = e.end - from + at;
-        if (e.whole && e.visible) whole_.push_back(e.box);
-        if (e.group && !e.reach.isEmpty()) whole_.push_back(e.reach);
-        entries_.push_back(e);
+    entries_.insert(entries_.end(), lastEntries_.begin() + static_cast<std::ptrdiff_t>(from),
+                    lastEntries_.begin() + static_cast<std::ptrdiff_t>(to));
+    for (size_t i = at; i < entries_.size(); ++i)
+        entries_[i].end = entries_[i].end - from + at;
+}
+
+// Nothing but animations changed since the last render: the list stays as
+// it was but for the subtrees of the layers that move, walked again.
+void Compositor::collectMoving(double time) {
+    std::vector<std::pair<size_t, size_t>> open; // copied entries whose sublayers are still coming: (index, old end)
+    auto close = [&](size_t upTo) {
+        while (!open.empty() && open.back().second <= upTo) {
+            entries_[open.back().first].end = entries_.size();
+            open.pop_back();
+        }
+    };
+    for (size_t i = 0; i < lastEntries_.size();) {
+        close(i);
+        const Entry& e = lastEntries_[i];
+        if (e.quiet) {
+            entries_.push_back(e);
+            open.emplace_back(entries_.size() - 1, e.end);
+            ++i;
+            continue;
+        }
+        const Drawn& d = *e.drawn;
+        collect(*e.layer, time, d.parent, d.clip, false, true, d.mayCover);
+        leave(i, e.end);
+        i = e.end;
     }
-    for (auto it = std::lower_bound(lastCovers_.begin(), lastCovers_.end(), from);
-         it != lastCovers_.end() && *it < to; ++it)
-        covers_.push_back(*it - from + at);
+    close(lastEntries_.size());
+    // What an entry and its sublayers may touch, from the last up.
+    for (size_t i = entries_.size(); i-- > 0;) {
+        Entry& e = entries_[i];
+        e.reach = e.box;
+        for (size_t j = i + 1; j < e.end; j = entries_[j].end) {
+            const PixelRect& r = entries_[j].reach;
+            if (!r.isEmpty()) e.reach = e.reach.isEmpty() ? r : unite(e.reach, r);
+        }
+    }
+}
+
+// What the last render listed in [from, to) and this one did not meet has
+// left the picture. A subtree taken whole is all still there.
+void Compositor::leave(size_t from, size_t to) {
+    for (size_t i = from; i < to;) {
+        const Entry& e = lastEntries_[i];
+        Drawn& d = *e.drawn;
+        if (d.pass == pass_) {
+            i = d.reused == pass_ ? e.end : i + 1;
+            continue;
+        }
+        addDamage(d.box);
+        layers_.erase(e.id); // its layer may be gone
+        ++i;
+    }
 }
 
 void Compositor::draw(double time) {

@@ -116,6 +116,7 @@ class Compositor {
         Drawn* drawn;       // its record (the map's elements stay where they are)
         bool whole = false; // its own drawing must not be cut
         bool group = false; // drawn as one translucent group
+        bool quiet = true;  // no animation of its own runs
     };
     // A rectangle of the damage and the entry whose change it comes from
     // (kNoSource: none that this render draws); a layer drawn later whose
@@ -147,6 +148,8 @@ class Compositor {
     bool moves(double from, double to) const;
     // Takes the subtree of `d`'s layer as the last render listed it.
     void reuse(Drawn& d);
+    void collectMoving(double time);
+    void leave(size_t from, size_t to);
 
     ViewPtr root_;
     Size screenSize_;
@@ -163,7 +166,6 @@ class Compositor {
     std::vector<PixelRect> rects_; // the damage
     std::vector<Pending> pending_; // the damage of the layers this render walked
     std::vector<size_t> covers_;   // the entries that may hide what lies under them
-    std::vector<size_t> lastCovers_;
 };
 
 } // namespace ui

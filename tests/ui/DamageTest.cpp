@@ -249,10 +249,12 @@ TEST_F(DamageTest, DamageRenderingEqualsFullRenderingOverRandomChanges) {
     }
     std::vector<std::string> done;
     for (int step = 0; step < 2000; ++step) {
-        int changes = 1 + below(3);
+        // A third of the steps only let time pass: what moves is animations alone.
+        int changes = chance(0.33) ? 0 : 1 + below(3);
         for (int i = 0; i < changes; ++i)
             done.push_back(change());
-        if (chance(0.4)) advance(chance(0.5) ? 1.0 / 60 : uniform(0, 0.7));
+        if (changes == 0) done.push_back("time");
+        if (changes == 0 || chance(0.4)) advance(chance(0.5) ? 1.0 / 60 : uniform(0, 0.7));
         std::vector<Compositor::PixelRect> drawn = compositor().render();
         // A new compositor remembers nothing: it walks and draws all.
         Compositor full(host->windowPtr(), {120, 180}, 2);
@@ -473,4 +475,43 @@ TEST_F(DamageTest, DamageUnderAnOpaqueBoardDrawsNothing) {
     Compositor full(host->windowPtr(), {120, 180}, 2);
     full.render();
     EXPECT_FALSE(firstDifference(compositor().surface(), full.surface()));
+}
+
+// Frames in which nothing but animations moved: what an animation carries
+// off the screen, onto it or across it shows as a whole render draws it.
+TEST_F(DamageTest, FramesWhereOnlyAnimationsMovedDrawWhatMoved) {
+    struct Case {
+        const char* what;
+        Rect parent, child; // the child's frame in the parent's; none when empty
+        double by;          // the parent's move along x
+    };
+    const std::vector<Case> cases = {
+        {"a sublayer carried off the screen", {10, 10, 10, 10}, {95, 0, 10, 10}, 40},
+        {"a sublayer carried onto the screen", {10, 10, 10, 10}, {125, 0, 10, 10}, -40},
+        {"a layer moving in from off the screen", {-60, 30, 20, 20}, {}, 90},
+        {"a layer moving out across the edge", {100, 60, 30, 20}, {2, 2, 5, 5}, 60},
+    };
+    for (const Case& c : cases) {
+        for (const ViewPtr& v : window().subviews())
+            v->removeFromSuperview();
+        auto parent = make<View>(c.parent);
+        parent->setBackgroundColor({0.2, 0.6, 0.2, 1});
+        auto child = make<View>(c.child);
+        child->setBackgroundColor({0.9, 0.1, 0.1, 1});
+        if (!c.child.isEmpty()) parent->addSubview(child);
+        window().addSubview(parent);
+        compositor().render();
+        auto move = Animation::basic("transform.translation.x");
+        move->setBy(c.by);
+        move->setDuration(1);
+        parent->layer().addAnimation(move);
+        compositor().render();
+        Compositor full(host->windowPtr(), {120, 180}, 2);
+        for (int step = 1; step <= 8; ++step) {
+            advance(0.1);
+            compositor().render();
+            full.renderAll();
+            EXPECT_FALSE(firstDifference(compositor().surface(), full.surface())) << c.what << ", step " << step;
+        }
+    }
 }
