@@ -101,10 +101,13 @@ cairo_matrix_t layerMatrix(const cairo_matrix_t& parent, const Layer::State& s) 
 // transparent margins touches only the box of its ink (with a picture pixel
 // around it, which a smoothed picture may reach).
 Rect drawnPart(const Layer& layer, const View* view, const Rect& bounds) {
+    const bool drawsRect = view != nullptr && view->drawsContent();
+    if (!layer.hasContents() && layer.backgroundColor().isClear() && layer.borderWidth() <= 0 && !drawsRect)
+        return {bounds.origin, {0, 0}}; // a layer that only holds others
     Rect all = view != nullptr ? view->drawingBounds() : bounds;
     const ImagePtr& picture = layer.contents();
     if (!picture || typeid(layer) != typeid(Layer) || picture->isStretchable() || !picture->isDecoded() ||
-        !layer.backgroundColor().isClear() || layer.borderWidth() > 0 || (view != nullptr && view->drawsContent()) ||
+        !layer.backgroundColor().isClear() || layer.borderWidth() > 0 || drawsRect ||
         !(all == bounds) || picture->pixelWidth() <= 0 || picture->pixelHeight() <= 0)
         return all;
     Image::PixelBox ink = picture->inkBox();
@@ -328,7 +331,7 @@ Compositor::Reach Compositor::collect(const Layer& layer, double time, const cai
     if (visible) {
         Rect ink = CairoCanvas::deviceBox(m, drawnPart(layer, view, s.bounds));
         own = pixelsAround(intersection(ink, clip), screen);
-        whole = !cutsCleanly(layer, m, box);
+        whole = !own.isEmpty() && !cutsCleanly(layer, m, box);
     }
     auto [it, added] = layers_.try_emplace(layer.id());
     Drawn& d = it->second;

@@ -144,6 +144,8 @@ class Layer : public std::enable_shared_from_this<Layer> {
 
     // Draws the layer's own content into its bounds (the contents image by default).
     virtual void drawContents(Canvas& canvas, const Rect& bounds) const;
+    // Whether drawContents draws anything.
+    virtual bool hasContents() const { return contents_ != nullptr; }
     // The layer's own picture changed.
     void setNeedsDisplay() {
         ++version_;

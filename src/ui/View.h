@@ -104,7 +104,8 @@ class View : public std::enable_shared_from_this<View> {
     // Custom drawing into the bounds, above the background and below the subviews.
     virtual void drawRect(Canvas& canvas);
     // True for a view whose drawRect draws anything: the compositor never
-    // cuts such a drawing in two (it may come out differently when cut).
+    // cuts such a drawing in two (it may come out differently when cut); a
+    // view that says false draws nothing of its own but its background.
     virtual bool drawsContent() const { return false; }
     // True when that drawing comes out the same however a rectangle of
     // whole pixels cuts it (it copies pictures on at whole pixels only).

@@ -206,6 +206,7 @@ TEST_F(RenderTest, RoundedBackgroundAndBorder) {
 namespace {
 struct PieView : View {
     double progress = 0.25;
+    bool drawsContent() const override { return true; }
     void drawRect(Canvas& c) override {
         Rect b = bounds();
         c.fillPie(b.center(), b.size.width / 2, -M_PI / 2, progress * 2 * M_PI - M_PI / 2, kRed);
