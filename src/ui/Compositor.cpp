@@ -193,7 +193,6 @@ const std::vector<PixelRect>& Compositor::render() {
     rects_.clear();
     if (!needsRedraw()) return rects_;
     double now = Application::getInstance().mediaTime();
-    bool timeMoved = !drawn_ || now != drawnTime_;
     const PixelRect screen{0, 0, pixelWidth(), pixelHeight()};
     if (!drawn_) rects_.push_back(screen);
     const bool onlyMoved = drawn_ && Layer::changeCount() == drawnChangeCount_;
@@ -208,7 +207,7 @@ const std::vector<PixelRect>& Compositor::render() {
     } else {
         cairo_matrix_t m;
         cairo_matrix_init_scale(&m, scale_, scale_);
-        collect(root_->layer(), now, m, Rect(0, 0, screen.width, screen.height), false, timeMoved, true);
+        collect(root_->layer(), now, m, Rect(0, 0, screen.width, screen.height), false, true);
         leave(0, lastEntries_.size());
     }
     for (size_t i = 0; i < entries_.size(); ++i) {
@@ -296,7 +295,7 @@ void Compositor::settleDamage() {
 // changed in a way that changes every pixel of its sublayers (order,
 // opacity, clip).
 Compositor::Reach Compositor::collect(const Layer& layer, double time, const cairo_matrix_t& parent,
-                                      const Rect& clip, bool forced, bool timeMoved, bool mayCover) {
+                                      const Rect& clip, bool forced, bool mayCover) {
     if (layer.isHidden()) return {};
     if (!forced) {
         auto found = layers_.find(layer.id());
@@ -337,7 +336,7 @@ Compositor::Reach Compositor::collect(const Layer& layer, double time, const cai
     Drawn& d = it->second;
     bool changed = added || forced || d.version != layer.version() || d.treeVersion != layer.treeVersion() ||
                    d.opacity != s.opacity || !(d.clip == clip) || !sameMatrix(d.matrix, m) ||
-                   (timeMoved && view != nullptr && view->isAnimatingContents());
+                   (view != nullptr && view->isAnimatingContents() && d.contentsFrame != view->contentsFrame());
     bool forceChildren = forced || added || d.treeVersion != layer.treeVersion() || d.opacity != s.opacity;
     const size_t index = entries_.size();
     if (changed) {
@@ -351,6 +350,7 @@ Compositor::Reach Compositor::collect(const Layer& layer, double time, const cai
     d.version = layer.version();
     d.treeVersion = layer.treeVersion();
     d.box = own;
+    d.contentsFrame = view != nullptr ? view->contentsFrame() : 0;
     d.pass = pass_;
     d.entry = entries_.size();
     d.parent = parent;
@@ -400,7 +400,7 @@ Compositor::Reach Compositor::collect(const Layer& layer, double time, const cai
             sublayers.reset();
             bool sublayersQuiet = true;
             for (const Layer::Child& c : children) {
-                Reach r = collect(*c.layer, time, m, childClip, forceChildren, timeMoved, childrenMayCover);
+                Reach r = collect(*c.layer, time, m, childClip, forceChildren, childrenMayCover);
                 sublayers = unite(sublayers, r.box);
                 sublayersQuiet = sublayersQuiet && r.quiet;
             }
@@ -456,7 +456,7 @@ void Compositor::collectMoving(double time) {
             continue;
         }
         const Drawn& d = *e.drawn;
-        collect(*e.layer, time, d.parent, d.clip, false, true, d.mayCover);
+        collect(*e.layer, time, d.parent, d.clip, false, d.mayCover);
         leave(i, e.end);
         i = e.end;
     }

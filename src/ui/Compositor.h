@@ -70,7 +70,8 @@ class Compositor {
         double opacity = 1;
         std::uint64_t version = 0;
         std::uint64_t treeVersion = 0;
-        PixelRect box;          // the pixels it may touch
+        std::uint64_t contentsFrame = 0; // the picture an animating view showed
+        PixelRect box;                   // the pixels it may touch
         std::uint64_t pass = 0; // the render that saw it last
         // Its sublayers as the last walk through them found them: where they
         // lie on screen (unclipped) under `walkMatrix`, whether any of them
@@ -130,7 +131,7 @@ class Compositor {
     // `mayCover`: nothing above the layer makes its pixels translucent or
     // clips it other than by an upright rectangle.
     Reach collect(const Layer& layer, double time, const cairo_matrix_t& parent, const Rect& clip,
-                  bool forced, bool timeMoved, bool mayCover);
+                  bool forced, bool mayCover);
     void addDamage(const PixelRect& r);
     // Adds the pending damage that no opaque layer drawn above it hides.
     void addUnhiddenDamage();

@@ -67,12 +67,17 @@ void ImageView::stopAnimating() {
     setNeedsDisplay();
 }
 
-ImagePtr ImageView::currentFrame() const {
-    if (!animating_ || frames_.empty()) return nullptr;
+std::uint64_t ImageView::contentsFrame() const {
+    if (!animating_ || frames_.empty()) return 0;
     double perFrame = cycleDuration() / static_cast<double>(frames_.size());
     double elapsed = Application::getInstance().mediaTime() - startTime_;
     auto index = perFrame > 0 ? static_cast<long long>(std::floor(elapsed / perFrame + 1e-9)) : 0;
-    return frames_[static_cast<size_t>(index % static_cast<long long>(frames_.size()))];
+    return static_cast<std::uint64_t>(index % static_cast<long long>(frames_.size()));
+}
+
+ImagePtr ImageView::currentFrame() const {
+    if (!animating_ || frames_.empty()) return nullptr;
+    return frames_[static_cast<size_t>(contentsFrame())];
 }
 
 void ImageView::drawRect(Canvas& canvas) {

@@ -6,6 +6,7 @@
 #include "ui/Touch.h"
 #include "ui/Transform.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -115,6 +116,9 @@ class View : public std::enable_shared_from_this<View> {
     void setNeedsDisplay() { layer_->setNeedsDisplay(); }
     // True while the view's drawing changes with time by itself (frame sequences).
     virtual bool isAnimatingContents() const { return false; }
+    // Which of its pictures such a view shows now: its drawing changes only
+    // when this number does.
+    virtual std::uint64_t contentsFrame() const { return 0; }
 
     // Frame, bounds, center and alpha changes made inside `changes` move from
     // their old values to the new ones over `duration` seconds (ease in and
