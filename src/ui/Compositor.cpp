@@ -356,8 +356,8 @@ Compositor::Reach Compositor::collect(const Layer& layer, double time, const cai
     d.parent = parent;
     d.mayCover = mayCover;
 
-    entries_.push_back(
-        {&layer, layer.id(), s, m, visible, own, own, 0, {}, false, &d, whole, drawsAsGroup(layer, s), quiet});
+    entries_.push_back({&layer, layer.id(), s.bounds, s.opacity, m, visible, own, own, 0, {}, false, &d, whole,
+                        drawsAsGroup(layer, s), quiet});
     mayCover = mayCover && s.opacity >= 1;
     if (visible && mayCover && m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0 && layer.cornerRadius() == 0 &&
         !(view != nullptr && view->isAnimatingContents())) {
@@ -494,11 +494,11 @@ void Compositor::draw(double time) {
         // together first (the first frame of a tall tower has dozens).
         std::vector<const Image*> pictures;
         for (const Entry& e : entries_) {
+            if (!e.visible ||
+                std::none_of(rects_.begin(), rects_.end(), [&](const PixelRect& r) { return meets(e.box, r); }))
+                continue;
             const ImagePtr& picture = e.layer->contents();
-            if (!e.visible || !picture || picture->isDecoded()) continue;
-            if (std::any_of(rects_.begin(), rects_.end(),
-                            [&](const PixelRect& r) { return meets(e.box, r); }))
-                pictures.push_back(picture.get());
+            if (picture && !picture->isDecoded()) pictures.push_back(picture.get());
         }
         Image::decodeTogether(pictures);
         CairoCanvas canvas(surface_);
@@ -542,15 +542,14 @@ void Compositor::drawEntries(CairoCanvas& canvas, size_t from, size_t to, const 
 void Compositor::drawEntry(CairoCanvas& canvas, size_t index, const PixelRect& rect, size_t first) const {
     const Entry& e = entries_[index];
     const Layer& layer = *e.layer;
-    const Layer::State& s = e.state;
-    const Rect& b = s.bounds;
+    const Rect& b = e.bounds;
     const cairo_matrix_t& m = e.matrix;
     const bool meetsRect = e.visible && meets(e.box, rect);
     const bool visible = meetsRect && index >= first;
 
     cairo_t* cr = canvas.context();
     View* view = layer.ownerView();
-    bool group = drawsAsGroup(layer, s);
+    const bool group = e.group;
     double alpha = canvas.alpha();
     if (group) {
         // The group surface covers the group's reach whatever the damage: what
@@ -561,7 +560,7 @@ void Compositor::drawEntry(CairoCanvas& canvas, size_t index, const PixelRect& r
         cairo_clip(cr);
         canvas.beginTransparencyLayer();
     } else {
-        canvas.setAlpha(alpha * s.opacity);
+        canvas.setAlpha(alpha * e.opacity);
     }
 
     if (visible) {
@@ -590,7 +589,7 @@ void Compositor::drawEntry(CairoCanvas& canvas, size_t index, const PixelRect& r
     }
 
     if (group) {
-        canvas.endTransparencyLayer(s.opacity);
+        canvas.endTransparencyLayer(e.opacity);
         canvas.restore();
     } else {
         canvas.setAlpha(alpha);

@@ -104,7 +104,8 @@ class Compositor {
     struct Entry {
         const Layer* layer;
         std::uint64_t id;
-        Layer::State state;
+        Rect bounds;
+        double opacity;
         cairo_matrix_t matrix;
         bool visible;    // its own drawing meets the screen
         PixelRect box;   // the pixels its own drawing may touch
