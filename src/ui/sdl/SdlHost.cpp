@@ -122,34 +122,19 @@ void SdlHost::run() {
     // game starts from its save.
     handleEvents();
     if (!presented_ && !quitting_) drawIfNeeded();
-    auto cpu = [] { timespec t; clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t); return t.tv_sec + t.tv_nsec * 1e-9; };
-    auto pcpu = [] { timespec t; clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t); return t.tv_sec + t.tv_nsec * 1e-9; };
-    double tEv = 0, tWork = 0, tDraw = 0, tRest = 0; long turns = 0; auto since = Clock::now(); double c0 = cpu(), p0 = pcpu();
     while (!quitting_) {
-        double a = cpu();
         handleEvents();
-        double b = cpu(); tEv += b - a;
         if (quitting_) break;
         runDueWork();
-        double c = cpu(); tWork += c - b;
-        ++turns;
-        if (getenv("TOWER_DBG") && std::chrono::duration<double>(Clock::now() - since).count() > 2) {
-            double all = cpu() - c0;
-            fprintf(stderr, "2s: turns %ld process %.1f main %.1f ms: events %.1f work %.1f draw %.1f rest %.1f\n", turns, (pcpu() - p0) * 1000, all * 1000, tEv * 1000, tWork * 1000, tDraw * 1000, tRest * 1000);
-            tEv = tWork = tDraw = tRest = 0; turns = 0; since = Clock::now(); c0 = cpu(); p0 = pcpu();
-        }
         if (quitting_) break;
         // At most one picture per frame interval, however many events come in;
         // none in the background.
         bool drawing = !background_ && !hidden_;
         auto now = Clock::now();
-        double d0 = cpu();
         if (drawing && now - lastFrame_ >= frame) {
             drawIfNeeded();
             now = Clock::now();
         }
-        double d1 = cpu(); tDraw += d1 - d0;
-        struct R { double d1; double& tRest; std::function<double()> cpu; ~R() { tRest += cpu() - d1; } } rr{d1, tRest, cpu};
         // Sleep until an event (a post from another thread is one), the loop's
         // next timer, or the next frame while something moves: no polling.
         std::optional<double> wait = loop_.secondsUntilNextDue();
@@ -506,15 +491,7 @@ void SdlHost::present() {
 bool SdlHost::drawIfNeeded() {
     if (background_ || hidden_) return false; // a suspended game shows its last picture
     if (compositor_->needsRedraw()) {
-        static double tr = 0, tp = 0, area = 0; static long n = 0, drawn = 0; static auto since = std::chrono::steady_clock::now();
-        auto cpu = [] { timespec t; clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t); return t.tv_sec + t.tv_nsec * 1e-9; };
-        double t0 = cpu();
         const std::vector<Compositor::PixelRect>& rects = compositor_->render();
-        double t1 = cpu();
-        for (auto& r : rects) area += double(r.width) * r.height;
-        struct Dbg { double t1; std::function<double()> cpu; ~Dbg() { tp += cpu() - t1; } } dbg{t1, cpu};
-        tr += t1 - t0; ++n; drawn += !rects.empty();
-        if (getenv("TOWER_DBG") && std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count() > 2) { fprintf(stderr, "   renders %ld (drawn %ld): render %.1f ms, present %.1f ms, area %.0f px per render\n", n, drawn, tr * 1000, tp * 1000, area / n); tr = tp = area = 0; n = drawn = 0; since = std::chrono::steady_clock::now(); }
         if (exposed_ || !presented_) {
             if (drawPicture()) present();
         } else if (!rects.empty() && drawPicture(&rects)) {
