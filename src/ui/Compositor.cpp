@@ -263,12 +263,7 @@ bool Compositor::hidden(const Pending& damage) const {
     if (damage.source == kNoSource) return false;
     const size_t after = entries_[damage.source].end;
     auto first = std::lower_bound(covers_.begin(), covers_.end(), after);
-    for (auto it = first; it != covers_.end(); ++it) {
-        const Entry& e = entries_[*it];
-        if (!contains(e.cover, damage.rect)) continue;
-        if (!e.coverIsPicture || e.layer->contents()->isOpaque()) return true;
-    }
-    return false;
+    return std::any_of(first, covers_.end(), [&](size_t i) { return contains(entries_[i].cover, damage.rect); });
 }
 
 // Grows the damage until no rectangle cuts a layer that must be drawn whole.
@@ -356,26 +351,40 @@ Compositor::Reach Compositor::collect(const Layer& layer, double time, const cai
     d.parent = parent;
     d.mayCover = mayCover;
 
-    entries_.push_back({&layer, layer.id(), s.bounds, s.opacity, m, visible, own, own, 0, {}, false, &d, whole,
+    entries_.push_back({&layer, layer.id(), s.bounds, s.opacity, m, visible, own, own, 0, {}, &d, whole,
                         drawsAsGroup(layer, s), quiet});
     mayCover = mayCover && s.opacity >= 1;
     if (visible && mayCover && m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0 && layer.cornerRadius() == 0 &&
         !(view != nullptr && view->isAnimatingContents())) {
-        // Whole pixels inside its box and the clip; a picture, drawn on
-        // rounded pixels and in slices, one pixel in from its edges.
-        bool colour = layer.backgroundColor().a >= 1;
-        bool picture = !colour && layer.contents() && typeid(layer) == typeid(Layer);
-        if (colour || picture) {
-            Rect in = intersection(box, clip);
-            int inset = picture ? 1 : 0;
+        // Whole pixels inside its box and the clip; an opaque picture, drawn
+        // on rounded pixels and in slices, one pixel in from its edges; the
+        // opaque part of another, further in by what smoothing may blend.
+        const ImagePtr& contents = layer.contents();
+        std::optional<Rect> opaque;
+        int inset = 1;
+        if (layer.backgroundColor().a >= 1) {
+            opaque = box, inset = 0;
+        } else if (contents && typeid(layer) == typeid(Layer) && contents->isDecoded()) {
+            if (contents->isOpaque()) {
+                opaque = box;
+            } else if (!contents->isStretchable()) {
+                Image::PixelBox core = contents->opaqueBox();
+                double sx = s.bounds.size.width / contents->pixelWidth(),
+                       sy = s.bounds.size.height / contents->pixelHeight();
+                if (!core.isEmpty()) {
+                    opaque = CairoCanvas::deviceBox(m, Rect(s.bounds.minX() + core.x * sx, s.bounds.minY() + core.y * sy,
+                                                            core.width * sx, core.height * sy));
+                    inset = 1 + static_cast<int>(std::ceil(std::max(m.xx * sx, m.yy * sy)));
+                }
+            }
+        }
+        if (opaque) {
+            Rect in = intersection(*opaque, clip);
             int x0 = static_cast<int>(std::ceil(in.minX() - 1e-7)) + inset;
             int y0 = static_cast<int>(std::ceil(in.minY() - 1e-7)) + inset;
             int x1 = static_cast<int>(std::floor(in.maxX() + 1e-7)) - inset;
             int y1 = static_cast<int>(std::floor(in.maxY() + 1e-7)) - inset;
-            if (x1 > x0 && y1 > y0) {
-                entries_[index].cover = {x0, y0, x1 - x0, y1 - y0};
-                entries_[index].coverIsPicture = picture;
-            }
+            if (x1 > x0 && y1 > y0) entries_[index].cover = {x0, y0, x1 - x0, y1 - y0};
         }
     }
     // A rounded or turned clip holds its sublayers within less than its box.
@@ -525,7 +534,7 @@ void Compositor::draw(double time) {
 size_t Compositor::lastCover(const PixelRect& rect) const {
     for (auto it = covers_.rbegin(); it != covers_.rend(); ++it) {
         const Entry& e = entries_[*it];
-        if (contains(e.cover, rect) && (!e.coverIsPicture || e.layer->contents()->isOpaque())) return *it;
+        if (contains(e.cover, rect)) return *it;
     }
     return 0;
 }

@@ -114,7 +114,6 @@ class Compositor {
         // Pixels its own drawing paints fully opaque on whatever lies under
         // it (an opaque colour, or a picture if it is opaque): empty if none.
         PixelRect cover;
-        bool coverIsPicture = false;
         Drawn* drawn;       // its record (the map's elements stay where they are)
         bool whole = false; // its own drawing must not be cut
         bool group = false; // drawn as one translucent group

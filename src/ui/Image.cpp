@@ -151,6 +151,11 @@ bool Image::isOpaque() const {
     return isDecoded() && lookAtPixels().opaque;
 }
 
+Image::PixelBox Image::opaqueBox() const {
+    if (!isDecoded()) return {};
+    return lookAtPixels().core;
+}
+
 Image::PixelBox Image::inkBox() const {
     if (!isDecoded()) return {0, 0, pixelWidth(), pixelHeight()};
     return lookAtPixels().ink;
@@ -167,22 +172,42 @@ const Image::Look& Image::lookAtPixels() const {
     if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
         look.opaque = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24;
         look.ink = {0, 0, width, height};
+        if (look.opaque) look.core = look.ink;
     } else {
         cairo_surface_flush(surface);
         const unsigned char* data = cairo_image_surface_get_data(surface);
         const int stride = cairo_image_surface_get_stride(surface);
         look.opaque = width > 0 && height > 0;
         int x0 = width, y0 = height, x1 = 0, y1 = 0;
+        // The largest rectangle of opaque pixels, row by row: each column's
+        // run of opaque pixels down to this row, the runs' largest rectangle
+        // found with a stack of rising runs.
+        std::vector<int> run(static_cast<size_t>(width) + 1, 0), rising;
+        long best = 0;
         for (int y = 0; y < height; ++y) {
             const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
             int first = -1, last = -1;
             for (int x = 0; x < width; ++x) {
                 std::uint32_t alpha = row[x] >> 24;
                 if (alpha != 0xff) look.opaque = false;
+                run[static_cast<size_t>(x)] = alpha == 0xff ? run[static_cast<size_t>(x)] + 1 : 0;
                 if (alpha != 0) {
                     if (first < 0) first = x;
                     last = x;
                 }
+            }
+            rising.clear();
+            for (int x = 0; x <= width; ++x) {
+                while (!rising.empty() && run[static_cast<size_t>(rising.back())] >= run[static_cast<size_t>(x)]) {
+                    int h = run[static_cast<size_t>(rising.back())];
+                    rising.pop_back();
+                    int left = rising.empty() ? 0 : rising.back() + 1;
+                    if (static_cast<long>(h) * (x - left) > best) {
+                        best = static_cast<long>(h) * (x - left);
+                        look.core = {left, y + 1 - h, x - left, h};
+                    }
+                }
+                rising.push_back(x);
             }
             if (first < 0) continue;
             x0 = std::min(x0, first), x1 = std::max(x1, last + 1);

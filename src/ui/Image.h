@@ -61,6 +61,9 @@ class Image {
     // The smallest box holding every pixel that is not fully transparent
     // (empty if none); the whole picture while it is not decoded.
     PixelBox inkBox() const;
+    // The largest box of fully opaque pixels (the whole picture if it is
+    // opaque); empty while not decoded.
+    PixelBox opaqueBox() const;
     // Decodes the pixels of those of the images not decoded yet, several at
     // once on threads of their own, and returns when all are there.
     static void decodeTogether(const std::vector<const Image*>& images);
@@ -86,6 +89,7 @@ class Image {
     struct Look {
         bool opaque = false;
         PixelBox ink;
+        PixelBox core;
     };
     const Look& lookAtPixels() const;
     struct Pixels; // shared by an image and its stretchable copies

@@ -405,7 +405,7 @@ TEST_F(DamageTest, DamageUnderAnOpaqueBoardDrawsNothing) {
     ImagePtr solid = makeImage({20, 20}, 2, [](Canvas& c) {
         c.fillRect({0, 0, 20, 20}, {0.9, 0.8, 0.6, 1});
     });
-    ImagePtr holed = makeImage({20, 20}, 2, [](Canvas& c) {
+    ImagePtr rimmed = makeImage({20, 20}, 2, [](Canvas& c) {
         c.fillRect({2, 2, 16, 16}, {0.9, 0.8, 0.6, 1});
     });
     ImagePtr veiled = makeImage({20, 20}, 2, [](Canvas& c) {
@@ -438,7 +438,8 @@ TEST_F(DamageTest, DamageUnderAnOpaqueBoardDrawsNothing) {
         {"on top of the board", colour({0, 0, 1, 1}), {40, 40, 10, 10}, true, true},
         {"reaching past the board", colour({0, 0, 1, 1}), {104, 40, 10, 10}, false, true},
         {"under a translucent colour", colour({0, 0, 1, 0.9}), {40, 40, 10, 10}, false, true},
-        {"under a picture with holes", picture(holed), {40, 40, 10, 10}, false, true},
+        {"under the opaque middle of a picture with a clear rim", picture(rimmed), {40, 40, 10, 10}, false, false},
+        {"under the clear rim of a picture", picture(rimmed), {12, 40, 4, 10}, false, true},
         {"under a translucent picture", picture(veiled), {40, 40, 10, 10}, false, true},
     };
     for (const Case& c : cases) {
