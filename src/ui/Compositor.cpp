@@ -263,7 +263,7 @@ bool Compositor::hidden(const Pending& damage) const {
     if (damage.source == kNoSource) return false;
     const size_t after = entries_[damage.source].end;
     auto first = std::lower_bound(covers_.begin(), covers_.end(), after);
-    return std::any_of(first, covers_.end(), [&](size_t i) { return contains(entries_[i].cover, damage.rect); });
+    return std::any_of(first, covers_.end(), [&](size_t i) { return covers(entries_[i], damage.rect); });
 }
 
 // Grows the damage until no rectangle cuts a layer that must be drawn whole.
@@ -351,7 +351,7 @@ Compositor::Reach Compositor::collect(const Layer& layer, double time, const cai
     d.parent = parent;
     d.mayCover = mayCover;
 
-    entries_.push_back({&layer, layer.id(), s.bounds, s.opacity, m, visible, own, own, 0, {}, &d, whole,
+    entries_.push_back({&layer, layer.id(), s.bounds, s.opacity, m, visible, own, own, 0, {}, false, &d, whole,
                         drawsAsGroup(layer, s), quiet});
     mayCover = mayCover && s.opacity >= 1;
     if (visible && mayCover && m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0 && layer.cornerRadius() == 0 &&
@@ -364,9 +364,11 @@ Compositor::Reach Compositor::collect(const Layer& layer, double time, const cai
         int inset = 1;
         if (layer.backgroundColor().a >= 1) {
             opaque = box, inset = 0;
-        } else if (contents && typeid(layer) == typeid(Layer) && contents->isDecoded()) {
-            if (contents->isOpaque()) {
+        } else if (contents && typeid(layer) == typeid(Layer)) {
+            if (!contents->isDecoded() || contents->isOpaque()) {
+                // Not looked at yet: it covers if it turns out opaque.
                 opaque = box;
+                entries_[index].coverIfOpaque = !contents->isDecoded();
             } else if (!contents->isStretchable()) {
                 Image::PixelBox core = contents->opaqueBox();
                 double sx = s.bounds.size.width / contents->pixelWidth(),
@@ -531,10 +533,14 @@ void Compositor::draw(double time) {
     drawnTime_ = time;
 }
 
+bool Compositor::covers(const Entry& e, const PixelRect& rect) {
+    return contains(e.cover, rect) && (!e.coverIfOpaque || e.layer->contents()->isOpaque());
+}
+
 size_t Compositor::lastCover(const PixelRect& rect) const {
     for (auto it = covers_.rbegin(); it != covers_.rend(); ++it) {
         const Entry& e = entries_[*it];
-        if (contains(e.cover, rect)) return *it;
+        if (covers(e, rect)) return *it;
     }
     return 0;
 }

@@ -114,6 +114,7 @@ class Compositor {
         // Pixels its own drawing paints fully opaque on whatever lies under
         // it (an opaque colour, or a picture if it is opaque): empty if none.
         PixelRect cover;
+        bool coverIfOpaque = false; // its picture was not decoded: it covers if it is opaque
         Drawn* drawn;       // its record (the map's elements stay where they are)
         bool whole = false; // its own drawing must not be cut
         bool group = false; // drawn as one translucent group
@@ -141,6 +142,7 @@ class Compositor {
     // The last entry whose opaque pixels hold the rectangle whole (what is
     // drawn before it there does not show), or 0.
     size_t lastCover(const PixelRect& rect) const;
+    static bool covers(const Entry& e, const PixelRect& rect);
     // Draws the entries that meet `rect`, leaving out the own drawing of
     // those before `first` (their borders, drawn over their sublayers, stay).
     void drawEntries(CairoCanvas& canvas, size_t from, size_t to, const PixelRect& rect, size_t first) const;
