@@ -278,10 +278,19 @@ void CairoCanvas::drawPart(const Image& image, const Rect& source, const Rect& t
         cairo_surface_destroy(scratch);
         return;
     }
-    if (oneToOne && px.minX() == std::floor(px.minX()) && px.minY() == std::floor(px.minY()) &&
-        copyOn(image.surface(), static_cast<int>(px.minX()), static_cast<int>(px.minY()), left, top, width,
-               height))
-        return;
+    if (oneToOne && px.minX() == std::floor(px.minX()) && px.minY() == std::floor(px.minY())) {
+        // Only the box of its ink: the transparent margins would change nothing.
+        int sx = static_cast<int>(px.minX()), sy = static_cast<int>(px.minY());
+        int x = left, y = top, w = width, h = height;
+        if (cairo_get_operator(cr_) == CAIRO_OPERATOR_OVER && !image.isOpaque()) {
+            Image::PixelBox ink = image.inkBox();
+            int ix0 = std::max(sx, ink.x), iy0 = std::max(sy, ink.y);
+            int ix1 = std::min(sx + w, ink.x + ink.width), iy1 = std::min(sy + h, ink.y + ink.height);
+            if (ix1 <= ix0 || iy1 <= iy0) return;
+            x += ix0 - sx, y += iy0 - sy, w = ix1 - ix0, h = iy1 - iy0, sx = ix0, sy = iy0;
+        }
+        if (copyOn(image.surface(), sx, sy, x, y, w, h)) return;
+    }
     cairo_surface_t* part = whole ? cairo_surface_reference(image.surface())
                                   : cairo_surface_create_for_rectangle(image.surface(), px.minX(), px.minY(),
                                                                        px.size.width, px.size.height);

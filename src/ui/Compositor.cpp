@@ -97,6 +97,27 @@ cairo_matrix_t layerMatrix(const cairo_matrix_t& parent, const Layer::State& s) 
     return m;
 }
 
+// The part of its bounds a layer's own drawing may touch: a picture with
+// transparent margins touches only the box of its ink (with a picture pixel
+// around it, which a smoothed picture may reach).
+Rect drawnPart(const Layer& layer, const View* view, const Rect& bounds) {
+    const bool drawsRect = view != nullptr && view->drawsContent();
+    if (!layer.hasContents() && layer.backgroundColor().isClear() && layer.borderWidth() <= 0 && !drawsRect)
+        return {bounds.origin, {0, 0}}; // a layer that only holds others
+    Rect all = view != nullptr ? view->drawingBounds() : bounds;
+    const ImagePtr& picture = layer.contents();
+    if (!picture || typeid(layer) != typeid(Layer) || picture->isStretchable() || !picture->isDecoded() ||
+        !layer.backgroundColor().isClear() || layer.borderWidth() > 0 || drawsRect ||
+        !(all == bounds) || picture->pixelWidth() <= 0 || picture->pixelHeight() <= 0)
+        return all;
+    Image::PixelBox ink = picture->inkBox();
+    if (ink.isEmpty()) return {bounds.origin, {0, 0}};
+    double sx = bounds.size.width / picture->pixelWidth(), sy = bounds.size.height / picture->pixelHeight();
+    return intersection(Rect(bounds.minX() + (ink.x - 1) * sx, bounds.minY() + (ink.y - 1) * sy,
+                             (ink.width + 2) * sx, (ink.height + 2) * sy),
+                        bounds);
+}
+
 bool drawsNothing(const Layer::State& s) {
     return s.opacity <= 0 || s.transform.sx == 0 || s.transform.sy == 0;
 }
@@ -145,12 +166,14 @@ int Compositor::pixelHeight() const {
     return cairo_image_surface_get_height(surface_);
 }
 
-bool Compositor::moves(const Layer& layer, double from, double to) {
-    if (layer.isHidden()) return false;
-    if (layer.animatesBetween(from, to)) return true;
-    if (const View* v = layer.ownerView(); v != nullptr && v->isAnimatingContents()) return true;
-    for (const Layer::Child& c : layer.children()) {
-        if (moves(*c.layer, from, to)) return true;
+bool Compositor::moves(double from, double to) const {
+    const Layer* root = &root_->layer();
+    for (const Layer* layer : Layer::animatingLayers()) {
+        const View* v = layer->ownerView();
+        if (!layer->animatesBetween(from, to) && !(v != nullptr && v->isAnimatingContents())) continue;
+        for (const Layer* l = layer; l != nullptr && !l->isHidden(); l = l->superlayer()) {
+            if (l == root) return true;
+        }
     }
     return false;
 }
@@ -158,7 +181,7 @@ bool Compositor::moves(const Layer& layer, double from, double to) {
 bool Compositor::needsRedraw() const {
     if (!drawn_ || Layer::changeCount() != drawnChangeCount_) return true;
     double now = Application::getInstance().mediaTime();
-    return now > drawnTime_ && moves(root_->layer(), drawnTime_, now);
+    return now > drawnTime_ && moves(drawnTime_, now);
 }
 
 bool Compositor::renderIfNeeded() {
@@ -170,27 +193,31 @@ const std::vector<PixelRect>& Compositor::render() {
     rects_.clear();
     if (!needsRedraw()) return rects_;
     double now = Application::getInstance().mediaTime();
-    bool timeMoved = !drawn_ || now != drawnTime_;
     const PixelRect screen{0, 0, pixelWidth(), pixelHeight()};
     if (!drawn_) rects_.push_back(screen);
+    const bool onlyMoved = drawn_ && Layer::changeCount() == drawnChangeCount_;
     ++pass_;
+    entries_.swap(lastEntries_);
     entries_.clear();
     whole_.clear();
     pending_.clear();
     covers_.clear();
-    cairo_matrix_t m;
-    cairo_matrix_init_scale(&m, scale_, scale_);
-    collect(root_->layer(), now, m, Rect(0, 0, screen.width, screen.height), false, timeMoved, true);
-    addUnhiddenDamage();
-    // What the last render drew and this one did not meet has left the picture.
-    for (auto it = layers_.begin(); it != layers_.end();) {
-        if (it->second.pass == pass_) {
-            ++it;
-            continue;
-        }
-        addDamage(it->second.box);
-        it = layers_.erase(it);
+    if (onlyMoved) {
+        collectMoving(now);
+    } else {
+        cairo_matrix_t m;
+        cairo_matrix_init_scale(&m, scale_, scale_);
+        collect(root_->layer(), now, m, Rect(0, 0, screen.width, screen.height), false, true);
+        leave(0, lastEntries_.size());
     }
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        if (e.whole) whole_.push_back(e.box);
+        // A translucent group is drawn whole, on a group surface of its own reach.
+        if (e.group && !e.reach.isEmpty()) whole_.push_back(e.reach);
+        if (!e.cover.isEmpty()) covers_.push_back(i);
+    }
+    addUnhiddenDamage();
     settleDamage();
     draw(now);
     return rects_;
@@ -236,12 +263,7 @@ bool Compositor::hidden(const Pending& damage) const {
     if (damage.source == kNoSource) return false;
     const size_t after = entries_[damage.source].end;
     auto first = std::lower_bound(covers_.begin(), covers_.end(), after);
-    for (auto it = first; it != covers_.end(); ++it) {
-        const Entry& e = entries_[*it];
-        if (!contains(e.cover, damage.rect)) continue;
-        if (!e.coverIsPicture || e.layer->contents()->isOpaque()) return true;
-    }
-    return false;
+    return std::any_of(first, covers_.end(), [&](size_t i) { return covers(entries_[i], damage.rect); });
 }
 
 // Grows the damage until no rectangle cuts a layer that must be drawn whole.
@@ -268,31 +290,48 @@ void Compositor::settleDamage() {
 // changed in a way that changes every pixel of its sublayers (order,
 // opacity, clip).
 Compositor::Reach Compositor::collect(const Layer& layer, double time, const cairo_matrix_t& parent,
-                                      const Rect& clip, bool forced, bool timeMoved, bool mayCover) {
+                                      const Rect& clip, bool forced, bool mayCover) {
     if (layer.isHidden()) return {};
+    if (!forced) {
+        auto found = layers_.find(layer.id());
+        if (found != layers_.end()) {
+            Drawn& d = found->second;
+            if (d.entry < lastEntries_.size() && lastEntries_[d.entry].id == layer.id() && d.quietSubtree &&
+                d.stamp == layer.subtreeStamp() &&
+                d.mayCover == mayCover && d.clip == clip && sameMatrix(d.parent, parent)) {
+                reuse(d);
+                return {d.reachBox, true};
+            }
+        }
+    }
     const View* view = layer.ownerView();
-    const bool quiet = !layer.hasAnimations() && !(view != nullptr && view->isAnimatingContents());
+    const bool quiet = !layer.isAnimating() && !(view != nullptr && view->isAnimatingContents());
     Layer::State s = layer.presentation(time);
-    if (drawsNothing(s)) return {std::nullopt, quiet};
+    const bool nothing = drawsNothing(s);
+    if (nothing && quiet) return {std::nullopt, true};
     cairo_matrix_t m = layerMatrix(parent, s);
     const auto& children = layer.children();
     Rect box = CairoCanvas::deviceBox(m, s.bounds);
-    bool visible = box.intersects(clip);
-    // A layer that clips its sublayers keeps them within its box.
-    if (!visible && (layer.masksToBounds() || children.empty())) return {box, quiet};
+    bool visible = !nothing && box.intersects(clip);
+    // A layer that clips its sublayers keeps them within its box. One that
+    // moves is listed all the same, so that a frame in which only what moves
+    // changed can look at it again.
+    const bool leaf = nothing || (!visible && (layer.masksToBounds() || children.empty()));
+    if (leaf && quiet) return {box, true};
 
     const PixelRect screen{0, 0, pixelWidth(), pixelHeight()};
     PixelRect own;
+    bool whole = false;
     if (visible) {
-        Rect ink = view != nullptr ? CairoCanvas::deviceBox(m, view->drawingBounds()) : box;
+        Rect ink = CairoCanvas::deviceBox(m, drawnPart(layer, view, s.bounds));
         own = pixelsAround(intersection(ink, clip), screen);
-        if (!cutsCleanly(layer, m, box)) whole_.push_back(own);
+        whole = !own.isEmpty() && !cutsCleanly(layer, m, box);
     }
     auto [it, added] = layers_.try_emplace(layer.id());
     Drawn& d = it->second;
     bool changed = added || forced || d.version != layer.version() || d.treeVersion != layer.treeVersion() ||
                    d.opacity != s.opacity || !(d.clip == clip) || !sameMatrix(d.matrix, m) ||
-                   (timeMoved && view != nullptr && view->isAnimatingContents());
+                   (view != nullptr && view->isAnimatingContents() && d.contentsFrame != view->contentsFrame());
     bool forceChildren = forced || added || d.treeVersion != layer.treeVersion() || d.opacity != s.opacity;
     const size_t index = entries_.size();
     if (changed) {
@@ -306,35 +345,55 @@ Compositor::Reach Compositor::collect(const Layer& layer, double time, const cai
     d.version = layer.version();
     d.treeVersion = layer.treeVersion();
     d.box = own;
+    d.contentsFrame = view != nullptr ? view->contentsFrame() : 0;
     d.pass = pass_;
+    d.entry = entries_.size();
+    d.parent = parent;
+    d.mayCover = mayCover;
 
-    entries_.push_back({&layer, s, m, visible, own, own, 0, {}, false});
+    entries_.push_back({&layer, layer.id(), s.bounds, s.opacity, m, visible, own, own, 0, {}, false, &d, whole,
+                        drawsAsGroup(layer, s), quiet});
     mayCover = mayCover && s.opacity >= 1;
     if (visible && mayCover && m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0 && layer.cornerRadius() == 0 &&
         !(view != nullptr && view->isAnimatingContents())) {
-        // Whole pixels inside its box and the clip; a picture, drawn on
-        // rounded pixels and in slices, one pixel in from its edges.
-        bool colour = layer.backgroundColor().a >= 1;
-        bool picture = !colour && layer.contents() && typeid(layer) == typeid(Layer);
-        if (colour || picture) {
-            Rect in = intersection(box, clip);
-            int inset = picture ? 1 : 0;
+        // Whole pixels inside its box and the clip; an opaque picture, drawn
+        // on rounded pixels and in slices, one pixel in from its edges; the
+        // opaque part of another, further in by what smoothing may blend.
+        const ImagePtr& contents = layer.contents();
+        std::optional<Rect> opaque;
+        int inset = 1;
+        if (layer.backgroundColor().a >= 1) {
+            opaque = box, inset = 0;
+        } else if (contents && typeid(layer) == typeid(Layer)) {
+            if (!contents->isDecoded() || contents->isOpaque()) {
+                // Not looked at yet: it covers if it turns out opaque.
+                opaque = box;
+                entries_[index].coverIfOpaque = !contents->isDecoded();
+            } else if (!contents->isStretchable()) {
+                Image::PixelBox core = contents->opaqueBox();
+                double sx = s.bounds.size.width / contents->pixelWidth(),
+                       sy = s.bounds.size.height / contents->pixelHeight();
+                if (!core.isEmpty()) {
+                    opaque = CairoCanvas::deviceBox(m, Rect(s.bounds.minX() + core.x * sx, s.bounds.minY() + core.y * sy,
+                                                            core.width * sx, core.height * sy));
+                    inset = 1 + static_cast<int>(std::ceil(std::max(m.xx * sx, m.yy * sy)));
+                }
+            }
+        }
+        if (opaque) {
+            Rect in = intersection(*opaque, clip);
             int x0 = static_cast<int>(std::ceil(in.minX() - 1e-7)) + inset;
             int y0 = static_cast<int>(std::ceil(in.minY() - 1e-7)) + inset;
             int x1 = static_cast<int>(std::floor(in.maxX() + 1e-7)) - inset;
             int y1 = static_cast<int>(std::floor(in.maxY() + 1e-7)) - inset;
-            if (x1 > x0 && y1 > y0) {
-                entries_[index].cover = {x0, y0, x1 - x0, y1 - y0};
-                entries_[index].coverIsPicture = picture;
-                covers_.push_back(index);
-            }
+            if (x1 > x0 && y1 > y0) entries_[index].cover = {x0, y0, x1 - x0, y1 - y0};
         }
     }
     // A rounded or turned clip holds its sublayers within less than its box.
     const bool childrenMayCover =
         mayCover && !(layer.masksToBounds() && (layer.cornerRadius() > 0 || m.xy != 0 || m.yx != 0));
-    Reach reach{box, quiet};
-    if (!children.empty()) {
+    Reach reach{nothing ? std::nullopt : std::optional<Rect>(box), quiet};
+    if (!leaf && !children.empty()) {
         Rect childClip = layer.masksToBounds() ? intersection(clip, box) : clip;
         // Sublayers that lay off screen and have not changed since, moved only
         // with this layer, are still off screen: they are not walked (the
@@ -352,11 +411,12 @@ Compositor::Reach Compositor::collect(const Layer& layer, double time, const cai
             sublayers.reset();
             bool sublayersQuiet = true;
             for (const Layer::Child& c : children) {
-                Reach r = collect(*c.layer, time, m, childClip, forceChildren, timeMoved, childrenMayCover);
+                Reach r = collect(*c.layer, time, m, childClip, forceChildren, childrenMayCover);
                 sublayers = unite(sublayers, r.box);
                 sublayersQuiet = sublayersQuiet && r.quiet;
             }
-            d.walkMatrix = m; // a reference into the map stays good while it grows
+            // A reference into the map stays good while it grows.
+            d.walkMatrix = m;
             d.sublayers = sublayers;
             d.sublayersQuiet = sublayersQuiet;
             d.subtreeStamp = layer.subtreeStamp();
@@ -371,9 +431,72 @@ Compositor::Reach Compositor::collect(const Layer& layer, double time, const cai
         if (r.isEmpty()) continue;
         e.reach = e.reach.isEmpty() ? r : unite(e.reach, r);
     }
-    // A translucent group is drawn whole, on a group surface of its own reach.
-    if (drawsAsGroup(layer, s) && !e.reach.isEmpty()) whole_.push_back(e.reach);
+    d.stamp = layer.subtreeStamp();
+    d.quietSubtree = reach.quiet;
+    d.reachBox = reach.box;
     return reach;
+}
+
+void Compositor::reuse(Drawn& d) {
+    const size_t from = d.entry, to = lastEntries_[from].end, at = entries_.size();
+    d.pass = d.reused = pass_;
+    d.entry = at;
+    entries_.insert(entries_.end(), lastEntries_.begin() + static_cast<std::ptrdiff_t>(from),
+                    lastEntries_.begin() + static_cast<std::ptrdiff_t>(to));
+    for (size_t i = at; i < entries_.size(); ++i)
+        entries_[i].end = entries_[i].end - from + at;
+}
+
+// Nothing but animations changed since the last render: the list stays as
+// it was but for the subtrees of the layers that move, walked again.
+void Compositor::collectMoving(double time) {
+    std::vector<std::pair<size_t, size_t>> open; // copied entries whose sublayers are still coming: (index, old end)
+    auto close = [&](size_t upTo) {
+        while (!open.empty() && open.back().second <= upTo) {
+            entries_[open.back().first].end = entries_.size();
+            open.pop_back();
+        }
+    };
+    for (size_t i = 0; i < lastEntries_.size();) {
+        close(i);
+        const Entry& e = lastEntries_[i];
+        if (e.quiet) {
+            entries_.push_back(e);
+            open.emplace_back(entries_.size() - 1, e.end);
+            ++i;
+            continue;
+        }
+        const Drawn& d = *e.drawn;
+        collect(*e.layer, time, d.parent, d.clip, false, d.mayCover);
+        leave(i, e.end);
+        i = e.end;
+    }
+    close(lastEntries_.size());
+    // What an entry and its sublayers may touch, from the last up.
+    for (size_t i = entries_.size(); i-- > 0;) {
+        Entry& e = entries_[i];
+        e.reach = e.box;
+        for (size_t j = i + 1; j < e.end; j = entries_[j].end) {
+            const PixelRect& r = entries_[j].reach;
+            if (!r.isEmpty()) e.reach = e.reach.isEmpty() ? r : unite(e.reach, r);
+        }
+    }
+}
+
+// What the last render listed in [from, to) and this one did not meet has
+// left the picture. A subtree taken whole is all still there.
+void Compositor::leave(size_t from, size_t to) {
+    for (size_t i = from; i < to;) {
+        const Entry& e = lastEntries_[i];
+        Drawn& d = *e.drawn;
+        if (d.pass == pass_) {
+            i = d.reused == pass_ ? e.end : i + 1;
+            continue;
+        }
+        addDamage(d.box);
+        layers_.erase(e.id); // its layer may be gone
+        ++i;
+    }
 }
 
 void Compositor::draw(double time) {
@@ -382,11 +505,11 @@ void Compositor::draw(double time) {
         // together first (the first frame of a tall tower has dozens).
         std::vector<const Image*> pictures;
         for (const Entry& e : entries_) {
+            if (!e.visible ||
+                std::none_of(rects_.begin(), rects_.end(), [&](const PixelRect& r) { return meets(e.box, r); }))
+                continue;
             const ImagePtr& picture = e.layer->contents();
-            if (!e.visible || !picture || picture->isDecoded()) continue;
-            if (std::any_of(rects_.begin(), rects_.end(),
-                            [&](const PixelRect& r) { return meets(e.box, r); }))
-                pictures.push_back(picture.get());
+            if (picture && !picture->isDecoded()) pictures.push_back(picture.get());
         }
         Image::decodeTogether(pictures);
         CairoCanvas canvas(surface_);
@@ -395,9 +518,12 @@ void Compositor::draw(double time) {
             canvas.save();
             cairo_rectangle(cr, r.x, r.y, r.width, r.height);
             cairo_clip(cr);
-            cairo_set_source_rgb(cr, 0, 0, 0);
-            cairo_paint(cr);
-            drawEntries(canvas, 0, entries_.size(), r);
+            size_t first = lastCover(r);
+            if (first == 0) {
+                cairo_set_source_rgb(cr, 0, 0, 0);
+                cairo_paint(cr);
+            }
+            drawEntries(canvas, 0, entries_.size(), r, first);
             canvas.restore();
         }
     }
@@ -407,23 +533,38 @@ void Compositor::draw(double time) {
     drawnTime_ = time;
 }
 
-void Compositor::drawEntries(CairoCanvas& canvas, size_t from, size_t to, const PixelRect& rect) const {
+bool Compositor::covers(const Entry& e, const PixelRect& rect) {
+    return contains(e.cover, rect) && (!e.coverIfOpaque || e.layer->contents()->isOpaque());
+}
+
+size_t Compositor::lastCover(const PixelRect& rect) const {
+    for (auto it = covers_.rbegin(); it != covers_.rend(); ++it) {
+        const Entry& e = entries_[*it];
+        if (covers(e, rect)) return *it;
+    }
+    return 0;
+}
+
+void Compositor::drawEntries(CairoCanvas& canvas, size_t from, size_t to, const PixelRect& rect,
+                             size_t first) const {
     for (size_t i = from; i < to; i = entries_[i].end) {
-        if (meets(entries_[i].reach, rect)) drawEntry(canvas, i, rect);
+        if (entries_[i].end > first && meets(entries_[i].reach, rect)) drawEntry(canvas, i, rect, first);
     }
 }
 
-void Compositor::drawEntry(CairoCanvas& canvas, size_t index, const PixelRect& rect) const {
+// Nothing above a cover makes it translucent or clips it other than by an
+// upright rectangle, so leaving out what lies under it changes no pixel.
+void Compositor::drawEntry(CairoCanvas& canvas, size_t index, const PixelRect& rect, size_t first) const {
     const Entry& e = entries_[index];
     const Layer& layer = *e.layer;
-    const Layer::State& s = e.state;
-    const Rect& b = s.bounds;
+    const Rect& b = e.bounds;
     const cairo_matrix_t& m = e.matrix;
-    bool visible = e.visible && meets(e.box, rect);
+    const bool meetsRect = e.visible && meets(e.box, rect);
+    const bool visible = meetsRect && index >= first;
 
     cairo_t* cr = canvas.context();
     View* view = layer.ownerView();
-    bool group = drawsAsGroup(layer, s);
+    const bool group = e.group;
     double alpha = canvas.alpha();
     if (group) {
         // The group surface covers the group's reach whatever the damage: what
@@ -434,7 +575,7 @@ void Compositor::drawEntry(CairoCanvas& canvas, size_t index, const PixelRect& r
         cairo_clip(cr);
         canvas.beginTransparencyLayer();
     } else {
-        canvas.setAlpha(alpha * s.opacity);
+        canvas.setAlpha(alpha * e.opacity);
     }
 
     if (visible) {
@@ -454,16 +595,16 @@ void Compositor::drawEntry(CairoCanvas& canvas, size_t index, const PixelRect& r
             cairo_set_matrix(cr, &m);
             canvas.clipRoundedRect(b, layer.cornerRadius());
         }
-        drawEntries(canvas, index + 1, e.end, rect);
+        drawEntries(canvas, index + 1, e.end, rect, first);
         if (layer.masksToBounds()) canvas.restore();
     }
-    if (visible && layer.borderWidth() > 0) {
+    if (meetsRect && layer.borderWidth() > 0) {
         cairo_set_matrix(cr, &m);
         canvas.strokeRoundedRect(b, layer.cornerRadius(), layer.borderWidth(), layer.borderColor());
     }
 
     if (group) {
-        canvas.endTransparencyLayer(s.opacity);
+        canvas.endTransparencyLayer(e.opacity);
         canvas.restore();
     } else {
         canvas.setAlpha(alpha);

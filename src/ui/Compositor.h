@@ -70,7 +70,8 @@ class Compositor {
         double opacity = 1;
         std::uint64_t version = 0;
         std::uint64_t treeVersion = 0;
-        PixelRect box;          // the pixels it may touch
+        std::uint64_t contentsFrame = 0; // the picture an animating view showed
+        PixelRect box;                   // the pixels it may touch
         std::uint64_t pass = 0; // the render that saw it last
         // Its sublayers as the last walk through them found them: where they
         // lie on screen (unclipped) under `walkMatrix`, whether any of them
@@ -79,6 +80,18 @@ class Compositor {
         std::optional<Rect> sublayers;
         bool sublayersQuiet = false;
         std::uint64_t subtreeStamp = 0;
+        // How the last walk reached it, and what it found: a subtree that
+        // has not changed since, with no animation in it, reached the same
+        // way, is taken as it was from the last render's list.
+        cairo_matrix_t parent;
+        bool mayCover = false;
+        std::uint64_t stamp = 0;
+        bool quietSubtree = false;
+        std::optional<Rect> reachBox;
+        size_t entry = 0; // its index in the list of the render that saw it last
+        // The render that took its subtree whole (its sublayers' records keep
+        // the pass that last walked them).
+        std::uint64_t reused = 0;
     };
     // What a layer and its sublayers may cover on screen (unclipped, device
     // pixels), and whether that holds while nothing in the subtree changes:
@@ -90,7 +103,9 @@ class Compositor {
     // One layer of this render, in drawing order; its sublayers follow it.
     struct Entry {
         const Layer* layer;
-        Layer::State state;
+        std::uint64_t id;
+        Rect bounds;
+        double opacity;
         cairo_matrix_t matrix;
         bool visible;    // its own drawing meets the screen
         PixelRect box;   // the pixels its own drawing may touch
@@ -99,7 +114,11 @@ class Compositor {
         // Pixels its own drawing paints fully opaque on whatever lies under
         // it (an opaque colour, or a picture if it is opaque): empty if none.
         PixelRect cover;
-        bool coverIsPicture = false;
+        bool coverIfOpaque = false; // its picture was not decoded: it covers if it is opaque
+        Drawn* drawn;       // its record (the map's elements stay where they are)
+        bool whole = false; // its own drawing must not be cut
+        bool group = false; // drawn as one translucent group
+        bool quiet = true;  // no animation of its own runs
     };
     // A rectangle of the damage and the entry whose change it comes from
     // (kNoSource: none that this render draws); a layer drawn later whose
@@ -113,16 +132,27 @@ class Compositor {
     // `mayCover`: nothing above the layer makes its pixels translucent or
     // clips it other than by an upright rectangle.
     Reach collect(const Layer& layer, double time, const cairo_matrix_t& parent, const Rect& clip,
-                  bool forced, bool timeMoved, bool mayCover);
+                  bool forced, bool mayCover);
     void addDamage(const PixelRect& r);
     // Adds the pending damage that no opaque layer drawn above it hides.
     void addUnhiddenDamage();
     bool hidden(const Pending& damage) const;
     void settleDamage();
     void draw(double time);
-    void drawEntries(CairoCanvas& canvas, size_t from, size_t to, const PixelRect& rect) const;
-    void drawEntry(CairoCanvas& canvas, size_t index, const PixelRect& rect) const;
-    static bool moves(const Layer& layer, double from, double to);
+    // The last entry whose opaque pixels hold the rectangle whole (what is
+    // drawn before it there does not show), or 0.
+    size_t lastCover(const PixelRect& rect) const;
+    static bool covers(const Entry& e, const PixelRect& rect);
+    // Draws the entries that meet `rect`, leaving out the own drawing of
+    // those before `first` (their borders, drawn over their sublayers, stay).
+    void drawEntries(CairoCanvas& canvas, size_t from, size_t to, const PixelRect& rect, size_t first) const;
+    void drawEntry(CairoCanvas& canvas, size_t index, const PixelRect& rect, size_t first) const;
+    // Whether an animation in the tree moves between the two times.
+    bool moves(double from, double to) const;
+    // Takes the subtree of `d`'s layer as the last render listed it.
+    void reuse(Drawn& d);
+    void collectMoving(double time);
+    void leave(size_t from, size_t to);
 
     ViewPtr root_;
     Size screenSize_;
@@ -134,6 +164,7 @@ class Compositor {
     std::unordered_map<std::uint64_t, Drawn> layers_; // by layer id
     std::uint64_t pass_ = 0;
     std::vector<Entry> entries_;
+    std::vector<Entry> lastEntries_; // the list of the last render
     std::vector<PixelRect> whole_; // layers that must not be cut
     std::vector<PixelRect> rects_; // the damage
     std::vector<Pending> pending_; // the damage of the layers this render walked

@@ -121,7 +121,8 @@ struct Image::Pixels {
 
     std::once_flag decoded;
     std::atomic<bool> ready{false};
-    std::atomic<int> opaque{-1}; // -1 not looked at yet
+    std::atomic<bool> looked{false}; // `look` is there
+    Look look;
     cairo_surface_t* surface = nullptr;
     std::string png;
     std::string name;
@@ -147,30 +148,76 @@ bool Image::isDecoded() const {
 }
 
 bool Image::isOpaque() const {
-    if (!isDecoded()) return false;
-    int known = pixels_->opaque.load(std::memory_order_relaxed);
-    if (known >= 0) return known == 1;
-    cairo_surface_t* surface = pixels_->get();
-    bool opaque = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24;
-    if (!opaque && cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32) {
+    return isDecoded() && lookAtPixels().opaque;
+}
+
+Image::PixelBox Image::opaqueBox() const {
+    if (!isDecoded()) return {};
+    return lookAtPixels().core;
+}
+
+Image::PixelBox Image::inkBox() const {
+    if (!isDecoded()) return {0, 0, pixelWidth(), pixelHeight()};
+    return lookAtPixels().ink;
+}
+
+// Whether every pixel is opaque, and where the pixels that are not fully
+// transparent lie: looked at once, on the thread that draws.
+const Image::Look& Image::lookAtPixels() const {
+    Pixels& p = *pixels_;
+    if (p.looked.load(std::memory_order_acquire)) return p.look;
+    cairo_surface_t* surface = p.get();
+    Look look;
+    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+        look.opaque = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24;
+        look.ink = {0, 0, width, height};
+        if (look.opaque) look.core = look.ink;
+    } else {
         cairo_surface_flush(surface);
         const unsigned char* data = cairo_image_surface_get_data(surface);
         const int stride = cairo_image_surface_get_stride(surface);
-        const int width = cairo_image_surface_get_width(surface),
-                  height = cairo_image_surface_get_height(surface);
-        opaque = width > 0 && height > 0;
-        for (int y = 0; y < height && opaque; ++y) {
+        look.opaque = width > 0 && height > 0;
+        int x0 = width, y0 = height, x1 = 0, y1 = 0;
+        // The largest rectangle of opaque pixels, row by row: each column's
+        // run of opaque pixels down to this row, the runs' largest rectangle
+        // found with a stack of rising runs.
+        std::vector<int> run(static_cast<size_t>(width) + 1, 0), rising;
+        long best = 0;
+        for (int y = 0; y < height; ++y) {
             const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
+            int first = -1, last = -1;
             for (int x = 0; x < width; ++x) {
-                if ((row[x] >> 24) != 0xff) {
-                    opaque = false;
-                    break;
+                std::uint32_t alpha = row[x] >> 24;
+                if (alpha != 0xff) look.opaque = false;
+                run[static_cast<size_t>(x)] = alpha == 0xff ? run[static_cast<size_t>(x)] + 1 : 0;
+                if (alpha != 0) {
+                    if (first < 0) first = x;
+                    last = x;
                 }
             }
+            rising.clear();
+            for (int x = 0; x <= width; ++x) {
+                while (!rising.empty() && run[static_cast<size_t>(rising.back())] >= run[static_cast<size_t>(x)]) {
+                    int h = run[static_cast<size_t>(rising.back())];
+                    rising.pop_back();
+                    int left = rising.empty() ? 0 : rising.back() + 1;
+                    if (static_cast<long>(h) * (x - left) > best) {
+                        best = static_cast<long>(h) * (x - left);
+                        look.core = {left, y + 1 - h, x - left, h};
+                    }
+                }
+                rising.push_back(x);
+            }
+            if (first < 0) continue;
+            x0 = std::min(x0, first), x1 = std::max(x1, last + 1);
+            y0 = std::min(y0, y), y1 = y + 1;
         }
+        if (x1 > x0 && y1 > y0) look.ink = {x0, y0, x1 - x0, y1 - y0};
     }
-    pixels_->opaque.store(opaque ? 1 : 0, std::memory_order_relaxed);
-    return opaque;
+    p.look = look;
+    p.looked.store(true, std::memory_order_release);
+    return p.look;
 }
 
 void Image::decodeTogether(const std::vector<const Image*>& images) {

@@ -52,6 +52,18 @@ class Image {
     bool isDecoded() const;
     // Decoded, and every pixel fully opaque (looked at once); false while not decoded.
     bool isOpaque() const;
+    // Pixels: (x, y) and size.
+    struct PixelBox {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool isEmpty() const { return width <= 0 || height <= 0; }
+        friend bool operator==(const PixelBox&, const PixelBox&) = default;
+    };
+    // The smallest box holding every pixel that is not fully transparent
+    // (empty if none); the whole picture while it is not decoded.
+    PixelBox inkBox() const;
+    // The largest box of fully opaque pixels (the whole picture if it is
+    // opaque); empty while not decoded.
+    PixelBox opaqueBox() const;
     // Decodes the pixels of those of the images not decoded yet, several at
     // once on threads of their own, and returns when all are there.
     static void decodeTogether(const std::vector<const Image*>& images);
@@ -74,6 +86,12 @@ class Image {
   private:
     // Threads that decode beside the caller's.
     static constexpr size_t kDecodeHelpers = 7;
+    struct Look {
+        bool opaque = false;
+        PixelBox ink;
+        PixelBox core;
+    };
+    const Look& lookAtPixels() const;
     struct Pixels; // shared by an image and its stretchable copies
     static ImagePtr pngFile(const std::string& file, double scale, bool now);
     static ImagePtr fileImage(const std::string& path, double screenScale, bool now);

@@ -42,6 +42,7 @@ void ImageView::startAnimating() {
     animating_ = true;
     startTime_ = app.mediaTime();
     layer().setContents(nullptr);
+    layer().noteAnimatingChanged();
     setNeedsDisplay();
     ++run_;
     if (repeatCount_ > 0) {
@@ -62,15 +63,21 @@ void ImageView::stopAnimating() {
     animating_ = false;
     if (platform::RunLoop* loop = Application::getInstance().currentRunLoop()) loop->cancel(this, kEndEvent);
     layer().setContents(image_);
+    layer().noteAnimatingChanged();
     setNeedsDisplay();
+}
+
+std::uint64_t ImageView::contentsFrame() const {
+    if (!animating_ || frames_.empty()) return 0;
+    double perFrame = cycleDuration() / static_cast<double>(frames_.size());
+    double elapsed = Application::getInstance().mediaTime() - startTime_;
+    auto index = perFrame > 0 ? static_cast<long long>(std::floor(elapsed / perFrame + 1e-9)) : 0;
+    return static_cast<std::uint64_t>(index % static_cast<long long>(frames_.size()));
 }
 
 ImagePtr ImageView::currentFrame() const {
     if (!animating_ || frames_.empty()) return nullptr;
-    double perFrame = cycleDuration() / static_cast<double>(frames_.size());
-    double elapsed = Application::getInstance().mediaTime() - startTime_;
-    auto index = perFrame > 0 ? static_cast<long long>(std::floor(elapsed / perFrame + 1e-9)) : 0;
-    return frames_[static_cast<size_t>(index % static_cast<long long>(frames_.size()))];
+    return frames_[static_cast<size_t>(contentsFrame())];
 }
 
 void ImageView::drawRect(Canvas& canvas) {

@@ -40,6 +40,7 @@ class ImageView : public View {
     void drawRect(Canvas& canvas) override;
     bool drawsContent() const override { return animating_; }
     bool isAnimatingContents() const override { return animating_; }
+    std::uint64_t contentsFrame() const override;
 
   private:
     double cycleDuration() const;

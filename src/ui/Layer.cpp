@@ -63,6 +63,7 @@ void Layer::State::set(const std::string& k, const AnimationValue& v) {
 // ---- Properties
 
 Layer::~Layer() {
+    animating_.erase(this);
     for (Child& c : children_)
         c.layer->superlayer_ = nullptr;
 }
@@ -187,7 +188,19 @@ void Layer::addAnimation(const AnimationPtr& animation, const std::string& key) 
             platform::RunLoopMode::Common);
     }
     running_.push_back(std::move(r));
+    noteAnimatingChanged();
     setNeedsDisplay();
+}
+
+bool Layer::isAnimating() const {
+    return std::any_of(running_.begin(), running_.end(), [](const Running& r) { return !r.ended; });
+}
+
+void Layer::noteAnimatingChanged() {
+    if (isAnimating() || (ownerView_ != nullptr && ownerView_->isAnimatingContents()))
+        animating_.insert(this);
+    else
+        animating_.erase(this);
 }
 
 void Layer::animationEnded(std::uint64_t id) {
@@ -196,11 +209,13 @@ void Layer::animationEnded(std::uint64_t id) {
     it->ended = true;
     AnimationPtr animation = it->animation;
     if (animation->isRemovedOnCompletion()) running_.erase(it);
+    noteAnimatingChanged();
     setNeedsDisplay();
     if (animation->onStop()) animation->onStop()(*animation, true);
 }
 
 void Layer::stopEarly(Running&& r) {
+    noteAnimatingChanged();
     setNeedsDisplay();
     if (r.ended) return; // its end was already reported
     Application& app = Application::getInstance();

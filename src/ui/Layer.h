@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace ui {
@@ -120,6 +121,15 @@ class Layer : public std::enable_shared_from_this<Layer> {
     // The layer's copy of the animation under `key`, or none.
     AnimationPtr animationForKey(const std::string& key) const;
     bool hasAnimations() const { return !running_.empty(); }
+    // Whether an animation of this layer has not reached its end yet (one
+    // kept after its end holds its last value).
+    bool isAnimating() const;
+    // The layers of the process that animate now: an animation not yet at
+    // its end, or a view animating its contents (kept up to date by
+    // `noteAnimatingChanged`).
+    static const std::unordered_set<const Layer*>& animatingLayers() { return animating_; }
+    // Called when the owner view starts or stops animating its contents.
+    void noteAnimatingChanged();
     // Whether an animation of this layer (not its sublayers) moves between the two times.
     bool animatesBetween(double from, double to) const;
 
@@ -134,6 +144,8 @@ class Layer : public std::enable_shared_from_this<Layer> {
 
     // Draws the layer's own content into its bounds (the contents image by default).
     virtual void drawContents(Canvas& canvas, const Rect& bounds) const;
+    // Whether drawContents draws anything.
+    virtual bool hasContents() const { return contents_ != nullptr; }
     // The layer's own picture changed.
     void setNeedsDisplay() {
         ++version_;
@@ -211,6 +223,7 @@ class Layer : public std::enable_shared_from_this<Layer> {
     static inline std::uint64_t lastId_ = 0;
     static inline std::uint64_t changeCount_ = 0;
     static inline std::uint64_t nextAnimationId_ = 1;
+    static inline std::unordered_set<const Layer*> animating_;
 };
 
 } // namespace ui

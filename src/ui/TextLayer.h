@@ -32,6 +32,7 @@ class TextLayer : public Layer {
     void setTruncatesAtEnd(bool t) { updateField(truncatesAtEnd_, t); }
 
     void drawContents(Canvas& canvas, const Rect& bounds) const override;
+    bool hasContents() const override { return true; }
 
   private:
     // The string laid out, kept until the layer or its size changes.

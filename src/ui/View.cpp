@@ -32,6 +32,7 @@ View::View() : layer_(std::make_shared<Layer>()) {
 
 View::~View() {
     layer_->ownerView_ = nullptr;
+    layer_->noteAnimatingChanged();
 }
 
 void View::init(const Rect& frame) {

@@ -6,6 +6,7 @@
 #include "ui/Touch.h"
 #include "ui/Transform.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -104,7 +105,8 @@ class View : public std::enable_shared_from_this<View> {
     // Custom drawing into the bounds, above the background and below the subviews.
     virtual void drawRect(Canvas& canvas);
     // True for a view whose drawRect draws anything: the compositor never
-    // cuts such a drawing in two (it may come out differently when cut).
+    // cuts such a drawing in two (it may come out differently when cut); a
+    // view that says false draws nothing of its own but its background.
     virtual bool drawsContent() const { return false; }
     // True when that drawing comes out the same however a rectangle of
     // whole pixels cuts it (it copies pictures on at whole pixels only).
@@ -114,6 +116,9 @@ class View : public std::enable_shared_from_this<View> {
     void setNeedsDisplay() { layer_->setNeedsDisplay(); }
     // True while the view's drawing changes with time by itself (frame sequences).
     virtual bool isAnimatingContents() const { return false; }
+    // Which of its pictures such a view shows now: its drawing changes only
+    // when this number does.
+    virtual std::uint64_t contentsFrame() const { return 0; }
 
     // Frame, bounds, center and alpha changes made inside `changes` move from
     // their old values to the new ones over `duration` seconds (ease in and

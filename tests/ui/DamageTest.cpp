@@ -211,13 +211,16 @@ struct DamageTest : uitest::UiTest {
 } // namespace
 
 TEST_F(DamageTest, DamageRenderingEqualsFullRenderingOverRandomChanges) {
-    for (int i = 0; i < 4; ++i) {
+    // Half of the pictures have transparent margins, which draw nothing.
+    for (int i = 0; i < 6; ++i) {
         Color c = color();
-        images.push_back(
-            makeImage({std::round(uniform(4, 30)), std::round(uniform(4, 30))}, 2, [&](Canvas& canvas) {
-                canvas.fillRect({0, 0, 40, 40}, c);
-                canvas.fillPie({6, 6}, 5, 0, 4, color());
-            }));
+        Size size{std::round(uniform(4, 30)), std::round(uniform(4, 30))};
+        Rect ink = i % 2 == 0 ? Rect({0, 0}, size)
+                              : Rect(size.width * 0.3, size.height * 0.4, size.width * 0.5, size.height * 0.25);
+        images.push_back(makeImage(size, 2, [&](Canvas& canvas) {
+            canvas.fillRect(ink, c);
+            canvas.fillPie(ink.origin + Point{3, 3}, 2, 0, 4, color());
+        }));
     }
     for (int i = 0; i < 25; ++i) {
         if (i % 3 == 0)
@@ -246,10 +249,12 @@ TEST_F(DamageTest, DamageRenderingEqualsFullRenderingOverRandomChanges) {
     }
     std::vector<std::string> done;
     for (int step = 0; step < 2000; ++step) {
-        int changes = 1 + below(3);
+        // A third of the steps only let time pass: what moves is animations alone.
+        int changes = chance(0.33) ? 0 : 1 + below(3);
         for (int i = 0; i < changes; ++i)
             done.push_back(change());
-        if (chance(0.4)) advance(chance(0.5) ? 1.0 / 60 : uniform(0, 0.7));
+        if (changes == 0) done.push_back("time");
+        if (changes == 0 || chance(0.4)) advance(chance(0.5) ? 1.0 / 60 : uniform(0, 0.7));
         std::vector<Compositor::PixelRect> drawn = compositor().render();
         // A new compositor remembers nothing: it walks and draws all.
         Compositor full(host->windowPtr(), {120, 180}, 2);
@@ -400,8 +405,11 @@ TEST_F(DamageTest, DamageUnderAnOpaqueBoardDrawsNothing) {
     ImagePtr solid = makeImage({20, 20}, 2, [](Canvas& c) {
         c.fillRect({0, 0, 20, 20}, {0.9, 0.8, 0.6, 1});
     });
-    ImagePtr holed = makeImage({20, 20}, 2, [](Canvas& c) {
+    ImagePtr rimmed = makeImage({20, 20}, 2, [](Canvas& c) {
         c.fillRect({2, 2, 16, 16}, {0.9, 0.8, 0.6, 1});
+    });
+    ImagePtr veiled = makeImage({20, 20}, 2, [](Canvas& c) {
+        c.fillRect({0, 0, 20, 20}, {0.9, 0.8, 0.6, 0.5});
     });
     struct Case {
         const char* what;
@@ -430,7 +438,9 @@ TEST_F(DamageTest, DamageUnderAnOpaqueBoardDrawsNothing) {
         {"on top of the board", colour({0, 0, 1, 1}), {40, 40, 10, 10}, true, true},
         {"reaching past the board", colour({0, 0, 1, 1}), {104, 40, 10, 10}, false, true},
         {"under a translucent colour", colour({0, 0, 1, 0.9}), {40, 40, 10, 10}, false, true},
-        {"under a picture with holes", picture(holed), {40, 40, 10, 10}, false, true},
+        {"under the opaque middle of a picture with a clear rim", picture(rimmed), {40, 40, 10, 10}, false, false},
+        {"under the clear rim of a picture", picture(rimmed), {12, 40, 4, 10}, false, true},
+        {"under a translucent picture", picture(veiled), {40, 40, 10, 10}, false, true},
     };
     for (const Case& c : cases) {
         for (const ViewPtr& v : window().subviews())
@@ -466,4 +476,43 @@ TEST_F(DamageTest, DamageUnderAnOpaqueBoardDrawsNothing) {
     Compositor full(host->windowPtr(), {120, 180}, 2);
     full.render();
     EXPECT_FALSE(firstDifference(compositor().surface(), full.surface()));
+}
+
+// Frames in which nothing but animations moved: what an animation carries
+// off the screen, onto it or across it shows as a whole render draws it.
+TEST_F(DamageTest, FramesWhereOnlyAnimationsMovedDrawWhatMoved) {
+    struct Case {
+        const char* what;
+        Rect parent, child; // the child's frame in the parent's; none when empty
+        double by;          // the parent's move along x
+    };
+    const std::vector<Case> cases = {
+        {"a sublayer carried off the screen", {10, 10, 10, 10}, {95, 0, 10, 10}, 40},
+        {"a sublayer carried onto the screen", {10, 10, 10, 10}, {125, 0, 10, 10}, -40},
+        {"a layer moving in from off the screen", {-60, 30, 20, 20}, {}, 90},
+        {"a layer moving out across the edge", {100, 60, 30, 20}, {2, 2, 5, 5}, 60},
+    };
+    for (const Case& c : cases) {
+        for (const ViewPtr& v : window().subviews())
+            v->removeFromSuperview();
+        auto parent = make<View>(c.parent);
+        parent->setBackgroundColor({0.2, 0.6, 0.2, 1});
+        auto child = make<View>(c.child);
+        child->setBackgroundColor({0.9, 0.1, 0.1, 1});
+        if (!c.child.isEmpty()) parent->addSubview(child);
+        window().addSubview(parent);
+        compositor().render();
+        auto move = Animation::basic("transform.translation.x");
+        move->setBy(c.by);
+        move->setDuration(1);
+        parent->layer().addAnimation(move);
+        compositor().render();
+        Compositor full(host->windowPtr(), {120, 180}, 2);
+        for (int step = 1; step <= 8; ++step) {
+            advance(0.1);
+            compositor().render();
+            full.renderAll();
+            EXPECT_FALSE(firstDifference(compositor().surface(), full.surface())) << c.what << ", step " << step;
+        }
+    }
 }

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -206,6 +207,7 @@ TEST_F(RenderTest, RoundedBackgroundAndBorder) {
 namespace {
 struct PieView : View {
     double progress = 0.25;
+    bool drawsContent() const override { return true; }
     void drawRect(Canvas& c) override {
         Rect b = bounds();
         c.fillPie(b.center(), b.size.width / 2, -M_PI / 2, progress * 2 * M_PI - M_PI / 2, kRed);
@@ -483,4 +485,31 @@ TEST(ImageTest, ResizedAndCropped) {
     EXPECT_EQ(stretchy->leftCap(), 3);
     EXPECT_EQ(stretchy->topCap(), 4);
     EXPECT_FALSE(image->isStretchable());
+}
+
+// Where a picture's pixels show at all and where they are wholly opaque
+// (pixel boxes), which the compositor draws and hides damage by.
+TEST(PictureLookTest, InkAndOpaqueBoxes) {
+    const Color solid{0.3, 0.5, 0.7, 1}, veil{0.3, 0.5, 0.7, 0.5};
+    struct Case {
+        const char* what;
+        std::function<void(Canvas&)> draw; // on 10 × 8 pixels
+        Image::PixelBox ink, core;
+    };
+    const std::vector<Case> cases = {
+        {"opaque", [&](Canvas& c) { c.fillRect({0, 0, 10, 8}, solid); }, {0, 0, 10, 8}, {0, 0, 10, 8}},
+        {"a clear rim", [&](Canvas& c) { c.fillRect({2, 1, 6, 5}, solid); }, {2, 1, 6, 5}, {2, 1, 6, 5}},
+        {"an L, the larger arm", [&](Canvas& c) {
+             c.fillRect({0, 0, 3, 8}, solid);
+             c.fillRect({3, 5, 7, 3}, solid);
+         }, {0, 0, 10, 8}, {0, 5, 10, 3}},
+        {"translucent", [&](Canvas& c) { c.fillRect({1, 1, 4, 4}, veil); }, {1, 1, 4, 4}, {}},
+        {"clear", [](Canvas&) {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        ImagePtr picture = makeImage({10, 8}, 1, c.draw);
+        EXPECT_EQ(picture->inkBox(), c.ink) << c.what;
+        EXPECT_EQ(picture->opaqueBox(), c.core) << c.what;
+        EXPECT_EQ(picture->isOpaque(), c.core == (Image::PixelBox{0, 0, 10, 8})) << c.what;
+    }
 }

@@ -126,6 +126,7 @@ struct TextRenderTest : uitest::UiTest {
 
 struct RunsView : View {
     AttributedString text;
+    bool drawsContent() const override { return true; }
     void drawRect(Canvas& c) override {
         TextLayout layout(text, {});
         c.drawLayout(layout, {0, 0});
