@@ -3,6 +3,7 @@
 #include "ui/CairoCanvas.h"
 
 #include "platform/Log.h"
+#include "platform/SerialQueue.h"
 
 #include <png.h>
 
@@ -290,6 +291,16 @@ void Image::decodeTogether(const std::vector<const Image*>& images) {
     decode();
     for (std::thread& t : threads)
         t.join();
+}
+
+void Image::decodeAhead(const std::vector<ImagePtr>& images) {
+    static platform::SerialQueue ahead("pictures ahead");
+    for (const ImagePtr& image : images) {
+        if (!image || image->isDecoded()) continue;
+        ahead.async([pixels = std::weak_ptr<Pixels>(image->pixels_)] {
+            if (auto kept = pixels.lock()) kept->get();
+        });
+    }
 }
 
 // A PNG file read now and decoded now, or when its pixels are first needed.
