@@ -8,10 +8,17 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
+
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +40,34 @@ bool displayPresent() {
         if (v != nullptr && *v != '\0') return true;
     }
     return false;
+}
+
+// The game's heap. Large blocks (a screen's picture is 2.9 MB) come from it
+// and go back to it, instead of being mapped from the system and handed back
+// one by one; and its first megabytes are faulted in by a helper thread
+// while the program starts, so that building the tower and drawing the first
+// frame do not stop at every fresh 4 KiB page. Faulting pages in changes no
+// byte in them, so the helper may run while the heap is used.
+void prepareHeap() {
+    constexpr size_t kAhead = 12 << 20; // about what a run of the 100-floor tower takes
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+    void* block = std::malloc(kAhead);
+    if (block == nullptr) return;
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    std::free(block); // the top of the heap, where the next blocks are cut from
+    try {
+        std::thread([start] {
+            const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+            const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+#ifdef MADV_POPULATE_WRITE
+            // Older kernels refuse it, and the pages fault in as they are used.
+            madvise(reinterpret_cast<void*>(first), start + kAhead - first, MADV_POPULATE_WRITE);
+#endif
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread: the pages fault in as they are used.
+    }
 }
 
 } // namespace
@@ -80,6 +115,7 @@ int main(int argc, char** argv) {
     options.secondsGiven = cli.count("--run") > 0;
     const char* firstFrame = std::getenv("TOWER_FIRST_FRAME");
     options.firstFrameOnly = firstFrame != nullptr && *firstFrame != '\0';
+    prepareHeap();
 
     if (!options.headless && displayPresent()) {
         std::string why;
