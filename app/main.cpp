@@ -42,16 +42,21 @@ bool displayPresent() {
     return false;
 }
 
-// The game's heap. Large blocks (a screen's picture is 2.9 MB) come from it
+// The game's heap: large blocks (a screen's picture is 2.9 MB) come from it
 // and go back to it, instead of being mapped from the system and handed back
-// one by one; and its first megabytes are faulted in by a helper thread
-// while the program starts, so that building the tower and drawing the first
-// frame do not stop at every fresh 4 KiB page. Faulting pages in changes no
-// byte in them, so the helper may run while the heap is used.
-void prepareHeap() {
-    constexpr size_t kAhead = 12 << 20; // about what a run of the 100-floor tower takes
+// one by one.
+void keepLargeBlocksOnTheHeap() {
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 128 << 20);
+}
+
+// The heap's first megabytes faulted in by a helper thread while a headless
+// run starts, so that building the tower and drawing its picture do not stop
+// at every fresh 4 KiB page. Faulting pages in changes no byte in them, so
+// the helper may run while the heap is used. Not for the window: beside the
+// loading of the window's libraries it makes the first frame later.
+void faultInHeapAhead() {
+    constexpr size_t kAhead = 12 << 20; // about what a run of the 100-floor tower takes
     void* block = std::malloc(kAhead);
     if (block == nullptr) return;
     const auto start = reinterpret_cast<std::uintptr_t>(block);
@@ -115,7 +120,7 @@ int main(int argc, char** argv) {
     options.secondsGiven = cli.count("--run") > 0;
     const char* firstFrame = std::getenv("TOWER_FIRST_FRAME");
     options.firstFrameOnly = firstFrame != nullptr && *firstFrame != '\0';
-    prepareHeap();
+    keepLargeBlocksOnTheHeap();
 
     if (!options.headless && displayPresent()) {
         std::string why;
@@ -123,5 +128,6 @@ int main(int argc, char** argv) {
         if (status >= 0) return status;
         std::cerr << "tower: no window (" << why << "); running headless\n";
     }
+    faultInHeapAhead();
     return HeadlessRun(options).run(std::cout);
 }
