@@ -50,13 +50,16 @@ void keepLargeBlocksOnTheHeap() {
     mallopt(M_TRIM_THRESHOLD, 128 << 20);
 }
 
-// The heap's first megabytes faulted in by a helper thread while a headless
-// run starts, so that building the tower and drawing its picture do not stop
-// at every fresh 4 KiB page. Faulting pages in changes no byte in them, so
-// the helper may run while the heap is used. Not for the window: beside the
-// loading of the window's libraries it makes the first frame later.
+// A headless run keeps every thread on the one heap (the pictures decoded on
+// helper threads land there too), and has the heap's first megabytes
+// faulted in by a helper thread while it starts, so that building the tower,
+// decoding its pictures and drawing them do not stop at every fresh 4 KiB
+// page. Faulting pages in changes no byte in them, so the helper may run
+// while the heap is used. Not for the window: beside the loading of the
+// window's libraries it makes the first frame later.
 void faultInHeapAhead() {
-    constexpr size_t kAhead = 12 << 20; // about what a run of the 100-floor tower takes
+    constexpr size_t kAhead = 24 << 20; // about what a run of the 100-floor tower takes
+    mallopt(M_ARENA_MAX, 1);
     void* block = std::malloc(kAhead);
     if (block == nullptr) return;
     const auto start = reinterpret_cast<std::uintptr_t>(block);
