@@ -462,7 +462,7 @@ TEST_F(ImageFiles, PicturesDecodedTogetherAreEachDecodedOnce) {
 
 // Pictures decoded ahead on their own thread while the caller goes on: the
 // caller that asks for the pixels meanwhile gets them whole, decoded once;
-// a picture let go of before its turn is simply not decoded.
+// a picture let go of before its turn is no trouble.
 TEST_F(ImageFiles, PicturesDecodedAheadAreWholeWhenAskedForAtOnce) {
     std::vector<ImagePtr> files;
     for (int i = 0; i < 8; ++i) {
