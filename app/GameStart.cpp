@@ -39,6 +39,7 @@
 #include "model/XMLInfo.h"
 
 #include "ui/Application.h"
+#include "ui/TextLayout.h"
 #include "ui/WebView.h"
 
 #include <filesystem>
@@ -60,6 +61,8 @@ GameStart::~GameStart() {
 }
 
 bool GameStart::prepare() {
+    // The fonts load on a thread of their own while the game starts.
+    ui::TextLayout::prepareInBackground();
     std::string settingsError;
     settings_ = platform::Settings::load(options_.settings.empty()
                                              ? paths_.bundleDir() / platform::Settings::kFileName

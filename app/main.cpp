@@ -8,10 +8,17 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
+
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +40,42 @@ bool displayPresent() {
         if (v != nullptr && *v != '\0') return true;
     }
     return false;
+}
+
+// The game's heap: large blocks (a screen's picture is 2.9 MB) come from it
+// and go back to it, instead of being mapped from the system and handed back
+// one by one.
+void keepLargeBlocksOnTheHeap() {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+}
+
+// A headless run keeps every thread on the one heap (the pictures decoded on
+// helper threads land there too), and has the heap's first megabytes
+// faulted in by a helper thread while it starts, so that building the tower,
+// decoding its pictures and drawing them do not stop at every fresh 4 KiB
+// page. Faulting pages in changes no byte in them, so the helper may run
+// while the heap is used. Not for the window: beside the loading of the
+// window's libraries it makes the first frame later.
+void faultInHeapAhead() {
+    constexpr size_t kAhead = 24 << 20; // about what a run of the 100-floor tower takes
+    mallopt(M_ARENA_MAX, 1);
+    void* block = std::malloc(kAhead);
+    if (block == nullptr) return;
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    std::free(block); // the top of the heap, where the next blocks are cut from
+    try {
+        std::thread([start] {
+            const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+            const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+#ifdef MADV_POPULATE_WRITE
+            // Older kernels refuse it, and the pages fault in as they are used.
+            madvise(reinterpret_cast<void*>(first), start + kAhead - first, MADV_POPULATE_WRITE);
+#endif
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread: the pages fault in as they are used.
+    }
 }
 
 } // namespace
@@ -80,6 +123,7 @@ int main(int argc, char** argv) {
     options.secondsGiven = cli.count("--run") > 0;
     const char* firstFrame = std::getenv("TOWER_FIRST_FRAME");
     options.firstFrameOnly = firstFrame != nullptr && *firstFrame != '\0';
+    keepLargeBlocksOnTheHeap();
 
     if (!options.headless && displayPresent()) {
         std::string why;
@@ -87,5 +131,6 @@ int main(int argc, char** argv) {
         if (status >= 0) return status;
         std::cerr << "tower: no window (" << why << "); running headless\n";
     }
+    faultInHeapAhead();
     return HeadlessRun(options).run(std::cout);
 }

@@ -195,6 +195,8 @@ void MainView::init(const ui::Rect& frame) {
 void MainView::initBkg() {
     double height = QYGlobal::height();
     ui::ImagePtr sky = ImageCache::loadCGImageNamed("qy_bkg1.png");
+    // The sky fills the first screen: its pixels are ready by the first frame.
+    ui::Image::decodeAhead({sky});
     bigBkgLayer_ = imageLayer(sky, ui::Rect({0, height - 94 - 480}, sizeOf(sky)));
     layer().addSublayer(bigBkgLayer_);
     bigBkgLayer_->addSublayer(
@@ -252,6 +254,7 @@ void MainView::createRoof() {
 
 void MainView::createRoot() {
     ui::ImagePtr base = ImageCache::loadNamed("f_root1.png");
+    ui::Image::decodeAhead({base}); // the scene opens at the tower's foot
     root_ = ui::make<ui::ImageView>(base);
     root_->setFrame(ui::Rect({0, 6}, sizeOf(base)));
     auto deep = ui::make<ui::ImageView>(QYGlobal::capImageNamed("f_root2.png", 0, 224));

@@ -23,6 +23,7 @@ std::shared_ptr<ui::ImageView> SplashScreen::show(ui::Window& window,
         platform::Log::error("Splash: cannot read " + file.string());
         return nullptr;
     }
+    ui::Image::decodeAhead({image}); // a whole screen of pixels, decoded while the game starts
     auto splash = ui::make<ui::ImageView>(image);
     splash->setFrame(window.bounds());
     splash->setUserInteractionEnabled(true); // the tower below takes no touches yet

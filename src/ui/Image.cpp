@@ -3,6 +3,9 @@
 #include "ui/CairoCanvas.h"
 
 #include "platform/Log.h"
+#include "platform/SerialQueue.h"
+
+#include <png.h>
 
 #include <algorithm>
 #include <atomic>
@@ -37,26 +40,116 @@ cairo_surface_t* toArgb(cairo_surface_t* s) {
     return out;
 }
 
-struct PngReader {
-    const std::string& bytes;
-    size_t offset = 0;
-
-    static cairo_status_t read(void* closure, unsigned char* data, unsigned int length) {
-        auto* self = static_cast<PngReader*>(closure);
-        if (self->bytes.size() - self->offset < length) return CAIRO_STATUS_READ_ERROR;
-        std::memcpy(data, self->bytes.data() + self->offset, length);
-        self->offset += length;
-        return CAIRO_STATUS_SUCCESS;
-    }
-};
-
-cairo_surface_t* decodePng(const std::string& bytes) {
-    PngReader reader{bytes};
-    return toArgb(cairo_image_surface_create_from_png_stream(&PngReader::read, &reader));
-}
-
 // Cairo's own limit on an image side.
 constexpr std::uint32_t kMaxSide = 32767;
+
+// A PNG read straight into an ARGB32 surface, as cairo's own reader reads
+// it (palette and grey to RGB, transparency to alpha, 16 bits to 8, alpha
+// premultiplied), but without the second surface cairo's RGB24 result needs
+// to become ARGB32: a tall opaque sky costs one picture's memory, not two.
+struct PngRead {
+    const std::string& bytes;
+    size_t offset = 0;
+};
+
+void readPngBytes(png_structp png, png_bytep data, size_t length) {
+    auto* in = static_cast<PngRead*>(png_get_io_ptr(png));
+    if (in->bytes.size() - in->offset < length) png_error(png, "the picture ends early");
+    std::memcpy(data, in->bytes.data() + in->offset, length);
+    in->offset += length;
+}
+
+[[noreturn]] void pngFailed(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+void pngWarning(png_structp, png_const_charp) {} // a picture that still reads is shown
+
+// Cairo's rounding of a colour channel times alpha.
+inline std::uint8_t multiplyAlpha(unsigned alpha, unsigned color) {
+    unsigned t = alpha * color + 0x80;
+    return static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
+}
+
+// R, G, B, A bytes to native-endian premultiplied ARGB, in place.
+void premultiplyRow(png_structp, png_row_infop row, png_bytep data) {
+    for (size_t i = 0; i < row->rowbytes; i += 4) {
+        std::uint8_t* p = data + i;
+        const unsigned alpha = p[3];
+        std::uint32_t pixel = 0;
+        if (alpha != 0) {
+            unsigned r = p[0], g = p[1], b = p[2];
+            if (alpha != 0xff) {
+                r = multiplyAlpha(alpha, r);
+                g = multiplyAlpha(alpha, g);
+                b = multiplyAlpha(alpha, b);
+            }
+            pixel = alpha << 24 | r << 16 | g << 8 | b;
+        }
+        std::memcpy(p, &pixel, 4);
+    }
+}
+
+// R, G, B, filler bytes to native-endian opaque ARGB, in place.
+void opaqueRow(png_structp, png_row_infop row, png_bytep data) {
+    for (size_t i = 0; i < row->rowbytes; i += 4) {
+        std::uint8_t* p = data + i;
+        std::uint32_t pixel = 0xffu << 24 | unsigned(p[0]) << 16 | unsigned(p[1]) << 8 | p[2];
+        std::memcpy(p, &pixel, 4);
+    }
+}
+
+cairo_surface_t* decodePng(const std::string& bytes) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, pngWarning);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return nullptr;
+    }
+    PngRead in{bytes};
+    // Volatile: set between setjmp and a longjmp that comes back to it.
+    cairo_surface_t* volatile surface = nullptr;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        if (surface != nullptr) cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    png_set_read_fn(png, &in, readPngBytes);
+    png_read_info(png, info);
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colorType = 0, interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
+    if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY) png_set_expand_gray_1_2_4_to_8(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+    if (depth == 16) png_set_strip_16(png);
+    if (depth < 8) png_set_packing(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    const int passes = png_set_interlace_handling(png);
+    png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+    png_get_IHDR(png, info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
+    if (depth != 8 || (colorType != PNG_COLOR_TYPE_RGB && colorType != PNG_COLOR_TYPE_RGB_ALPHA) ||
+        width > kMaxSide || height > kMaxSide) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return nullptr;
+    }
+    png_set_read_user_transform_fn(png, colorType == PNG_COLOR_TYPE_RGB_ALPHA ? premultiplyRow : opaqueRow);
+    surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height));
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) png_error(png, "no memory for the picture");
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(surface));
+    for (int pass = 0; pass < passes; ++pass) {
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row(png, data + y * stride, nullptr);
+    }
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
 // The largest side of a picture taken from bytes (downloads).
 constexpr int kMaxDownloadSide = 4096;
 
@@ -245,6 +338,16 @@ void Image::decodeTogether(const std::vector<const Image*>& images) {
     decode();
     for (std::thread& t : threads)
         t.join();
+}
+
+void Image::decodeAhead(const std::vector<ImagePtr>& images) {
+    static platform::SerialQueue ahead("pictures ahead");
+    for (const ImagePtr& image : images) {
+        if (!image || image->isDecoded()) continue;
+        ahead.async([pixels = std::weak_ptr<Pixels>(image->pixels_)] {
+            if (auto kept = pixels.lock()) kept->get();
+        });
+    }
 }
 
 // A PNG file read now and decoded now, or when its pixels are first needed.

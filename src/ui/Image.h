@@ -67,6 +67,13 @@ class Image {
     // Decodes the pixels of those of the images not decoded yet, several at
     // once on threads of their own, and returns when all are there.
     static void decodeTogether(const std::vector<const Image*>& images);
+    // Starts decoding the pixels of those of the images not decoded yet on
+    // a thread of their own, one after another, and returns at once: for
+    // large pictures a screen is about to show, so that its first render
+    // finds them ready while the game goes on starting. Whoever asks for the
+    // pixels of one still decoding waits for it; a picture let go of before
+    // its turn is not decoded.
+    static void decodeAhead(const std::vector<ImagePtr>& images);
 
     // Stretchable images: a cap of c points keeps c points at that edge
     // unscaled and stretches the one-point column (row) at c; the far edge

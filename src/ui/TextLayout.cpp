@@ -4,24 +4,36 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <mutex>
 
 namespace ui {
 
 namespace {
 
 // One context for every layout, with hinting off so that text measures the
-// same at every screen scale.
+// same at every screen scale, over a font map of its own (pango's default
+// one belongs to the thread that asks for it). Made once, by the first
+// layout or ahead of it on another thread (`prepareInBackground`); a layout
+// made meanwhile waits for it.
+std::once_flag contextMade;
+PangoContext* context = nullptr;
+
+void makeContext() {
+    PangoFontMap* map = pango_cairo_font_map_new();
+    PangoContext* c = pango_font_map_create_context(map);
+    g_object_unref(map); // the context keeps it
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(c, options);
+    cairo_font_options_destroy(options);
+    context = c;
+}
+
 PangoContext* sharedContext() {
-    static PangoContext* context = [] {
-        PangoContext* c = pango_font_map_create_context(pango_cairo_font_map_get_default());
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        pango_cairo_context_set_font_options(c, options);
-        cairo_font_options_destroy(options);
-        return c;
-    }();
+    std::call_once(contextMade, makeContext);
     return context;
 }
 
@@ -174,6 +186,22 @@ Size TextLayout::sizeWithFont(const std::string& text, const Font& font, Size bo
     box = {box.width > 0 ? box.width : -1, box.height > 0 ? box.height : -1}; // 0: no limit
     TextLayout layout(text, font, Color::black(), Options::box(box, 0, TextAlignment::Left, lineBreak));
     return {std::ceil(layout.size().width - 1e-6), std::ceil(layout.size().height - 1e-6)};
+}
+
+void TextLayout::prepareInBackground() {
+    // Joined at exit at the latest.
+    static std::future<void> preparing = std::async(std::launch::async, [] {
+        std::call_once(contextMade, [] {
+            makeContext();
+            // The first text loads the font configuration and the font itself.
+            PangoLayout* layout = pango_layout_new(context);
+            pango_layout_set_font_description(layout, Font{}.description().get());
+            pango_layout_set_text(layout, "0123 塔楼", -1);
+            int width = 0, height = 0;
+            pango_layout_get_size(layout, &width, &height);
+            g_object_unref(layout);
+        });
+    });
 }
 
 } // namespace ui

@@ -38,6 +38,11 @@ class TextLayout {
     TextLayout(const TextLayout&) = delete;
     TextLayout& operator=(const TextLayout&) = delete;
 
+    // Loads the fonts on a thread of its own, at once, so that the first
+    // text laid out later finds them ready (or waits for them): the font
+    // configuration and files cost a good part of a first frame otherwise.
+    static void prepareInBackground();
+
     // Width of the widest line shown and height of the lines shown.
     Size size() const { return size_; }
     int lineCount() const { return lines_; }

@@ -79,10 +79,13 @@ void View::setAlpha(double alpha) {
     recordChange("opacity", old, alpha);
 }
 
+// Walks the layers' own list (no copy of each view's subviews on the way:
+// the scene of a tall tower is searched often).
 ViewPtr View::viewWithTag(int tag) {
     if (tag_ == tag) return shared_from_this();
-    for (const ViewPtr& v : subviews()) {
-        if (ViewPtr found = v->viewWithTag(tag)) return found;
+    for (const Layer::Child& c : layer_->children()) {
+        if (!c.view) continue;
+        if (ViewPtr found = c.view->viewWithTag(tag)) return found;
     }
     return nullptr;
 }

@@ -462,6 +462,35 @@ TEST_F(ImageFiles, PicturesDecodedTogetherAreEachDecodedOnce) {
     }
 }
 
+// Pictures decoded ahead on their own thread while the caller goes on: the
+// caller that asks for the pixels meanwhile gets them whole, decoded once;
+// a picture let go of before its turn is no trouble.
+TEST_F(ImageFiles, PicturesDecodedAheadAreWholeWhenAskedForAtOnce) {
+    std::vector<ImagePtr> files;
+    for (int i = 0; i < 8; ++i) {
+        std::string name = "a" + std::to_string(i) + ".png";
+        solidImage({40.0 + i, 30}, i % 2 ? kRed : kGreen)->writePng(path(name.c_str()));
+        files.push_back(Image::fromFile(path(name.c_str())));
+        ASSERT_TRUE(files.back());
+    }
+    Image::decodeAhead({Image::fromFile(path("a0.png"))}); // let go of at once
+    Image::decodeAhead(files);
+    std::vector<cairo_surface_t*> first;
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        first.push_back(files[i]->surface());
+        const unsigned char* px = cairo_image_surface_get_data(first.back());
+        const int stride = cairo_image_surface_get_stride(first.back());
+        // The last pixel of the last row: the whole picture is there.
+        const unsigned char* last = px + static_cast<size_t>(29) * stride + (39 + i) * 4;
+        EXPECT_EQ(last[3], 255);
+        EXPECT_EQ(last[i % 2 ? 2 : 1], 255);
+    }
+    Image::decodeAhead(files); // decoded already: nothing to do
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(files[i]->surface(), first[i]);
+}
+
 TEST(ImageTest, ResizedAndCropped) {
     ImagePtr image = makeImage({20, 10}, 2, [](Canvas& c) {
         c.fillRect({0, 0, 10, 10}, kRed);
