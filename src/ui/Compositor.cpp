@@ -502,12 +502,27 @@ void Compositor::leave(size_t from, size_t to) {
 void Compositor::draw(double time) {
     if (!rects_.empty()) {
         // The pictures to draw that were never drawn before are decoded
-        // together first (the first frame of a tall tower has dozens).
+        // together first (the first frame of a tall tower has dozens); not
+        // those under an opaque layer (the splash over the starting game).
         std::vector<const Image*> pictures;
-        for (const Entry& e : entries_) {
-            if (!e.visible ||
-                std::none_of(rects_.begin(), rects_.end(), [&](const PixelRect& r) { return meets(e.box, r); }))
-                continue;
+        for (size_t i : covers_) {
+            const Entry& e = entries_[i];
+            if (e.coverIfOpaque && std::any_of(rects_.begin(), rects_.end(),
+                                               [&](const PixelRect& r) { return contains(e.cover, r); }))
+                pictures.push_back(e.layer->contents().get());
+        }
+        Image::decodeTogether(pictures); // what may cover the rest first
+        pictures.clear();
+        std::vector<size_t> firsts;
+        for (const PixelRect& r : rects_)
+            firsts.push_back(lastCover(r));
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            const Entry& e = entries_[i];
+            if (!e.visible) continue;
+            bool drawn = false;
+            for (size_t k = 0; k < rects_.size() && !drawn; ++k)
+                drawn = i >= firsts[k] && meets(e.box, rects_[k]);
+            if (!drawn) continue;
             const ImagePtr& picture = e.layer->contents();
             if (picture && !picture->isDecoded()) pictures.push_back(picture.get());
         }

@@ -8,6 +8,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -99,6 +100,25 @@ void opaqueRow(png_structp, png_row_infop row, png_bytep data) {
     }
 }
 
+// An ARGB32 surface whose pixels are not cleared first (every one is about
+// to be written), or none.
+cairo_surface_t* uncleared(int width, int height) {
+    static cairo_user_data_key_t pixelsKey;
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    if (stride <= 0 || height <= 0) return nullptr;
+    void* pixels = std::malloc(static_cast<size_t>(stride) * static_cast<size_t>(height));
+    if (pixels == nullptr) return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels),
+                                                                   CAIRO_FORMAT_ARGB32, width, height, stride);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(surface, &pixelsKey, pixels, std::free) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        std::free(pixels);
+        return nullptr;
+    }
+    return surface;
+}
+
 cairo_surface_t* decodePng(const std::string& bytes) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, pngWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
@@ -135,9 +155,8 @@ cairo_surface_t* decodePng(const std::string& bytes) {
         return nullptr;
     }
     png_set_read_user_transform_fn(png, colorType == PNG_COLOR_TYPE_RGB_ALPHA ? premultiplyRow : opaqueRow);
-    surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height));
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) png_error(png, "no memory for the picture");
+    surface = uncleared(static_cast<int>(width), static_cast<int>(height));
+    if (surface == nullptr) png_error(png, "no memory for the picture");
     unsigned char* data = cairo_image_surface_get_data(surface);
     const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(surface));
     for (int pass = 0; pass < passes; ++pass) {
