@@ -179,7 +179,7 @@ bool Compositor::moves(double from, double to) const {
 }
 
 bool Compositor::needsRedraw() const {
-    if (!drawn_ || Layer::changeCount() != drawnChangeCount_) return true;
+    if (hasChanges()) return true;
     double now = Application::getInstance().mediaTime();
     return now > drawnTime_ && moves(drawnTime_, now);
 }
@@ -195,7 +195,7 @@ const std::vector<PixelRect>& Compositor::render() {
     double now = Application::getInstance().mediaTime();
     const PixelRect screen{0, 0, pixelWidth(), pixelHeight()};
     if (!drawn_) rects_.push_back(screen);
-    const bool onlyMoved = drawn_ && Layer::changeCount() == drawnChangeCount_;
+    const bool onlyMoved = !hasChanges();
     ++pass_;
     entries_.swap(lastEntries_);
     entries_.clear();

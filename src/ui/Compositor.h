@@ -50,6 +50,8 @@ class Compositor {
 
     // Something changed since the last render, or an animation moved meanwhile.
     bool needsRedraw() const;
+    // Something changed since the last render, not counting animations.
+    bool hasChanges() const { return !drawn_ || Layer::changeCount() != drawnChangeCount_; }
     // Redraws the damage; returns its rectangles (disjoint), none when the
     // picture is unchanged. The first render draws everything.
     const std::vector<PixelRect>& render();

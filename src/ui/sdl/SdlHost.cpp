@@ -131,7 +131,14 @@ void SdlHost::run() {
         // none in the background.
         bool drawing = !background_ && !hidden_;
         auto now = Clock::now();
-        if (drawing && now - lastFrame_ >= frame) {
+        // While what moves changes no pixel (off screen, behind a panel) the
+        // looks at it come ever less often, down to one in kStillLooksSlowest
+        // frames; any change of the scene, or a pixel that moved, is looked
+        // at in the next frame again.
+        const auto look = exposed_ || compositor().hasChanges()
+                              ? frame
+                              : frame * (1 << std::min(stillLooks_, kStillLooksSlowest));
+        if (drawing && now - lastFrame_ >= look) {
             drawIfNeeded();
             now = Clock::now();
         }
@@ -139,7 +146,10 @@ void SdlHost::run() {
         // next timer, or the next frame while something moves: no polling.
         std::optional<double> wait = loop_.secondsUntilNextDue();
         if (drawing && (exposed_ || compositor().needsRedraw())) {
-            double untilFrame = std::chrono::duration<double>(lastFrame_ + frame - now).count();
+            const auto next = exposed_ || compositor().hasChanges()
+                                  ? frame
+                                  : frame * (1 << std::min(stillLooks_, kStillLooksSlowest));
+            double untilFrame = std::chrono::duration<double>(lastFrame_ + next - now).count();
             wait = wait ? std::min(*wait, untilFrame) : untilFrame;
         }
         if (!wait) {
@@ -482,6 +492,7 @@ void SdlHost::present() {
     }
     exposed_ = false;
     lastFrame_ = std::chrono::steady_clock::now();
+    stillLooks_ = 0;
     if (!presented_) {
         presented_ = true;
         if (onFirstFrame_) onFirstFrame_();
@@ -498,8 +509,9 @@ bool SdlHost::drawIfNeeded() {
             present();
         } else if (rects.empty()) {
             // Something moves where it changes no pixel (behind a panel, off
-            // screen): the next look waits a frame rather than spinning.
+            // screen): the next look waits rather than spinning.
             lastFrame_ = std::chrono::steady_clock::now();
+            ++stillLooks_;
         }
         return !rects.empty();
     }

@@ -149,6 +149,8 @@ class SdlHost {
         int x = 0, y = 0, w = 0, h = 0;
     } place_; // where the picture sits in the window, in output pixels
     std::chrono::steady_clock::time_point lastFrame_;
+    int stillLooks_ = 0; // looks in a row at a moving scene that changed no pixel
+    static constexpr int kStillLooksSlowest = 3; // a look every 8 frames at the least
 };
 
 } // namespace ui
