@@ -1,9 +1,12 @@
 #pragma once
 
 #include "GameStart.h"
+#include "GuideFinger.h"
 #include "RunOptions.h"
 
 #include "controller/LoopWait.h"
+#include "panels/SettingView.h"
+
 #include "shell/AlertView.h"
 #include "shell/AppDelegate.h"
 #include "shell/CunstomButton.h"
@@ -47,6 +50,7 @@
 #include "ui/HeadlessHost.h"
 #include "ui/Label.h"
 #include "ui/RecordingSoundEngine.h"
+#include "ui/ScrollView.h"
 #include "ui/Window.h"
 
 #include "platform/Paths.h"
@@ -395,17 +399,18 @@ class AppTest : public ::testing::Test {
 
     // A save of the two floors a new tower starts with (the hall and the
     // warehouse) and its 20000 coins, past the guide.
-    void writeTwoFloorSave() {
-        writeTowerSave([](platform::Value& save) {
-            platform::Value::Array floors;
-            for (std::size_t i = 0; i < save["f"].count(); ++i)
-                if (save["f"].at(i)["fi"].intValue() <= 2) floors.push_back(save["f"].at(i));
-            save.set("f", platform::Value(std::move(floors)));
-            save.set("b", platform::Value(platform::Value::Array{}));
-            platform::Value user = save["u"];
-            user.set("c", 20000);
-            save.set("u", user);
-        });
+    void writeTwoFloorSave() { writeTowerSave(keepTwoFloors); }
+    // A save cut down to the two floors a new tower starts with, no
+    // residents, and 20000 coins.
+    static void keepTwoFloors(platform::Value& save) {
+        platform::Value::Array floors;
+        for (std::size_t i = 0; i < save["f"].count(); ++i)
+            if (save["f"].at(i)["fi"].intValue() <= 2) floors.push_back(save["f"].at(i));
+        save.set("f", platform::Value(std::move(floors)));
+        save.set("b", platform::Value(platform::Value::Array{}));
+        platform::Value user = save["u"];
+        user.set("c", 20000);
+        save.set("u", user);
     }
 
     // Runs the loop in real time until done() holds (the server answers on
@@ -439,6 +444,49 @@ class AppTest : public ::testing::Test {
         tapCentre(*menu->menus()[static_cast<std::size_t>(at - names.begin())], 0);
         ASSERT_TRUE(settle());
         host->advance(1);
+    }
+    // A tap at the centre of a view that must lie on the screen; the
+    // requests it starts end before the clock moves on (a second: what
+    // fades out is gone).
+    void tapView(const ui::View* view, double after = 1) {
+        ASSERT_NE(view, nullptr);
+        ui::Rect frame = windowFrame(*view);
+        ASSERT_TRUE(ui::Rect(0, 0, 320, height()).contains(frame.center())) << describe(frame);
+        tapAt(frame.center(), 0);
+        ASSERT_TRUE(settle());
+        host->advance(after);
+    }
+    // Drags the scroll view until the view stands in its visible part.
+    void scrollTo(ui::ScrollView& scroll, const ui::View& view) {
+        ui::Rect window = windowFrame(scroll);
+        for (int i = 0; i < 10 && !window.contains(windowFrame(view).center()); ++i) {
+            double by = windowFrame(view).center().y < window.center().y ? 100 : -100;
+            ui::Point middle = window.center();
+            host->drag({middle.x, middle.y - by / 2}, {middle.x, middle.y + by / 2}, 0.5);
+            host->advance(2);
+        }
+        ASSERT_TRUE(window.contains(windowFrame(view).center()));
+    }
+    // The shown button under `root` that sends that event.
+    static CunstomButton* findButton(ui::View& root, int index) {
+        for (const ui::ViewPtr& view : root.subviews()) {
+            if (view->isHidden()) continue;
+            if (auto* button = dynamic_cast<CunstomButton*>(view.get()))
+                if (button->btnInfo()->buttonIndex() == index) return button;
+            if (CunstomButton* inner = findButton(*view, index)) return inner;
+        }
+        return nullptr;
+    }
+    template <typename T> T* panel(int tag) { return dynamic_cast<T*>(scene()->getViewWithTag(tag).get()); }
+    // The settings' row that sends that event, scrolled into sight.
+    void tapSettingsRow(int index) {
+        tapMenu("setting");
+        auto* settings = panel<SettingView>(3003);
+        ASSERT_NE(settings, nullptr);
+        CunstomButton* row = findButton(*settings, index);
+        ASSERT_NE(row, nullptr);
+        scrollTo(*settings->scrollView(), *row);
+        tapView(row, 1);
     }
     // Closes the task-done banners on the window (they stand above
     // everything until their close button is tapped), one after another.

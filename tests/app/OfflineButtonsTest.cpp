@@ -35,50 +35,6 @@ class OfflineButtonsTest : public AppTest {
         startPastTheGuide();
     }
 
-    // A tap at the centre of a view that must lie on the screen; the
-    // requests it starts end before the clock moves on (a second: what
-    // fades out is gone).
-    void tapView(const ui::View* view, double after = 1) {
-        ASSERT_NE(view, nullptr);
-        ui::Rect frame = windowFrame(*view);
-        ASSERT_TRUE(ui::Rect(0, 0, 320, height()).contains(frame.center())) << describe(frame);
-        tapAt(frame.center(), 0);
-        ASSERT_TRUE(settle());
-        host->advance(after);
-    }
-    // Drags the scroll view until the view stands in its visible part.
-    void scrollTo(ui::ScrollView& scroll, const ui::View& view) {
-        ui::Rect window = windowFrame(scroll);
-        for (int i = 0; i < 10 && !window.contains(windowFrame(view).center()); ++i) {
-            double by = windowFrame(view).center().y < window.center().y ? 100 : -100;
-            ui::Point middle = window.center();
-            host->drag({middle.x, middle.y - by / 2}, {middle.x, middle.y + by / 2}, 0.5);
-            host->advance(2);
-        }
-        ASSERT_TRUE(window.contains(windowFrame(view).center()));
-    }
-    // The shown button under `root` that sends that event.
-    static CunstomButton* findButton(ui::View& root, int index) {
-        for (const ui::ViewPtr& view : root.subviews()) {
-            if (view->isHidden()) continue;
-            if (auto* button = dynamic_cast<CunstomButton*>(view.get()))
-                if (button->btnInfo()->buttonIndex() == index) return button;
-            if (CunstomButton* inner = findButton(*view, index)) return inner;
-        }
-        return nullptr;
-    }
-    template <typename T> T* panel(int tag) { return dynamic_cast<T*>(scene()->getViewWithTag(tag).get()); }
-
-    // The settings' row that sends that event, scrolled into sight.
-    void tapSettingsRow(int index) {
-        tapMenu("setting");
-        auto* settings = panel<SettingView>(3003);
-        ASSERT_NE(settings, nullptr);
-        CunstomButton* row = findButton(*settings, index);
-        ASSERT_NE(row, nullptr);
-        scrollTo(*settings->scrollView(), *row);
-        tapView(row, 1);
-    }
     // The store from the money bar's gems, on one of its pages.
     void tapInStore(StoreTab tab, int index) {
         tapView(scene()->menuBar()->gemsChargeButton().get(), 1);
