@@ -221,6 +221,8 @@ void GameStart::end() {
     // The web views' client goes while the run loop it answers on is still there.
     ui::WebView::setHttpClient(nullptr);
     webClient_.reset();
+    // What is still pending is written, as on every way the process ends.
+    ui::Application::getInstance().willTerminate();
 }
 
 std::string GameStart::sceneLine() {

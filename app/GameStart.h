@@ -55,8 +55,9 @@ class GameStart {
     // (its tables do not load). `browser` (not owned, outlives the game)
     // opens web addresses; none (a headless run): they are only noted.
     bool launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine> sound, UrlOpener* browser = nullptr);
-    // Sends the game to the background and lets go of the server link and
-    // the web views' client.
+    // Sends the game to the background, lets go of the server link and the
+    // web views' client, and writes what is still pending (the save in
+    // flight, the user defaults), as every way the process ends does.
     void end();
 
     // "scene: <n> floors, coins <c>, gems <g>, goods <d>" as the scene shows them.

@@ -12,6 +12,7 @@
 
 #include "controller/Analytics.h"
 #include "controller/GameConvert.h"
+#include "controller/JsonData.h"
 #include "controller/NetManager.h"
 #include "controller/ServerActions.h"
 #include "controller/XmlData.h"
@@ -197,6 +198,11 @@ void AppDelegate::applicationDidEnterBackground(ui::Application&) {
     GameConvert::getInstance().exitGame();
     // The process may be ended in the background: nothing waits for the next turn.
     if (setup_.controller.userDefaults) setup_.controller.userDefaults->synchronize();
+}
+
+void AppDelegate::applicationWillTerminate(ui::Application&) {
+    JsonData::getInstance().flush();
+    if (setup_.controller.userDefaults) setup_.controller.userDefaults->writeOncePerTurn(nullptr);
 }
 
 void AppDelegate::applicationWillEnterForeground(ui::Application&) {

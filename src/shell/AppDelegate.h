@@ -70,6 +70,10 @@ class AppDelegate : public ui::ApplicationDelegate, public std::enable_shared_fr
     void applicationWillEnterForeground(ui::Application&) override;
     void applicationDidBecomeActive(ui::Application&) override;
     void applicationDidReceiveMemoryWarning(ui::Application&) override;
+    // The save in flight reaches its file, then the user defaults (its check
+    // value among them) are written, and later changes go straight to the
+    // file: the next start takes the save as the game's own.
+    void applicationWillTerminate(ui::Application&) override;
 
     // The remote-notification token as the system describes it ("<ab cd ef 12>").
     void didRegisterForRemoteNotifications(const std::string& tokenDescription);

@@ -64,7 +64,12 @@ void Application::memoryWarning() {
     if (window_ && window_->rootViewController()) window_->rootViewController()->didReceiveMemoryWarning();
 }
 
+void Application::willTerminate() {
+    if (delegate_) delegate_->applicationWillTerminate(*this);
+}
+
 void Application::exitProcess(int status) {
+    willTerminate();
     if (exitHook_) {
         exitHook_(status);
         return;

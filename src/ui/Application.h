@@ -50,8 +50,13 @@ class Application {
     void becomeActive();
     // Tells the delegate and the window's root view controller.
     void memoryWarning();
+    // Tells the delegate the process ends, so that it writes what it still
+    // holds; every way the process ends passes here (exitProcess, and the
+    // game's end after the host's last turn).
+    void willTerminate();
 
-    // Ends the process with `status` (std::exit unless a test replaced the hook).
+    // Ends the process with `status` (std::exit unless a test replaced the
+    // hook), after willTerminate().
     void exitProcess(int status);
     void setExitHook(std::function<void(int)> hook) { exitHook_ = std::move(hook); }
 

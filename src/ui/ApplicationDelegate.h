@@ -12,6 +12,9 @@ class ApplicationDelegate {
     virtual void applicationWillEnterForeground(Application&) {}
     virtual void applicationDidBecomeActive(Application&) {}
     virtual void applicationDidReceiveMemoryWarning(Application&) {}
+    // The process is about to end: what the game still holds for a later
+    // turn of the run loop is written now.
+    virtual void applicationWillTerminate(Application&) {}
 };
 
 } // namespace ui

@@ -251,7 +251,10 @@ class AppTest : public ::testing::Test {
     // The program's start over that run loop, prepared but not launched.
     void makeGame(platform::RunLoop& loop) {
         loop_ = &loop;
-        ui::Application::getInstance().setExitHook([this](int status) { exits.push_back(status); });
+        ui::Application::getInstance().setExitHook([this](int status) {
+            exits.push_back(status);
+            keepHomeAtExit();
+        });
         game = std::make_unique<GameStart>(options(), out);
         ASSERT_TRUE(game->prepare()) << out.str();
     }
@@ -310,10 +313,34 @@ class AppTest : public ::testing::Test {
         if (delegate != nullptr) settle();
         double now = host->clock().now();
         endGame();
+        startAgain(now + later);
+    }
+    // The program started again after the game ended the process itself:
+    // on the home as it was at that moment (here the game ran on after the
+    // exit hook, and what it wrote since is not kept), `later` seconds on.
+    void restartAfterExit(double later = 1) {
+        ASSERT_TRUE(homeAtExit_.has_value()) << "the game did not end the process";
+        if (delegate != nullptr) settle();
+        double now = host->clock().now();
+        endGame();
+        std::filesystem::remove_all(home.path());
+        std::filesystem::copy(homeAtExit_->path(), home.path(), std::filesystem::copy_options::recursive);
+        startAgain(now + later);
+    }
+    // A new host on a clock at `time`, the program's start on it up to the first turn.
+    void startAgain(double time) {
         host = std::make_unique<ui::HeadlessHost>(
-            ui::HeadlessHost::Options{{320, height()}, static_cast<double>(scale()), now + later, 8 * 3600});
+            ui::HeadlessHost::Options{{320, height()}, static_cast<double>(scale()), time, 8 * 3600});
         makeGame(host->runLoop());
         start();
+    }
+    // The exit hook stands where the process would end: what the home holds
+    // there is what the next start finds.
+    void keepHomeAtExit() {
+        homeAtExit_.emplace();
+        std::filesystem::copy(home.path(), homeAtExit_->path(),
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
     }
 
     static void resetAll() {
@@ -544,6 +571,7 @@ class AppTest : public ::testing::Test {
     AppDelegate* delegate = nullptr; // the game's, once launched
     std::vector<int> exits;
     platform::RunLoop* loop_ = nullptr; // the game's run loop
+    std::optional<TempHome> homeAtExit_; // the home when the game last ended the process
 };
 
 } // namespace apptest
