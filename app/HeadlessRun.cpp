@@ -1,5 +1,6 @@
 #include "HeadlessRun.h"
 
+#include "EndSignals.h"
 #include "GameStart.h"
 
 #include "shell/FloorView.h"
@@ -43,22 +44,27 @@ const char* kindName(ui::RecordingSoundEngine::Kind kind) {
 // Waits in real time for the work in flight: the art the scene loads on its
 // queues, the server link's requests and the data-file pass that an answer
 // started (its tables are written on its queue, their versions stored on the
-// run loop), at most `limit` seconds for the requests. Their answers are then
-// handed over at the current virtual time.
+// run loop), at most `limit` seconds for the requests, and no longer once a
+// signal asked the program to end. Their answers are then handed over at the
+// current virtual time.
 void waitForWork(platform::RunLoop& loop, double limit) {
     FloorView::floorQueue().waitIdle();
     if (MainView* scene = MainView::instanceIfMade()) scene->citizenDownloadQueue().waitIdle();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
     NetManager& net = NetManager::getInstance();
+    auto waiting = [&] {
+        return net.outstandingCount() > 0 && std::chrono::steady_clock::now() < deadline &&
+               EndSignals::received() == 0;
+    };
     loop.runReady();
     do {
-        while (net.outstandingCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+        while (waiting()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             loop.runReady();
         }
         DataFileDownloader::getInstance().waitForQueue();
         loop.runReady();
-    } while (net.outstandingCount() > 0 && std::chrono::steady_clock::now() < deadline);
+    } while (waiting());
 }
 
 } // namespace
@@ -72,7 +78,8 @@ int HeadlessRun::run(std::ostream& out) {
     if (!game.launch(host.runLoop(), sound)) return 2;
 
     double timeout = game.settings().requestTimeoutSeconds();
-    for (double left = options_.seconds; left > 0; left -= kStep) {
+    // A signal ends the run after its turn, as the player's quit would.
+    for (double left = options_.seconds; left > 0 && EndSignals::received() == 0; left -= kStep) {
         waitForWork(host.runLoop(), timeout);
         host.advance(std::min(kStep, left));
     }

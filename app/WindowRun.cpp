@@ -1,5 +1,6 @@
 #include "WindowRun.h"
 
+#include "EndSignals.h"
 #include "GameStart.h"
 
 #include "ui/sdl/SdlMixerSoundEngine.h"
@@ -36,7 +37,11 @@ int WindowRun::run(std::ostream& out) {
         host_->runLoop().performAfter(
             options_.seconds, this, "quit", [this] { host_->quit(); }, platform::RunLoopMode::Common);
     }
+    // A signal quits as the player does: the loop ends after its turn.
+    platform::RunLoop& loop = host_->runLoop();
+    EndSignals::onReceived([this, &loop] { loop.post([this] { host_->quit(); }); });
     host_->run();
+    EndSignals::onReceived(nullptr);
     // The audio device may still be opening on SDL's thread: let it finish
     // before the window's SDL shuts down, as SDL's start and stop are not thread-safe.
     sound->hasDevice();

@@ -1,3 +1,4 @@
+#include "EndSignals.h"
 #include "HeadlessRun.h"
 #include "RunOptions.h"
 #include "WindowModule.h"
@@ -78,6 +79,14 @@ void faultInHeapAhead() {
     }
 }
 
+// After a run that a signal cut short: one line, and the status a shell gives a program the signal ended.
+int endStatus(int status) {
+    int signal = EndSignals::received();
+    if (signal == 0) return status;
+    std::cerr << "tower: ended by " << EndSignals::name(signal) << ", as when the player quits\n";
+    return 128 + signal;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -86,6 +95,8 @@ int main(int argc, char** argv) {
     StandardErrorFilter::install();
     // libcurl is set up once, before any thread starts.
     platform::HttpClient::globalInit();
+    // From now on SIGTERM, SIGINT and SIGHUP end the game as the player's quit does.
+    EndSignals::install();
 
     CLI::App cli("The tower game.", "tower");
     cli.footer(kHowToPlay);
@@ -128,9 +139,9 @@ int main(int argc, char** argv) {
     if (!options.headless && displayPresent()) {
         std::string why;
         int status = runInWindow(options, std::cout, &why);
-        if (status >= 0) return status;
+        if (status >= 0) return endStatus(status);
         std::cerr << "tower: no window (" << why << "); running headless\n";
     }
     faultInHeapAhead();
-    return HeadlessRun(options).run(std::cout);
+    return endStatus(HeadlessRun(options).run(std::cout));
 }

@@ -11,12 +11,17 @@
 
 #include <array>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <sstream>
 #include <thread>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 using namespace apptest;
 
@@ -33,6 +38,14 @@ struct ProgramRun {
     }
 };
 
+// The report's lines, less the leak checker's summary.
+void addLines(ProgramRun& run, const std::string& text) {
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("-----", 0) != 0 && line.find("Suppressions used") == std::string::npos)
+            run.lines.push_back(line);
+}
+
 // Runs the tower program with these arguments; standard error joins the report.
 ProgramRun runTower(const std::string& args, const std::string& environment = {}) {
     ProgramRun run;
@@ -45,12 +58,76 @@ ProgramRun runTower(const std::string& args, const std::string& environment = {}
         text.append(buffer, n);
     int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("-----", 0) != 0 && line.find("Suppressions used") == std::string::npos)
-            run.lines.push_back(line);
+    addLines(run, text);
     return run;
 }
+
+// The tower program running beside the test, its report read as it comes
+// (standard error joins it); killed at the end of the test if still running.
+class RunningTower {
+  public:
+    explicit RunningTower(const std::string& args) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        std::string command = "exec " + std::string(TOWER_PROGRAM) + " " + args + " 2>&1";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"), command.data(), nullptr};
+        if (posix_spawn(&pid_, "/bin/sh", &actions, nullptr, argv, environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        report_ = ::fdopen(fds[0], "r");
+    }
+    ~RunningTower() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (report_ != nullptr) std::fclose(report_);
+    }
+    RunningTower(const RunningTower&) = delete;
+    RunningTower& operator=(const RunningTower&) = delete;
+
+    // Reads the report up to the line that holds `text`; false when it ends first.
+    bool readUntil(const std::string& text) {
+        for (std::string line; readLine(line);)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+    // Sends the signal and waits for the end: the whole report, and the
+    // exit status (-1 when a signal ended the program).
+    ProgramRun end(int signal) {
+        if (pid_ <= 0) return run_;
+        ::kill(pid_, signal);
+        std::string line;
+        while (readLine(line)) {
+            // the rest of the report
+        }
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        run_.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return run_;
+    }
+
+  private:
+    bool readLine(std::string& line) {
+        char* text = nullptr;
+        size_t size = 0;
+        ssize_t n = report_ != nullptr ? ::getline(&text, &size, report_) : -1;
+        if (n >= 0) {
+            line.assign(text, static_cast<size_t>(n));
+            addLines(run_, line);
+        }
+        std::free(text);
+        return n >= 0;
+    }
+
+    pid_t pid_ = -1;
+    FILE* report_ = nullptr;
+    ProgramRun run_;
+};
 
 // A display number no X server on this machine answers to (no socket, no
 // lock file): other programs, benchmarks among them, may run theirs.
@@ -92,6 +169,10 @@ class TowerProgramTest : public AppTest {
     std::string headless(const std::string& extra = {}) const {
         return "--headless --run 10 --home " + home.path().string() + " --shot " + shot().string() + " " +
                extra;
+    }
+    // A headless run on the home that goes on for an hour of game time.
+    std::string playing() const {
+        return "--headless --run 3600 --home " + home.path().string() + " --shot " + shot().string();
     }
     // A short run on a home against the tests' game server.
     ProgramRun onServer(const std::filesystem::path& homeDir) {
@@ -234,6 +315,31 @@ TEST_F(TowerProgramTest, BadInputEndsWithOneClearLineAndStatus2) {
         EXPECT_TRUE(run.has(c.line));
     }
     EXPECT_FALSE(std::filesystem::exists(home.path() / "--headless"));
+}
+
+// The desktop logging out stops the game with SIGTERM: it ends as when the
+// player quits (to the background, saved), says so, and the next start
+// takes the save as the game's own.
+TEST_F(TowerProgramTest, SigtermEndsTheGameAsAQuitAndTheNextStartTakesItsSave) {
+    writeTowerSave();
+    endGame();
+    RunningTower tower(playing());
+    ASSERT_TRUE(tower.readUntil("tables: "));
+    ProgramRun run = tower.end(SIGTERM);
+    EXPECT_EQ(run.status, 128 + SIGTERM);
+    EXPECT_TRUE(run.has("tower: ended by SIGTERM, as when the player quits"));
+    EXPECT_EQ(sceneLineOf(run).rfind("scene: 4 floors, coins 1234, gems 17, ", 0), 0u) << sceneLineOf(run);
+    // The save says when the player left: the run's real time, not the test clock's.
+    std::optional<platform::Value> save =
+        platform::Value::fromJson(apptest::readFile(home.documents() / JsonData::kSaveFile));
+    ASSERT_TRUE(save.has_value());
+    EXPECT_GT((*save)["u"]["lt"].doubleValue(), kStart + 3600);
+
+    startAgain(static_cast<double>(std::time(nullptr)) + 1);
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(onScreen(XMLInfo::getInfo(JsonData::kChangedSaveText)));
+    EXPECT_EQ(scene()->floorCount(), 4);
+    EXPECT_EQ(scene()->menuBar()->coins(), 1234);
 }
 
 TEST_F(TowerProgramTest, ADisplayWithoutAServerOrMissingSettingsStillPlayHeadless) {
