@@ -82,6 +82,18 @@ bool GameStart::prepare() {
         out_ << "tower: the home folder " << paths_.homeDir().string() << " cannot be written" << std::endl;
         return false;
     }
+    // One game at a time on a home: two would each write over what the other saved.
+    std::string lockError;
+    switch (homeLock_.tryLock(paths_.homeDir() / kHomeLockFile, &lockError)) {
+    case platform::FileLock::Result::Locked:
+        break;
+    case platform::FileLock::Result::Held:
+        out_ << "tower: another game is running on the home folder " << paths_.homeDir().string() << std::endl;
+        return false;
+    case platform::FileLock::Result::Failed:
+        out_ << "tower: " << lockError << "; a second game on this home would not be noticed" << std::endl;
+        break;
+    }
     return true;
 }
 

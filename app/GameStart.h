@@ -14,6 +14,7 @@
 
 #include "ui/SoundEngine.h"
 
+#include "platform/FileLock.h"
 #include "platform/Paths.h"
 #include "platform/RunLoop.h"
 #include "platform/Settings.h"
@@ -48,8 +49,13 @@ class GameStart {
     GameStart(const GameStart&) = delete;
     GameStart& operator=(const GameStart&) = delete;
 
-    // Reads the settings and makes sure the home folder can be written;
-    // false (with one line) when it cannot.
+    // The file in the home folder whose lock a running game holds.
+    static constexpr const char* kHomeLockFile = "tower.lock";
+
+    // Reads the settings, makes sure the home folder can be written and
+    // takes its lock (held until this object goes, or the process ends or
+    // dies); false, with one line, when the home cannot be written or
+    // another game holds it.
     bool prepare();
     // The launch and the first activation; false when the game cannot start
     // (its tables do not load). `browser` (not owned, outlives the game)
@@ -75,6 +81,8 @@ class GameStart {
     std::ostream& out_;
     platform::Paths paths_;
     platform::Settings settings_;
+    // The home's lock; it goes last, after everything that writes there.
+    platform::FileLock homeLock_;
     // The player's social network accounts, the controller's social services;
     // they share the player's defaults with the controller and outlive the delegate.
     std::shared_ptr<platform::UserDefaults> defaults_;

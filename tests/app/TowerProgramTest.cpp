@@ -47,7 +47,7 @@ void addLines(ProgramRun& run, const std::string& text) {
 }
 
 // Runs the tower program with these arguments; standard error joins the report.
-ProgramRun runTower(const std::string& args, const std::string& environment = {}) {
+ProgramRun runProgram(const std::string& args, const std::string& environment = {}) {
     ProgramRun run;
     std::string command = environment + " " + std::string(TOWER_PROGRAM) + " " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
@@ -166,6 +166,12 @@ bool near(std::array<int, 3> a, std::array<int, 3> b) {
 
 class TowerProgramTest : public AppTest {
   protected:
+    // The program on the test's home: the test's own game (which may have
+    // written the save) ends first, as only one game runs on a home.
+    ProgramRun runTower(const std::string& args, const std::string& environment = {}) {
+        endGame();
+        return runProgram(args, environment);
+    }
     std::string headless(const std::string& extra = {}) const {
         return "--headless --run 10 --home " + home.path().string() + " --shot " + shot().string() + " " +
                extra;
@@ -340,6 +346,24 @@ TEST_F(TowerProgramTest, SigtermEndsTheGameAsAQuitAndTheNextStartTakesItsSave) {
     EXPECT_FALSE(onScreen(XMLInfo::getInfo(JsonData::kChangedSaveText)));
     EXPECT_EQ(scene()->floorCount(), 4);
     EXPECT_EQ(scene()->menuBar()->coins(), 1234);
+}
+
+// Two games on one home would each write over what the other saved: the
+// second start says so and ends; the home is free again once the first is
+// gone, even when it died.
+TEST_F(TowerProgramTest, ASecondGameOnAHomeInUseIsRefusedUntilTheFirstIsGone) {
+    endGame();
+    RunningTower first(playing());
+    ASSERT_TRUE(first.readUntil("tables: "));
+    ProgramRun second = runProgram("--headless --run 0 --home " + home.path().string() + " --shot " +
+                                   (home.path() / "second.png").string());
+    EXPECT_EQ(second.status, 2);
+    EXPECT_TRUE(second.has("tower: another game is running on the home folder " + home.path().string()));
+    EXPECT_FALSE(second.has("tables: ")) << "it did not start";
+    first.end(SIGKILL);
+
+    startAgain(kStart);
+    EXPECT_NE(scene(), nullptr);
 }
 
 TEST_F(TowerProgramTest, ADisplayWithoutAServerOrMissingSettingsStillPlayHeadless) {
