@@ -88,7 +88,8 @@ bool GameStart::prepare() {
     case platform::FileLock::Result::Locked:
         break;
     case platform::FileLock::Result::Held:
-        out_ << "tower: another game is running on the home folder " << paths_.homeDir().string() << std::endl;
+        out_ << "tower: another game is running on the home folder " << paths_.homeDir().string()
+             << std::endl;
         return false;
     case platform::FileLock::Result::Failed:
         out_ << "tower: " << lockError << "; a second game on this home would not be noticed" << std::endl;

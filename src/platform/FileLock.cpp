@@ -17,7 +17,8 @@ FileLock::Result FileLock::tryLock(const std::filesystem::path& file, std::strin
     unlock();
     int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
-        if (error != nullptr) *error = std::string("cannot open ") + file.string() + ": " + std::strerror(errno);
+        if (error != nullptr)
+            *error = std::string("cannot open ") + file.string() + ": " + std::strerror(errno);
         return Result::Failed;
     }
     int status;
@@ -28,7 +29,8 @@ FileLock::Result FileLock::tryLock(const std::filesystem::path& file, std::strin
         int why = errno;
         ::close(fd);
         if (why == EWOULDBLOCK) return Result::Held;
-        if (error != nullptr) *error = std::string("cannot lock ") + file.string() + ": " + std::strerror(why);
+        if (error != nullptr)
+            *error = std::string("cannot lock ") + file.string() + ": " + std::strerror(why);
         return Result::Failed;
     }
     fd_ = fd;

@@ -571,7 +571,8 @@ class AppTest : public ::testing::Test {
     AppDelegate* delegate = nullptr; // the game's, once launched
     std::vector<int> exits;
     platform::RunLoop* loop_ = nullptr; // the game's run loop
-    std::optional<TempHome> homeAtExit_; // the home when the game last ended the process
+    // The home as it was when the game last ended the process.
+    std::optional<TempHome> homeAtExit_;
 };
 
 } // namespace apptest
