@@ -18,13 +18,14 @@ std::atomic<int> caught{0};
 // The handler writes a byte here, which wakes the passing thread.
 int wakePipe[2] = {-1, -1};
 
+// Never destroyed: the passing thread may still use them while the program ends.
 std::mutex& handlerMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static auto* mutex = new std::mutex;
+    return *mutex;
 }
 std::function<void()>& handler() {
-    static std::function<void()> current;
-    return current;
+    static auto* current = new std::function<void()>;
+    return *current;
 }
 
 extern "C" void onSignal(int signal) {
