@@ -449,7 +449,8 @@ class AppTest : public ::testing::Test {
     // one (when nothing is in its way) comes during the second after.
     void closeTaskBanner() {
         ASSERT_NE(shownTaskBanner(), nullptr);
-        auto shown = std::static_pointer_cast<MissionCompleteNotifyView>(shownTaskBanner()->shared_from_this());
+        auto shown =
+            std::static_pointer_cast<MissionCompleteNotifyView>(shownTaskBanner()->shared_from_this());
         loop_->advance(MissionCompleteNotifyView::kDuration); // its pop is over
         for (const ui::ViewPtr& view : shown->contentView()->subviews())
             if (dynamic_cast<CunstomButton*>(view.get()) != nullptr) tapCentre(*view, 1);

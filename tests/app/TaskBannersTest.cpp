@@ -16,7 +16,9 @@ struct UpdatePrompt {
     int button;     // the tag of the button tapped
     std::vector<int> exits;
 };
-void PrintTo(const UpdatePrompt& prompt, std::ostream* out) { *out << prompt.name; }
+void PrintTo(const UpdatePrompt& prompt, std::ostream* out) {
+    *out << prompt.name;
+}
 
 const UpdatePrompt kPrompts[] = {
     {"Forced", 2, 6, {0}},                      // "立即去更新": the game ends

@@ -234,7 +234,8 @@ TEST_F(RechargeTest, SystemSevenAndLaterCannotOpenTheCentre) {
 TEST_F(RechargeTest, ADeviceWithoutThePlatformSaysSoBeforeAnyLogin) {
     ScriptedBraskPlatform absent;
     absent.available = false;
-    for (BraskPlatform* platform : {static_cast<BraskPlatform*>(nullptr), static_cast<BraskPlatform*>(&absent)}) {
+    for (BraskPlatform* platform :
+         {static_cast<BraskPlatform*>(nullptr), static_cast<BraskPlatform*>(&absent)}) {
         QYBraskManager::install(platform, 6.1);
         netView.calls.clear();
         press(button(94, 4));
