@@ -131,6 +131,7 @@ bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine>
     setup.controller.money = &money_;
     registerMoney();
     connectPurchaseLayer(purchases_);
+    brask_.available = false; // the desktop has no Brask platform: the store's recharge says so
     connectRecharge(settings_, &rechargeOpener_, &brask_, &unionPay_);
     setup.hooks.setConsumablePurchaseCompletion =
         [this](std::function<void(const std::string&)> completion) {

@@ -104,8 +104,8 @@ class GameStart {
     MoneyManager money_;
     ScriptedPurchaseLayer purchases_;
     // The recharge channels' outside parts: stand-ins that reach no payment
-    // service (no Alipay client is installed; the plug-in and the recharge
-    // centre never answer by themselves).
+    // service (no Alipay client is installed, the plug-in never answers by
+    // itself, and the Brask platform does not run here).
     ScriptedUrlOpener rechargeOpener_;
     ScriptedBraskPlatform brask_;
     ScriptedUnionPayPlugin unionPay_;

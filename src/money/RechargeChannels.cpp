@@ -115,7 +115,8 @@ void QYBraskManager::login() {
 
 void QYBraskManager::enterRechargeCenterWithItemID(const std::string& itemId) {
     (void)itemId;
-    if (!canPay()) {
+    // Also where the platform does not run at all (the desktop): nothing could show the centre.
+    if (!canPay() || platform_ == nullptr || !platform_->isAvailable()) {
         ControllerSetup::scene().showNotification("暂时只支持iPhone手机用户！");
         return;
     }

@@ -28,6 +28,8 @@ class UnionPayManager {
 };
 
 // The Brask publisher platform's recharge centre: the store's only channel.
+// Where it cannot open (a system of version 7 or later, or a device the
+// platform does not run on) the player is told so at once.
 class QYBraskManager {
   public:
     static constexpr const char* kProjectId = "H03962";

@@ -4,6 +4,7 @@
 #include "shell/ImageCache.h"
 #include "shell/MusicEngine.h"
 #include "shell/QYGlobal.h"
+#include "shell/ShowBaseView.h"
 #include "shell/UIColorCreate.h"
 #include "shell/UILabelCreate.h"
 
@@ -11,6 +12,7 @@
 #include "ui/Application.h"
 #include "ui/Label.h"
 #include "ui/Path.h"
+#include "ui/ViewController.h"
 #include "ui/Window.h"
 
 namespace {
@@ -20,8 +22,27 @@ std::vector<std::shared_ptr<MissionCompleteNotifyView>>& banners() {
     return queue;
 }
 
+constexpr const char* kWaitName = "showWhenFree";
+
 ui::Size imageSize(const ui::ImagePtr& image) {
     return image ? image->size() : ui::Size{};
+}
+
+// Whether one of the views holds a shown alert, popup or panel of the kit.
+bool holdsPrompt(const ui::View& parent) {
+    for (const ui::ViewPtr& view : parent.subviews())
+        if (dynamic_cast<const ShowBaseView*>(view.get()) != nullptr && !view->isHidden()) return true;
+    return false;
+}
+
+// Whether the player has something to answer or close first: an alert or a
+// popup on the window, or a panel (or another popup) over the tower.
+bool promptIsUp() {
+    const auto& window = ui::Application::getInstance().window();
+    if (!window) return false;
+    if (holdsPrompt(*window)) return true;
+    const auto& root = window->rootViewController();
+    return root && root->isViewLoaded() && holdsPrompt(*root->view());
 }
 
 } // namespace
@@ -31,7 +52,19 @@ void MissionCompleteNotifyView::showMessage(const std::string& text) {
     banner->initWithMessage(text);
     auto& queue = banners();
     queue.insert(queue.begin(), banner);
-    if (queue.size() == 1) banner->show();
+    if (queue.size() == 1) showWhenFree();
+}
+
+void MissionCompleteNotifyView::showWhenFree() {
+    auto& queue = banners();
+    if (queue.empty() || queue.back()->superview() != nullptr) return;
+    if (!promptIsUp()) {
+        queue.back()->show();
+        return;
+    }
+    platform::RunLoop& loop = ui::Application::getInstance().runLoop();
+    loop.cancel(&queue, kWaitName);
+    loop.performAfter(kWaitSeconds, &queue, kWaitName, [] { showWhenFree(); });
 }
 
 const std::vector<std::shared_ptr<MissionCompleteNotifyView>>& MissionCompleteNotifyView::queue() {
@@ -39,6 +72,7 @@ const std::vector<std::shared_ptr<MissionCompleteNotifyView>>& MissionCompleteNo
 }
 
 void MissionCompleteNotifyView::resetForTests() {
+    ui::Application::getInstance().runLoop().cancel(&banners(), kWaitName);
     for (const auto& banner : banners())
         banner->removeFromSuperview();
     banners().clear();
@@ -157,5 +191,5 @@ void MissionCompleteNotifyView::next() {
     removeFromSuperview();
     auto& queue = banners();
     std::erase(queue, std::static_pointer_cast<MissionCompleteNotifyView>(keep));
-    if (!queue.empty()) queue.back()->show();
+    showWhenFree();
 }

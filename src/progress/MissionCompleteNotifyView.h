@@ -13,12 +13,17 @@ class Animation;
 
 // The banner that tells the player a task is done. Banners wait in one
 // queue and are shown one at a time, oldest first, on the application window
-// (above every panel); only its close button takes it away.
+// (above every panel); only its close button takes it away. A banner never
+// covers a question: while an alert, a popup or a panel is up it waits, and
+// comes once that is answered or closed.
 class MissionCompleteNotifyView : public ui::View {
   public:
     static constexpr double kDuration = 0.3;
+    // How often a waiting banner looks whether the screen is free.
+    static constexpr double kWaitSeconds = 0.5;
 
-    // Queues a banner for the text; shown at once when no other is waiting.
+    // Queues a banner for the text; shown as soon as no other is waiting and
+    // nothing the player must answer is up.
     static void showMessage(const std::string& text);
     // The banners waiting, the one on screen last.
     static const std::vector<std::shared_ptr<MissionCompleteNotifyView>>& queue();
@@ -37,6 +42,8 @@ class MissionCompleteNotifyView : public ui::View {
     const std::string& message() const { return message_; }
 
   private:
+    // Shows the oldest waiting banner once nothing the player must answer is up.
+    static void showWhenFree();
     void animationEnded(ui::Animation& animation);
 
     std::string message_;

@@ -1,6 +1,7 @@
 #include "progress/ProgressTesting.h"
 
 #include "progress/LocalDayMarkManager.h"
+#include "progress/MissionCompleteNotifyView.h"
 #include "progress/PlayerGuideManager.h"
 #include "progress/RandomDropManager.h"
 
@@ -8,4 +9,5 @@ void resetProgressForTests() {
     PlayerGuideManager::getInstance().resetForTests();
     LocalDayMarkManager::resetForTests();
     RandomDropManager::resetForTests();
+    MissionCompleteNotifyView::resetForTests();
 }

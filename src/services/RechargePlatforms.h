@@ -34,7 +34,7 @@ class UnionPayPlugin {
 
 // The Brask publisher platform: a project description given at launch, a
 // login view and a recharge-centre view (presented from the view controller
-// handed in) and two notifications.
+// handed in) and two notifications. It runs on phones only.
 class BraskPlatform {
   public:
     static constexpr const char* kLoginSuccess = "BraskLoginSuccess";
@@ -50,6 +50,8 @@ class BraskPlatform {
         int amount = 0;
     };
     virtual ~BraskPlatform() = default;
+    // Whether the platform runs on this device: false, its views cannot be shown.
+    virtual bool isAvailable() const = 0;
     virtual void setProject(const Project& project) = 0;
     virtual void showLogin(const PresentingController& from) = 0;
     virtual void showRechargeCenter(const RechargeParams& params, const PresentingController& from) = 0;
@@ -73,6 +75,7 @@ class ScriptedUnionPayPlugin : public UnionPayPlugin {
 
 class ScriptedBraskPlatform : public BraskPlatform {
   public:
+    bool isAvailable() const override { return available; }
     void setProject(const Project& project) override { projects.push_back(project); }
     void showLogin(const PresentingController& from) override {
         ++logins;
@@ -85,6 +88,8 @@ class ScriptedBraskPlatform : public BraskPlatform {
     void observe(const std::string& name, std::function<void()> handler) override;
     void post(const std::string& name);
 
+    // False: the platform of a device it does not run on (the desktop's).
+    bool available = true;
     std::vector<Project> projects;
     std::vector<RechargeParams> centres;
     int logins = 0;

@@ -515,17 +515,27 @@ class AppTest : public ::testing::Test {
         scrollTo(*settings->scrollView(), *row);
         tapView(row, 1);
     }
+    // The task-done banner on the window, if any (one waits while a prompt is up).
+    static MissionCompleteNotifyView* shownTaskBanner() {
+        const auto& queue = MissionCompleteNotifyView::queue();
+        return !queue.empty() && queue.back()->superview() != nullptr ? queue.back().get() : nullptr;
+    }
+    // Taps the close button of the task-done banner on the window; the next
+    // one (when nothing is in its way) comes during the second after.
+    void closeTaskBanner() {
+        ASSERT_NE(shownTaskBanner(), nullptr);
+        auto shown =
+            std::static_pointer_cast<MissionCompleteNotifyView>(shownTaskBanner()->shared_from_this());
+        loop_->advance(MissionCompleteNotifyView::kDuration); // its pop is over
+        for (const ui::ViewPtr& view : shown->contentView()->subviews())
+            if (dynamic_cast<CunstomButton*>(view.get()) != nullptr) tapCentre(*view, 1);
+    }
     // Closes the task-done banners on the window (they stand above
     // everything until their close button is tapped), one after another.
     void closeTaskBanners() {
-        for (int left = 20; left > 0 && !MissionCompleteNotifyView::queue().empty(); --left) {
-            const auto& shown = MissionCompleteNotifyView::queue().back();
-            ASSERT_NE(shown->contentView(), nullptr);
-            loop_->advance(MissionCompleteNotifyView::kDuration); // its pop is over
-            for (const ui::ViewPtr& view : shown->contentView()->subviews())
-                if (dynamic_cast<CunstomButton*>(view.get()) != nullptr) tapCentre(*view, 1);
-        }
-        EXPECT_TRUE(MissionCompleteNotifyView::queue().empty());
+        for (int left = 20; left > 0 && shownTaskBanner() != nullptr; --left)
+            closeTaskBanner();
+        EXPECT_EQ(shownTaskBanner(), nullptr);
     }
     // The alert on top of the window, if any.
     AlertView* topAlert() const {

@@ -75,7 +75,8 @@ TEST_F(OfflineButtonsTest, EveryOnlineButtonTappedSaysTheServerCannotBeReached) 
          // the card from what the game knows
          [&] { return scene()->hasViewWithTag(2020) && onScreen("个人信息"); }},
         {"商店 购买", [&] { tapInStore(StoreGems, 32); }, says(kTip)},
-        {"商店 充值", [&] { tapInStore(StoreRecharge, 94); }, says(kTip)},
+        // The recharge centre does not run on this machine at all, server or not.
+        {"商店 充值", [&] { tapInStore(StoreRecharge, 94); }, says("暂时只支持iPhone手机用户！")},
         {"备份数据",
          [&] {
              tapSettingsRow(40);
@@ -185,4 +186,18 @@ TEST_F(WindowBrowserTest, GiveUsARatingOpensTheStoresReviewPageInTheBrowser) {
                   "https://itunes.apple.com/WebObjects/MZStore.woa/wa/viewContentsUserReviews?", 0),
               0u)
         << desktop.opened[0];
+}
+
+// Against the tests' game server: the store's recharge card opens the Brask
+// recharge centre, which runs on phones only.
+class OnlineStoreTest : public OfflineButtonsTest {
+  protected:
+    bool online() const override { return true; }
+};
+
+TEST_F(OnlineStoreTest, RechargeSaysAtOnceThatTheCentreDoesNotRunHere) {
+    tapInStore(StoreRecharge, 94);
+    EXPECT_TRUE(onScreen("暂时只支持iPhone手机用户！")) << ::testing::PrintToString(textsOnScreen());
+    EXPECT_FALSE(delegate->shell().waitingOverlay());
+    EXPECT_FALSE(spinnerTurns());
 }

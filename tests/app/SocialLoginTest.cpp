@@ -13,6 +13,7 @@
 #include "social/BrowserLogin.h"
 
 #include "ui/TableView.h"
+#include "ui/sdl/SdlUrlOpener.h"
 
 using namespace apptest;
 
@@ -184,4 +185,26 @@ TEST_F(SocialLoginTest, TheRecruitmentsSinaRowLogsInThroughTheBrowserAndBindsThe
     EXPECT_EQ(bindings()[0].dataFor("1031")["name"].stringValue(), "塔主");
     EXPECT_FALSE(delegate->shell().waitingOverlay());
     EXPECT_FALSE(spinnerTurns());
+}
+
+// A window on a desktop with no browser to open: SDL's opener finds no
+// "xdg-open" where it looks (a folder without it).
+class NoBrowserLoginTest : public SocialLoginTest {
+  protected:
+    UrlOpener* browser() override { return &desktop_; }
+    ui::SdlUrlOpener desktop_{home.path().string()};
+};
+
+TEST_F(NoBrowserLoginTest, ALoginFailsAtOnceWhenTheBrowserCannotBeOpened) {
+    for (int network : {SocialBinding::kSina, SocialBinding::kTencent}) {
+        SCOPED_TRACE(network);
+        scene()->closeAllView();
+        host->advance(NotifyView::kDuration + 1);
+        tapCardBind(network); // then a second, far from the login page's time-out
+        EXPECT_TRUE(onScreen(SocialBinding::loginFailedText(network)))
+            << ::testing::PrintToString(textsOnScreen());
+        EXPECT_FALSE(delegate->shell().waitingOverlay());
+        EXPECT_FALSE(spinnerTurns());
+        EXPECT_TRUE(bindings().empty());
+    }
 }

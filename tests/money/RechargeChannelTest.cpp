@@ -229,6 +229,23 @@ TEST_F(RechargeTest, SystemSevenAndLaterCannotOpenTheCentre) {
     EXPECT_TRUE(sentActions().empty());
 }
 
+// No platform, or one that does not run on this device (the desktop's): the
+// player is told at once, before any login and with no waiting overlay.
+TEST_F(RechargeTest, ADeviceWithoutThePlatformSaysSoBeforeAnyLogin) {
+    ScriptedBraskPlatform absent;
+    absent.available = false;
+    for (BraskPlatform* platform :
+         {static_cast<BraskPlatform*>(nullptr), static_cast<BraskPlatform*>(&absent)}) {
+        QYBraskManager::install(platform, 6.1);
+        netView.calls.clear();
+        press(button(94, 4));
+        EXPECT_TRUE(noted("暂时只支持iPhone手机用户！"));
+        EXPECT_FALSE(GameConvert::getInstance().isWaiting());
+    }
+    EXPECT_TRUE(absent.centres.empty());
+    EXPECT_EQ(server.loginCount(), 0);
+}
+
 TEST_F(RechargeTest, TheSettingsNameThePlatformIdsAndTheDeviceVersion) {
     std::filesystem::path file = tables->homeDir() / "recharge-settings.json";
     {
