@@ -642,9 +642,16 @@ std::vector<Entry> entries() {
                                              {"page_number", 1},
                                              {"total_page", 1},
                                              {"follow_list", Value::Array{friendRow}}}))},
+        // The first notice open: a paragraph a little wider than its label
+        // (two lines), and a longer one.
         {"NoticeView",
-         box(2041, dict({{"list", Value::Array{dict({{"id", "11"}, {"title", "新楼开张"}}),
-                                               dict({{"id", "12"}, {"title", "周末活动"}})}}}))},
+         box(2041,
+             dict({{"list", Value::Array{dict({{"id", "11"}, {"title", "新楼开张"}}),
+                                         dict({{"id", "12"}, {"title", "周末活动"}})}},
+                   {"new", Value::Array{dict({{"type", 1}, {"content", "本周末全楼商铺营业额翻倍，快去看看你的店铺吧！"}}),
+                                        dict({{"type", 1},
+                                              {"content", "新楼层已经开放，装修成商铺、住宅或者仓库都可以。邀请好友入住，"
+                                                          "还能获得额外的请柬奖励。"}})}}}))},
         {"QuestionView", press(41)},
         {"ChinaMobileChargeView", box(2043, dict({{"type", "2"}}))},
         {"NormalChargeView", box(2044, dict({{"type", "1"}}))},
