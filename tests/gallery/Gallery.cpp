@@ -430,7 +430,8 @@ class GalleryGame : public apptest::AppTest {
     }
 
     // Above the fixture's tower: floor 6 a house whose advertisement brought
-    // two applicants (its other beds empty), floor 7 a rough floor.
+    // two applicants (its other beds empty; the first in a top hat, which
+    // reaches up into the name's line on the card), floor 7 a rough floor.
     static void addFloors(Value& save) {
         Value floors = save["f"];
         Value house = floors.array().at(2); // floor 3, a house
@@ -440,7 +441,7 @@ class GalleryGame : public apptest::AppTest {
         Value beds = house["bi"];
         beds.set("bi", Value::Array{0, 0, 0, 0});
         beds.set("es", Value::Array{4, 2, 2, 2});
-        beds.set("eb", Value::Array{10023, 20011});
+        beds.set("eb", Value::Array{10031, 20011});
         beds.set("efi", Value::Array{"", ""});
         beds.set("efn", Value::Array{"", ""});
         beds.set("efwn", Value::Array{"", ""});

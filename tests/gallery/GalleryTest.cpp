@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -280,6 +282,71 @@ TEST(Layout, EveryTextIsReadableOnWhatIsDrawnUnderIt) {
                                   << under << " (" << ratio << ":1)";
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+using gallery::Piece;
+using gallery::TextRecord;
+
+std::string at(const ui::Rect& r) {
+    std::ostringstream out;
+    out << "(" << r.origin.x << ", " << r.origin.y << ", " << r.size.width << " x " << r.size.height << ")";
+    return out.str();
+}
+
+std::string textAt(const Screen& screen, const TextRecord& text) {
+    return screen.file + ": \"" + text.text + "\" of " + text.owner + " at " + at(text.inked);
+}
+
+// A thin line (a separator, a strike) drawn across the middle of a text
+// strikes it through.
+bool strikes(const Piece& line, const TextRecord& text) {
+    const ui::Rect &l = line.ink, &t = text.inked;
+    bool thin = line.picture && l.size.height <= 3 && l.size.width >= 4 * l.size.height;
+    double middle = l.origin.y + l.size.height / 2;
+    return thin && line.order > text.order && overlaps(l, t, 0) && middle > t.origin.y + t.size.height / 4 &&
+           middle < t.origin.y + t.size.height * 3 / 4;
+}
+
+bool isNumber(const std::string& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }) &&
+           std::all_of(text.begin(), text.end(), [](char c) {
+               return std::isdigit(static_cast<unsigned char>(c)) || std::strchr(",.%/:+- ", c) != nullptr;
+           });
+}
+
+// Texts covered on purpose.
+bool deliberatelyCovered(const Screen& screen, const TextRecord& text) {
+    static const struct {
+        const char* screen;
+        const char* why;
+    } kCovered[] = {
+        {"DailyAttendanceView", "a signed day's tick is stamped over its number"},
+    };
+    return isNumber(text.text) &&
+           std::any_of(std::begin(kCovered), std::end(kCovered),
+                       [&](const auto& covered) { return screen.name == covered.screen; });
+}
+
+// What a screen opened hides none of its own texts: no picture or colour
+// of it drawn after a text puts ink on that text's ink. (A shadow or a dim
+// lets the text through, a strike line is looked at below, the guide's hint
+// bubble points at what it lies over.)
+TEST(Layout, NoTextLiesUnderWhatIsDrawnAfterIt) {
+    for (const Screen& screen : gallery::screens())
+        for (const TextRecord& text : screen.texts) {
+            if (!text.opened || text.clipped || text.hint || deliberatelyCovered(screen, text)) continue;
+            for (const Piece& piece : screen.pieces)
+                if (piece.order > text.order && !piece.translucent && !piece.hint && !strikes(piece, text) &&
+                    overlaps(text.inked, piece.ink))
+                    ADD_FAILURE() << textAt(screen, text) << " lies under a "
+                                  << (piece.picture ? "picture" : "colour") << " of " << piece.owner << " at "
+                                  << at(piece.ink);
+        }
 }
 
 } // namespace
