@@ -701,6 +701,7 @@ std::vector<Entry> entries() {
          }},
         {"AlertView",
          [](GalleryGame& game) { game.scene()->showMessageWithCancel("确定要花费10个宝石加速吗？", 10); }},
+        {"AlertView-重置", press(93)}, // the data backup panel's reset asks for the typed word
         {"Notification", [](GalleryGame& game) { game.scene()->showNotification("便利店的商品卖完了"); }},
         {"ElevatorTask",
          [](GalleryGame&) {
