@@ -349,4 +349,25 @@ TEST(Layout, NoTextLiesUnderWhatIsDrawnAfterIt) {
         }
 }
 
+// A line drawn through a text (an old price struck out) strikes that text
+// only: it starts and ends within a few points of the text's ends.
+TEST(Layout, AStrikeLineCrossesOnlyTheTextItStrikes) {
+    constexpr double kReach = 4;
+    int struck = 0;
+    for (const Screen& screen : gallery::screens())
+        for (const TextRecord& text : screen.texts) {
+            if (!text.opened || text.clipped) continue;
+            for (const Piece& piece : screen.pieces)
+                if (strikes(piece, text)) {
+                    ++struck;
+                    const ui::Rect &l = piece.ink, &t = text.inked;
+                    EXPECT_TRUE(l.origin.x >= t.origin.x - kReach &&
+                                l.origin.x + l.size.width <= t.origin.x + t.size.width + kReach)
+                        << textAt(screen, text) << " is struck by a line of " << piece.owner << " from x "
+                        << l.origin.x << " to " << l.origin.x + l.size.width;
+                }
+        }
+    EXPECT_GT(struck, 0) << "the gallery shows a struck price";
+}
+
 } // namespace
