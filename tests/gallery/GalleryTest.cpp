@@ -370,4 +370,26 @@ TEST(Layout, AStrikeLineCrossesOnlyTheTextItStrikes) {
     EXPECT_GT(struck, 0) << "the gallery shows a struck price";
 }
 
+// Numbers side by side on one line (a resident's three skills) stand a
+// space apart, so that they read as numbers of their own: the gap between
+// their inks is at least half their height.
+TEST(Layout, NumbersSideBySideStandApart) {
+    for (const Screen& screen : gallery::screens()) {
+        std::vector<const TextRecord*> numbers;
+        for (const TextRecord* text : subject(screen))
+            if (isNumber(text->text) && !text->clipped) numbers.push_back(text);
+        for (const TextRecord* a : numbers)
+            for (const TextRecord* b : numbers) {
+                const ui::Rect &l = a->inked, &r = b->inked;
+                double gap = r.origin.x - (l.origin.x + l.size.width);
+                double shared = std::min(l.origin.y + l.size.height, r.origin.y + r.size.height) -
+                                std::max(l.origin.y, r.origin.y);
+                double height = std::min(l.size.height, r.size.height);
+                if (a != b && gap >= 0 && shared > height / 2 && gap < height / 2)
+                    ADD_FAILURE() << textAt(screen, *a) << " and \"" << b->text << "\" at " << at(r)
+                                  << " run together (" << gap << " points apart)";
+            }
+    }
+}
+
 } // namespace
