@@ -392,4 +392,27 @@ TEST(Layout, NumbersSideBySideStandApart) {
     }
 }
 
+// A translucent shape that a panel draws (a board's shadow on the floor)
+// lies under what casts it: a picture or colour of the same panel drawn
+// after it covers part of it. Drawn over everything, it greys the board's
+// bottom and runs out to the panel's frame. (Shades of a gradient, as the
+// lists' haze, and a figure's small details are not shadows of anything.)
+TEST(Layout, AShadowLiesUnderWhatCastsIt) {
+    int shadows = 0;
+    for (const Screen& screen : gallery::screens())
+        for (const Piece& shadow : screen.pieces) {
+            if (!shadow.picture || !shadow.translucent || !shadow.evenTint || shadow.view < 0 ||
+                shadow.ink.size.width < 40)
+                continue;
+            ++shadows;
+            bool cast = std::any_of(screen.pieces.begin(), screen.pieces.end(), [&](const Piece& piece) {
+                return piece.view == shadow.view && piece.order > shadow.order && !piece.translucent &&
+                       overlaps(piece.ink, shadow.ink);
+            });
+            EXPECT_TRUE(cast) << screen.file << ": a translucent shape of " << shadow.owner << " at "
+                              << at(shadow.ink) << " lies over what should cast it";
+        }
+    EXPECT_GT(shadows, 0) << "the gallery shows panels' shadows";
+}
+
 } // namespace
