@@ -45,9 +45,11 @@ void CitizenCell::initCitizenCell() {
     board->setFrame(ui::Rect(57, 5, 255, 47));
     contentView()->addSubview(board);
     nameLabel_ = rowLabel(*board, ui::Rect(5, 6, 150, 18), "Arial-BoldMT", ui::TextAlignment::Left);
+    // The three skills, up to three digits each (a skill doubles in the
+    // dream job), a space apart so that they read as three numbers.
     for (int j = 0; j < 3; ++j)
         values_[static_cast<std::size_t>(j)] =
-            rowLabel(*board, ui::Rect(180 + 24 * j, 6, 24, 18), "ArialRoundedMTBold",
+            rowLabel(*board, ui::Rect(160 + 30 * j, 6, 30, 18), "ArialRoundedMTBold",
                      ui::TextAlignment::Center, SystemInfo::getPositionColor(j));
     jobLabel_ = rowLabel(*board, ui::Rect(5, 26, 120, 18), "ArialMT", ui::TextAlignment::Left);
     dreamLabel_ = rowLabel(*board, ui::Rect(135, 26, 115, 18), "ArialMT", ui::TextAlignment::Right);

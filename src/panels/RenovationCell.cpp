@@ -19,6 +19,7 @@
 
 #include "ui/Animation.h"
 #include "ui/Application.h"
+#include "ui/TextLayout.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -364,13 +365,23 @@ void ShopActiveCell::showIconPositions(bool show, const platform::Value& iconInf
             saleLabel_->setText(shortNumber(price));
             saleLabel_->setHidden(false);
             saleFlag_->setHidden(false);
-            saleLine_->setHidden(false);
+            strikePrice();
             char text[64];
             std::snprintf(text, sizeof text, "剩余时间 %02d:%02d:%02d", gap / 3600, gap / 60 % 60, gap % 60);
             timeLabel_->setText(text);
             timeLabel_->setHidden(false);
         }
     }
+}
+
+void ShopActiveCell::strikePrice() {
+    constexpr double kReach = 2; // past each end of the price
+    const ui::Label& price = *conditionCountLabel();
+    double width = ui::TextLayout::sizeWithFont(price.text(), price.font(), {0, 0}).width;
+    ui::Rect line = saleLine_->frame();
+    saleLine_->setFrame(
+        ui::Rect(price.frame().origin.x - kReach, line.origin.y, width + 2 * kReach, line.size.height));
+    saleLine_->setHidden(false);
 }
 
 // ---- ShopLockedCell

@@ -127,6 +127,9 @@ class ShopActiveCell : public ShopUnlockCell {
     void buildViews() override;
 
   private:
+    // Shows the strike line across the undiscounted price, and only across it.
+    void strikePrice();
+
     std::shared_ptr<ui::ImageView> freeImageView_;
     std::shared_ptr<ui::Label> saleLabel_;
     std::shared_ptr<ui::ImageView> saleLine_;

@@ -60,8 +60,9 @@ std::shared_ptr<CunstomButton> ResidentCard::bottomButton(const ui::Rect& frame,
 std::shared_ptr<CitizenLayer> ResidentCard::fill(CunstomButton& card, const OCCitizenInfoPtr& resident,
                                                  CitizenImageDowloadDelegate* delegate, int userInfo) {
     if (!resident) return nullptr;
-    addLabel(card, ui::Rect(13, 6, 230, 18), {"Arial-BoldMT", 14},
-             SystemInfo::getNameColorOnLight(resident->level()), ui::TextAlignment::Left, resident->name());
+    auto name = addLabel(card, ui::Rect(13, 6, 230, 18), {"Arial-BoldMT", 14},
+                         SystemInfo::getNameColorOnLight(resident->level()), ui::TextAlignment::Left,
+                         resident->name());
 
     auto figure = CitizenLayer::make(resident, delegate);
     figure->setUserInfo(userInfo);
@@ -73,7 +74,8 @@ std::shared_ptr<CitizenLayer> ResidentCard::fill(CunstomButton& card, const OCCi
     t.sx *= 1.2;
     t.sy *= 1.2;
     figure->setTransform(t);
-    card.layer().addSublayer(figure);
+    // A tall hat reaches up into the name's line: the name stands in front.
+    card.layer().insertSublayerBelow(figure, &name->layer());
 
     const int skills[] = {resident->value0(), resident->value1(), resident->value2()};
     for (int j = 0; j < 3; ++j) {

@@ -17,8 +17,9 @@ class ScrollView;
 
 // The content of a resident's card (264 × 126) in the recruitment result and
 // the famous residents lists: the name in its category's colour, the figure
-// at 1.2 facing right, the three staff skills in the positions' colours, a
-// separator and the dream job.
+// at 1.2 facing right (behind the name, into whose line a tall hat reaches),
+// the three staff skills in the positions' colours, a separator and the
+// dream job.
 class ResidentCard {
   public:
     static constexpr double kWidth = 264;

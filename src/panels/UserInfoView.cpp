@@ -299,11 +299,8 @@ void UserInfoView::onClick(CunstomButton& button) {
     if (EventDelegate* delegate = eventDelegate()) delegate->buttonEventDelegate(button.btnInfo());
 }
 
+// The card's board is taller than a panel's and its title strip at the top
+// edge; the floor shadow lies under the board, as under every panel's.
 void UserInfoView::drawbackGround() {
-    PanelBackground::drawBoard(*this, {ui::Rect(13, 46, 294, 355), false, 353, 0, 394});
-    // The floor shadow lies over the board on this card.
-    ui::ImagePtr shadow = QYGlobal::capImageNamed("qy_box_shadow_floor.png", 0, 0);
-    auto view = ui::make<ui::ImageView>(shadow);
-    view->setFrame(ui::Rect({3, 353}, shadow ? shadow->size() : ui::Size{}));
-    insertSubview(view, 4);
+    PanelBackground::drawBoard(*this, {ui::Rect(13, 46, 294, 355), needShadow(), 353, 0, 394});
 }

@@ -30,6 +30,9 @@ namespace {
 const char* const kTitleIdentifier = "title";
 const char* const kNoticeCellIdentifier = "cell";
 constexpr double kRowWidth = 290;
+// A paragraph's label: indented 15 in the row, 260 wide.
+constexpr double kTextLeft = 15;
+constexpr double kTextWidth = 260;
 constexpr double kTop = 10;
 constexpr double kSpace = 12;
 
@@ -216,7 +219,7 @@ void NoticeView::detailArrived(int index, const std::string& key, const platform
 // --- content -------------------------------------------------------------------------------
 
 ui::Size NoticeView::getLabelSize(const std::string& text) const {
-    return ui::TextLayout::sizeWithFont(text, labelFont_, {kRowWidth, 1000},
+    return ui::TextLayout::sizeWithFont(text, labelFont_, {kTextWidth, 1000},
                                         ui::LineBreakMode::TailTruncation);
 }
 
@@ -251,7 +254,7 @@ void NoticeView::drawContent(ui::View& content) {
             std::string text = element["content"].stringValue();
             double h = getLabelSize(text).height;
             auto label =
-                UILabelCreate::labelWithFrame(ui::Rect(15, y, 260, h), labelFont_,
+                UILabelCreate::labelWithFrame(ui::Rect(kTextLeft, y, kTextWidth, h), labelFont_,
                                               UIColorCreate::r(239, 100, 152), ui::TextAlignment::Left);
             label->setNumberOfLines(0);
             label->setText(text);

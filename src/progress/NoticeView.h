@@ -44,6 +44,7 @@ class NoticeView : public PopView, public ui::TableViewDataSource, public ui::Ta
     // The height of one content element (1 text, 2 picture, else 0); a
     // picture not loaded yet is queued for loading.
     int getHeightWithType(int type, const platform::Value& content);
+    // A paragraph's size in `labelFont`, wrapped at the width of the label that shows it.
     ui::Size getLabelSize(const std::string& text) const;
     // Half the picture's pixel size, or 40 × 40 without a picture.
     static ui::Size getImageSize(const ui::ImagePtr& image);

@@ -57,12 +57,13 @@ void AlertView::initWithMessage(const Message& message, AlertViewDelegate* deleg
         messageLabel_->setFont({"Arial-BoldMT", 14});
         messageLabel_->setBackgroundColor(ui::Color::clear());
         messageLabel_->setText(*text);
-        addSubview(messageLabel_);
+        messageView_ = messageLabel_;
     } else {
         ui::AttributedString styled = std::get<ui::AttributedString>(message);
         styled.setAlignment(ui::TextAlignment::Center);
-        addSubview(ui::make<DrawText>(kMessageFrame, styled));
+        messageView_ = ui::make<DrawText>(kMessageFrame, styled);
     }
+    addSubview(messageView_);
 
     ui::ImagePtr blue = ImageCache::loadNamed("qy_btn_blue1.png");
     ui::Size size =

@@ -70,6 +70,8 @@ class AlertView : public ShowBaseView {
     const std::shared_ptr<CunstomButton>& applyButton() const { return applyButton_; }
     const std::shared_ptr<CunstomButton>& cancelButton() const { return cancelButton_; }
     const std::shared_ptr<ui::Label>& messageLabel() const { return messageLabel_; }
+    // The view that shows the message: the label, or the styled text's view.
+    const ui::ViewPtr& messageView() const { return messageView_; }
     const ui::ViewPtr& parentView() const { return parentView_; }
 
     // A tap on one of the buttons.
@@ -82,6 +84,7 @@ class AlertView : public ShowBaseView {
                                              const char* highlighted, int tag);
 
     std::shared_ptr<ui::Label> messageLabel_;
+    ui::ViewPtr messageView_;
     AlertViewDelegate* delegate_ = nullptr;
     ui::ViewPtr parentView_;
     bool removeWhenClick_ = true;

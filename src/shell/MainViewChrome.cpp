@@ -314,6 +314,9 @@ ui::AttributedString styledText(const AttributedText& text) {
     return styled;
 }
 
+// Between the reset question's last line and the input under it.
+constexpr double kResetMessageGap = 4;
+
 // The reset field hands the return key back as the end of typing.
 struct ResetFieldDelegate : ui::TextFieldDelegate {
     bool textFieldShouldReturn(ui::TextField& field) override {
@@ -335,6 +338,13 @@ std::shared_ptr<AlertView> MainView::showResetDialogAlert(const AttributedText& 
     auto box = ui::make<ui::ImageView>(input);
     box->setFrame(ui::Rect(82, 249, 152, height));
     alert->addSubview(box);
+    // The input stands in the lower part of the message's box: the message,
+    // centred in its box, keeps the part above the input.
+    if (const ui::ViewPtr& message = alert->messageView()) {
+        ui::Rect area = message->frame();
+        message->setFrame(ui::Rect(area.origin.x, area.origin.y, area.size.width,
+                                   box->frame().origin.y - kResetMessageGap - area.origin.y));
+    }
     auto field = ui::make<ui::TextField>(ui::Rect(88, 253, 134, height));
     field->setTag(kResetFieldTag);
     field->setTextAlignment(ui::TextAlignment::Center);

@@ -30,10 +30,11 @@ void InvitationIntroduceView::update(const platform::Value&) {
 }
 
 // The comment strips and their brown fill; the picture carries the board
-// (the inner board is left empty).
+// (the inner board is left empty). With no board to cast it, the floor
+// shadow would lie behind the fill, out of sight: it is not drawn.
 void InvitationIntroduceView::drawbackGround() {
     PanelBackground::Board board;
-    board.shadow = needShadow();
+    board.shadow = false;
     PanelBackground::drawBoard(*this, board);
 }
 

@@ -400,6 +400,27 @@ TEST_F(TowerProgramTest, OnADisplayTheWindowShowsItsFirstFrame) {
     EXPECT_FALSE(run.has("running headless"));
 }
 
+// Without an audio device the window's game plays on, silent, and says so
+// in one warning line of its own: ALSA's library, which would first print
+// lines of its own about the missing card, is kept quiet. (An ALSA device
+// that does not exist stands for a machine without a sound card.)
+TEST_F(TowerProgramTest, WithoutAnAudioDeviceTheWindowSaysSoInOneWarning) {
+    XDisplay display;
+    if (!display.ok()) GTEST_SKIP() << "no X display to open a window on: " << display.error();
+    writeSettings(home.path() / "server.json", server.gameHost());
+    ProgramRun run = runTower(
+        "--run 1 --home " + home.path().string() + " --settings " + (home.path() / "server.json").string(),
+        "SDL_AUDIODRIVER=alsa AUDIODEV=tower-test-no-such-device WAYLAND_DISPLAY= DISPLAY=" + display.name());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE(run.has("running headless"));
+    std::vector<std::string> sound;
+    for (const auto& line : run.lines)
+        if (line.find("ALSA") != std::string::npos || line.find("Sound") != std::string::npos)
+            sound.push_back(line);
+    ASSERT_EQ(sound.size(), 1u) << ::testing::PrintToString(sound);
+    EXPECT_EQ(sound[0].rfind("[warning] Sound: no audio device", 0), 0u) << sound[0];
+}
+
 TEST_F(TowerProgramTest, HelpAndVersionAnswerAndEnd) {
     ProgramRun help = runTower("--help");
     EXPECT_EQ(help.status, 0);

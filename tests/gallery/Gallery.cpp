@@ -49,6 +49,7 @@
 #include "ui/Button.h"
 #include "ui/Compositor.h"
 #include "ui/Font.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
 #include "ui/TextLayer.h"
@@ -59,6 +60,8 @@
 #include <pango/pango-layout.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -114,20 +117,76 @@ ui::Rect drawnExtent(const ui::Layer& layer) {
     return all;
 }
 
+// Where a picture drawn into `box` puts its ink (the box of the pixels that
+// are not clear): a stretchable picture keeps its caps, and the clear
+// margins within them, at their size; any other is scaled whole.
+ui::Rect inkIn(const ui::Image& image, const ui::Rect& box) {
+    ui::Image::PixelBox ink = image.inkBox();
+    ui::Size size = image.size();
+    if (ink.isEmpty() || size.width <= 0 || size.height <= 0)
+        return ui::Rect(box.origin.x, box.origin.y, 0, 0);
+    double s = image.scale();
+    double left = ink.x / s, top = ink.y / s;
+    double right = (image.pixelWidth() - ink.x - ink.width) / s;
+    double bottom = (image.pixelHeight() - ink.y - ink.height) / s;
+    double kx = image.isStretchable() && image.leftCap() > 0 ? 1 : box.size.width / size.width;
+    double ky = image.isStretchable() && image.topCap() > 0 ? 1 : box.size.height / size.height;
+    return ui::Rect(box.origin.x + left * kx, box.origin.y + top * ky, box.size.width - (left + right) * kx,
+                    box.size.height - (top + bottom) * ky);
+}
+
+// How a picture lets what lies under it show through.
+struct SeeThrough {
+    bool translucent = false; // more of its inked pixels are partly clear than solid (a shadow, a haze)
+    bool even = false;        // and most of those are of one alpha: a shape of one tint, not a gradient
+};
+
+SeeThrough seeThrough(const ui::ImagePtr& image) {
+    static std::map<ui::ImagePtr, SeeThrough> known; // held, so that no other picture takes its address
+    if (auto found = known.find(image); found != known.end()) return found->second;
+    cairo_surface_t* surface = image->surface();
+    SeeThrough look;
+    if (surface != nullptr && cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32) {
+        cairo_surface_flush(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        int stride = cairo_image_surface_get_stride(surface);
+        long inked = 0, partial = 0;
+        std::map<std::uint32_t, long> alphas;
+        for (int y = 0; y < image->pixelHeight(); ++y)
+            for (int x = 0; x < image->pixelWidth(); ++x) {
+                std::uint32_t alpha = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x] >> 24;
+                inked += alpha > 8;
+                if (alpha > 8 && alpha < 230) ++partial, ++alphas[alpha];
+            }
+        long most = 0;
+        for (const auto& [alpha, count] : alphas)
+            most = std::max(most, count);
+        look.translucent = partial * 2 > inked;
+        look.even = look.translucent && most * 2 > partial;
+    }
+    known.emplace(image, look);
+    return look;
+}
+
 // Walks the visible layer tree and records every non-empty text.
 class TextCollector {
   public:
-    TextCollector(std::vector<TextRecord>& out, std::vector<SideButton>& buttons, SideButton& goodsBar,
-                  std::set<const ui::Layer*> opened, std::set<const ui::Layer*> sideButtons,
-                  const ui::Layer* goodsBarLayer, const ui::Layer* roofLayer)
-        : out_(out), buttons_(buttons), goodsBar_(goodsBar), opened_(std::move(opened)),
+    // `opened`: the layers of the views the screen opened, each with its index in Screen::shown.
+    TextCollector(std::vector<TextRecord>& out, std::vector<Piece>& pieces, std::vector<SideButton>& buttons,
+                  SideButton& goodsBar, std::map<const ui::Layer*, int> opened,
+                  std::set<const ui::Layer*> sideButtons, const ui::Layer* goodsBarLayer,
+                  const ui::Layer* roofLayer)
+        : out_(out), pieces_(pieces), buttons_(buttons), goodsBar_(goodsBar), opened_(std::move(opened)),
           sideButtons_(std::move(sideButtons)), goodsBarLayer_(goodsBarLayer), roofLayer_(roofLayer) {}
 
+    // `view`: the opened view the layer belongs to (-1: none); `alpha`: the
+    // opacity of the layers above it.
     void walk(const ui::Layer& layer, const ui::Rect& clip, bool inList, const std::string& owner,
-              bool opened = false, bool hint = false) {
+              int view = -1, bool hint = false, double alpha = 1) {
         if (layer.isHidden() || layer.opacity() <= 0.01) return;
         ++order_;
-        if (opened_.count(&layer)) opened = true;
+        if (auto found = opened_.find(&layer); found != opened_.end()) view = found->second;
+        alpha *= layer.opacity();
         if (layer.ownerView() && layer.ownerView()->tag() == MainView::kHintBubbleTag) hint = true;
         if (sideButtons_.count(&layer))
             buttons_.push_back(
@@ -144,12 +203,38 @@ class TextCollector {
             if (inside.size.width <= 0 || inside.size.height <= 0) return;
             if (dynamic_cast<ui::ScrollView*>(layer.ownerView()) != nullptr) list = true;
         }
-        record(layer, onScreen, inside, list, here, opened, hint);
+        record(layer, onScreen, inside, list, here, view >= 0, hint);
+        if (view >= 0) recordPiece(layer, inside, here, view, hint, alpha);
         for (const ui::LayerPtr& sub : layer.sublayers())
-            walk(*sub, inside, list, here, opened, hint);
+            walk(*sub, inside, list, here, view, hint, alpha);
     }
 
   private:
+    // A picture (the layer's contents, an image view's picture, a button's
+    // background) and a colour of an opened view, as far as it is in view.
+    void recordPiece(const ui::Layer& layer, const ui::Rect& clip, const std::string& owner, int view,
+                     bool hint, double alpha) {
+        auto add = [&](const ui::Rect& box, bool picture, bool translucent, bool even) {
+            ui::Rect seen = intersect(toScreen(layer, box), clip);
+            if (seen.size.width <= 0 || seen.size.height <= 0) return;
+            pieces_.push_back({owner, seen, order_, view, hint, picture, translucent, even});
+        };
+        const ui::Color& colour = layer.backgroundColor();
+        if (colour.a * alpha > 0.01) add(layer.bounds(), false, colour.a * alpha < 0.9, true);
+        ui::ImagePtr image = layer.contents();
+        ui::View* owned = layer.ownerView();
+        if (owned != nullptr && &owned->layer() == &layer) {
+            if (const auto* picture = dynamic_cast<const ui::ImageView*>(owned))
+                image = picture->currentFrame() ? picture->currentFrame() : picture->image();
+            else if (const auto* button = dynamic_cast<const ui::Button*>(owned))
+                image = button->backgroundImage(button->state());
+        }
+        if (image) {
+            SeeThrough look = seeThrough(image);
+            add(inkIn(*image, layer.bounds()), true, alpha < 0.9 || look.translucent, look.even);
+        }
+    }
+
     void record(const ui::Layer& layer, const ui::Rect& onScreen, const ui::Rect& clip, bool inList,
                 const std::string& owner, bool opened, bool hint) {
         TextRecord text;
@@ -236,7 +321,15 @@ class TextCollector {
                     text.color = entry.second;
                 }
             text.readOnly = true;
-            need = box;
+            // Where it draws: wrapped to the view's width and centred down the view.
+            ui::TextLayout::Options options;
+            options.width = box.width;
+            ui::TextLayout laid(string, options);
+            double height = std::min(std::floor(laid.size().height) + 1, box.height);
+            ui::Rect ink = laid.inkRect();
+            left = laid.offsetX() + ink.origin.x;
+            top = (box.height - height) / 2 + ink.origin.y;
+            need = ui::Size(ink.size.width, std::min(ink.size.height, height - ink.origin.y));
         } else {
             return;
         }
@@ -257,9 +350,11 @@ class TextCollector {
     }
 
     std::vector<TextRecord>& out_;
+    std::vector<Piece>& pieces_;
     std::vector<SideButton>& buttons_;
     SideButton& goodsBar_;
-    std::set<const ui::Layer*> opened_, sideButtons_;
+    std::map<const ui::Layer*, int> opened_;
+    std::set<const ui::Layer*> sideButtons_;
     const ui::Layer *goodsBarLayer_, *roofLayer_;
     int order_ = 0;
 };
@@ -335,7 +430,8 @@ class GalleryGame : public apptest::AppTest {
     }
 
     // Above the fixture's tower: floor 6 a house whose advertisement brought
-    // two applicants (its other beds empty), floor 7 a rough floor.
+    // two applicants (its other beds empty; the first in a top hat, which
+    // reaches up into the name's line on the card), floor 7 a rough floor.
     static void addFloors(Value& save) {
         Value floors = save["f"];
         Value house = floors.array().at(2); // floor 3, a house
@@ -345,7 +441,7 @@ class GalleryGame : public apptest::AppTest {
         Value beds = house["bi"];
         beds.set("bi", Value::Array{0, 0, 0, 0});
         beds.set("es", Value::Array{4, 2, 2, 2});
-        beds.set("eb", Value::Array{10023, 20011});
+        beds.set("eb", Value::Array{10031, 20011});
         beds.set("efi", Value::Array{"", ""});
         beds.set("efn", Value::Array{"", ""});
         beds.set("efwn", Value::Array{"", ""});
@@ -423,9 +519,10 @@ class GalleryGame : public apptest::AppTest {
         for (int y = 0; y < screen.pixelHeight; ++y)
             std::memcpy(&screen.pixels[static_cast<size_t>(y) * screen.pixelWidth], data + y * stride,
                         static_cast<size_t>(screen.pixelWidth) * 4);
-        std::set<const ui::Layer*> opened, sideButtons;
+        std::map<const ui::Layer*, int> opened;
+        std::set<const ui::Layer*> sideButtons;
         auto open_ = [&](const ui::View& view) {
-            opened.insert(&view.layer());
+            opened.emplace(&view.layer(), static_cast<int>(screen.shown.size()));
             screen.shown.push_back(toScreen(view.layer(), view.layer().bounds()));
         };
         if (root)
@@ -441,7 +538,7 @@ class GalleryGame : public apptest::AppTest {
             if (button->superview()) sideButtons.insert(&button->superview()->layer());
         if (ui::ViewPtr mission = scene()->viewWithTag(MainView::kMissionButtonTag))
             sideButtons.insert(&mission->layer());
-        TextCollector(screen.texts, screen.sideButtons, screen.goodsBar, opened, sideButtons,
+        TextCollector(screen.texts, screen.pieces, screen.sideButtons, screen.goodsBar, opened, sideButtons,
                       scene()->goodsbar() ? &scene()->goodsbar()->layer() : nullptr,
                       &scene()->roof()->layer())
             .walk(window.layer(), window.layer().bounds(), false, "Window");
@@ -546,9 +643,16 @@ std::vector<Entry> entries() {
                                              {"page_number", 1},
                                              {"total_page", 1},
                                              {"follow_list", Value::Array{friendRow}}}))},
+        // The first notice open: a paragraph a little wider than its label
+        // (two lines), and a longer one.
         {"NoticeView",
-         box(2041, dict({{"list", Value::Array{dict({{"id", "11"}, {"title", "新楼开张"}}),
-                                               dict({{"id", "12"}, {"title", "周末活动"}})}}}))},
+         box(2041,
+             dict({{"list", Value::Array{dict({{"id", "11"}, {"title", "新楼开张"}}),
+                                         dict({{"id", "12"}, {"title", "周末活动"}})}},
+                   {"new", Value::Array{dict({{"type", 1}, {"content", "本周末全楼商铺营业额翻倍，快去看看你的店铺吧！"}}),
+                                        dict({{"type", 1},
+                                              {"content", "新楼层已经开放，装修成商铺、住宅或者仓库都可以。邀请好友入住，"
+                                                          "还能获得额外的请柬奖励。"}})}}}))},
         {"QuestionView", press(41)},
         {"ChinaMobileChargeView", box(2043, dict({{"type", "2"}}))},
         {"NormalChargeView", box(2044, dict({{"type", "1"}}))},
@@ -597,6 +701,7 @@ std::vector<Entry> entries() {
          }},
         {"AlertView",
          [](GalleryGame& game) { game.scene()->showMessageWithCancel("确定要花费10个宝石加速吗？", 10); }},
+        {"AlertView-重置", press(93)}, // the data backup panel's reset asks for the typed word
         {"Notification", [](GalleryGame& game) { game.scene()->showNotification("便利店的商品卖完了"); }},
         {"ElevatorTask",
          [](GalleryGame&) {

@@ -30,6 +30,21 @@ struct TextRecord {
     bool readOnly = false;
 };
 
+// A picture or a colour that a screen drew, where its ink stands: what a
+// text may lie under, what casts a shadow, what strikes a price through.
+struct Piece {
+    std::string owner;    // the class of the view that draws it
+    ui::Rect ink;         // the box of its ink on the screen (points), cut to what is in view
+    int order = 0;        // drawing order, as the texts'
+    int view = -1;        // the index in Screen::shown of the opened view it belongs to; -1: the scene's
+    bool hint = false;    // in a guide hint bubble
+    bool picture = false; // a picture (else a colour)
+    // Most of its ink lets what lies under it show through (a shadow, a
+    // haze, a dimming colour): it darkens what it lies on, it hides nothing.
+    bool translucent = false;
+    bool evenTint = false; // translucent in one tint throughout (a shape, not a gradient's shade)
+};
+
 // A side button of the scene on the screen, in the same drawing order.
 struct SideButton {
     ui::Rect frame;
@@ -47,6 +62,7 @@ struct Screen {
     std::vector<TextRecord> texts;
     std::vector<SideButton> sideButtons; // the scene's side buttons
     std::vector<ui::Rect> shown;         // the frames of the views opened for this screen
+    std::vector<Piece> pieces;           // the pictures and colours of what it opened
     SideButton goodsBar;                 // the scene's goods bar (no frame: not shown)
     // The rendered pixels (scale 2), 0xAARRGGBB.
     int pixelWidth = 0, pixelHeight = 0;

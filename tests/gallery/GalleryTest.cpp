@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -280,6 +282,137 @@ TEST(Layout, EveryTextIsReadableOnWhatIsDrawnUnderIt) {
                                   << under << " (" << ratio << ":1)";
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+using gallery::Piece;
+using gallery::TextRecord;
+
+std::string at(const ui::Rect& r) {
+    std::ostringstream out;
+    out << "(" << r.origin.x << ", " << r.origin.y << ", " << r.size.width << " x " << r.size.height << ")";
+    return out.str();
+}
+
+std::string textAt(const Screen& screen, const TextRecord& text) {
+    return screen.file + ": \"" + text.text + "\" of " + text.owner + " at " + at(text.inked);
+}
+
+// A thin line (a separator, a strike) drawn across the middle of a text
+// strikes it through.
+bool strikes(const Piece& line, const TextRecord& text) {
+    const ui::Rect &l = line.ink, &t = text.inked;
+    bool thin = line.picture && l.size.height <= 3 && l.size.width >= 4 * l.size.height;
+    double middle = l.origin.y + l.size.height / 2;
+    return thin && line.order > text.order && overlaps(l, t, 0) && middle > t.origin.y + t.size.height / 4 &&
+           middle < t.origin.y + t.size.height * 3 / 4;
+}
+
+bool isNumber(const std::string& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }) &&
+           std::all_of(text.begin(), text.end(), [](char c) {
+               return std::isdigit(static_cast<unsigned char>(c)) || std::strchr(",.%/:+- ", c) != nullptr;
+           });
+}
+
+// Texts covered on purpose.
+bool deliberatelyCovered(const Screen& screen, const TextRecord& text) {
+    static const struct {
+        const char* screen;
+        const char* why;
+    } kCovered[] = {
+        {"DailyAttendanceView", "a signed day's tick is stamped over its number"},
+    };
+    return isNumber(text.text) &&
+           std::any_of(std::begin(kCovered), std::end(kCovered),
+                       [&](const auto& covered) { return screen.name == covered.screen; });
+}
+
+// What a screen opened hides none of its own texts: no picture or colour
+// of it drawn after a text puts ink on that text's ink. (A shadow or a dim
+// lets the text through, a strike line is looked at below, the guide's hint
+// bubble points at what it lies over.)
+TEST(Layout, NoTextLiesUnderWhatIsDrawnAfterIt) {
+    for (const Screen& screen : gallery::screens())
+        for (const TextRecord& text : screen.texts) {
+            if (!text.opened || text.clipped || text.hint || deliberatelyCovered(screen, text)) continue;
+            for (const Piece& piece : screen.pieces)
+                if (piece.order > text.order && !piece.translucent && !piece.hint && !strikes(piece, text) &&
+                    overlaps(text.inked, piece.ink))
+                    ADD_FAILURE() << textAt(screen, text) << " lies under a "
+                                  << (piece.picture ? "picture" : "colour") << " of " << piece.owner << " at "
+                                  << at(piece.ink);
+        }
+}
+
+// A line drawn through a text (an old price struck out) strikes that text
+// only: it starts and ends within a few points of the text's ends.
+TEST(Layout, AStrikeLineCrossesOnlyTheTextItStrikes) {
+    constexpr double kReach = 4;
+    int struck = 0;
+    for (const Screen& screen : gallery::screens())
+        for (const TextRecord& text : screen.texts) {
+            if (!text.opened || text.clipped) continue;
+            for (const Piece& piece : screen.pieces)
+                if (strikes(piece, text)) {
+                    ++struck;
+                    const ui::Rect &l = piece.ink, &t = text.inked;
+                    EXPECT_TRUE(l.origin.x >= t.origin.x - kReach &&
+                                l.origin.x + l.size.width <= t.origin.x + t.size.width + kReach)
+                        << textAt(screen, text) << " is struck by a line of " << piece.owner << " from x "
+                        << l.origin.x << " to " << l.origin.x + l.size.width;
+                }
+        }
+    EXPECT_GT(struck, 0) << "the gallery shows a struck price";
+}
+
+// Numbers side by side on one line (a resident's three skills) stand a
+// space apart, so that they read as numbers of their own: the gap between
+// their inks is at least half their height.
+TEST(Layout, NumbersSideBySideStandApart) {
+    for (const Screen& screen : gallery::screens()) {
+        std::vector<const TextRecord*> numbers;
+        for (const TextRecord* text : subject(screen))
+            if (isNumber(text->text) && !text->clipped) numbers.push_back(text);
+        for (const TextRecord* a : numbers)
+            for (const TextRecord* b : numbers) {
+                const ui::Rect &l = a->inked, &r = b->inked;
+                double gap = r.origin.x - (l.origin.x + l.size.width);
+                double shared = std::min(l.origin.y + l.size.height, r.origin.y + r.size.height) -
+                                std::max(l.origin.y, r.origin.y);
+                double height = std::min(l.size.height, r.size.height);
+                if (a != b && gap >= 0 && shared > height / 2 && gap < height / 2)
+                    ADD_FAILURE() << textAt(screen, *a) << " and \"" << b->text << "\" at " << at(r)
+                                  << " run together (" << gap << " points apart)";
+            }
+    }
+}
+
+// A translucent shape that a panel draws (a board's shadow on the floor)
+// lies under what casts it: a picture or colour of the same panel drawn
+// after it covers part of it. Drawn over everything, it greys the board's
+// bottom and runs out to the panel's frame. (Shades of a gradient, as the
+// lists' haze, and a figure's small details are not shadows of anything.)
+TEST(Layout, AShadowLiesUnderWhatCastsIt) {
+    int shadows = 0;
+    for (const Screen& screen : gallery::screens())
+        for (const Piece& shadow : screen.pieces) {
+            if (!shadow.picture || !shadow.translucent || !shadow.evenTint || shadow.view < 0 ||
+                shadow.ink.size.width < 40)
+                continue;
+            ++shadows;
+            bool cast = std::any_of(screen.pieces.begin(), screen.pieces.end(), [&](const Piece& piece) {
+                return piece.view == shadow.view && piece.order > shadow.order && !piece.translucent &&
+                       overlaps(piece.ink, shadow.ink);
+            });
+            EXPECT_TRUE(cast) << screen.file << ": a translucent shape of " << shadow.owner << " at "
+                              << at(shadow.ink) << " lies over what should cast it";
+        }
+    EXPECT_GT(shadows, 0) << "the gallery shows panels' shadows";
 }
 
 } // namespace

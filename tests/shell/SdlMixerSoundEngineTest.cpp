@@ -56,8 +56,9 @@ TEST(SdlMixerSoundEngineTest, WithoutADeviceEverythingIsSilent) {
     LogCapture log;
     ui::SdlMixerSoundEngine engine(dir.path());
     EXPECT_FALSE(engine.hasDevice());
-    ASSERT_EQ(log.errors.size(), 1u);
-    EXPECT_NE(log.errors[0].find("silent"), std::string::npos) << log.errors[0];
+    // The game plays on without sound: a warning, not an error.
+    ASSERT_EQ(log.warnings.size(), 1u);
+    EXPECT_NE(log.warnings[0].find("silent"), std::string::npos) << log.warnings[0];
 
     engine.playBackgroundMusic("backgroundMusic3.mp3", true);
     engine.pauseBackgroundMusic();
@@ -65,7 +66,8 @@ TEST(SdlMixerSoundEngineTest, WithoutADeviceEverythingIsSilent) {
     EXPECT_FALSE(engine.isBackgroundMusicPlaying());
     engine.playEffect("missing.wav");
     engine.stopBackgroundMusic();
-    EXPECT_EQ(log.errors.size(), 1u);
+    EXPECT_EQ(log.warnings.size(), 1u);
+    EXPECT_TRUE(log.errors.empty()) << log.allText();
 }
 
 TEST(SdlMixerSoundEngineTest, MusicIsToldByItsContentNotItsName) {
@@ -108,14 +110,15 @@ TEST(SdlMixerSoundEngineTest, TheDeviceCanOpenLater) {
         LogCapture log;
         ui::SdlMixerSoundEngine engine(dir.path(), false);
         EXPECT_FALSE(engine.hasDevice());
-        EXPECT_TRUE(log.errors.empty()) << "nothing tried yet";
+        EXPECT_TRUE(log.warnings.empty()) << "nothing tried yet";
         if (c.background) engine.openDeviceInBackground();
         engine.playBackgroundMusic("backgroundMusic3.mp3", true);
         EXPECT_EQ(engine.hasDevice(), c.device);
         EXPECT_EQ(engine.isBackgroundMusicPlaying(), c.device);
-        EXPECT_EQ(log.errors.size(), c.device ? 0u : 1u) << log.allText();
+        EXPECT_EQ(log.warnings.size(), c.device ? 0u : 1u) << log.allText();
         engine.openDeviceInBackground(); // tried once only
-        EXPECT_EQ(log.errors.size(), c.device ? 0u : 1u);
+        EXPECT_EQ(log.warnings.size(), c.device ? 0u : 1u);
+        EXPECT_TRUE(log.errors.empty()) << log.allText();
     }
 }
 

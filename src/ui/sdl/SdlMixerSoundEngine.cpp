@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <dlfcn.h>
+
 #include <utility>
 
 namespace ui {
@@ -15,6 +17,38 @@ constexpr int kChannels = 2;
 constexpr int kChunkSize = 1024;
 // Clips that may sound at the same time.
 constexpr int kEffectChannels = 16;
+
+// ALSA's library prints its own lines to standard error when it finds no
+// sound card (eight for a machine without one), before SDL tells us the same
+// in one error. While SDL opens the device, its error handler is one that
+// says nothing. The library is looked up at run time, not linked: the
+// window module loads where it is not installed, and then there is nothing
+// to quieten.
+class QuietAlsa {
+  public:
+    QuietAlsa() {
+        library_ = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (library_ == nullptr) return;
+        setHandler_ = reinterpret_cast<SetHandler>(dlsym(library_, "snd_lib_error_set_handler"));
+        if (setHandler_ != nullptr) setHandler_(&quiet);
+    }
+    ~QuietAlsa() {
+        if (setHandler_ != nullptr) setHandler_(nullptr); // ALSA's own handler again
+        if (library_ != nullptr) dlclose(library_);
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+  private:
+    // snd_lib_error_handler_t and snd_lib_error_set_handler of <alsa/error.h>.
+    using Handler = void (*)(const char* file, int line, const char* function, int error, const char* format,
+                             ...);
+    using SetHandler = int (*)(Handler);
+    static void quiet(const char*, int, const char*, int, const char*, ...) {}
+
+    void* library_ = nullptr;
+    SetHandler setHandler_ = nullptr;
+};
 
 } // namespace
 
@@ -51,14 +85,16 @@ bool SdlMixerSoundEngine::openDevice() {
 }
 
 bool SdlMixerSoundEngine::open() {
+    QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        platform::Log::error(std::string("Sound: no audio (") + SDL_GetError() + "); the game stays silent");
+        platform::Log::warning(std::string("Sound: no audio (") + SDL_GetError() +
+                               "); the game stays silent");
         return false;
     }
     sdlAudio_ = true;
     if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkSize) != 0) {
-        platform::Log::error(std::string("Sound: no audio device (") + Mix_GetError() +
-                             "); the game stays silent");
+        platform::Log::warning(std::string("Sound: no audio device (") + Mix_GetError() +
+                               "); the game stays silent");
         return false;
     }
     open_ = true;

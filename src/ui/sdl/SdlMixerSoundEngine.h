@@ -12,8 +12,9 @@ namespace ui {
 
 // The window's sound: SDL2_mixer playing the files of one sound folder. The
 // format of a file is told by its content, not by its name. Without an
-// audio device, or for a file that cannot be read, the game stays silent
-// and an error line says why; nothing fails. Main thread only.
+// audio device the game stays silent and plays on, with one warning line;
+// a file that cannot be read is silent too, with an error line. Nothing
+// fails. Main thread only.
 class SdlMixerSoundEngine : public SoundEngine {
   public:
     // Opens the audio device now, or (`openNow` false) when asked to or at
@@ -25,7 +26,7 @@ class SdlMixerSoundEngine : public SoundEngine {
     SdlMixerSoundEngine& operator=(const SdlMixerSoundEngine&) = delete;
 
     // Opens the audio device unless that was tried before; false when there
-    // is none (one error line says why): every call is then silent.
+    // is none (one warning line says why): every call is then silent.
     bool openDevice();
     // Opens the audio device on a thread of its own and returns at once; the
     // next call of the engine waits for it to be done.
@@ -43,7 +44,7 @@ class SdlMixerSoundEngine : public SoundEngine {
   private:
     // Waits for the opening on its thread, if one runs.
     void settle() const;
-    // Starts SDL's audio and opens the device; false, with an error line, when it cannot.
+    // Starts SDL's audio and opens the device; false, with a warning line, when it cannot.
     bool open();
     // The file's path in the sound folder, or empty (with an error line) for a
     // name that is not a plain file name.
