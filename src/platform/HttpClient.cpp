@@ -89,19 +89,7 @@ std::optional<std::string> redactJson(std::string_view text) {
 
 // Control characters written as "%XX", so that a value cannot break a log line.
 std::string printable(std::string_view text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == 0x7f) {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0f];
-        } else {
-            out += ch;
-        }
-    }
-    return out;
+    return Log::printable(text);
 }
 
 // A text that is neither JSON nor fields: masks `"name": "…"`, `"name": 123`

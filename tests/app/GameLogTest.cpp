@@ -31,3 +31,33 @@ TEST_F(GameLogTest, ARefusedLoginLeavesTheIdentityOutOfTheLog) {
     EXPECT_EQ(text.find(openId), std::string::npos) << text;
     EXPECT_EQ(text.find(mac), std::string::npos) << text;
 }
+
+TEST_F(GameLogTest, ServerTextCannotForgeALogLine) {
+    // The data-file check after the login names a table that is none of the
+    // game's, with a line break and a terminal's escape sequence in its name.
+    const std::string forged = "sys_task\n[error] the save is lost\x1b[2J";
+    Value entry = Value::Dictionary{};
+    entry.set("isDownload", "1");
+    entry.set("version", "9");
+    Value list = Value::Dictionary{};
+    list.set(forged, entry);
+    Value answer = Value::Dictionary{};
+    answer.set("list", list);
+    server.setData("1043", answer);
+    LogCapture log;
+    start();
+    ASSERT_TRUE(settle());
+
+    std::vector<std::string> lines = log.errors;
+    lines.insert(lines.end(), log.warnings.begin(), log.warnings.end());
+    lines.insert(lines.end(), log.infos.begin(), log.infos.end());
+    auto named = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("the save is lost") != std::string::npos;
+    });
+    ASSERT_NE(named, lines.end()) << log.allText();
+    EXPECT_NE(named->find("sys_task%0A[error] the save is lost%1B[2J"), std::string::npos) << *named;
+    for (const std::string& line : lines)
+        EXPECT_TRUE(std::none_of(line.begin(), line.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
+            << platform::Log::printable(line);
+}
