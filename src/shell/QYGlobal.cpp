@@ -2,6 +2,7 @@
 
 #include "ui/Application.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Crypto.h"
 #include "platform/Log.h"
 #include "platform/Url.h"
@@ -325,9 +326,9 @@ std::string QYGlobal::fileApendDocumentsCreateIfNotExist(const std::string& name
     std::error_code ec;
     if (fs::exists(fs::symlink_status(path, ec))) return path;
     // Documents is always there for the game, as it was on the phone.
-    fs::create_directories(documentsDir(), ec);
+    platform::AtomicFile::createFolders(documentsDir(), ec);
     ec.clear();
-    fs::create_directory(path, ec);
+    platform::AtomicFile::createFolders(path, ec);
     if (ec) platform::Log::error("cannot create the Documents folder " + name + ": " + ec.message());
     return path;
 }
