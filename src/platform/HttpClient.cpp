@@ -48,9 +48,10 @@ namespace {
 // The login's "uuid" and "mac" are the whole proof of the player's identity;
 // the reports' "uid" is the same device key with the channel after it.
 constexpr std::array<std::string_view, 16> kSecretNames = {
-    "token",     "PHPSESSID", "secret",         "account",      "password",      "generated_code",
-    "uuid",      "mac",       "uid",            "access_token", "refresh_token", "client_id",
-    "api_key",   "code",      "oauth_consumer_key", "client_secret"};
+    "token",          "PHPSESSID", "secret",  "account", "password",
+    "generated_code", "uuid",      "mac",     "uid",     "access_token",
+    "refresh_token",  "client_id", "api_key", "code",    "oauth_consumer_key",
+    "client_secret"};
 constexpr const char* kHidden = "<hidden>";
 
 bool isSecretName(std::string_view name) {

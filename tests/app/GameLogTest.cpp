@@ -57,7 +57,7 @@ TEST_F(GameLogTest, ServerTextCannotForgeALogLine) {
     ASSERT_NE(named, lines.end()) << log.allText();
     EXPECT_NE(named->find("sys_task%0A[error] the save is lost%1B[2J"), std::string::npos) << *named;
     for (const std::string& line : lines)
-        EXPECT_TRUE(std::none_of(line.begin(), line.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
-            << platform::Log::printable(line);
+        EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+        })) << platform::Log::printable(line);
 }

@@ -50,9 +50,9 @@ TEST_F(PrivateHomeTest, WhatTheGameMakesIsThePlayersAlone) {
     ASSERT_EQ(::stat(homeDir().c_str(), &home), 0);
     EXPECT_EQ(home.st_mode & 07777, 0700u);
     // The player's save, backup, behaviour log, keys and defaults are among them.
-    for (const char* name : {"Documents 700", "Documents/info.json 600", "Documents/backup 700",
-                             "Documents/daily_note/1 600", "Documents/encode/1058.data 600",
-                             "keychain.json 600", "userdefaults.json 600"}) {
+    for (const char* name :
+         {"Documents 700", "Documents/info.json 600", "Documents/backup 700", "Documents/daily_note/1 600",
+          "Documents/encode/1058.data 600", "keychain.json 600", "userdefaults.json 600"}) {
         EXPECT_NE(std::find(made.begin(), made.end(), name), made.end())
             << name << " is not among " << ::testing::PrintToString(made);
     }

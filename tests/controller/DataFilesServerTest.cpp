@@ -128,9 +128,8 @@ TEST_F(DataFilesServerTest, BadBodiesNeverReplaceATable) {
     Response truncated = Response::ok(good.substr(0, good.size() - 8 - 3));
     Response otherKey = Response::ok(Des(Des::keyFromText("another key")).encipherZeroPadded(newConfig()));
     // A good table, but longer than the game loads on its main thread.
-    Response tooLong = Response::ok(TableFixtures::encipher(
-        TableFixtures::rows(std::string(kConfig) + "<!--" +
-                            std::string(XMLInfo::maxTableBytes("sys_config"), 'x') + "-->")));
+    Response tooLong = Response::ok(TableFixtures::encipher(TableFixtures::rows(
+        std::string(kConfig) + "<!--" + std::string(XMLInfo::maxTableBytes("sys_config"), 'x') + "-->")));
     struct Case {
         const char* what;
         Response answer;

@@ -92,8 +92,9 @@ TEST(AtomicFileTest, NewFilesAreThePlayersAloneAndOldOnesLoseWhatTheyShared) {
             writePlain(file, "old");
             ASSERT_EQ(::chmod(file.c_str(), static_cast<mode_t>(c.existing)), 0);
         }
-        ASSERT_TRUE(c.newFileMode == 0600 ? AtomicFile::writeFileAtomically(file, "new")
-                                          : AtomicFile::writeFileAtomically(file, "new", nullptr, c.newFileMode));
+        ASSERT_TRUE(c.newFileMode == 0600
+                        ? AtomicFile::writeFileAtomically(file, "new")
+                        : AtomicFile::writeFileAtomically(file, "new", nullptr, c.newFileMode));
         EXPECT_EQ(modeOf(file), c.expected);
     }
     ::umask(previousMask);
@@ -105,7 +106,8 @@ TEST(AtomicFileTest, FoldersAreMadePrivateAndFoldersThereKeepTheirMode) {
     std::filesystem::create_directories(dir / "open");
     ASSERT_EQ(::chmod((dir / "open").c_str(), 0755), 0);
     std::error_code ec;
-    EXPECT_TRUE(AtomicFile::createFolders(dir / "open" / "home" / "Documents" / "backup", ec)) << ec.message();
+    EXPECT_TRUE(AtomicFile::createFolders(dir / "open" / "home" / "Documents" / "backup", ec))
+        << ec.message();
     EXPECT_EQ(modeOf(dir / "open"), 0755u);
     for (const char* made : {"open/home", "open/home/Documents", "open/home/Documents/backup"})
         EXPECT_EQ(modeOf(dir / made), 0700u) << made;

@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
 
     Des des(Des::keyFromText(settings.tableKey()));
     // The bundle is read by whoever plays, not only by who built it.
-    if (!platform::AtomicFile::writeFileAtomically(outputPath, des.encipherZeroPadded(*plain), &error, 0644)) {
+    if (!platform::AtomicFile::writeFileAtomically(outputPath, des.encipherZeroPadded(*plain), &error,
+                                                   0644)) {
         return fail(error);
     }
     return 0;
