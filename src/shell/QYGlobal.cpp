@@ -9,7 +9,9 @@
 
 #include <glib.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -17,6 +19,7 @@
 #include <system_error>
 #include <utility>
 
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -327,9 +330,9 @@ std::string QYGlobal::fileApendDocumentsCreateIfNotExist(const std::string& name
     if (fs::exists(fs::symlink_status(path, ec))) return path;
     // Documents is always there for the game, as it was on the phone.
     platform::AtomicFile::createFolders(documentsDir(), ec);
-    ec.clear();
-    platform::AtomicFile::createFolders(path, ec);
-    if (ec) platform::Log::error("cannot create the Documents folder " + name + ": " + ec.message());
+    // One level only, the player's alone.
+    if (::mkdir(path.c_str(), 0700) != 0)
+        platform::Log::error("cannot create the Documents folder " + name + ": " + std::strerror(errno));
     return path;
 }
 
