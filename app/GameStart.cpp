@@ -33,6 +33,7 @@
 #include "social/SocialAccounts.h"
 #include "social/VisitOtherHouseManager.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/HttpClient.h"
 #include "platform/UserDefaults.h"
 
@@ -72,9 +73,12 @@ bool GameStart::prepare() {
     out_ << "settings: " << settings_.describe() << "\n";
 
     // The home must take the player's save: made when missing, then tried with a small file.
+    // What the game makes is the player's alone; so becomes a Documents folder
+    // an earlier version left open (a home the player already had keeps its mode).
     std::error_code ec;
     fs::path documents = paths_.homeDir() / "Documents";
-    fs::create_directories(documents, ec);
+    platform::AtomicFile::createFolders(documents, ec);
+    if (!ec) platform::AtomicFile::makePrivate(documents);
     fs::path probe = paths_.homeDir() / ".tower-write-check";
     bool writable = !ec && static_cast<bool>(std::ofstream(probe) << "ok");
     fs::remove(probe, ec);

@@ -55,7 +55,7 @@ std::uintmax_t sizeOf(const fs::path& file) {
 }
 
 bool appendWhole(const fs::path& file, const std::string& bytes) {
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     ssize_t written = ::write(fd, bytes.data(), bytes.size());
     bool ok = written == static_cast<ssize_t>(bytes.size());
@@ -79,7 +79,7 @@ fs::path DailyNoteManager::folder() {
     if (documents.empty()) return {};
     fs::path dir = documents / kFolder;
     std::error_code ec;
-    fs::create_directories(dir, ec);
+    platform::AtomicFile::createFolders(dir, ec);
     if (ec) {
         Log::error("cannot create the behaviour log folder " + dir.string() + ": " + ec.message() +
                    "; the line is not kept");

@@ -29,9 +29,11 @@ struct Outcome {
     bool failed = false;
 };
 
-// One table from the static server, checked before it replaces anything. Worker thread.
-bool fetchTable(const std::string& staticHost, const HttpClient::Config& config, const fs::path& documents,
+// One table from the static server, checked before it replaces anything;
+// a table longer than the game loads ends its transfer early. Worker thread.
+bool fetchTable(const std::string& staticHost, HttpClient::Config config, const fs::path& documents,
                 const std::string& name) {
+    config.maxBodyBytes = XMLInfo::maxTableBytes(name);
     HttpClient::Result result = HttpClient::fetch(
         HttpClient::Request::get(staticHost + "/xml/" + platform::Url::escape(name)), config);
     std::string reason;

@@ -16,12 +16,13 @@ class SerialQueue;
 // server marks {"isDownload": "1"} are fetched one after another on the
 // data-file queue from staticHost + "/xml/" + the escaped name. A table
 // counts as arrived only with HTTP 200 and a body that deciphers with the
-// table key and parses; it then replaces Documents "<name>" whole, and its
-// version is stored back on the main thread. Names that are not tables of
-// the game are skipped with an error line. When every table arrived, the
-// tables reload, the art pass starts and the task list follows the task
-// table; otherwise the player is told and nothing reloads (the tables that
-// did arrive stay, with their versions). Main thread.
+// table key and parses, no longer than XMLInfo::maxTableBytes; it then
+// replaces Documents "<name>" whole, and its version is stored back on the
+// main thread. Names that are not tables of the game are skipped with an
+// error line. When every table arrived, the tables reload, the art pass
+// starts and the task list follows the task table; otherwise the player is
+// told and nothing reloads (the tables that did arrive stay, with their
+// versions). Main thread.
 class DataFileDownloader {
   public:
     static constexpr const char* kFailedNote = "更新游戏资源失败，请尝试重新更新！";

@@ -128,7 +128,7 @@ void pruneBackups(const Store& store) {
 
 bool makeBackupFolder(const Store& store) {
     std::error_code error;
-    fs::create_directories(store.backups(), error);
+    AtomicFile::createFolders(store.backups(), error);
     if (!error) return true;
     Log::error("saved game: the backup folder cannot be made: " + error.message());
     return false;

@@ -22,7 +22,7 @@ std::filesystem::path file() {
 bool write(const Value& data) {
     std::filesystem::path path = file();
     std::error_code ignored;
-    std::filesystem::create_directories(path.parent_path(), ignored);
+    platform::AtomicFile::createFolders(path.parent_path(), ignored);
     std::string error;
     if (platform::AtomicFile::writeFileAtomically(path, PropertyList::toXml(data), &error)) return true;
     Log::error("could not write " + path.filename().string() + ": " + error);

@@ -123,7 +123,7 @@ std::filesystem::path documents() {
 
 bool writeDocument(const std::filesystem::path& file, const std::string& text) {
     std::error_code ignored;
-    std::filesystem::create_directories(file.parent_path(), ignored);
+    platform::AtomicFile::createFolders(file.parent_path(), ignored);
     std::string error;
     if (platform::AtomicFile::writeFileAtomically(file, text, &error)) return true;
     Log::error("game server: could not write " + file.filename().string() + ": " + error);

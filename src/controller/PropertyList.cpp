@@ -2,6 +2,8 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -50,6 +52,31 @@ plist_t toNode(const Value& value) {
     default:
         return nullptr;
     }
+}
+
+// The deepest nesting of arrays and dictionaries in the text of an XML
+// property list; stops counting once past the limit. A tag inside a comment
+// counts too, which can only refuse a file, never let one through.
+int nestingDepth(std::string_view xml) {
+    int depth = 0;
+    int deepest = 0;
+    for (std::size_t at = xml.find('<'); at != std::string_view::npos; at = xml.find('<', at + 1)) {
+        std::string_view tag = xml.substr(at + 1);
+        bool closing = tag.starts_with('/');
+        if (closing) tag.remove_prefix(1);
+        std::string_view name = tag.starts_with("array") ? "array" : tag.starts_with("dict") ? "dict" : "";
+        if (name.empty() || tag.size() == name.size()) continue;
+        char after = tag[name.size()];
+        if (after != '>' && after != '/' && !std::isspace(static_cast<unsigned char>(after))) continue;
+        std::size_t end = xml.find('>', at);
+        if (closing) {
+            --depth;
+        } else if (end == std::string_view::npos || xml[end - 1] != '/') { // not an empty <array/>
+            deepest = std::max(deepest, ++depth);
+            if (deepest > Value::kMaxDepth) break;
+        }
+    }
+    return deepest;
 }
 
 Value fromNode(plist_t node) {
@@ -121,8 +148,12 @@ std::string toXml(const Value& value) {
 
 std::optional<Value> parse(std::string_view bytes) {
     if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    // Reading, converting and freeing a property list each go one call deeper
+    // per level (libplist's too): a damaged file nested thousands of levels
+    // deep is refused before any of them.
+    if (nestingDepth(bytes) > Value::kMaxDepth) return std::nullopt;
     plist_t root = nullptr;
-    plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
+    plist_from_xml(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
     if (!root) return std::nullopt;
     PlistPtr owned(root);
     return fromNode(root);

@@ -103,7 +103,7 @@ void QYGameAnalytics::event(int type, const Value& params) {
 void QYGameAnalytics::save() {
     fs::path file = storeFile();
     std::error_code ec;
-    if (!file.empty()) fs::create_directories(file.parent_path(), ec);
+    if (!file.empty()) platform::AtomicFile::createFolders(file.parent_path(), ec);
     std::string error;
     if (file.empty() || ec ||
         !platform::AtomicFile::writeFileAtomically(file, platform::Crypto::base64Encode(analytics_.toJson()),

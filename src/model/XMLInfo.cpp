@@ -5,6 +5,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -208,11 +209,25 @@ bool XMLInfo::isReadableTable(const std::string& bytes, std::string* reason) {
     return parseTable(bytes, "downloaded", reason != nullptr ? reason : &ignored) != nullptr;
 }
 
+std::size_t XMLInfo::maxTableBytes(const std::string& fileName) {
+    std::error_code error;
+    std::uintmax_t shipped = std::filesystem::file_size(Utils::bundleDir() + "/" + fileName, error);
+    if (error || shipped > SIZE_MAX / kTableGrowth) shipped = 0;
+    return std::max(kMinTableBytes, static_cast<std::size_t>(shipped) * kTableGrowth);
+}
+
 namespace {
 
 // The parsed table at `path`, or none with the reason.
 std::unique_ptr<tinyxml2::XMLDocument> readTable(const std::string& path, const std::string& fileName,
                                                  std::string* reason) {
+    std::error_code error;
+    std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > XMLInfo::maxTableBytes(fileName)) {
+        *reason = "table file is larger than " + std::to_string(XMLInfo::maxTableBytes(fileName)) +
+                  " bytes:" + fileName;
+        return nullptr;
+    }
     std::string bytes;
     if (!readWholeFile(path, bytes)) {
         *reason = "cannot read table file:" + fileName;

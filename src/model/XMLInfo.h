@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -132,6 +133,15 @@ class XMLInfo {
     // Whether the bytes of a table file decipher with the table key and
     // parse as an XML document with a root element; else `reason` says why.
     static bool isReadableTable(const std::string& bytes, std::string* reason = nullptr);
+    // The most bytes a table file of that name may hold: kTableGrowth times
+    // the bundle's file of the name, and never less than kMinTableBytes. A
+    // larger copy in Documents is not read (the bundle's is) and a larger
+    // download is refused: the tables load on the main thread, and a table
+    // of megabytes would hold the game still while it loads. Any thread
+    // (it reads only the bundle folder, set once at start).
+    static std::size_t maxTableBytes(const std::string& fileName);
+    static constexpr std::size_t kTableGrowth = 16;
+    static constexpr std::size_t kMinTableBytes = 64 * 1024;
 
     // Lookups by key. A missing key writes one error line and is then
     // remembered (no further lines) until the next loadAllXml.

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,7 +55,7 @@ bool AtomicFile::writeFileAtomically(const std::filesystem::path& path, std::str
 
     struct stat existing {};
     if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
-        ::fchmod(fd, existing.st_mode & 07777) != 0) {
+        ::fchmod(fd, existing.st_mode & (07000 | (newFileMode & 0777))) != 0) {
         return abandon("cannot set the mode of", temporaryPath);
     }
     std::size_t written = 0;
@@ -72,6 +73,42 @@ bool AtomicFile::writeFileAtomically(const std::filesystem::path& path, std::str
     if (closed != 0) return abandon("cannot close", temporaryPath);
     if (::rename(temporaryPath.c_str(), path.c_str()) != 0) return abandon("cannot replace", path);
     return syncFolder(path.parent_path(), error);
+}
+
+bool AtomicFile::createFolders(const std::filesystem::path& folder, std::error_code& ec) {
+    namespace fs = std::filesystem;
+    ec.clear();
+    // The folders to make, the deepest first.
+    std::vector<fs::path> missing;
+    for (fs::path at = folder; !at.empty(); at = at.parent_path()) {
+        fs::file_status status = fs::status(at, ec);
+        if (fs::is_directory(status)) break;
+        if (ec && ec != std::errc::no_such_file_or_directory) return false;
+        if (fs::exists(status)) {
+            ec = std::make_error_code(std::errc::not_a_directory);
+            return false;
+        }
+        ec.clear();
+        missing.push_back(at);
+        if (at == at.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), 0700) == 0) continue;
+        int failure = errno;
+        // Made meanwhile by someone else: fine when it is a folder.
+        if (failure == EEXIST && fs::is_directory(*it, ec)) continue;
+        ec = std::error_code(failure, std::generic_category());
+        return false;
+    }
+    ec.clear();
+    return true;
+}
+
+bool AtomicFile::makePrivate(const std::filesystem::path& folder) {
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if ((st.st_mode & 077) == 0) return true;
+    return ::chmod(folder.c_str(), st.st_mode & 07700) == 0;
 }
 
 std::optional<std::string> AtomicFile::readFile(const std::filesystem::path& path, std::string* error) {

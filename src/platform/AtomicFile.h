@@ -4,19 +4,32 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace platform {
 
-// Files written whole or not at all.
+// The game's own files: written whole or not at all, and private to the
+// player (files 0600 and folders 0700 unless a caller asks otherwise).
 class AtomicFile {
   public:
     // Writes `bytes` to a temporary file in the same folder, syncs it, renames
     // it over `path` and syncs the folder. On failure the previous file is
     // left as it was, the temporary file is removed, and `error` (if given)
-    // says what went wrong. An existing file keeps its permission bits; a new
-    // one gets `newFileMode` (less the umask).
+    // says what went wrong. A new file gets `newFileMode` (less the umask);
+    // an existing one keeps its permission bits less those `newFileMode`
+    // does not grant (a save that an earlier version left readable to all
+    // becomes the player's alone).
     static bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                                    std::string* error = nullptr, unsigned newFileMode = 0644);
+                                    std::string* error = nullptr, unsigned newFileMode = 0600);
+
+    // Makes the folder and every missing folder above it, each new one 0700
+    // (less the umask), as std::filesystem::create_directories does
+    // otherwise; folders that are there keep their mode. True when the
+    // folder stands at the end; else `ec` says why.
+    static bool createFolders(const std::filesystem::path& folder, std::error_code& ec);
+    // Takes the group's and others' access away from a folder of the game's
+    // (not through a symbolic link). False when it is no folder or cannot be changed.
+    static bool makePrivate(const std::filesystem::path& folder);
 
     // The whole file, or nullopt (with `error`) when it cannot be read.
     static std::optional<std::string> readFile(const std::filesystem::path& path,

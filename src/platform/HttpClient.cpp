@@ -45,9 +45,13 @@ struct HttpClient::Transfer {
 
 namespace {
 
-constexpr std::array<std::string_view, 13> kSecretNames = {
-    "token",         "PHPSESSID", "secret",  "account", "password",          "generated_code", "access_token",
-    "refresh_token", "client_id", "api_key", "code",    "oauth_consumer_key", "client_secret"};
+// The login's "uuid" and "mac" are the whole proof of the player's identity;
+// the reports' "uid" is the same device key with the channel after it.
+constexpr std::array<std::string_view, 16> kSecretNames = {
+    "token",          "PHPSESSID", "secret",  "account", "password",
+    "generated_code", "uuid",      "mac",     "uid",     "access_token",
+    "refresh_token",  "client_id", "api_key", "code",    "oauth_consumer_key",
+    "client_secret"};
 constexpr const char* kHidden = "<hidden>";
 
 bool isSecretName(std::string_view name) {
@@ -86,19 +90,7 @@ std::optional<std::string> redactJson(std::string_view text) {
 
 // Control characters written as "%XX", so that a value cannot break a log line.
 std::string printable(std::string_view text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == 0x7f) {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0f];
-        } else {
-            out += ch;
-        }
-    }
-    return out;
+    return Log::printable(text);
 }
 
 // A text that is neither JSON nor fields: masks `"name": "…"`, `"name": 123`

@@ -31,7 +31,7 @@ class Settings;
 // A failed transfer or an error status writes one line: a warning when the
 // server could not be reached or did not answer in time, else an error.
 // Lines written to the log never carry a login token, session cookie,
-// transfer secret, account or password: see redact().
+// transfer secret, account, password or the device's identity: see redact().
 class HttpClient {
   public:
     enum class Method { Get, Post };
@@ -127,7 +127,8 @@ class HttpClient {
 
     // The text with every value of a secret field masked as "<hidden>": query
     // and form fields named token, PHPSESSID, secret, account, password,
-    // generated_code, or (the social networks' credentials) access_token,
+    // generated_code, the device's identity uuid, mac and uid, or (the social
+    // networks' credentials) access_token,
     // refresh_token, client_id, client_secret, api_key, oauth_consumer_key
     // and code (any case), and entries of those names in JSON, also in
     // JSON carried (escaped) as a field's value. Escaped values come out

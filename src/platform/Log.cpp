@@ -1,5 +1,6 @@
 #include "platform/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <utility>
@@ -18,7 +19,15 @@ Log::Sink& currentSink() {
     return sink;
 }
 
-void write(Log::Level level, std::string_view line) {
+bool isControl(char ch) {
+    auto c = static_cast<unsigned char>(ch);
+    return c < 0x20 || c == 0x7f;
+}
+
+void write(Log::Level level, std::string_view raw) {
+    std::string escaped;
+    std::string_view line = raw;
+    if (std::any_of(raw.begin(), raw.end(), isControl)) line = escaped = Log::printable(raw);
     std::lock_guard lock(logMutex());
     if (currentSink()) {
         currentSink()(level, line);
@@ -29,6 +38,23 @@ void write(Log::Level level, std::string_view line) {
 }
 
 } // namespace
+
+std::string Log::printable(std::string_view text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        if (isControl(ch)) {
+            auto c = static_cast<unsigned char>(ch);
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0x0f];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
 
 void Log::info(std::string_view line) {
     write(Level::Info, line);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -8,11 +9,17 @@ namespace platform {
 // The game's diagnostic lines: info, warning and error lines go to stderr,
 // or to a sink installed by a test. A warning is what the game expects and
 // plays on through (the game server is not there); an error is a fault.
-// Never hand it a secret.
+// Never hand it a secret. A line may carry texts from outside (server
+// answers, file names): its control characters are written as "%XX", so
+// that such a text can neither start a line of its own nor steer the
+// terminal.
 class Log {
   public:
     enum class Level { Info, Warning, Error };
     using Sink = std::function<void(Level, std::string_view)>;
+
+    // The text with every control character (below 0x20, and 0x7F) as "%XX".
+    static std::string printable(std::string_view text);
 
     static void info(std::string_view line);
     static void warning(std::string_view line);

@@ -47,16 +47,12 @@ std::string OpenDeviceId::value(const std::filesystem::path& homeDir) {
         Log::error("device id file " + file.string() + " does not hold an id; making a new one");
     }
     std::string id = makeId();
-    std::filesystem::create_directories(homeDir, ec);
+    AtomicFile::createFolders(homeDir, ec);
     std::string error;
     if (!AtomicFile::writeFileAtomically(file, id, &error, 0600)) {
         Log::error("device id not stored (" + error + "); it will change with the next run");
         return id;
     }
-    // A replaced file kept its old permission bits.
-    std::filesystem::permissions(file,
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::replace, ec);
     return id;
 }
 

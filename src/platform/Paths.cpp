@@ -1,5 +1,6 @@
 #include "platform/Paths.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Log.h"
 
 #include <cstdlib>
@@ -37,7 +38,7 @@ void Paths::setHomeDir(std::filesystem::path dir) {
 std::filesystem::path Paths::documentsDir() const {
     std::filesystem::path dir = homeDir_ / "Documents";
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    AtomicFile::createFolders(dir, ec);
     if (ec) {
         Log::error("cannot create " + dir.string() + ": " + ec.message());
         return {};

@@ -105,7 +105,7 @@ bool UserDefaults::synchronize() {
 bool UserDefaults::writeLocked() {
     if (!writable_) return false;
     std::error_code ec;
-    std::filesystem::create_directories(file_.parent_path(), ec);
+    AtomicFile::createFolders(file_.parent_path(), ec);
     std::string error;
     // Sign-in tokens live here too: only the player may read the file.
     if (!AtomicFile::writeFileAtomically(file_, values_.toJson(), &error, 0600)) {

@@ -14,7 +14,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr int kMaxJsonDepth = 512;
+constexpr int kMaxJsonDepth = Value::kMaxDepth;
 
 const Value& nullValue() {
     static const Value null;

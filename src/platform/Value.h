@@ -102,6 +102,9 @@ class Value {
     // Returns whether an entry was removed.
     bool remove(std::string_view key);
 
+    // The deepest nesting of arrays and dictionaries a parsed text may hold.
+    static constexpr int kMaxDepth = 512;
+
     // Parses JSON text. Malformed or too deeply nested text gives nullopt and,
     // when asked, an error text that quotes none of the input.
     static std::optional<Value> fromJson(std::string_view text, std::string* error = nullptr);

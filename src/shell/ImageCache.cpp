@@ -45,7 +45,8 @@ fs::path downloadDir(const ImageCache::Setup& setup) {
 // Made when missing; its parent (Documents) must exist already.
 void makeDownloadDir(const ImageCache::Setup& setup) {
     std::error_code error;
-    fs::create_directory(downloadDir(setup), error);
+    if (fs::is_directory(setup.documentsDir, error))
+        platform::AtomicFile::createFolders(downloadDir(setup), error);
 }
 
 // The lookup order shared by both caches. The scale-1 fallback is the "@2x"

@@ -79,7 +79,7 @@ bool Keychain::write(const std::string& service, const std::string& account,
     root.set("items", std::move(kept));
 
     std::error_code ec;
-    fs::create_directories(file_.parent_path(), ec);
+    platform::AtomicFile::createFolders(file_.parent_path(), ec);
     std::string error;
     if (!platform::AtomicFile::writeFileAtomically(file_, root.toJson(), &error, 0600)) {
         platform::Log::error("keychain not saved: " + error);

@@ -2,13 +2,16 @@
 
 #include "ui/Application.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Crypto.h"
 #include "platform/Log.h"
 #include "platform/Url.h"
 
 #include <glib.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -16,6 +19,7 @@
 #include <system_error>
 #include <utility>
 
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -325,10 +329,10 @@ std::string QYGlobal::fileApendDocumentsCreateIfNotExist(const std::string& name
     std::error_code ec;
     if (fs::exists(fs::symlink_status(path, ec))) return path;
     // Documents is always there for the game, as it was on the phone.
-    fs::create_directories(documentsDir(), ec);
-    ec.clear();
-    fs::create_directory(path, ec);
-    if (ec) platform::Log::error("cannot create the Documents folder " + name + ": " + ec.message());
+    platform::AtomicFile::createFolders(documentsDir(), ec);
+    // One level only, the player's alone.
+    if (::mkdir(path.c_str(), 0700) != 0)
+        platform::Log::error("cannot create the Documents folder " + name + ": " + std::strerror(errno));
     return path;
 }
 

@@ -53,7 +53,7 @@ bool FriendFile::write(const Value& value) const {
         platform::Log::error("friend file " + file_.filename().string() + " unreadable; kept as " +
                              aside->filename().string());
     }
-    fs::create_directories(file_.parent_path(), ec);
+    platform::AtomicFile::createFolders(file_.parent_path(), ec);
     std::string error;
     if (!platform::AtomicFile::writeFileAtomically(file_, value.toJson(), &error)) {
         platform::Log::error("friend file " + file_.filename().string() + " not written: " + error);

@@ -642,7 +642,10 @@ Color Compositor::pixel(int x, int y) const {
 // comes out about a third larger than at the default level).
 bool Compositor::writePng(const std::string& path) const {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
-    if (!file) return false;
+    return file && writePng(file.get());
+}
+
+bool Compositor::writePng(std::FILE* file) const {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (info == nullptr) {
@@ -657,7 +660,7 @@ bool Compositor::writePng(const std::string& path) const {
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file.get());
+    png_init_io(png, file);
     png_set_compression_level(png, 1);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
@@ -670,7 +673,7 @@ bool Compositor::writePng(const std::string& path) const {
         png_write_row(png, data + static_cast<size_t>(y) * stride);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fflush(file.get()) == 0 && !std::ferror(file.get());
+    return std::fflush(file) == 0 && !std::ferror(file);
 }
 
 } // namespace ui

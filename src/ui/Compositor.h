@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +64,8 @@ class Compositor {
     // The colour of one pixel of the last render (opaque).
     Color pixel(int x, int y) const;
     bool writePng(const std::string& path) const;
+    // The same into a file opened for writing (left open).
+    bool writePng(std::FILE* file) const;
 
   private:
     // What the last render drew of one layer.

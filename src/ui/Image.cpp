@@ -2,6 +2,7 @@
 
 #include "ui/CairoCanvas.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/SerialQueue.h"
 
@@ -461,7 +462,13 @@ ImagePtr Image::cropped(const Rect& pixelRect) const {
 }
 
 bool Image::writePng(const std::string& path) const {
-    return cairo_surface_write_to_png(surface(), path.c_str()) == CAIRO_STATUS_SUCCESS;
+    std::string png;
+    auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    return cairo_surface_write_to_png_stream(surface(), append, &png) == CAIRO_STATUS_SUCCESS &&
+           platform::AtomicFile::writeFileAtomically(path, png);
 }
 
 } // namespace ui

@@ -88,6 +88,7 @@ class Image {
     // A part of the image given in pixels, at the same scale; none when empty.
     ImagePtr cropped(const Rect& pixelRect) const;
 
+    // Writes the image as a PNG file, whole or not at all, readable by the player alone.
     bool writePng(const std::string& path) const;
 
   private:

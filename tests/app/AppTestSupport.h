@@ -236,11 +236,13 @@ class AppTest : public ::testing::Test {
     // The clock's time at the start, seconds since 1970.
     virtual double startTime() const { return kStart; }
 
+    // The game's home folder (`--home`); by default the temporary folder, with Documents made.
+    virtual std::filesystem::path homeDir() const { return home.path(); }
     std::filesystem::path settingsFile() const { return home.path() / "test-settings.json"; }
     RunOptions options() const {
         RunOptions options;
         options.headless = true;
-        options.homeDir = home.path().string();
+        options.homeDir = homeDir().string();
         options.bundleDir = TOWER_BUNDLE_DIR;
         options.settings = settingsFile().string();
         options.screenHeight = height();

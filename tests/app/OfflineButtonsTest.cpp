@@ -156,19 +156,37 @@ TEST_F(OfflineButtonsTest, AnOfflineSessionNotesTheMissingServerOnceAndWritesNoE
 class GoneGameHostTest : public OfflineButtonsTest {
   protected:
     std::string gameHost() const override { return "http://tower-game.invalid"; }
+
+    // The player card from the menu, then its look shop.
+    void openLookShop() {
+        tapMenu("self");
+        EXPECT_TRUE(scene()->hasViewWithTag(2020));
+        EXPECT_TRUE(onScreen("个人信息"));
+        auto* card = panel<UserInfoView>(2020);
+        ASSERT_NE(card, nullptr);
+        tapView(findButton(*card, UserInfoView::kChangeLook)); // "更换形象"
+        EXPECT_TRUE(scene()->hasViewWithTag(2021));
+    }
 };
 
 TEST_F(GoneGameHostTest, TheCardAndTheLookShopShowWhatTheGameKnows) {
-    tapMenu("self");
-    EXPECT_TRUE(scene()->hasViewWithTag(2020));
-    EXPECT_TRUE(onScreen("个人信息"));
-    auto* card = panel<UserInfoView>(2020);
-    ASSERT_NE(card, nullptr);
-    tapView(findButton(*card, UserInfoView::kChangeLook)); // "更换形象"
-    EXPECT_TRUE(scene()->hasViewWithTag(2021));
+    openLookShop();
     EXPECT_FALSE(onScreen(NetManager::kNetworkTip));
     EXPECT_FALSE(delegate->shell().waitingOverlay());
     EXPECT_TRUE(log.errors.empty()) << log.allText();
+}
+
+TEST_F(GoneGameHostTest, ALookListDamagedThousandsOfLevelsDeepOpensAnEmptyLookShop) {
+    // The looks kept from the last list, a property list whose "list" nests 100,000 arrays.
+    std::string deep = R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict><key>list</key>)";
+    for (int i = 0; i < 100000; ++i)
+        deep += "<array>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "</array>";
+    deep += "</dict></plist>";
+    std::ofstream(home.documents() / "purcharse_citizens.json", std::ios::binary) << deep;
+    openLookShop();
+    EXPECT_FALSE(onScreen(NetManager::kNetworkTip));
 }
 
 // A window's run: the desktop's browser is there (it notes what it opens).

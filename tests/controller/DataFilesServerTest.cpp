@@ -127,6 +127,9 @@ TEST_F(DataFilesServerTest, BadBodiesNeverReplaceATable) {
     xml.setXmlVersion("sys_config", "3");
     Response truncated = Response::ok(good.substr(0, good.size() - 8 - 3));
     Response otherKey = Response::ok(Des(Des::keyFromText("another key")).encipherZeroPadded(newConfig()));
+    // A good table, but longer than the game loads on its main thread.
+    Response tooLong = Response::ok(TableFixtures::encipher(TableFixtures::rows(
+        std::string(kConfig) + "<!--" + std::string(XMLInfo::maxTableBytes("sys_config"), 'x') + "-->")));
     struct Case {
         const char* what;
         Response answer;
@@ -136,6 +139,7 @@ TEST_F(DataFilesServerTest, BadBodiesNeverReplaceATable) {
         {"a truncated body", truncated},
         {"random bytes", Response::ok(std::string("\x13\x9a\x07\xff\x00\x42\x99\x10", 8) + "abcdefgh")},
         {"another key", otherKey},
+        {"a table far longer than the bundle's", tooLong},
         {"a dropped connection", Response::dropped()},
     };
     for (const Case& c : cases) {

@@ -298,6 +298,30 @@ TEST_F(XMLInfoTest, ADocumentsCopyThatDoesNotLoadGivesWayToTheBundlesAndIsKeptAs
     EXPECT_EQ(port.errorsContaining("sys_weibo"), 0);
 }
 
+TEST_F(XMLInfoTest, ADocumentsCopyFarLongerThanTheBundlesGivesWayToIt) {
+    // A table of exactly `bytes` bytes, its row followed by a long comment.
+    auto padded = [](const std::string& info, std::size_t bytes) {
+        std::string head = R"(<rows><w id="101" info=")" + info + R"("/><!--)";
+        std::string tail = "--></rows>";
+        return head + std::string(bytes - head.size() - tail.size(), 'x') + tail;
+    };
+    fx.writeBundle("sys_weibo", padded("bundle", 8000));
+    const std::size_t most = XMLInfo::kTableGrowth * 8000;
+    ASSERT_EQ(XMLInfo::maxTableBytes("sys_weibo"), most);
+    EXPECT_EQ(XMLInfo::maxTableBytes("sys_task"), XMLInfo::kMinTableBytes) << "not in the bundle";
+
+    fx.writeDocuments("sys_weibo", padded("documents", most));
+    XMLInfo::loadAllXml();
+    EXPECT_EQ(XMLInfo::getContent(101), "documents") << "as long as the game loads";
+
+    fx.writeDocuments("sys_weibo", padded("documents", most + 8));
+    port.errors.clear();
+    XMLInfo::loadAllXml();
+    EXPECT_EQ(XMLInfo::getContent(101), "bundle");
+    EXPECT_EQ(port.errorsContaining("larger than " + std::to_string(most) + " bytes"), 1);
+    EXPECT_TRUE(std::filesystem::exists(fx.documentsDir() / "sys_weibo.bad"));
+}
+
 TEST_F(XMLInfoTest, ZeroBytesInsideBlocksDropTheRestOfTheBlock) {
     // Plain blocks as a table file may hold them: each adds its bytes up to its first zero.
     std::string plain = std::string("<t><w \0XY", 9).substr(0, 8) + std::string("id=\"101\0", 8) +

@@ -70,16 +70,62 @@ TEST(AtomicFileTest, ImpossibleTargetsFailCleanly) {
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"folder", "plain"}));
 }
 
-TEST(AtomicFileTest, KeepsTheModeOfAnExistingFileAndSetsOneForANewFile) {
+TEST(AtomicFileTest, NewFilesAreThePlayersAloneAndOldOnesLoseWhatTheyShared) {
     TempDir dir;
-    const auto kept = dir / "kept";
-    writePlain(kept, "old");
-    std::filesystem::permissions(kept,
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    ASSERT_TRUE(AtomicFile::writeFileAtomically(kept, "new"));
-    EXPECT_EQ(modeOf(kept), 0600u);
-    ASSERT_TRUE(AtomicFile::writeFileAtomically(dir / "private", "x", nullptr, 0600));
-    EXPECT_EQ(modeOf(dir / "private"), 0600u);
+    mode_t previousMask = ::umask(022);
+    struct Case {
+        const char* name;
+        int existing; // -1: no file yet
+        unsigned newFileMode;
+        unsigned expected;
+    } cases[] = {
+        {"new save", -1, 0600, 0600},
+        {"new bundle table", -1, 0644, 0644},
+        {"save an earlier version left readable to all", 0644, 0600, 0600},
+        {"save the player made read-only", 0400, 0600, 0400},
+        {"bundle table", 0644, 0644, 0644},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = dir / c.name;
+        if (c.existing >= 0) {
+            writePlain(file, "old");
+            ASSERT_EQ(::chmod(file.c_str(), static_cast<mode_t>(c.existing)), 0);
+        }
+        ASSERT_TRUE(c.newFileMode == 0600
+                        ? AtomicFile::writeFileAtomically(file, "new")
+                        : AtomicFile::writeFileAtomically(file, "new", nullptr, c.newFileMode));
+        EXPECT_EQ(modeOf(file), c.expected);
+    }
+    ::umask(previousMask);
+}
+
+TEST(AtomicFileTest, FoldersAreMadePrivateAndFoldersThereKeepTheirMode) {
+    TempDir dir;
+    mode_t previousMask = ::umask(022);
+    std::filesystem::create_directories(dir / "open");
+    ASSERT_EQ(::chmod((dir / "open").c_str(), 0755), 0);
+    std::error_code ec;
+    EXPECT_TRUE(AtomicFile::createFolders(dir / "open" / "home" / "Documents" / "backup", ec))
+        << ec.message();
+    EXPECT_EQ(modeOf(dir / "open"), 0755u);
+    for (const char* made : {"open/home", "open/home/Documents", "open/home/Documents/backup"})
+        EXPECT_EQ(modeOf(dir / made), 0700u) << made;
+    EXPECT_TRUE(AtomicFile::createFolders(dir / "open" / "home", ec)) << "a folder that is there";
+
+    writePlain(dir / "plain", "x");
+    EXPECT_FALSE(AtomicFile::createFolders(dir / "plain" / "inside", ec));
+    EXPECT_TRUE(ec);
+
+    // An open folder of the game's is closed; through a link nothing changes.
+    EXPECT_TRUE(AtomicFile::makePrivate(dir / "open"));
+    EXPECT_EQ(modeOf(dir / "open"), 0700u);
+    std::filesystem::create_directories(dir / "elsewhere");
+    ASSERT_EQ(::chmod((dir / "elsewhere").c_str(), 0755), 0);
+    std::filesystem::create_directory_symlink(dir / "elsewhere", dir / "link");
+    EXPECT_FALSE(AtomicFile::makePrivate(dir / "link"));
+    EXPECT_EQ(modeOf(dir / "elsewhere"), 0755u);
+    ::umask(previousMask);
 }
 
 TEST(AtomicFileTest, ReadingWhatIsNotAFileFails) {

@@ -251,16 +251,17 @@ TEST(HttpRedactTest, SecretFieldsAreMaskedWhereverTheyAppear) {
     } cases[] = {
         {"http://h/view/index.php?action=1012&token=abc&PHPSESSID=def&version=2",
          "http://h/view/index.php?action=1012&token=<hidden>&PHPSESSID=<hidden>&version=2"},
-        {"action=1034&data=%7B%22uuid%22%3A%22u%22%7D&phpsessid=x%26y",
-         R"(action=1034&data={"uuid":"u"}&phpsessid=<hidden>)"},
+        {"action=1034&data=%7B%221034%22%3A%7B%22uuid%22%3A%22u-brask%22%2C%22mac%22%3A%22m%22%2C%22model%22%3A%221%22%7D%7D&phpsessid=x%26y",
+         R"(action=1034&data={"1034":{"uuid":"<hidden>","mac":"<hidden>","model":"1"}}&phpsessid=<hidden>)"},
+        {"data=r&uid=abc-brask&type=6", "data=r&uid=<hidden>&type=6"},
         {R"([{"action":"1034","data":{"token":"T1","u_id":"42","PHPSESSID":"S1"}}])",
          R"([{"action":"1034","data":{"token":"<hidden>","u_id":"42","PHPSESSID":"<hidden>"}}])"},
         {R"({"generated_code":{"code":"c"},"Password":7})",
          R"({"generated_code":"<hidden>","Password":"<hidden>"})"},
         {R"(cut {"secret": "s3" , "account":12 )", R"(cut {"secret": "<hidden>" , "account":<hidden> )"},
         {"tokens=1&mytoken=2", "tokens=1&mytoken=2"},
-        {"uid=7&access_token=AT&refresh_token=RT&client_secret=CS&code=C1&client_id=1&api_key=K&oauth_consumer_key=2",
-         "uid=7&access_token=<hidden>&refresh_token=<hidden>&client_secret=<hidden>&code=<hidden>"
+        {"u_id=7&access_token=AT&refresh_token=RT&client_secret=CS&code=C1&client_id=1&api_key=K&oauth_consumer_key=2",
+         "u_id=7&access_token=<hidden>&refresh_token=<hidden>&client_secret=<hidden>&code=<hidden>"
          "&client_id=<hidden>&api_key=<hidden>&oauth_consumer_key=<hidden>"},
         {"line\nbreak", "line%0Abreak"},
         {"http://h/res/a%20b.png?x=%25&password", "http://h/res/a%20b.png?x=%&password"},

@@ -579,3 +579,23 @@ TEST_F(SdlHostTest, ScreenshotKeyWritesTheNextFreeNumberedPng) {
     ASSERT_EQ(log.infos.size(), 1u);
     EXPECT_NE(log.infos[0].find("tower-screenshot-2.png"), std::string::npos) << log.infos[0];
 }
+
+TEST_F(SdlHostTest, ScreenshotKeyWritesNothingThroughALink) {
+    open({320, 480}, 1);
+    TempDir dir;
+    TempDir elsewhere;
+    // Another account's link, pointing at a file that is not there yet.
+    std::filesystem::create_symlink(elsewhere / "planted.png", dir / "tower-screenshot-1.png");
+    auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    LogCapture log;
+    key(SDLK_s);
+    std::filesystem::current_path(previous);
+
+    EXPECT_TRUE(elsewhere.entries().empty()) << "written through the link";
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "tower-screenshot-1.png"));
+    ImagePtr shot = Image::fromFile((dir / "tower-screenshot-2.png").string());
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->pixelHeight(), 480);
+    EXPECT_TRUE(log.errors.empty()) << log.allText();
+}

@@ -43,7 +43,9 @@ int main(int argc, char** argv) {
     if (plain->find('\0') != std::string::npos) return fail(inputPath + " holds a zero byte");
 
     Des des(Des::keyFromText(settings.tableKey()));
-    if (!platform::AtomicFile::writeFileAtomically(outputPath, des.encipherZeroPadded(*plain), &error)) {
+    // The bundle is read by whoever plays, not only by who built it.
+    if (!platform::AtomicFile::writeFileAtomically(outputPath, des.encipherZeroPadded(*plain), &error,
+                                                   0644)) {
         return fail(error);
     }
     return 0;

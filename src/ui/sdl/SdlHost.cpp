@@ -10,11 +10,15 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace ui {
 
@@ -296,8 +300,8 @@ void SdlHost::key(int keycode) {
         enterForeground();
         break;
     case SDLK_s: {
-        std::string path = nextScreenshotName();
-        if (screenshot(path))
+        std::string path;
+        if (screenshotToNextFile(path))
             platform::Log::info("Screenshot written to " + std::filesystem::absolute(path).string());
         else
             platform::Log::error("Screenshot: cannot write " + path);
@@ -545,13 +549,27 @@ bool SdlHost::screenshot(const std::string& path) {
     return compositor_->writePng(path);
 }
 
-std::string SdlHost::nextScreenshotName() {
-    for (int n = 1;; ++n) {
-        std::string name = "tower-screenshot-" + std::to_string(n) + ".png";
-        std::error_code ec;
-        // A folder that cannot be looked into: writing will say so.
-        if (!std::filesystem::exists(name, ec) || ec) return name;
+bool SdlHost::screenshotToNextFile(std::string& path) {
+    for (int n = 1; n <= kMaxScreenshots; ++n) {
+        path = "tower-screenshot-" + std::to_string(n) + ".png";
+        // Made new here: a name that is taken, even by a link to nowhere, is passed over.
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return false;
+        std::FILE* file = ::fdopen(fd, "wb");
+        if (file == nullptr) {
+            ::close(fd);
+            ::unlink(path.c_str());
+            return false;
+        }
+        compositor_->render();
+        exposed_ = true; // the window shows the same picture at its next frame
+        bool written = compositor_->writePng(file);
+        written = std::fclose(file) == 0 && written;
+        if (!written) ::unlink(path.c_str());
+        return written;
     }
+    return false;
 }
 
 } // namespace ui

@@ -90,8 +90,13 @@ class SdlHost {
 
     // Draws the picture now and writes it as a PNG; false when it cannot be written.
     bool screenshot(const std::string& path);
-    // "tower-screenshot-N.png" in the current folder, with the first N not taken.
-    static std::string nextScreenshotName();
+    // Draws the picture now and writes it as a new file
+    // "tower-screenshot-N.png" in the current folder, with the first N whose
+    // name is not taken (by anything, a link included: nothing is written
+    // through a link or over another file). `path` gets the name; false when
+    // it cannot be written.
+    bool screenshotToNextFile(std::string& path);
+    static constexpr int kMaxScreenshots = 100000;
 
   private:
     SdlHost(const Options& options, platform::Clock& clock);

@@ -1,0 +1,85 @@
+#include "AppTestSupport.h"
+
+#include <sys/stat.h>
+
+using namespace apptest;
+namespace fs = std::filesystem;
+
+// The program (GameStart) on a home folder it makes itself, under the usual
+// umask 022 that leaves new files readable to every account of the machine.
+class PrivateHomeTest : public AppTest {
+  protected:
+    void SetUp() override {
+        previousMask_ = ::umask(022);
+        AppTest::SetUp();
+    }
+    void TearDown() override {
+        AppTest::TearDown();
+        ::umask(previousMask_);
+    }
+    fs::path homeDir() const override { return home.path() / "tower"; }
+
+    // Every entry under the home, as "name mode" in octal, sorted.
+    std::vector<std::string> modes() const {
+        std::vector<std::string> out;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(homeDir())) {
+            struct stat st {};
+            EXPECT_EQ(::lstat(entry.path().c_str(), &st), 0) << entry.path();
+            char mode[8];
+            std::snprintf(mode, sizeof mode, "%o", st.st_mode & 07777);
+            out.push_back(fs::relative(entry.path(), homeDir()).string() + " " + mode);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+  private:
+    mode_t previousMask_ = 0;
+};
+
+TEST_F(PrivateHomeTest, WhatTheGameMakesIsThePlayersAlone) {
+    startPastTheGuide();
+    host->advance(3600); // an hour's backup on the way to the background
+    // A second run without the server: its behaviour log stays for the next upload.
+    server.stop();
+    restart();
+    endGame();
+
+    std::vector<std::string> made = modes();
+    struct stat home {};
+    ASSERT_EQ(::stat(homeDir().c_str(), &home), 0);
+    EXPECT_EQ(home.st_mode & 07777, 0700u);
+    // The player's save, backup, behaviour log, keys and defaults are among them.
+    for (const char* name :
+         {"Documents 700", "Documents/info.json 600", "Documents/backup 700", "Documents/daily_note/1 600",
+          "Documents/encode/1058.data 600", "keychain.json 600", "userdefaults.json 600"}) {
+        EXPECT_NE(std::find(made.begin(), made.end(), name), made.end())
+            << name << " is not among " << ::testing::PrintToString(made);
+    }
+    for (const std::string& entry : made) {
+        bool folder = fs::is_directory(fs::symlink_status(homeDir() / entry.substr(0, entry.rfind(' '))));
+        EXPECT_TRUE(entry.ends_with(folder ? " 700" : " 600")) << entry;
+    }
+}
+
+// A home an earlier version made, open to all: the home (perhaps the
+// player's own folder) keeps its mode, Documents becomes private.
+class EarlierHomeTest : public PrivateHomeTest {
+  protected:
+    void SetUp() override {
+        constexpr fs::perms kOpen = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec;
+        fs::create_directories(homeDir() / "Documents");
+        fs::permissions(homeDir(), kOpen);
+        fs::permissions(homeDir() / "Documents", kOpen);
+        PrivateHomeTest::SetUp();
+    }
+};
+
+TEST_F(EarlierHomeTest, ItsDocumentsFolderBecomesPrivate) {
+    struct stat st {};
+    ASSERT_EQ(::stat(homeDir().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+    ASSERT_EQ(::stat((homeDir() / "Documents").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+}
