@@ -221,6 +221,13 @@ const char* methodName(HttpClient::Method method) {
     return method == HttpClient::Method::Post ? "POST" : "GET";
 }
 
+bool isHttps(const std::string& url) {
+    constexpr std::string_view kScheme = "https:";
+    return url.size() >= kScheme.size() &&
+           std::equal(kScheme.begin(), kScheme.end(), url.begin(),
+                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
 size_t appendBody(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<HttpClient::Transfer*>(user);
     size_t bytes = size * count;
@@ -243,7 +250,8 @@ bool configure(HttpClient::Transfer& transfer, const HttpClient::Config& config)
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A download that began over https never goes on over plain http.
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, isHttps(request.url) ? "https" : "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
     // One connection per request, closed after it.

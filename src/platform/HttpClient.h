@@ -71,7 +71,8 @@ class HttpClient {
         Url::Fields form;                     // POST: sent as application/x-www-form-urlencoded
         std::vector<Part> parts;              // POST: when any, the body is multipart/form-data (form fields first)
         std::optional<double> timeoutSeconds; // none: the client's
-        bool followRedirects = false;         // downloads only; the game endpoint never redirects
+        bool followRedirects = false;         // downloads only; the game endpoint never redirects.
+                                              // From an https address only to https addresses.
         int tag = 0;                          // handed back in the result
         Value userData;                       // handed back in the result
 

@@ -301,4 +301,50 @@ TEST(HttpsTest, TheServerIsTrustedOnlyThroughTheCaFile) {
     EXPECT_EQ(tls.requestCount(), 1u);
 }
 
+// A download that began over TLS follows redirects only to https: a server
+// (or whoever answers in its place) cannot send it on in the clear.
+TEST(HttpsTest, ARedirectFromHttpsStaysOnHttps) {
+    TestServer tls(TestServer::Scheme::Https);
+    TestServer plain;
+    ASSERT_TRUE(tls.start());
+    ASSERT_TRUE(plain.start());
+    TempDir dir;
+    writeText(dir / "ca.pem", tls.certificatePem());
+    HttpClient::Config config = HttpFixture::defaultConfig();
+    config.caFile = (dir / "ca.pem").string();
+    auto redirect = [](const std::string& to) {
+        Response moved = Response::error(302);
+        moved.headers.emplace("Location", to);
+        return moved;
+    };
+    tls.serve("/art.png", Response::ok("secure"));
+    tls.serve("/to-https", redirect(tls.baseUrl() + "/art.png"));
+    tls.serve("/to-http", redirect(plain.baseUrl() + "/art.png"));
+    plain.serve("/art.png", Response::ok("in the clear"));
+    plain.serve("/to-https", redirect(tls.baseUrl() + "/art.png"));
+
+    struct Case {
+        std::string what;
+        std::string url;
+        std::string body; // "" : the download fails
+    } cases[] = {
+        {"https to https", tls.baseUrl() + "/to-https", "secure"},
+        {"https to http", tls.baseUrl() + "/to-http", ""},
+        {"http to https", plain.baseUrl() + "/to-https", "secure"},
+    };
+    HttpFixture http(config);
+    LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HttpClient::Request request = HttpClient::Request::get(c.url);
+        request.followRedirects = true;
+        for (const HttpClient::Result& result :
+             {http.roundTrip(request), HttpClient::fetch(request, config)}) {
+            EXPECT_EQ(result.succeeded(), !c.body.empty()) << result.errorText;
+            EXPECT_EQ(result.body, c.body);
+        }
+    }
+    EXPECT_TRUE(plain.requestsFor("/art.png").empty());
+}
+
 } // namespace
