@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace platform {
 
@@ -44,6 +45,18 @@ struct HttpClient::Transfer {
 };
 
 namespace {
+
+// The blocking fetches under way, and whether fetches are stopped.
+struct BlockingFetches {
+    std::mutex mutex;
+    bool stopped = false;
+    std::set<CURLM*> running;
+};
+
+BlockingFetches& blockingFetches() {
+    static BlockingFetches fetches;
+    return fetches;
+}
 
 constexpr std::array<std::string_view, 13> kSecretNames = {
     "token",         "PHPSESSID", "secret",  "account", "password",          "generated_code", "access_token",
@@ -512,8 +525,58 @@ HttpClient::Result HttpClient::fetch(const Request& request, const Config& confi
     Transfer transfer;
     transfer.request = request;
     if (!configure(transfer, config)) return complete(transfer, CURLE_FAILED_INIT);
-    CURLcode code = curl_easy_perform(transfer.easy);
-    return complete(transfer, code);
+    // A multi handle of its own, so that stopFetches() can wake it whatever the server does.
+    CURLM* multi = curl_multi_init();
+    if (multi == nullptr || curl_multi_add_handle(multi, transfer.easy) != CURLM_OK) {
+        if (multi != nullptr) curl_multi_cleanup(multi);
+        return complete(transfer, CURLE_FAILED_INIT);
+    }
+    BlockingFetches& fetches = blockingFetches();
+    bool stopped = false;
+    {
+        std::lock_guard lock(fetches.mutex);
+        stopped = fetches.stopped;
+        if (!stopped) fetches.running.insert(multi);
+    }
+    std::optional<CURLcode> code;
+    while (!stopped && !code) {
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left))
+            if (message->msg == CURLMSG_DONE) code = message->data.result;
+        if (code) break;
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        std::lock_guard lock(fetches.mutex);
+        stopped = fetches.stopped;
+    }
+    {
+        std::lock_guard lock(fetches.mutex);
+        fetches.running.erase(multi);
+    }
+    curl_multi_remove_handle(multi, transfer.easy);
+    curl_multi_cleanup(multi);
+    if (!code) {
+        Result result;
+        result.tag = request.tag;
+        result.userData = request.userData;
+        return cancelledResult(std::move(result));
+    }
+    return complete(transfer, *code);
+}
+
+void HttpClient::stopFetches() {
+    BlockingFetches& fetches = blockingFetches();
+    std::lock_guard lock(fetches.mutex);
+    fetches.stopped = true;
+    for (CURLM* multi : fetches.running)
+        curl_multi_wakeup(multi);
+}
+
+void HttpClient::resumeFetches() {
+    BlockingFetches& fetches = blockingFetches();
+    std::lock_guard lock(fetches.mutex);
+    fetches.stopped = false;
 }
 
 std::string HttpClient::redact(std::string_view text) {
