@@ -93,14 +93,7 @@ TEST_F(AppLifeTest, AFailedDataFileFetchAtStartEndsTheGameAfterItsDialog) {
 // once, leaving the server with most of the table to send, and the game's
 // table as it was.
 TEST_F(AppLifeTest, TheEndStopsADataFilePassWhateverTheStaticServerDoes) {
-    platform::Value entry = platform::Value::Dictionary{};
-    entry.set("isDownload", "1");
-    entry.set("version", "7");
-    platform::Value list = platform::Value::Dictionary{};
-    list.set("sys_task", entry);
-    platform::Value answer = platform::Value::Dictionary{};
-    answer.set("list", list);
-    server.setData("1043", answer);
+    server.setData("1043", dataFileCheck("sys_task", "7"));
     testserver::Response slow = testserver::Response::ok(std::string(40, 'x'), "application/octet-stream");
     slow.trickle = std::chrono::seconds(2);
     server.server().serve("/xml/sys_task", slow);

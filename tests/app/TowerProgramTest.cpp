@@ -188,14 +188,7 @@ TEST_F(TowerProgramTest, EachHomeLogsInWithTheDigestOfItsOwnKeychainUuid) {
 // The run ends only after the data-file pass the login started: the tables
 // and their versions are both kept, so the next start does not fetch them again.
 TEST_F(TowerProgramTest, AHeadlessRunKeepsTheTablesItFetchedWithTheirVersions) {
-    platform::Value entry = platform::Value::Dictionary{};
-    entry.set("isDownload", "1");
-    entry.set("version", "7");
-    platform::Value list = platform::Value::Dictionary{};
-    list.set("sys_task", entry);
-    platform::Value answer = platform::Value::Dictionary{};
-    answer.set("list", list);
-    server.setData("1043", answer);
+    server.setData("1043", dataFileCheck("sys_task", "7"));
     // A slow network: the table comes well after the run's game time is over.
     std::string table = apptest::readFile(std::filesystem::path(TOWER_BUNDLE_DIR) / "sys_task");
     ASSERT_FALSE(table.empty());
@@ -223,14 +216,7 @@ TEST_F(TowerProgramTest, ASlowArtServerDoesNotKeepTheProgramAfterTheGameEnds) {
                   R"(<row sysId="4004" name="仓库" goods="0" time="0" income="0")"
                   R"( coins="20000" gems="0" unlockFloorNum="0" unlockGems="0")"
                   R"( unlockDream="0" unlockStorage="0" citizen="0" hurryGems="0"/>)");
-    platform::Value entry = platform::Value::Dictionary{};
-    entry.set("isDownload", "1");
-    entry.set("version", "7");
-    platform::Value list = platform::Value::Dictionary{};
-    list.set("sys_floor_zh-Hans", entry);
-    platform::Value answer = platform::Value::Dictionary{};
-    answer.set("list", list);
-    server.setData("1043", answer);
+    server.setData("1043", dataFileCheck("sys_floor_zh-Hans", "7"));
     server.server().serve("/xml/sys_floor_zh-Hans",
                           testserver::Response::ok(tables.encipherZeroPadded(floors)));
     testserver::Response slow = testserver::Response::ok(std::string(100, 'x'), "image/png");
