@@ -103,6 +103,8 @@ bool GameStart::prepare() {
 }
 
 bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine> sound, UrlOpener* browser) {
+    // Downloads run from the launch until the end (which stops them).
+    platform::HttpClient::resumeFetches();
     defaults_ = std::make_shared<platform::UserDefaults>(paths_.homeDir() / platform::UserDefaults::kFileName);
     SocialContext social;
     social.loop = &loop;
@@ -219,6 +221,8 @@ void GameStart::end() {
     if (ended_ || !delegate_) return;
     ended_ = true;
     ui::Application::getInstance().enterBackground();
+    // The downloads on the game's queues end now, whatever their servers do.
+    platform::HttpClient::stopFetches();
     NetManager::getInstance().shutdown();
     // A social login's listener and its time-out end with the run loop.
     if (loginPage_) loginPage_->shutdown();
@@ -226,9 +230,8 @@ void GameStart::end() {
     // open: they close now, so that the pictures they still fetch (the
     // recommended apps' icons, the followers' avatars) end on a live loop.
     if (MainView* scene = MainView::instanceIfMade()) scene->closeAllView();
-    // The pictures still being read or fetched on the game's queues hand their
-    // results to the run loop: they finish while it is there (a fetch at most
-    // until its time-out).
+    // The pictures still being read on the game's queues hand their results
+    // to the run loop: they finish while it is there (their fetches stopped).
     FloorView::floorQueue().waitIdle();
     if (MainView* scene = MainView::instanceIfMade()) scene->citizenDownloadQueue().waitIdle();
     NoticeView::imageQueue().waitIdle();

@@ -36,6 +36,7 @@ bool fetchTable(const std::string& staticHost, HttpClient::Config config, const 
     config.maxBodyBytes = XMLInfo::maxTableBytes(name);
     HttpClient::Result result = HttpClient::fetch(
         HttpClient::Request::get(staticHost + "/xml/" + platform::Url::escape(name)), config);
+    if (result.error == HttpClient::Error::Cancelled) return false; // the game is ending
     std::string reason;
     if (result.error != HttpClient::Error::None)
         reason = std::string(HttpClient::errorName(result.error));
@@ -67,6 +68,10 @@ void DataFileDownloader::waitForQueue() {
     if (queue_) queue_->waitIdle();
 }
 
+void DataFileDownloader::stopDownloadXmlFiles() {
+    ++*stops_;
+}
+
 Files DataFileDownloader::filesToFetch(const Value& answer) {
     Files files;
     for (const auto& [name, entry] : answer["list"].dictionary()) {
@@ -96,10 +101,13 @@ void DataFileDownloader::downloadXmlFiles(const Value& answer, bool onWifi, Fini
     if (!queue_) queue_ = std::make_unique<platform::SerialQueue>("data files");
     const std::string staticHost = setup.settings.staticHost();
     HttpClient::Config config = HttpClient::Config::fromSettings(setup.settings);
+    std::shared_ptr<std::atomic<int>> stops = stops_;
+    const int begun = *stops;
     queue_->async(
-        [files, staticHost, config, documents] {
+        [files, staticHost, config, documents, stops, begun] {
             Outcome outcome;
             for (const auto& file : files) {
+                if (*stops != begun) break;
                 if (fetchTable(staticHost, config, documents, file.first))
                     outcome.arrived.push_back(file);
                 else
@@ -108,7 +116,8 @@ void DataFileDownloader::downloadXmlFiles(const Value& answer, bool onWifi, Fini
             return outcome;
         },
         *setup.runLoop,
-        [onWifi, finished = std::move(finished)](Outcome outcome) {
+        [onWifi, finished = std::move(finished), stops, begun](Outcome outcome) {
+            if (*stops != begun) return;
             XmlData& xml = XmlData::getInstance();
             for (const auto& [name, version] : outcome.arrived)
                 xml.setXmlVersion(name, version);

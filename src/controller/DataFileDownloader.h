@@ -2,6 +2,7 @@
 
 #include "platform/Value.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,6 +45,10 @@ class DataFileDownloader {
     // Waits until the data-file queue is idle: a pass in flight has ended and
     // its results are posted to the run loop.
     void waitForQueue();
+    // The game's end: every pass queued or under way fetches no more files
+    // and ends without an outcome (no note, no reload, no completion). Its
+    // fetch under way ends with HttpClient::stopFetches(). A later pass runs.
+    void stopDownloadXmlFiles();
     // Waits for the queue. For tests only.
     static void resetForTests();
 
@@ -51,4 +56,6 @@ class DataFileDownloader {
     DataFileDownloader() = default;
 
     std::unique_ptr<platform::SerialQueue> queue_;
+    // Grows with every stop; a pass begun under an older value ends.
+    std::shared_ptr<std::atomic<int>> stops_ = std::make_shared<std::atomic<int>>(0);
 };

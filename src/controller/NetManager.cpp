@@ -430,6 +430,7 @@ void NetManager::shutdown() {
     parked_.clear();
     loginLoading_ = false;
     client_.reset();
+    stopDownloads();
 }
 
 void NetManager::loginFailed(bool unreachable) {

@@ -101,8 +101,9 @@ class NetManager {
     const std::string& uid() const { return uid_; }
     bool isLoginLoading() const { return loginLoading_; }
 
-    // Lets go of the HTTP client: requests on their way end unanswered.
-    // Called before the run loop ends.
+    // Lets go of the HTTP client: requests on their way end unanswered; the
+    // art and data-file passes stop (stopDownloads). Called before the run
+    // loop ends, after HttpClient::stopFetches().
     void shutdown();
 
     // --- data files ------------------------------------------------------------------
@@ -113,6 +114,10 @@ class NetManager {
     void downloadXMLs();
     // The art pass, on Wi-Fi only (NetManagerDataFiles.cpp).
     void downloadResource();
+    // The art pass and the data-file passes stop (nothing queued is fetched,
+    // and no outcome follows); their queues are idle when this returns, at
+    // once when HttpClient::stopFetches() came first.
+    void stopDownloads();
 
     // --- answers and their handlers ----------------------------------------------------
     // Sends 1031 for each logged-in social network.

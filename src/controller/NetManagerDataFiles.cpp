@@ -23,6 +23,16 @@ void NetManager::downloadResource() {
     ResourceDownloader::getInstance().downloadResource(onWifi());
 }
 
+void NetManager::stopDownloads() {
+    ResourceDownloader& art = ResourceDownloader::getInstance();
+    art.stopDownloadResource();
+    DataFileDownloader& files = DataFileDownloader::getInstance();
+    files.stopDownloadXmlFiles();
+    // What the passes still hand to the run loop is posted before it goes.
+    art.waitForQueue();
+    files.waitForQueue();
+}
+
 void NetManager::downloadDataFiles(const Value& files, NetCallBackItemPtr item) {
     Value answer = Value::Dictionary{};
     answer.set("list", files);

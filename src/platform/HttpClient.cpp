@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace platform {
 
@@ -44,6 +45,18 @@ struct HttpClient::Transfer {
 };
 
 namespace {
+
+// The blocking fetches under way, and whether fetches are stopped.
+struct BlockingFetches {
+    std::mutex mutex;
+    bool stopped = false;
+    std::set<CURLM*> running;
+};
+
+BlockingFetches& blockingFetches() {
+    static BlockingFetches fetches;
+    return fetches;
+}
 
 // The login's "uuid" and "mac" are the whole proof of the player's identity;
 // the reports' "uid" is the same device key with the channel after it.
@@ -213,6 +226,13 @@ const char* methodName(HttpClient::Method method) {
     return method == HttpClient::Method::Post ? "POST" : "GET";
 }
 
+bool isHttps(const std::string& url) {
+    constexpr std::string_view kScheme = "https:";
+    return url.size() >= kScheme.size() &&
+           std::equal(kScheme.begin(), kScheme.end(), url.begin(),
+                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
 size_t appendBody(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<HttpClient::Transfer*>(user);
     size_t bytes = size * count;
@@ -235,7 +255,8 @@ bool configure(HttpClient::Transfer& transfer, const HttpClient::Config& config)
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A download that began over https never goes on over plain http.
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, isHttps(request.url) ? "https" : "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
     // One connection per request, closed after it.
@@ -496,8 +517,58 @@ HttpClient::Result HttpClient::fetch(const Request& request, const Config& confi
     Transfer transfer;
     transfer.request = request;
     if (!configure(transfer, config)) return complete(transfer, CURLE_FAILED_INIT);
-    CURLcode code = curl_easy_perform(transfer.easy);
-    return complete(transfer, code);
+    // A multi handle of its own, so that stopFetches() can wake it whatever the server does.
+    CURLM* multi = curl_multi_init();
+    if (multi == nullptr || curl_multi_add_handle(multi, transfer.easy) != CURLM_OK) {
+        if (multi != nullptr) curl_multi_cleanup(multi);
+        return complete(transfer, CURLE_FAILED_INIT);
+    }
+    BlockingFetches& fetches = blockingFetches();
+    bool stopped = false;
+    {
+        std::lock_guard lock(fetches.mutex);
+        stopped = fetches.stopped;
+        if (!stopped) fetches.running.insert(multi);
+    }
+    std::optional<CURLcode> code;
+    while (!stopped && !code) {
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left))
+            if (message->msg == CURLMSG_DONE) code = message->data.result;
+        if (code) break;
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        std::lock_guard lock(fetches.mutex);
+        stopped = fetches.stopped;
+    }
+    {
+        std::lock_guard lock(fetches.mutex);
+        fetches.running.erase(multi);
+    }
+    curl_multi_remove_handle(multi, transfer.easy);
+    curl_multi_cleanup(multi);
+    if (!code) {
+        Result result;
+        result.tag = request.tag;
+        result.userData = request.userData;
+        return cancelledResult(std::move(result));
+    }
+    return complete(transfer, *code);
+}
+
+void HttpClient::stopFetches() {
+    BlockingFetches& fetches = blockingFetches();
+    std::lock_guard lock(fetches.mutex);
+    fetches.stopped = true;
+    for (CURLM* multi : fetches.running)
+        curl_multi_wakeup(multi);
+}
+
+void HttpClient::resumeFetches() {
+    BlockingFetches& fetches = blockingFetches();
+    std::lock_guard lock(fetches.mutex);
+    fetches.stopped = false;
 }
 
 std::string HttpClient::redact(std::string_view text) {

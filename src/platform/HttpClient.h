@@ -71,7 +71,8 @@ class HttpClient {
         Url::Fields form;                     // POST: sent as application/x-www-form-urlencoded
         std::vector<Part> parts;              // POST: when any, the body is multipart/form-data (form fields first)
         std::optional<double> timeoutSeconds; // none: the client's
-        bool followRedirects = false;         // downloads only; the game endpoint never redirects
+        bool followRedirects = false;         // downloads only; the game endpoint never redirects.
+                                              // From an https address only to https addresses.
         int tag = 0;                          // handed back in the result
         Value userData;                       // handed back in the result
 
@@ -120,6 +121,11 @@ class HttpClient {
     // worker threads (data-file and art downloads); never on the main thread.
     Result fetch(const Request& request) const { return fetch(request, config_); }
     static Result fetch(const Request& request, const Config& config);
+    // The game's end: every fetch under way ends at once, and every later one
+    // at its start, with Error::Cancelled (nothing is logged), whatever the
+    // servers do; until resumeFetches(), which a game's start calls. Any thread.
+    static void stopFetches();
+    static void resumeFetches();
 
     // Initialises libcurl for the process. Call it once at start, before any
     // other thread runs; later calls do nothing. The client calls it too.

@@ -1,5 +1,6 @@
 #include "services/LoopbackAuthorizationPage.h"
 
+#include "services/LoopbackListener.h"
 #include "services/UrlOpener.h"
 
 #include "platform/Log.h"
@@ -7,10 +8,8 @@
 
 #include <httplib.h>
 
-#include <atomic>
 #include <cstdio>
 #include <random>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -37,18 +36,12 @@ std::string backToGamePage() {
 
 } // namespace
 
-// One listener on 127.0.0.1, serving on its own thread until it is closed.
+// The listener of one login on 127.0.0.1, and the return it waits for.
 struct LoopbackAuthorizationPage::Listener {
-    httplib::Server server;
-    std::thread thread;
+    std::unique_ptr<LoopbackListener> server;
     int port = 0;
     std::string state;
     std::string redirect;
-
-    ~Listener() {
-        server.stop();
-        if (thread.joinable()) thread.join();
-    }
 };
 
 LoopbackAuthorizationPage::LoopbackAuthorizationPage(platform::RunLoop& loop, UrlOpener& browser,
@@ -84,7 +77,8 @@ void LoopbackAuthorizationPage::present(Prompt prompt, Answer answer) {
     }
 
     auto listener = std::make_unique<Listener>();
-    listener->port = listener->server.bind_to_any_port("127.0.0.1");
+    listener->server = LoopbackListener::bind();
+    listener->port = listener->server ? listener->server->port() : 0;
     if (listener->port <= 0) {
         finish({Outcome::Kind::Failed, "", "no port for the login's return", ""});
         return;
@@ -98,8 +92,8 @@ void LoopbackAuthorizationPage::present(Prompt prompt, Answer answer) {
     std::string expected = listener->state;
     std::string redirect = listener->redirect;
     platform::RunLoop* loop = &loop_;
-    listener->server.Get(path, [this, alive, expected, redirect, loop](const httplib::Request& request,
-                                                                     httplib::Response& response) {
+    auto onReturn = [this, alive, expected, redirect, loop](const httplib::Request& request,
+                                                            httplib::Response& response) {
         if (request.get_param_value("state") != expected) {
             response.status = 400;
             response.set_content("This return is not the game's login.", "text/plain; charset=utf-8");
@@ -116,16 +110,11 @@ void LoopbackAuthorizationPage::present(Prompt prompt, Answer answer) {
         loop->post([this, alive, outcome = std::move(outcome)]() mutable {
             if (auto live = alive.lock(); live && *live && listener_) finish(std::move(outcome));
         });
-    });
-    Listener* serving = listener.get();
-    auto finished = std::make_shared<std::atomic<bool>>(false);
-    listener->thread = std::thread([serving, finished] {
-        serving->server.listen_after_bind();
-        *finished = true;
-    });
-    // stop() only reaches a server whose accept loop has begun.
-    while (!listener->server.is_running() && !*finished)
-        std::this_thread::yield();
+    };
+    if (!listener->server->listen(path, std::move(onReturn))) {
+        finish({Outcome::Kind::Failed, "", "no listener for the login's return", ""});
+        return;
+    }
     listener_ = std::move(listener);
     loop_.performAfter(timeoutSeconds_, this, kTimerName, [this] {
         finish({Outcome::Kind::Failed, "", "no return from the login page in time", ""});

@@ -19,7 +19,9 @@ class RunLoop;
 // browser gets a short page that sends the player back to the game. Returns
 // with another state are turned away and the listener waits on. The listener
 // closes after the return or after the time-out (the login then fails), and
-// when another login starts. Main thread, but for the listener's own thread.
+// when another login starts; closing never waits for the listener's threads
+// or its clients (see LoopbackListener for what it holds). Main thread, but
+// for the listener's own threads.
 class LoopbackAuthorizationPage : public AuthorizationPage {
   public:
     static constexpr const char* kBackToGame = "可以回到游戏了";

@@ -88,6 +88,26 @@ TEST_F(AppLifeTest, AFailedDataFileFetchAtStartEndsTheGameAfterItsDialog) {
     EXPECT_TRUE(General::floorInfoMap.empty());
 }
 
+// The static server is slow (a byte every two seconds) while the table that
+// the login's check marked is fetched: the game's end stops the pass at
+// once, leaving the server with most of the table to send, and the game's
+// table as it was.
+TEST_F(AppLifeTest, TheEndStopsADataFilePassWhateverTheStaticServerDoes) {
+    server.setData("1043", dataFileCheck("sys_task", "7"));
+    testserver::Response slow = testserver::Response::ok(std::string(40, 'x'), "application/octet-stream");
+    slow.trickle = std::chrono::seconds(2);
+    server.server().serve("/xml/sys_task", slow);
+    writeTowerSave();
+    start();
+    ASSERT_TRUE(waitUntil([this] { return !server.server().requestsFor("/xml/sys_task").empty(); }));
+
+    endGame();
+    std::vector<testserver::Departure> gone = server.server().departures(1, std::chrono::seconds(60));
+    ASSERT_EQ(gone.size(), 1u);
+    EXPECT_LT(gone[0].sent, gone[0].size / 4);
+    EXPECT_FALSE(std::filesystem::exists(home.documents() / "sys_task"));
+}
+
 TEST_F(AppLifeTest, TheDeviceTokenGoesToTheServerWithoutBlanksAndBrackets) {
     start();
     ASSERT_TRUE(settle());

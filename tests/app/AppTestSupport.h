@@ -181,6 +181,18 @@ inline int unusedPort() {
     return port;
 }
 
+// A data-file check answer (1043) that marks one table for download at that version.
+inline platform::Value dataFileCheck(const std::string& table, const std::string& version) {
+    platform::Value entry = platform::Value::Dictionary{};
+    entry.set("isDownload", "1");
+    entry.set("version", version);
+    platform::Value list = platform::Value::Dictionary{};
+    list.set(table, entry);
+    platform::Value answer = platform::Value::Dictionary{};
+    answer.set("list", list);
+    return answer;
+}
+
 // Settings that send the game, its data files, its art and the social
 // networks' clients to `host` (the networks under /sina/, /tencent/, /renren/).
 inline void writeSettings(const std::filesystem::path& file, const std::string& host) {

@@ -6,6 +6,7 @@
 #include "panels/SocialBinding.h"
 
 #include "services/LoopbackAuthorizationPage.h"
+#include "services/LoopbackListener.h"
 
 #include "shell/AppShell.h"
 #include "shell/NotifyView.h"
@@ -15,6 +16,9 @@
 #include "ui/TableView.h"
 #include "ui/sdl/SdlUrlOpener.h"
 
+#include <poll.h>
+#include <sys/time.h>
+
 using namespace apptest;
 
 namespace {
@@ -22,6 +26,76 @@ namespace {
 testserver::Response json(const std::string& body) {
     return testserver::Response::ok(body, "application/json");
 }
+
+// A TCP connection to the loopback port; -1 when none could be made.
+int connectTo(int port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+    if (fd >= 0) ::close(fd);
+    return -1;
+}
+
+// The port of a return address "http://127.0.0.1:<port>/…".
+int portOf(const std::string& address) {
+    return std::atoi(address.c_str() + std::string("http://127.0.0.1:").size());
+}
+
+// A local program that keeps a request to the login's listener going: the
+// request line, then a header line every `every`, `lines` in all, and never
+// the blank line that would end it; it closes its connection after the last.
+class SlowClient {
+  public:
+    SlowClient(int port, std::chrono::milliseconds every, int lines) : lines_(lines) {
+        thread_ = std::thread([this, port, every] {
+            int fd = connectTo(port);
+            std::string line = "GET /sina/callback?state=held HTTP/1.1\r\n";
+            std::unique_lock lock(mutex_);
+            while (fd >= 0 && sent_ < lines_) {
+                if (::send(fd, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size()))
+                    break;
+                ++sent_;
+                changed_.notify_all();
+                line = "X-Still-There: " + std::to_string(sent_) + "\r\n";
+                if (changed_.wait_for(lock, every, [this] { return stopped_; })) break;
+            }
+            if (fd >= 0) ::close(fd);
+            done_ = true;
+            changed_.notify_all();
+        });
+    }
+    ~SlowClient() {
+        {
+            std::lock_guard lock(mutex_);
+            stopped_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    // Waits (30 s at most) until that many lines went out.
+    bool waitSent(int count) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return sent_ >= count || done_; }) &&
+               sent_ >= count;
+    }
+    // Whether it sent every line and hung up by itself.
+    bool finishedAlone() {
+        std::lock_guard lock(mutex_);
+        return done_ && sent_ == lines_;
+    }
+
+  private:
+    const int lines_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int sent_ = 0;
+    bool stopped_ = false;
+    bool done_ = false;
+    std::thread thread_;
+};
 
 // The fixture's tower with resident 10003 moved out: the house (floor 3)
 // has its second bed free.
@@ -207,4 +281,116 @@ TEST_F(NoBrowserLoginTest, ALoginFailsAtOnceWhenTheBrowserCannotBeOpened) {
         EXPECT_FALSE(spinnerTurns());
         EXPECT_TRUE(bindings().empty());
     }
+}
+
+// A local program (or a browser's kept-alive connection) that holds a request
+// to the login's listener open does not hold up the game: however the login
+// ends, the game goes on at once, long before that client would stop.
+TEST_F(SocialLoginTest, AClientHoldingTheLoginsListenerNeverHoldsUpTheGame) {
+    enum class End { Refusal, TimeOut, NewLogin, Grant, GameEnd };
+    // The last two log in to another network each: a granted login is not asked again.
+    struct Case {
+        End end;
+        int network;
+    } cases[] = {{End::Refusal, SocialBinding::kSina},
+                 {End::TimeOut, SocialBinding::kSina},
+                 {End::NewLogin, SocialBinding::kSina},
+                 {End::Grant, SocialBinding::kSina},
+                 {End::GameEnd, SocialBinding::kTencent}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.end));
+        std::string network = c.network == SocialBinding::kSina ? "sina" : "tencent";
+        serveAuthorization(server.server(), network, Return::Never);
+        scene()->closeAllView();
+        host->advance(NotifyView::kDuration + 1);
+        browser_->pages.clear();
+        tapRecruitmentRow(c.network);
+        ASSERT_TRUE(waitUntil([&] { return !browser_->pages.empty(); }));
+        testserver::Request asked = server.server().requestsFor("/" + network + "/oauth2/authorize").back();
+        std::string redirect = asked.param("redirect_uri");
+        std::string back = redirect + "?state=" + asked.param("state");
+
+        // A header line every 0.2 s: well inside any read time-out, for 10 s.
+        SlowClient slow(portOf(redirect), std::chrono::milliseconds(200), 50);
+        ASSERT_TRUE(slow.waitSent(2)); // the listener has it mid-request
+        std::string failure = SocialBinding::loginFailedText(c.network);
+        switch (c.end) {
+        case End::Refusal:
+            browser_->openURL(back + "&error=access_denied");
+            ASSERT_TRUE(waitUntil([&] { return onScreen(failure); }));
+            break;
+        case End::TimeOut:
+            host->advance(LoopbackAuthorizationPage::kDefaultTimeoutSeconds);
+            ASSERT_TRUE(waitUntil([&] { return onScreen(failure); }));
+            break;
+        case End::NewLogin: {
+            size_t pages = server.server().requestsFor("/" + network + "/oauth2/authorize").size();
+            scene()->closeAllView();
+            tapRecruitmentRow(c.network);
+            ASSERT_TRUE(waitUntil([&] {
+                return server.server().requestsFor("/" + network + "/oauth2/authorize").size() > pages;
+            }));
+            break;
+        }
+        case End::Grant:
+            browser_->openURL(back + "&code=CODE-7");
+            ASSERT_TRUE(waitUntil([&] { return !bindings().empty(); }));
+            break;
+        case End::GameEnd:
+            endGame();
+            break;
+        }
+        EXPECT_FALSE(slow.finishedAlone()) << "the game waited for the slow client";
+        if (c.end != End::GameEnd) {
+            ASSERT_TRUE(settle());
+            host->advance(1);
+        }
+    }
+}
+
+// A flood of idle connections to the login's listener costs the game a few
+// descriptors: all but a handful are closed at once, and the browser's
+// return that comes after them is answered and logs the player in.
+TEST_F(SocialLoginTest, TwoHundredIdleConnectionsLeaveTheLoginWorking) {
+    serveAuthorization(server.server(), "sina", Return::Never);
+    tapRecruitmentRow(SocialBinding::kSina);
+    ASSERT_TRUE(waitUntil([&] { return !browser_->pages.empty(); }));
+    testserver::Request asked = server.server().requestsFor("/sina/oauth2/authorize").back();
+    std::string redirect = asked.param("redirect_uri");
+    int port = portOf(redirect);
+
+    std::vector<int> idle;
+    struct Closer {
+        std::vector<int>& fds;
+        ~Closer() {
+            for (int fd : fds)
+                ::close(fd);
+        }
+    } closer{idle};
+    for (int i = 0; i < 200; ++i) {
+        int fd = connectTo(port);
+        ASSERT_GE(fd, 0) << i;
+        idle.push_back(fd);
+    }
+    // A request after them: once it is answered, the listener has met every one of them.
+    int probe = connectTo(port);
+    ASSERT_GE(probe, 0);
+    timeval bound{30, 0};
+    ::setsockopt(probe, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+    std::string request = "GET /elsewhere HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    ASSERT_EQ(::send(probe, request.data(), request.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(request.size()));
+    char answer[64] = {};
+    ASSERT_GT(::recv(probe, answer, sizeof answer - 1, 0), 0) << "the listener never answered";
+    EXPECT_EQ(std::string(answer).rfind("HTTP/1.1 404", 0), 0u) << answer;
+    ::close(probe);
+    std::vector<pollfd> polled;
+    for (int fd : idle)
+        polled.push_back({fd, POLLIN, 0});
+    ::poll(polled.data(), polled.size(), 0);
+    auto closed = std::count_if(polled.begin(), polled.end(), [](const pollfd& p) { return p.revents != 0; });
+    EXPECT_GE(closed, static_cast<long>(idle.size() - LoopbackListener::kMaxConnections));
+
+    browser_->openURL(redirect + "?state=" + asked.param("state") + "&code=CODE-7");
+    ASSERT_TRUE(waitUntil([&] { return !bindings().empty(); }));
 }

@@ -3,6 +3,8 @@
 #include "shell/QYUUIDManager.h"
 #include "shell/XDisplay.h"
 
+#include "model/Des.h"
+
 #include "platform/Crypto.h"
 
 #include "ui/Image.h"
@@ -47,9 +49,11 @@ void addLines(ProgramRun& run, const std::string& text) {
 }
 
 // Runs the tower program with these arguments; standard error joins the report.
-ProgramRun runProgram(const std::string& args, const std::string& environment = {}) {
+// With a bound, a program still running that many seconds on is ended (status 124).
+ProgramRun runProgram(const std::string& args, const std::string& environment = {}, int boundSeconds = 0) {
     ProgramRun run;
-    std::string command = environment + " " + std::string(TOWER_PROGRAM) + " " + args + " 2>&1";
+    std::string bound = boundSeconds > 0 ? "timeout -k 5 " + std::to_string(boundSeconds) + " " : "";
+    std::string command = environment + " " + bound + std::string(TOWER_PROGRAM) + " " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
     std::string text;
@@ -168,9 +172,9 @@ class TowerProgramTest : public AppTest {
   protected:
     // The program on the test's home: the test's own game (which may have
     // written the save) ends first, as only one game runs on a home.
-    ProgramRun runTower(const std::string& args, const std::string& environment = {}) {
+    ProgramRun runTower(const std::string& args, const std::string& environment = {}, int boundSeconds = 0) {
         endGame();
-        return runProgram(args, environment);
+        return runProgram(args, environment, boundSeconds);
     }
     std::string headless(const std::string& extra = {}) const {
         return "--headless --run 10 --home " + home.path().string() + " --shot " + shot().string() + " " +
@@ -271,14 +275,7 @@ TEST_F(TowerProgramTest, EachHomeLogsInWithTheDigestOfItsOwnKeychainUuid) {
 // The run ends only after the data-file pass the login started: the tables
 // and their versions are both kept, so the next start does not fetch them again.
 TEST_F(TowerProgramTest, AHeadlessRunKeepsTheTablesItFetchedWithTheirVersions) {
-    platform::Value entry = platform::Value::Dictionary{};
-    entry.set("isDownload", "1");
-    entry.set("version", "7");
-    platform::Value list = platform::Value::Dictionary{};
-    list.set("sys_task", entry);
-    platform::Value answer = platform::Value::Dictionary{};
-    answer.set("list", list);
-    server.setData("1043", answer);
+    server.setData("1043", dataFileCheck("sys_task", "7"));
     // A slow network: the table comes well after the run's game time is over.
     std::string table = apptest::readFile(std::filesystem::path(TOWER_BUNDLE_DIR) / "sys_task");
     ASSERT_FALSE(table.empty());
@@ -291,6 +288,40 @@ TEST_F(TowerProgramTest, AHeadlessRunKeepsTheTablesItFetchedWithTheirVersions) {
     EXPECT_EQ(
         platform::UserDefaults(home.path() / platform::UserDefaults::kFileName).get("sys_task").stringValue(),
         "7");
+}
+
+// The art server is slow (a byte every two seconds) and the tables the login
+// brings have a floor kind more, whose picture the game lacks: the art pass
+// that fetches it ends with the game, and the program with it, while the
+// server still has most of the picture to send.
+TEST_F(TowerProgramTest, ASlowArtServerDoesNotKeepTheProgramAfterTheGameEnds) {
+    const std::filesystem::path bundle = TOWER_BUNDLE_DIR;
+    Des tables(Des::keyFromText(platform::Settings::load(bundle / platform::Settings::kFileName).tableKey()));
+    std::string floors = tables.decipherToText(apptest::readFile(bundle / "sys_floor_zh-Hans"));
+    ASSERT_NE(floors.find("</root>"), std::string::npos);
+    floors.insert(floors.find("</root>"),
+                  R"(<row sysId="4004" name="仓库" goods="0" time="0" income="0")"
+                  R"( coins="20000" gems="0" unlockFloorNum="0" unlockGems="0")"
+                  R"( unlockDream="0" unlockStorage="0" citizen="0" hurryGems="0"/>)");
+    server.setData("1043", dataFileCheck("sys_floor_zh-Hans", "7"));
+    server.server().serve("/xml/sys_floor_zh-Hans",
+                          testserver::Response::ok(tables.encipherZeroPadded(floors)));
+    testserver::Response slow = testserver::Response::ok(std::string(100, 'x'), "image/png");
+    slow.trickle = std::chrono::seconds(2);
+    server.server().setFallback([slow](const testserver::Request& request) {
+        return request.path.find("/Floors/4004_f") != std::string::npos ? slow
+                                                                        : testserver::Response::error(404);
+    });
+
+    writeSettings(home.path() / "server.json", server.gameHost());
+    ProgramRun run = runTower("--headless --run 2 --home " + home.path().string() + " --settings " +
+                                  (home.path() / "server.json").string() + " --shot " + shot().string(),
+                              {}, 120);
+    EXPECT_EQ(run.status, 0) << (run.lines.empty() ? "" : run.lines.back());
+    std::vector<testserver::Departure> gone = server.server().departures(1, std::chrono::seconds(30));
+    ASSERT_EQ(gone.size(), 1u) << "the picture was asked for once, and its client went away";
+    EXPECT_NE(gone[0].path.find("/hd/Floors/4004_f@2x.png"), std::string::npos) << gone[0].path;
+    EXPECT_LT(gone[0].sent, gone[0].size / 4);
 }
 
 // A house with an applicant waiting: the residents go at the program's end

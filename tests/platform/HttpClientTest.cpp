@@ -222,6 +222,51 @@ TEST_F(HttpClientTest, BlockingFetchOnAWorkerThread) {
     EXPECT_EQ(result.body, "contents");
 }
 
+// The game's end stops the blocking fetches of its queues: one under way
+// ends at once though its server has most of the answer still to send, a
+// later one does not even start, and after resumeFetches() they run again.
+TEST_F(HttpClientTest, StoppedFetchesEndAtOnceWhateverTheServerDoes) {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    bool asked = false;
+    server.handle("/slow", [&](const testserver::Request&) {
+        {
+            std::lock_guard lock(mutex);
+            asked = true;
+            arrived.notify_all();
+        }
+        Response slow = Response::ok(std::string(100, 'x'));
+        slow.trickle = std::chrono::milliseconds(200);
+        return slow;
+    });
+    server.serve("/file", Response::ok("contents"));
+    HttpClient::Config config = HttpFixture::defaultConfig();
+    struct Resume {
+        ~Resume() { HttpClient::resumeFetches(); }
+    } resume; // whatever the test meets
+
+    HttpClient::Result stopped;
+    std::thread worker([&] { stopped = HttpClient::fetch(HttpClient::Request::get(url("/slow")), config); });
+    {
+        std::unique_lock lock(mutex);
+        arrived.wait_for(lock, std::chrono::seconds(30), [&] { return asked; });
+    }
+    HttpClient::stopFetches();
+    worker.join();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(stopped.error, Error::Cancelled);
+    std::vector<testserver::Departure> gone = server.departures(1, std::chrono::seconds(30));
+    ASSERT_EQ(gone.size(), 1u);
+    EXPECT_LT(gone[0].sent, gone[0].size / 4);
+
+    LogCapture log;
+    EXPECT_EQ(HttpClient::fetch(HttpClient::Request::get(url("/file")), config).error, Error::Cancelled);
+    EXPECT_TRUE(server.requestsFor("/file").empty());
+    EXPECT_TRUE(log.errors.empty() && log.warnings.empty()) << log.allText();
+    HttpClient::resumeFetches();
+    EXPECT_EQ(HttpClient::fetch(HttpClient::Request::get(url("/file")), config).body, "contents");
+}
+
 TEST_F(HttpClientTest, SecretsNeverReachTheLog) {
     server.serve("/view/index.php", Response::error(500));
     HttpFixture http;
@@ -300,6 +345,52 @@ TEST(HttpsTest, TheServerIsTrustedOnlyThroughTheCaFile) {
     HttpClient::Result clear = systemStore.roundTrip(HttpClient::Request::get(plain));
     EXPECT_FALSE(clear.succeeded());
     EXPECT_EQ(tls.requestCount(), 1u);
+}
+
+// A download that began over TLS follows redirects only to https: a server
+// (or whoever answers in its place) cannot send it on in the clear.
+TEST(HttpsTest, ARedirectFromHttpsStaysOnHttps) {
+    TestServer tls(TestServer::Scheme::Https);
+    TestServer plain;
+    ASSERT_TRUE(tls.start());
+    ASSERT_TRUE(plain.start());
+    TempDir dir;
+    writeText(dir / "ca.pem", tls.certificatePem());
+    HttpClient::Config config = HttpFixture::defaultConfig();
+    config.caFile = (dir / "ca.pem").string();
+    auto redirect = [](const std::string& to) {
+        Response moved = Response::error(302);
+        moved.headers.emplace("Location", to);
+        return moved;
+    };
+    tls.serve("/art.png", Response::ok("secure"));
+    tls.serve("/to-https", redirect(tls.baseUrl() + "/art.png"));
+    tls.serve("/to-http", redirect(plain.baseUrl() + "/art.png"));
+    plain.serve("/art.png", Response::ok("in the clear"));
+    plain.serve("/to-https", redirect(tls.baseUrl() + "/art.png"));
+
+    struct Case {
+        std::string what;
+        std::string url;
+        std::string body; // "" : the download fails
+    } cases[] = {
+        {"https to https", tls.baseUrl() + "/to-https", "secure"},
+        {"https to http", tls.baseUrl() + "/to-http", ""},
+        {"http to https", plain.baseUrl() + "/to-https", "secure"},
+    };
+    HttpFixture http(config);
+    LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HttpClient::Request request = HttpClient::Request::get(c.url);
+        request.followRedirects = true;
+        for (const HttpClient::Result& result :
+             {http.roundTrip(request), HttpClient::fetch(request, config)}) {
+            EXPECT_EQ(result.succeeded(), !c.body.empty()) << result.errorText;
+            EXPECT_EQ(result.body, c.body);
+        }
+    }
+    EXPECT_TRUE(plain.requestsFor("/art.png").empty());
 }
 
 } // namespace

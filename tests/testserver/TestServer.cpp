@@ -122,6 +122,22 @@ TestServer::TestServer(Scheme scheme) : scheme_(scheme), impl_(std::make_unique<
         out.status = response.status;
         for (const auto& [name, value] : response.headers)
             out.set_header(name, value);
+        if (response.trickle > std::chrono::milliseconds::zero() && !response.body.empty()) {
+            out.set_content_provider(
+                response.body.size(), response.contentType,
+                [this, path = request.path, body = response.body,
+                 every = response.trickle](size_t offset, size_t, httplib::DataSink& sink) {
+                    if (offset > 0 && !wait(every)) return false;
+                    if (sink.write(body.data() + offset, 1)) return true;
+                    {
+                        std::lock_guard lock(mutex_);
+                        departures_.push_back({path, offset, body.size()});
+                    }
+                    departed_.notify_all();
+                    return false;
+                });
+            return;
+        }
         if (response.failure == Response::Failure::Drop) {
             // Promise a body and hang up before sending it.
             out.set_content_provider(std::max<size_t>(1, response.body.size()), response.contentType,
@@ -262,6 +278,12 @@ void TestServer::clearRequests() {
     requests_.clear();
 }
 
+std::vector<Departure> TestServer::departures(size_t count, std::chrono::milliseconds bound) const {
+    std::unique_lock lock(mutex_);
+    departed_.wait_for(lock, bound, [&] { return departures_.size() >= count; });
+    return departures_;
+}
+
 Response TestServer::answer(const Request& request) {
     Handler handler;
     {
@@ -288,10 +310,11 @@ Response TestServer::answer(const Request& request) {
     return Response::error(404, "not found");
 }
 
-void TestServer::wait(std::chrono::milliseconds delay) {
-    if (delay <= std::chrono::milliseconds::zero()) return;
+bool TestServer::wait(std::chrono::milliseconds delay) {
     std::unique_lock lock(mutex_);
-    stopped_.wait_for(lock, std::min(delay, kMaxDelay), [this] { return stopping_; });
+    if (delay > std::chrono::milliseconds::zero())
+        stopped_.wait_for(lock, std::min(delay, kMaxDelay), [this] { return stopping_; });
+    return !stopping_;
 }
 
 } // namespace testserver

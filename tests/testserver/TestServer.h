@@ -31,6 +31,10 @@ struct Response {
     // Waits this long before answering (at most TestServer::kMaxDelay; cut
     // short when the server stops). For time-out tests only.
     std::chrono::milliseconds delay{0};
+    // Sends the body one byte at a time, this long apart (the first at once;
+    // cut short when the server stops). A client that goes away before the
+    // last byte is noted (TestServer::departures). For slow-server tests only.
+    std::chrono::milliseconds trickle{0};
 
     static Response ok(std::string body, std::string contentType = "text/plain") {
         Response r;
@@ -80,6 +84,13 @@ struct Request {
 
 using Handler = std::function<Response(const Request&)>;
 
+// A trickled answer whose client went away before its last byte.
+struct Departure {
+    std::string path;
+    size_t sent = 0; // the body's bytes that went out before the server saw the client gone
+    size_t size = 0; // the whole body's
+};
+
 // An HTTP server on 127.0.0.1 at a free port, run on its own threads inside
 // the test process. Each path answers by its script: a handler, a fixed
 // response, or a queue of responses used up one per request (then the
@@ -127,6 +138,11 @@ class TestServer {
     std::vector<Request> requestsFor(const std::string& path) const;
     size_t requestCount() const;
     void clearRequests();
+    // The trickled answers whose client went away, in the order the server
+    // saw it; waits up to `bound` until there are at least `count` (a server
+    // sees a client gone at its next byte).
+    std::vector<Departure>
+    departures(size_t count = 0, std::chrono::milliseconds bound = std::chrono::milliseconds::zero()) const;
 
   private:
     struct Script {
@@ -137,7 +153,8 @@ class TestServer {
     struct Impl;
 
     Response answer(const Request& request);
-    void wait(std::chrono::milliseconds delay);
+    // Waits at most `delay`; false when the server is stopping.
+    bool wait(std::chrono::milliseconds delay);
 
     Scheme scheme_;
     std::string certificatePem_;
@@ -148,10 +165,12 @@ class TestServer {
 
     mutable std::mutex mutex_;
     std::condition_variable stopped_;
+    mutable std::condition_variable departed_;
     bool stopping_ = false;
     std::map<std::string, Script> scripts_;
     Handler fallback_;
     std::vector<Request> requests_;
+    std::vector<Departure> departures_;
 };
 
 } // namespace testserver

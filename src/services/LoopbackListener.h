@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace httplib {
+struct Request;
+struct Response;
+} // namespace httplib
+
+// A small HTTP listener on 127.0.0.1 at a free port, where the browser comes
+// back to the game. One thread accepts and watches the connections, two
+// answer those that have begun to speak, one request each. Whatever a
+// browser or another local program does with it, it holds little and never
+// holds its owner up:
+// - at most kMaxConnections connections at once; one more pushes out the
+//   oldest that has said nothing yet (a browser's return speaks at once);
+// - a connection gets kRequestSeconds from its arrival for its request and
+//   the answer, however slowly it sends, then it is closed; a request longer
+//   than kMaxRequestBytes is refused;
+// - every answer closes its connection ("Connection: close");
+// - close() returns at once: the port stops taking connections, the threads
+//   let go of theirs and end by themselves soon after (they share what they
+//   use, so the listener's owner may go first).
+class LoopbackListener {
+  public:
+    static constexpr double kRequestSeconds = 5;
+    static constexpr std::size_t kMaxConnections = 8;
+    static constexpr std::size_t kMaxRequestBytes = 16 * 1024;
+    static constexpr int kWorkers = 2;
+
+    // Answers one GET of the path; runs on an answering thread.
+    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+
+    // Binds 127.0.0.1 at a free port; null when none could be had. Nothing
+    // is taken from the port before listen().
+    static std::unique_ptr<LoopbackListener> bind();
+    // Closes.
+    ~LoopbackListener();
+    LoopbackListener(const LoopbackListener&) = delete;
+    LoopbackListener& operator=(const LoopbackListener&) = delete;
+
+    int port() const;
+    // Starts taking connections; GET `path` is answered by the handler.
+    // False when the threads could not start (the listener is then closed).
+    bool listen(const std::string& path, Handler handler);
+    // Takes no more connections and lets go of those it has; the handler is
+    // not running when this returns and runs no more. Returns without
+    // waiting for any client. Not from the handler.
+    void close();
+
+  private:
+    struct State; // shared with the listener's threads
+
+    explicit LoopbackListener(std::shared_ptr<State> state);
+
+    std::shared_ptr<State> state_;
+};
