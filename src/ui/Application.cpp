@@ -3,6 +3,7 @@
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
+#include "platform/HttpClient.h"
 #include "platform/SystemClock.h"
 
 #include <cstdlib>
@@ -70,6 +71,9 @@ void Application::willTerminate() {
 
 void Application::exitProcess(int status) {
     willTerminate();
+    // Downloads under way or still queued end now, so that the process goes
+    // whatever their servers do.
+    platform::HttpClient::stopFetches();
     if (exitHook_) {
         exitHook_(status);
         return;

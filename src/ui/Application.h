@@ -56,7 +56,7 @@ class Application {
     void willTerminate();
 
     // Ends the process with `status` (std::exit unless a test replaced the
-    // hook), after willTerminate().
+    // hook), after willTerminate(), with every download stopped.
     void exitProcess(int status);
     void setExitHook(std::function<void(int)> hook) { exitHook_ = std::move(hook); }
 

@@ -65,8 +65,11 @@ class ForcedUpdateTest : public GameEndTest {
         update.set("url", "https://example.com/tower");
         update.set("update_msg", "有新版本");
         server.setData("1049", update);
+        serveMore();
         startPastTheGuide();
     }
+    // What else the servers answer at this start.
+    virtual void serveMore() {}
 };
 
 TEST_F(ForcedUpdateTest, TheSaveWrittenBeforeTheUpdateIsTheGameOfTheNextStart) {
@@ -80,4 +83,27 @@ TEST_F(ForcedUpdateTest, TheSaveWrittenBeforeTheUpdateIsTheGameOfTheNextStart) {
     EXPECT_TRUE(save() == written) << "replaced by the backup";
     EXPECT_EQ(scene()->floorCount(), 4);
     EXPECT_EQ(scene()->menuBar()->coins(), 1234);
+}
+
+// The process ends on the prompt's button whatever a server does: a table the
+// login's check marked, fetched from a static server that sends a byte every
+// two seconds, is given up at once, with most of it still to come.
+class ForcedUpdateWithASlowTableTest : public ForcedUpdateTest {
+  protected:
+    void serveMore() override {
+        server.setData("1043", dataFileCheck("sys_task", "7"));
+        testserver::Response slow = testserver::Response::ok(std::string(40, 'x'), "application/octet-stream");
+        slow.trickle = std::chrono::seconds(2);
+        server.server().serve("/xml/sys_task", slow);
+    }
+};
+
+TEST_F(ForcedUpdateWithASlowTableTest, TheProcessEndsWithoutWaitingForIt) {
+    ASSERT_FALSE(server.server().requestsFor("/xml/sys_task").empty());
+    ASSERT_EQ(alertText(), "更新提示\n有新版本");
+    tapAlertButton(AlertView::kSingleTag);
+    ASSERT_EQ(exits, std::vector<int>{0});
+    std::vector<testserver::Departure> gone = server.server().departures(1, std::chrono::seconds(60));
+    ASSERT_EQ(gone.size(), 1u);
+    EXPECT_LT(gone[0].sent, gone[0].size / 4);
 }
