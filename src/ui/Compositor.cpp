@@ -122,9 +122,20 @@ bool drawsNothing(const Layer::State& s) {
     return s.opacity <= 0 || s.transform.sx == 0 || s.transform.sy == 0;
 }
 
-// A translucent layer with sublayers or a view's drawing is drawn as one.
+// A translucent layer is drawn as one where its parts may overlap: it has
+// sublayers, or it backs a view that draws or paints more than one of
+// colour, picture and border. A view that paints just one (a panel's dimming
+// backdrop) is painted straight with its opacity, as a plain layer is, and
+// cuts as cleanly: what moves beside it does not redraw it whole.
 bool drawsAsGroup(const Layer& layer, const Layer::State& s) {
-    return s.opacity < 1 && (!layer.children().empty() || layer.ownerView() != nullptr);
+    if (s.opacity >= 1) return false;
+    if (!layer.children().empty()) return true;
+    const View* view = layer.ownerView();
+    if (view == nullptr) return false;
+    if (view->drawsContent()) return true;
+    const int parts =
+        int{!layer.backgroundColor().isClear()} + int{layer.hasContents()} + int{layer.borderWidth() > 0};
+    return parts > 1;
 }
 
 bool onWholePixels(const Rect& r) {
@@ -329,10 +340,15 @@ Compositor::Reach Compositor::collect(const Layer& layer, double time, const cai
     }
     auto [it, added] = layers_.try_emplace(layer.id());
     Drawn& d = it->second;
-    bool changed = added || forced || d.version != layer.version() || d.treeVersion != layer.treeVersion() ||
-                   d.opacity != s.opacity || !(d.clip == clip) || !sameMatrix(d.matrix, m) ||
-                   (view != nullptr && view->isAnimatingContents() && d.contentsFrame != view->contentsFrame());
-    bool forceChildren = forced || added || d.treeVersion != layer.treeVersion() || d.opacity != s.opacity;
+    // Drawn as one group or not: a sublayer coming or going can change it, and
+    // with it the pixels of the layer and of all under it.
+    const bool group = drawsAsGroup(layer, s);
+    bool changed =
+        added || forced || d.version != layer.version() || d.treeVersion != layer.treeVersion() ||
+        d.opacity != s.opacity || d.group != group || !(d.clip == clip) || !sameMatrix(d.matrix, m) ||
+        (view != nullptr && view->isAnimatingContents() && d.contentsFrame != view->contentsFrame());
+    bool forceChildren =
+        forced || added || d.treeVersion != layer.treeVersion() || d.opacity != s.opacity || d.group != group;
     const size_t index = entries_.size();
     if (changed) {
         // Where it was: hidden only by what lies above it both then and now.
@@ -342,6 +358,7 @@ Compositor::Reach Compositor::collect(const Layer& layer, double time, const cai
     d.matrix = m;
     d.clip = clip;
     d.opacity = s.opacity;
+    d.group = group;
     d.version = layer.version();
     d.treeVersion = layer.treeVersion();
     d.box = own;
@@ -352,7 +369,7 @@ Compositor::Reach Compositor::collect(const Layer& layer, double time, const cai
     d.mayCover = mayCover;
 
     entries_.push_back({&layer, layer.id(), s.bounds, s.opacity, m, visible, own, own, 0, {}, false, &d, whole,
-                        drawsAsGroup(layer, s), quiet});
+                        group, quiet});
     mayCover = mayCover && s.opacity >= 1;
     if (visible && mayCover && m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0 && layer.cornerRadius() == 0 &&
         !(view != nullptr && view->isAnimatingContents())) {

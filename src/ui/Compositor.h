@@ -73,6 +73,7 @@ class Compositor {
         cairo_matrix_t matrix;
         Rect clip;
         double opacity = 1;
+        bool group = false; // drawn as one translucent group
         std::uint64_t version = 0;
         std::uint64_t treeVersion = 0;
         std::uint64_t contentsFrame = 0; // the picture an animating view showed

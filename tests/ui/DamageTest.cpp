@@ -478,6 +478,73 @@ TEST_F(DamageTest, DamageUnderAnOpaqueBoardDrawsNothing) {
     EXPECT_FALSE(firstDifference(compositor().surface(), full.surface()));
 }
 
+// A panel's backdrop, translucent and still over the whole picture, with a
+// walker under it in the strip the panel leaves free. A backdrop that paints
+// one thing cuts as a colour does: the walk redraws the strip around the
+// walker only. One whose parts overlap is drawn as one group, and whole.
+// Either way the picture is what a whole render draws.
+TEST_F(DamageTest, AStillTranslucentBackdropRedrawsOnlyAroundWhatMovesUnderIt) {
+    ImagePtr shade = makeImage({10, 10}, 2, [](Canvas& c) {
+        c.fillRect({0, 0, 10, 10}, {0.1, 0.1, 0.3, 1});
+    });
+    struct Case {
+        const char* what;
+        std::function<void(View&)> dress;
+        bool local; // drawn around the walker only, else the whole picture
+    };
+    const std::vector<Case> cases = {
+        {"a colour", [](View& v) { v.setBackgroundColor(Color::black()); }, true},
+        {"a picture", [&](View& v) { v.layer().setContents(shade); }, true},
+        {"a colour and a picture",
+         [&](View& v) {
+             v.setBackgroundColor(Color::black());
+             v.layer().setContents(shade);
+         },
+         false},
+        {"a colour with a subview",
+         [](View& v) {
+             v.setBackgroundColor(Color::black());
+             v.addSubview(make<View>(Rect(100, 150, 10, 10)));
+         },
+         false},
+    };
+    const Compositor::PixelRect strip{0, 0, 240, 80}, picture{0, 0, 240, 360};
+    for (const Case& c : cases) {
+        for (const ViewPtr& v : window().subviews())
+            v->removeFromSuperview();
+        auto walker = make<View>(Rect(20, 5, 10, 10));
+        walker->setBackgroundColor({1, 0, 0, 1});
+        auto backdrop = make<View>(Rect(0, 0, 120, 180));
+        c.dress(*backdrop);
+        backdrop->setAlpha(0.4);
+        auto panel = make<View>(Rect(0, 40, 120, 140));
+        panel->setBackgroundColor({0.95, 0.9, 0.8, 1});
+        window().addSubview(walker);
+        window().addSubview(backdrop);
+        window().addSubview(panel);
+        compositor().render();
+        auto walk = Animation::basic("transform.translation.x");
+        walk->setBy(60);
+        walk->setDuration(1);
+        walker->layer().addAnimation(walk);
+        Compositor full(host->windowPtr(), {120, 180}, 2);
+        for (int step = 1; step <= 4; ++step) {
+            advance(0.2);
+            const std::vector<Compositor::PixelRect>& rects = compositor().render();
+            ASSERT_FALSE(rects.empty()) << c.what;
+            for (const Compositor::PixelRect& r : rects) {
+                if (c.local)
+                    EXPECT_TRUE(r.y + r.height <= strip.height && r.width < strip.width) << c.what;
+                else
+                    EXPECT_EQ(r, picture) << c.what;
+            }
+            full.renderAll();
+            EXPECT_FALSE(firstDifference(compositor().surface(), full.surface()))
+                << c.what << ", step " << step;
+        }
+    }
+}
+
 // Frames in which nothing but animations moved: what an animation carries
 // off the screen, onto it or across it shows as a whole render draws it.
 TEST_F(DamageTest, FramesWhereOnlyAnimationsMovedDrawWhatMoved) {
@@ -515,4 +582,27 @@ TEST_F(DamageTest, FramesWhereOnlyAnimationsMovedDrawWhatMoved) {
             EXPECT_FALSE(firstDifference(compositor().surface(), full.surface())) << c.what << ", step " << step;
         }
     }
+}
+
+// A translucent view is drawn as one group once it holds a subview, even one
+// not shown: the antialiased edge of its turned, rounded colour comes out a
+// shade apart, and is drawn again.
+TEST_F(DamageTest, ATranslucentViewDrawnAsOneGroupOnceItHoldsASubviewIsRedrawn) {
+    auto view = make<View>(Rect(20, 30, 70, 60));
+    view->setBackgroundColor({0.3, 0.6, 0.9, 1});
+    view->layer().setCornerRadius(10);
+    view->setTransform(Transform{0, 0, 1, 1, 0.6});
+    view->setAlpha(0.53);
+    window().addSubview(view);
+    compositor().render();
+    Compositor before(host->windowPtr(), {120, 180}, 2);
+    before.render();
+    auto hidden = make<View>(Rect(5, 5, 10, 10));
+    hidden->setHidden(true);
+    view->addSubview(hidden);
+    compositor().render();
+    Compositor full(host->windowPtr(), {120, 180}, 2);
+    full.render();
+    EXPECT_TRUE(firstDifference(before.surface(), full.surface())) << "the group changes no pixel";
+    EXPECT_FALSE(firstDifference(compositor().surface(), full.surface()));
 }
