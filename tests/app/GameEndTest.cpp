@@ -99,7 +99,8 @@ class ForcedUpdateWithASlowTableTest : public ForcedUpdateTest {
 };
 
 TEST_F(ForcedUpdateWithASlowTableTest, TheProcessEndsWithoutWaitingForIt) {
-    ASSERT_FALSE(server.server().requestsFor("/xml/sys_task").empty());
+    // The fetch runs on its own thread: let it reach the server first.
+    ASSERT_FALSE(server.server().requestsFor("/xml/sys_task", 1, std::chrono::seconds(30)).empty());
     ASSERT_EQ(alertText(), "更新提示\n有新版本");
     tapAlertButton(AlertView::kSingleTag);
     ASSERT_EQ(exits, std::vector<int>{0});

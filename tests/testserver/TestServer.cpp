@@ -268,6 +268,18 @@ std::vector<Request> TestServer::requestsFor(const std::string& path) const {
     return out;
 }
 
+std::vector<Request> TestServer::requestsFor(const std::string& path, size_t count,
+                                             std::chrono::milliseconds bound) const {
+    {
+        std::unique_lock lock(mutex_);
+        arrived_.wait_for(lock, bound, [&] {
+            return static_cast<size_t>(std::count_if(requests_.begin(), requests_.end(),
+                                                     [&](const Request& r) { return r.path == path; })) >= count;
+        });
+    }
+    return requestsFor(path);
+}
+
 size_t TestServer::requestCount() const {
     std::lock_guard lock(mutex_);
     return requests_.size();
@@ -289,6 +301,7 @@ Response TestServer::answer(const Request& request) {
     {
         std::lock_guard lock(mutex_);
         requests_.push_back(request);
+        arrived_.notify_all();
         auto it = scripts_.find(request.path);
         if (it != scripts_.end()) {
             Script& script = it->second;

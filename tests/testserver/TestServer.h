@@ -136,6 +136,9 @@ class TestServer {
 
     std::vector<Request> requests() const;
     std::vector<Request> requestsFor(const std::string& path) const;
+    // The same, waiting up to `bound` until there are at least `count` (a
+    // client on another thread may not have asked yet).
+    std::vector<Request> requestsFor(const std::string& path, size_t count, std::chrono::milliseconds bound) const;
     size_t requestCount() const;
     void clearRequests();
     // The trickled answers whose client went away, in the order the server
@@ -166,6 +169,7 @@ class TestServer {
     mutable std::mutex mutex_;
     std::condition_variable stopped_;
     mutable std::condition_variable departed_;
+    mutable std::condition_variable arrived_;
     bool stopping_ = false;
     std::map<std::string, Script> scripts_;
     Handler fallback_;
