@@ -47,7 +47,6 @@ constexpr std::uint32_t kMaxSide = 32767;
 constexpr png_alloc_size_t kMaxChunkBytes = 1u << 20;
 constexpr png_uint_32 kMaxCachedChunks = 16;
 
-
 // A PNG read straight into an ARGB32 surface, as cairo's own reader reads
 // it (palette and grey to RGB, transparency to alpha, 16 bits to 8, alpha
 // premultiplied), but without the second surface cairo's RGB24 result needs
@@ -423,6 +422,12 @@ ImagePtr Image::fromPngData(const std::string& bytes, double scale) {
     std::optional<PngSize> size = pngSize(bytes);
     if (!size || size->width > kMaxDownloadSide || size->height > kMaxDownloadSide) return nullptr;
     return fromSurface(decodePng(bytes), scale);
+}
+
+std::optional<Image::PixelSize> Image::pngPixelSize(const std::string& bytes) {
+    std::optional<PngSize> size = pngSize(bytes);
+    if (!size) return std::nullopt;
+    return PixelSize{size->width, size->height};
 }
 
 ImagePtr Image::draw(Size size, double scale, const std::function<void(Canvas&)>& draw) {
