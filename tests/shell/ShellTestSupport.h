@@ -53,21 +53,8 @@ inline void writePng(const std::filesystem::path& path, int width, int height,
         throw std::runtime_error("cannot write " + path.string());
 }
 
-// The PNG bytes cairo writes for a surface.
-inline std::string pngBytesOf(cairo_surface_t* surface) {
-    std::string bytes;
-    cairo_surface_write_to_png_stream(
-        surface,
-        [](void* out, const unsigned char* data, unsigned int length) {
-            static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), length);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &bytes);
-    return bytes;
-}
-
 inline std::string pngBytes(int width, int height, ui::Color color = {1, 0, 0, 1}) {
-    return pngBytesOf(solidImage(width, height, color)->surface());
+    return uitest::pngBytesOf(solidImage(width, height, color)->surface());
 }
 
 // A decompression bomb: `width` × `height` pixels of one bit, all clear, a
@@ -75,7 +62,7 @@ inline std::string pngBytes(int width, int height, ui::Color color = {1, 0, 0, 1
 // into four bytes a pixel (64 MiB).
 inline std::string sparsePngBytes(int width, int height) {
     cairo_surface_t* bits = cairo_image_surface_create(CAIRO_FORMAT_A1, width, height);
-    std::string bytes = pngBytesOf(bits);
+    std::string bytes = uitest::pngBytesOf(bits);
     cairo_surface_destroy(bits);
     return bytes;
 }

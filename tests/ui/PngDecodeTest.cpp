@@ -2,6 +2,7 @@
 // it draws from. Every kind of PNG must come out byte for byte as cairo's
 // own reader (and its RGB24 painted to ARGB32) gives it: the screenshots are
 // compared pixel for pixel, and the art tool and downloads make all kinds.
+#include "UiTestSupport.h"
 #include "platform/TempDir.h"
 
 #include "ui/Image.h"
@@ -201,16 +202,7 @@ long peakKilobytes() {
 // bytes). The reader passes over the chunks that hold no pixels without
 // reading them into memory: the file is refused (it ends early) at no cost.
 TEST(PngDecodeTest, AChunkThatClaimsGigabytesTakesNoMemory) {
-    cairo_surface_t* one = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-    std::string header;
-    cairo_surface_write_to_png_stream(
-        one,
-        [](void* out, const unsigned char* data, unsigned int length) {
-            static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), length);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &header);
-    cairo_surface_destroy(one);
+    std::string header = uitest::pngBytesOf(uitest::solidImage({1, 1}, {1, 0, 0, 1})->surface());
     header.resize(33); // the signature and the header chunk
     ASSERT_EQ(header.compare(12, 4, "IHDR"), 0);
     for (const char* type : {"tEXt", "zTXt", "iTXt", "sPLT", "pCAL", "sCAL"}) {
