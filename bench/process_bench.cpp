@@ -7,12 +7,15 @@
 //   - `tower --version`: the floor of any run of the program; the headless
 //     run's median over it is printed at the end of the series.
 //   - The window's CPU use: CPU seconds per wall second over 10 s, once it
-//     has started, (a) on the 100-floor tower with its residents walking,
+//     has started, (a) on the 100-floor tower with its residents walking
+//     (its home run headless once before, where the banner of the task its
+//     floors finished came up, so that none comes up in the window),
 //     (b) the character panel over a still scene (a two-floor home whose
 //     player is still to be made and has taken the day's sign-in reward),
-//     (c) on the tower with the window hidden (minimised), and a fresh
-//     home (the character panel, the sign-in arrow swinging beside it).
-//     One run each.
+//     (c) on the tower with the window hidden (minimised), (d) a fresh
+//     home (the character panel, the sign-in arrow swinging beside it), and
+//     (e) the store opened from the menu (☰, then 宝石) over that tower, with
+//     its residents walking in the strips still in sight. One run each.
 // Each repetition is one run; the figures to read are the minimum and the
 // median over the repetitions. `process_bench --write-home=DIR` only writes
 // the 100-floor home into DIR, for timing the program by other means; the
@@ -47,6 +50,7 @@
 
 // Last: Xlib's macros (None, Status, Bool) must not meet the headers above.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 extern char** environ;
 
@@ -177,29 +181,127 @@ void BM_VersionProcess(benchmark::State& state) {
     timeRuns(state, "version", {"--version"}, {});
 }
 
-// The window of the given name on the display is unmapped, as a minimised window is.
-bool hideWindowNamed(const std::string& displayName, const std::string& name) {
-    Display* d = XOpenDisplay(displayName.c_str());
-    if (d == nullptr) return false;
+// The top-level windows of the given name on the display.
+std::vector<Window> windowsNamed(Display* d, const std::string& name) {
+    std::vector<Window> found;
     Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
     unsigned count = 0;
-    bool hidden = false;
     if (XQueryTree(d, root, &root, &parent, &children, &count) != 0) {
         for (unsigned i = 0; i < count; ++i) {
             char* title = nullptr;
             if (XFetchName(d, children[i], &title) != 0 && title != nullptr) {
-                if (name == title) {
-                    XUnmapWindow(d, children[i]);
-                    hidden = true;
-                }
+                if (name == title) found.push_back(children[i]);
                 XFree(title);
             }
         }
         if (children != nullptr) XFree(children);
     }
+    return found;
+}
+
+// The window of the given name on the display is unmapped, as a minimised window is.
+bool hideWindowNamed(const std::string& displayName, const std::string& name) {
+    Display* d = XOpenDisplay(displayName.c_str());
+    if (d == nullptr) return false;
+    std::vector<Window> windows = windowsNamed(d, name);
+    for (Window w : windows)
+        XUnmapWindow(d, w);
     XSync(d, False);
     XCloseDisplay(d);
-    return hidden;
+    return !windows.empty();
+}
+
+// The game's window as a player meets it: taps of the mouse at points of the
+// game's screen (320 × 568 points, fitted into the window and centred), and
+// the pixels it shows.
+class GameWindow {
+  public:
+    GameWindow(const std::string& displayName, const std::string& name)
+        : display_(XOpenDisplay(displayName.c_str())) {
+        if (display_ == nullptr) return;
+        std::vector<Window> windows = windowsNamed(display_, name);
+        if (!windows.empty()) window_ = windows.front();
+    }
+    ~GameWindow() {
+        if (display_ != nullptr) XCloseDisplay(display_);
+    }
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    bool ok() const { return window_ != 0; }
+
+    // The pointer moves to the point, the left button goes down and up.
+    void tap(double x, double y) {
+        XWindowAttributes a;
+        XGetWindowAttributes(display_, window_, &a);
+        const double k = std::min(a.width / kScreenWidth, a.height / kScreenHeight);
+        XEvent e{};
+        e.xmotion.type = MotionNotify;
+        e.xmotion.window = window_;
+        e.xmotion.x = static_cast<int>((a.width - kScreenWidth * k) / 2 + x * k);
+        e.xmotion.y = static_cast<int>((a.height - kScreenHeight * k) / 2 + y * k);
+        e.xmotion.same_screen = True;
+        XSendEvent(display_, window_, True, PointerMotionMask, &e);
+        const int px = e.xmotion.x, py = e.xmotion.y;
+        for (int type : {ButtonPress, ButtonRelease}) {
+            e = XEvent{};
+            e.xbutton.type = type;
+            e.xbutton.window = window_;
+            e.xbutton.x = px;
+            e.xbutton.y = py;
+            e.xbutton.button = Button1;
+            e.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+            e.xbutton.same_screen = True;
+            const long mask = type == ButtonPress ? ButtonPressMask : ButtonReleaseMask;
+            XSendEvent(display_, window_, True, mask, &e);
+            XSync(display_, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+
+    // The window's pixels, row after row.
+    std::vector<unsigned long> pixels() {
+        XWindowAttributes a;
+        XGetWindowAttributes(display_, window_, &a);
+        std::vector<unsigned long> out;
+        XImage* image = XGetImage(display_, window_, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+        if (image == nullptr) return out;
+        for (int y = 0; y < a.height; ++y) {
+            for (int x = 0; x < a.width; ++x)
+                out.push_back(XGetPixel(image, x, y));
+        }
+        XDestroyImage(image);
+        return out;
+    }
+
+  private:
+    static constexpr double kScreenWidth = 320, kScreenHeight = 568;
+    Display* display_;
+    Window window_ = 0;
+};
+
+// The share of the pixels that differ between two pictures of one window.
+double changedShare(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b) {
+    if (a.empty() || a.size() != b.size()) return 0;
+    size_t changed = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        changed += a[i] != b[i];
+    return static_cast<double>(changed) / static_cast<double>(a.size());
+}
+
+// Opens the store from the menu, as a player does: ☰ at the foot of the
+// screen, then 宝石 in the menu that opens. The backdrop dims what it
+// leaves of the tower and the panel covers the rest, so most of the window
+// changes; false when it did not.
+bool openStore(const std::string& displayName) {
+    GameWindow window(displayName, "tower");
+    if (!window.ok()) return false;
+    std::vector<unsigned long> before = window.pixels();
+    window.tap(160, 545); // ☰
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    window.tap(79, 442); // 宝石, when the menu has opened
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    return changedShare(before, window.pixels()) > 0.8;
 }
 
 // CPU seconds (user and system) the process used so far.
@@ -218,9 +320,10 @@ double cpuSeconds(pid_t pid) {
 }
 
 // The window's CPU use over 10 s once it has settled: 0 the tower, 1 the
-// character panel over a still scene, 2 the tower hidden, 3 a fresh home.
+// character panel over a still scene, 2 the tower hidden, 3 a fresh home,
+// 4 the store over the tower.
 void BM_WindowCpu(benchmark::State& state) {
-    constexpr double kSettle = 4, kMeasure = 10;
+    constexpr double kSettle = 4, kOpen = 2, kMeasure = 10;
     if (!display().ok()) {
         state.SkipWithError(("no X display: " + display().error()).c_str());
         return;
@@ -235,9 +338,19 @@ void BM_WindowCpu(benchmark::State& state) {
         fs::create_directories(home / "Documents");
     else
         fs::copy(folders().home, home, fs::copy_options::recursive, ec);
+    // The tower as its player meets it again: the banner of the task its
+    // floors finished came up in a run before (headless, for its first
+    // seconds), so none comes up over the tower or takes the taps.
+    const std::vector<std::string> firstRun = {
+        "--headless", "--run", "6", "--home", home.string(), "--shot", (home / "shot.png").string()};
+    if ((scene == 0 || scene == 4) && runProgram(firstRun, {}) < 0) {
+        state.SkipWithError(("the program failed: " + tail(folders().log)).c_str());
+        return;
+    }
     for (auto _ : state) {
-        pid_t pid = spawnProgram({"--home", home.string(), "--run", std::to_string(kSettle + kMeasure + 3)},
-                                 {"DISPLAY=" + display().name()});
+        pid_t pid =
+            spawnProgram({"--home", home.string(), "--run", std::to_string(kSettle + kOpen + kMeasure + 3)},
+                         {"DISPLAY=" + display().name()});
         if (pid == 0) {
             state.SkipWithError("the program did not start");
             break;
@@ -250,6 +363,12 @@ void BM_WindowCpu(benchmark::State& state) {
             break;
         }
         if (scene == 2) std::this_thread::sleep_for(std::chrono::seconds(1)); // the background path runs
+        if (scene == 4 && !openStore(display().name())) {
+            kill(pid, SIGTERM);
+            waitForExit(pid);
+            state.SkipWithError("the store did not open over the tower");
+            break;
+        }
         double before = cpuSeconds(pid);
         auto start = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(kMeasure));
@@ -298,4 +417,12 @@ int main(int argc, char** argv) {
 BENCHMARK(BM_VersionProcess)->Apply(asProcessRuns);
 BENCHMARK(BM_HeadlessProcess)->Apply(asProcessRuns);
 BENCHMARK(BM_WindowFirstFrame)->Apply(asProcessRuns);
-BENCHMARK(BM_WindowCpu)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_WindowCpu)
+    ->Arg(0)
+    ->Arg(4)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
