@@ -11,6 +11,7 @@
 #include "money/TapjoyClass.h"
 
 #include "shell/FloorView.h"
+#include "shell/IconList.h"
 #include "shell/ImageCache.h"
 #include "shell/MainView.h"
 #include "shell/MenuBar.h"
@@ -237,6 +238,7 @@ void GameStart::end() {
     NoticeView::imageQueue().waitIdle();
     FloorNotifyView::pictureQueue().waitIdle();
     RenovationView::downloadQueue().waitIdle();
+    IconList::pictureQueue().waitIdle(); // the server's pictures decoding
     // The visit manager lives on after the run loop: it lets go of the loop now.
     VisitOtherHouseManager::release();
     // The web views' client goes while the run loop it answers on is still there.

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <ostream>
 
+#include <malloc.h>
+
 int WindowRun::run(std::ostream& out) {
     GameStart game(options_, out);
     if (!game.prepare()) return 2;
@@ -40,7 +42,13 @@ int WindowRun::run(std::ostream& out) {
     // A signal quits as the player does: the loop ends after its turn.
     platform::RunLoop& loop = host_->runLoop();
     EndSignals::onReceived([this, &loop] { loop.post([this] { host_->quit(); }); });
+    // The heap's free pages go back to the system now and then: what a closed
+    // panel or an animation let go of leaves the window's memory, however the
+    // heap is cut up around what stays.
+    std::shared_ptr<platform::Timer> giveBack = loop.addTimer(
+        kGiveBackEvery, [](platform::Timer&) { malloc_trim(0); }, platform::RunLoopMode::Common);
     host_->run();
+    giveBack->invalidate();
     EndSignals::onReceived(nullptr);
     // The audio device may still be opening on SDL's thread: let it finish
     // before the window's SDL shuts down, as SDL's start and stop are not thread-safe.

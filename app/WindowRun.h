@@ -13,6 +13,9 @@
 // as a phone sends an app before it ends it, so that the game is saved.
 class WindowRun {
   public:
+    // Seconds between two hand-backs of the heap's free pages.
+    static constexpr double kGiveBackEvery = 10;
+
     WindowRun(RunOptions options, std::unique_ptr<ui::SdlHost> host)
         : options_(std::move(options)), host_(std::move(host)) {}
     int run(std::ostream& out);

@@ -43,24 +43,30 @@ bool displayPresent() {
     return false;
 }
 
-// The game's heap: large blocks (a screen's picture is 2.9 MB) come from it
-// and go back to it, instead of being mapped from the system and handed back
-// one by one.
-void keepLargeBlocksOnTheHeap() {
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+// The game's heap, one for every thread (the pictures decoded on helper
+// threads land there too, and no thread keeps free blocks of its own). In a
+// window: blocks up to a few screens' pictures (one is 2.9 MB) come from the
+// heap and go back to it, instead of being mapped from the system and handed
+// back one by one; larger ones (a picture resampled once while it grows or
+// shrinks) are mapped and handed back at once, and free pages at the heap's
+// top go back past 16 MB, so that a window that plays for hours holds what
+// it shows, not the most it ever drew.
+void setUpTheHeap() {
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 16 << 20);
 }
 
-// A headless run keeps every thread on the one heap (the pictures decoded on
-// helper threads land there too), and has the heap's first megabytes
-// faulted in by a helper thread while it starts, so that building the tower,
-// decoding its pictures and drawing them do not stop at every fresh 4 KiB
-// page. Faulting pages in changes no byte in them, so the helper may run
-// while the heap is used. Not for the window: beside the loading of the
-// window's libraries it makes the first frame later.
+// A headless run keeps every large block on its heap, and has the heap's
+// first megabytes faulted in by a helper thread while it starts, so that
+// building the tower, decoding its pictures and drawing them do not stop at
+// every fresh 4 KiB page. Faulting pages in changes no byte in them, so the
+// helper may run while the heap is used. Not for the window: beside the
+// loading of the window's libraries it makes the first frame later.
 void faultInHeapAhead() {
     constexpr size_t kAhead = 24 << 20; // about what a run of the 100-floor tower takes
-    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
     void* block = std::malloc(kAhead);
     if (block == nullptr) return;
     const auto start = reinterpret_cast<std::uintptr_t>(block);
@@ -134,7 +140,7 @@ int main(int argc, char** argv) {
     options.secondsGiven = cli.count("--run") > 0;
     const char* firstFrame = std::getenv("TOWER_FIRST_FRAME");
     options.firstFrameOnly = firstFrame != nullptr && *firstFrame != '\0';
-    keepLargeBlocksOnTheHeap();
+    setUpTheHeap();
 
     if (!options.headless && displayPresent()) {
         std::string why;

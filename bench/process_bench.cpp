@@ -16,6 +16,12 @@
 //     home (the character panel, the sign-in arrow swinging beside it), and
 //     (e) the store opened from the menu (☰, then 宝石) over that tower, with
 //     its residents walking in the strips still in sight. One run each.
+//   - The window's memory (resident, from /proc), on the 100-floor tower
+//     past its banner: (a) after its first minute, its residents walking;
+//     (b) in a session that opens and closes every panel of the menu in
+//     turn, in the minute after its first and in its last minute (of 10, or
+//     TOWER_SESSION_MINUTES; the mean of the readings after each panel
+//     closed), and the growth between. One run each.
 // Each repetition is one run; the figures to read are the minimum and the
 // median over the repetitions. `process_bench --write-home=DIR` only writes
 // the 100-floor home into DIR, for timing the program by other means; the
@@ -24,6 +30,10 @@
 #include "HundredFloorTower.h"
 
 #include "../tests/shell/XDisplay.h"
+
+#include "shell/MenuView.h"
+
+#include "ui/Image.h"
 
 #include <benchmark/benchmark.h>
 
@@ -304,6 +314,15 @@ bool openStore(const std::string& displayName) {
     return changedShare(before, window.pixels()) > 0.8;
 }
 
+// The tower as its player meets it again: the banner of the task its floors
+// finished came up in a run before (headless, for its first seconds), so
+// none comes up over the tower or takes the taps. False when that run failed.
+bool meetAgain(const fs::path& home) {
+    return runProgram(
+               {"--headless", "--run", "6", "--home", home.string(), "--shot", (home / "shot.png").string()},
+               {}) >= 0;
+}
+
 // CPU seconds (user and system) the process used so far.
 double cpuSeconds(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
@@ -338,12 +357,7 @@ void BM_WindowCpu(benchmark::State& state) {
         fs::create_directories(home / "Documents");
     else
         fs::copy(folders().home, home, fs::copy_options::recursive, ec);
-    // The tower as its player meets it again: the banner of the task its
-    // floors finished came up in a run before (headless, for its first
-    // seconds), so none comes up over the tower or takes the taps.
-    const std::vector<std::string> firstRun = {
-        "--headless", "--run", "6", "--home", home.string(), "--shot", (home / "shot.png").string()};
-    if ((scene == 0 || scene == 4) && runProgram(firstRun, {}) < 0) {
+    if ((scene == 0 || scene == 4) && !meetAgain(home)) {
         state.SkipWithError(("the program failed: " + tail(folders().log)).c_str());
         return;
     }
@@ -377,6 +391,109 @@ void BM_WindowCpu(benchmark::State& state) {
         waitForExit(pid);
         state.SetIterationTime(wall);
         state.counters["cpu_per_wall"] = used / wall;
+    }
+    fs::remove_all(home, ec);
+}
+
+// The resident memory of the process in megabytes (VmRSS), or -1.
+double residentMegabytes(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+    return -1;
+}
+
+// Opens the menu (☰), one of its items, and closes the panel the item opened
+// with the panel's own close button: the bottom centre's (the art
+// "qy_btn_close1.png", 1 point above the screen's foot, where the menu's own
+// stands too), or the friends' ranking's, top right.
+void openAndClose(GameWindow& window, std::size_t item) {
+    static const double closeY = [] {
+        ui::ImagePtr art = ui::Image::fromFile(std::string(TOWER_BUNDLE_DIR) + "/art/qy_btn_close1.png", 2);
+        return 568 - 1 - (art ? art->size().height : 49) / 2;
+    }();
+    window.tap(160, 545); // ☰
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    ui::Point at = MenuView::openOffset(item); // from the centre of the menu's close button
+    window.tap(160 + at.x, closeY + at.y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    if (std::string(MenuView::kNames[item]) == "friends")
+        window.tap(300, 14);
+    else
+        window.tap(160, closeY);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+}
+
+// The window's resident memory on the 100-floor tower: 0 after its first
+// minute; 1 the menu session, in its second and its last minute.
+void BM_WindowMemory(benchmark::State& state) {
+    constexpr double kMinute = 60;
+    const bool session = state.range(0) == 1;
+    double minutes = 10;
+    if (const char* given = std::getenv("TOWER_SESSION_MINUTES")) minutes = std::max(2.0, std::atof(given));
+    const double length = session ? minutes * kMinute : kMinute;
+    if (!display().ok()) {
+        state.SkipWithError(("no X display: " + display().error()).c_str());
+        return;
+    }
+    fs::path home = folders().root / ("memory-home-" + std::to_string(state.range(0)));
+    std::error_code ec;
+    fs::remove_all(home, ec);
+    fs::copy(folders().home, home, fs::copy_options::recursive, ec);
+    if (!meetAgain(home)) {
+        state.SkipWithError(("the program failed: " + tail(folders().log)).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        auto since = [&] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        };
+        pid_t pid = spawnProgram({"--home", home.string(), "--run", std::to_string(length + 30)},
+                                 {"DISPLAY=" + display().name()});
+        if (pid == 0) {
+            state.SkipWithError("the program did not start");
+            break;
+        }
+        // A minute of the session: the mean of what is resident after each
+        // panel of that minute closed (the heap hands back its free pages
+        // every few seconds, so one reading alone depends on when it fell).
+        std::vector<double> secondMinute, lastMinute;
+        if (session) {
+            std::this_thread::sleep_for(std::chrono::seconds(4)); // the splash goes
+            GameWindow window(display().name(), "tower");
+            if (!window.ok()) {
+                kill(pid, SIGTERM);
+                waitForExit(pid);
+                state.SkipWithError("no window named tower");
+                break;
+            }
+            for (std::size_t item = 0; since() < length; item = (item + 1) % MenuView::kNames.size()) {
+                openAndClose(window, item);
+                const double at = since();
+                if (at >= kMinute && at < 2 * kMinute) secondMinute.push_back(residentMegabytes(pid));
+                if (at >= length - kMinute) lastMinute.push_back(residentMegabytes(pid));
+            }
+        } else {
+            std::this_thread::sleep_for(std::chrono::duration<double>(kMinute));
+        }
+        const double resident = residentMegabytes(pid);
+        kill(pid, SIGTERM);
+        waitForExit(pid);
+        state.SetIterationTime(since());
+        auto mean = [](const std::vector<double>& v) {
+            double sum = 0;
+            for (double x : v)
+                sum += x;
+            return v.empty() ? 0 : sum / static_cast<double>(v.size());
+        };
+        if (session) {
+            state.counters["rss_minute_2_mb"] = mean(secondMinute);
+            state.counters["rss_last_minute_mb"] = mean(lastMinute);
+            state.counters["growth_mb"] = mean(lastMinute) - mean(secondMinute);
+        } else {
+            state.counters["rss_mb"] = resident;
+        }
     }
     fs::remove_all(home, ec);
 }
@@ -426,3 +543,4 @@ BENCHMARK(BM_WindowCpu)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
+BENCHMARK(BM_WindowMemory)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

@@ -128,9 +128,20 @@ void AppRecommendView::updateIconImage(const ui::IndexPath& indexPath, const std
 }
 
 void AppRecommendView::iconArrived(const std::string& url, platform::HttpClient::Result result) {
-    ui::ImagePtr image = result.succeeded() ? ui::Image::fromPngData(result.body) : nullptr;
-    if (!image) {
+    if (!result.succeeded()) {
         iconImages_.erase(url); // the next display of such a row tries again
+        return;
+    }
+    std::weak_ptr<ui::View> weak = weak_from_this();
+    IconList::decodePicture(std::move(result.body), [weak, url](ui::ImagePtr image) {
+        auto self = std::static_pointer_cast<AppRecommendView>(weak.lock());
+        if (self && self->downloadQueue_) self->iconDecoded(url, image); // still open
+    });
+}
+
+void AppRecommendView::iconDecoded(const std::string& url, const ui::ImagePtr& image) {
+    if (!image) {
+        iconImages_.erase(url); // not a picture: the next display of such a row tries again
         return;
     }
     iconImages_[url] = image;

@@ -73,6 +73,7 @@ class AppRecommendView : public PopView, public ui::TableViewDataSource, public 
     // The cell shown for the row, also while the table is still asking for it.
     std::shared_ptr<AppRecommendCell> shownCell(int row) const;
     void iconArrived(const std::string& url, platform::HttpClient::Result result);
+    void iconDecoded(const std::string& url, const ui::ImagePtr& image);
 
     platform::Value list_ = platform::Value::Array{};
     std::shared_ptr<ui::TableView> tableView_;

@@ -47,6 +47,20 @@ std::unique_ptr<platform::HttpClient> IconList::pictureClient() {
     return std::make_unique<platform::HttpClient>(ui::Application::getInstance().runLoop(), config);
 }
 
+void IconList::decodePicture(std::string bytes, std::function<void(ui::ImagePtr)> done) {
+    pictureQueue().async([bytes = std::move(bytes)] { return ui::Image::fromPngData(bytes); },
+                         ui::Application::getInstance().runLoop(), std::move(done));
+}
+
+platform::SerialQueue& IconList::pictureQueue() {
+    static platform::SerialQueue queue("com.vant.pictures");
+    return queue;
+}
+
+void IconList::resetForTests() {
+    pictureQueue().waitIdle();
+}
+
 bool IconList::isPictureAddress(const std::string& address) {
     std::string head = address.substr(0, 8);
     std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });

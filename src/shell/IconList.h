@@ -5,8 +5,10 @@
 #include "ui/TableView.h"
 
 #include "platform/HttpClient.h"
+#include "platform/SerialQueue.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +35,14 @@ class IconList {
     // A client on the main run loop with the settings' time-out and
     // certificates, taking answers up to kMaxPictureBytes.
     static std::unique_ptr<platform::HttpClient> pictureClient();
+    // Decodes a fetched picture on the picture queue, never on the main
+    // thread (a small file may unpack into many megabytes), and hands it to
+    // `done` on the main run loop: none for bytes that are not a picture.
+    static void decodePicture(std::string bytes, std::function<void(ui::ImagePtr)> done);
+    // The queue the server's pictures (avatars, icons) decode on, one at a time.
+    static platform::SerialQueue& pictureQueue();
+    // Waits until the picture queue is idle (its results are then posted). For tests.
+    static void resetForTests();
     // Whether a picture may be fetched from the address: http and https only.
     static bool isPictureAddress(const std::string& address);
 };

@@ -7,14 +7,22 @@
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using ImageMap = std::map<std::string, ui::ImagePtr>;
+// A cached picture and when it was last asked for.
+struct Cached {
+    ui::ImagePtr image;
+    std::uint64_t used = 0;
+};
+using ImageMap = std::map<std::string, Cached>;
 
 // Everything shared between the main thread and the loading queues.
 struct State {
@@ -22,6 +30,7 @@ struct State {
     ImageCache::Setup setup;
     ImageMap images;  // decoded images for views
     ImageMap bitmaps; // layer contents
+    std::uint64_t uses = 0;
 };
 
 State& state() {
@@ -66,29 +75,139 @@ ui::ImagePtr findImage(const ImageCache::Setup& setup, const std::string& name, 
     return ui::Image::fromFileNow((downloadDir(setup) / name).string(), scale);
 }
 
+// Whether only the caches hold the picture: no view or layer shows it.
+bool onlyCached(const Cached& cached) {
+    return cached.image.use_count() == 1;
+}
+
+// What a picture's decoded pixels take; nothing while they are not decoded.
+std::size_t decodedBytes(const ui::Image& image) {
+    if (!image.isDecoded()) return 0;
+    return static_cast<std::size_t>(image.pixelWidth()) * static_cast<std::size_t>(image.pixelHeight()) * 4;
+}
+
+// Past the budget, the pictures that only the caches hold leave, least lately
+// used first; `asked`, the one being looked up (held only by the caller's
+// copy), counts but stays. Called with the lock held, at every lookup: what
+// was let go of since the last (a closed panel's art), or decoded since
+// (drawn), counts from the next.
+void trim(State& s, const Cached& asked) {
+    auto kept = [&asked](const Cached& cached) {
+        return cached.image.use_count() == (&cached == &asked ? 2 : 1);
+    };
+    std::size_t bytes = 0;
+    for (const ImageMap* map : {&s.images, &s.bitmaps})
+        for (const auto& [name, cached] : *map)
+            if (kept(cached)) bytes += decodedBytes(*cached.image);
+    if (bytes <= ImageCache::kKeptBytes) return;
+    struct Candidate {
+        std::uint64_t used;
+        std::size_t bytes;
+        ImageMap* map;
+        ImageMap::iterator it;
+    };
+    std::vector<Candidate> candidates;
+    for (ImageMap* map : {&s.images, &s.bitmaps}) {
+        for (auto it = map->begin(); it != map->end(); ++it) {
+            std::size_t size = decodedBytes(*it->second.image);
+            if (size != 0 && &it->second != &asked && kept(it->second))
+                candidates.push_back({it->second.used, size, map, it});
+        }
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& a, const Candidate& b) { return a.used < b.used; });
+    for (const Candidate& c : candidates) {
+        if (bytes <= ImageCache::kKeptBytes) break;
+        bytes -= c.bytes;
+        c.map->erase(c.it);
+    }
+}
+
+// The picture cached under the name, or `image` cached there now (another
+// thread's picture of the name wins, so that every caller shares one).
+ui::ImagePtr keep(ImageMap State::*cache, const std::string& name, ui::ImagePtr image) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    auto it = (s.*cache).try_emplace(name, Cached{std::move(image)}).first;
+    it->second.used = ++s.uses;
+    ui::ImagePtr kept = it->second.image;
+    trim(s, it->second);
+    return kept;
+}
+
 ui::ImagePtr load(const std::string& name, ImageMap State::*cache, bool bitmap) {
     if (name.size() <= 4) return nullptr;
     State& s = state();
     {
         std::lock_guard lock(s.mutex);
         auto& map = s.*cache;
-        if (auto it = map.find(name); it != map.end()) return it->second;
+        if (auto it = map.find(name); it != map.end()) {
+            it->second.used = ++s.uses;
+            ui::ImagePtr found = it->second.image;
+            trim(s, it->second);
+            return found;
+        }
     }
     ImageCache::Setup setup = ImageCache::setup();
-    // Decoding happens unlocked; when another thread cached the name
-    // meanwhile, its image wins so that every caller shares one.
+    // Decoding happens unlocked.
     ui::ImagePtr image = findImage(setup, name, bitmap);
     if (!image) return nullptr;
-    std::lock_guard lock(s.mutex);
-    return (s.*cache).try_emplace(name, image).first->second;
+    return keep(cache, name, std::move(image));
 }
 
 // Drops what nothing but the cache holds.
 void purge(ImageMap& map, bool keepButtons) {
     for (auto it = map.begin(); it != map.end();) {
-        bool keep = it->second.use_count() > 1 || (keepButtons && it->first.find("btn") != std::string::npos);
+        bool keep = !onlyCached(it->second) || (keepButtons && it->first.find("btn") != std::string::npos);
         it = keep ? std::next(it) : map.erase(it);
     }
+}
+
+// The art fetched, checked and stored in "download_images": the picture,
+// decoded once, or none (with one error line, or the client's).
+ui::ImagePtr fetchArt(const std::string& name, const std::string& pre) {
+    if (!ImageCache::isSafeFileName(name)) {
+        platform::Log::error("art download refused: the name is not a plain file name");
+        return nullptr;
+    }
+    ImageCache::Setup current = ImageCache::setup();
+    double scale = screenScale(current);
+    const ImageCache::ArtLimit limit = ImageCache::artLimit(pre);
+    ImageCache::Fetch fetch =
+        current.fetch
+            ? current.fetch
+            : ImageCache::Fetch([caFile = current.caFile](const std::string& address, std::size_t maxBytes) {
+                  return ImageCache::httpGet(address, caFile, maxBytes);
+              });
+    std::optional<std::string> data = fetch(ImageCache::artUrl(name, pre, scale), limit.maxFileBytes);
+    if (!data || data->empty()) return nullptr;
+    // Only a picture is stored: a broken file would pass for downloaded art
+    // and never be fetched again. Its size is read before any pixel is: a
+    // small file may unpack into gigabytes.
+    std::optional<ui::Image::PixelSize> size = ui::Image::pngPixelSize(*data);
+    if (!size) {
+        platform::Log::error("art download of " + name + " is not an image");
+        return nullptr;
+    }
+    if (size->width > limit.maxWidth || size->height > limit.maxHeight) {
+        platform::Log::error("art download of " + name + " refused: " + std::to_string(size->width) + "x" +
+                             std::to_string(size->height) + " pixels, more than " + pre + " art may have (" +
+                             std::to_string(limit.maxWidth) + "x" + std::to_string(limit.maxHeight) + ")");
+        return nullptr;
+    }
+    ui::ImagePtr image = ui::Image::fromPngData(*data, scale >= 2 ? 2 : 1);
+    if (!image) {
+        platform::Log::error("art download of " + name + " is not an image");
+        return nullptr;
+    }
+    makeDownloadDir(current);
+    std::string error;
+    if (!platform::AtomicFile::writeFileAtomically(
+            downloadDir(current) / ImageCache::downloadFileName(name, scale), *data, &error)) {
+        platform::Log::error("art download of " + name + " not stored: " + error);
+        return nullptr;
+    }
+    return image;
 }
 
 } // namespace
@@ -120,6 +239,7 @@ void ImageCache::resetForTests() {
     s.setup = {};
     s.images.clear();
     s.bitmaps.clear();
+    s.uses = 0;
     QYImage::resetForTests();
 }
 
@@ -132,33 +252,23 @@ ui::ImagePtr ImageCache::loadCGImageNamed(const std::string& name) {
 }
 
 ui::ImagePtr ImageCache::downLoadImageFromNet(const std::string& name, const std::string& pre, bool cgImage) {
-    if (!isSafeFileName(name)) {
-        platform::Log::error("art download refused: the name is not a plain file name");
-        return nullptr;
-    }
-    Setup current = setup();
-    double scale = screenScale(current);
-    std::string url = artUrl(name, pre, scale);
-    Fetch fetch =
-        current.fetch ? current.fetch : Fetch([caFile = current.caFile](const std::string& address) {
-            return ImageCache::httpGet(address, caFile);
-        });
-    std::optional<std::string> data = fetch(url);
-    if (!data || data->empty()) return nullptr;
-    // Only a picture is stored: a broken file would pass for downloaded art
-    // and never be fetched again.
-    if (!ui::Image::fromPngData(*data)) {
-        platform::Log::error("art download of " + name + " is not an image");
-        return nullptr;
-    }
-    makeDownloadDir(current);
-    std::string error;
-    if (!platform::AtomicFile::writeFileAtomically(downloadDir(current) / downloadFileName(name, scale),
-                                                   *data, &error)) {
-        platform::Log::error("art download of " + name + " not stored: " + error);
-        return nullptr;
-    }
-    return cgImage ? loadCGImageNamed(name) : loadNamed(name);
+    ui::ImagePtr image = fetchArt(name, pre);
+    if (!image) return nullptr;
+    return keep(cgImage ? &State::bitmaps : &State::images, name, std::move(image));
+}
+
+bool ImageCache::storeImageFromNet(const std::string& name, const std::string& pre) {
+    return fetchArt(name, pre) != nullptr;
+}
+
+ImageCache::ArtLimit ImageCache::artLimit(const std::string& pre) {
+    auto limit = [](int width, int height) {
+        return ArtLimit{width, height,
+                        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4 + (64u << 10)};
+    };
+    if (pre == "Floors") return limit(1024, 512);
+    if (pre == "Citizens") return limit(256, 256);
+    return limit(1024, 4096);
 }
 
 bool ImageCache::isExist(const std::string& name) {
@@ -174,6 +284,16 @@ void ImageCache::removeImageNamed(const std::string& name) {
     State& s = state();
     std::lock_guard lock(s.mutex);
     s.images.erase(name);
+}
+
+std::size_t ImageCache::keptBytes() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    std::size_t kept = 0;
+    for (const ImageMap* map : {&s.images, &s.bitmaps})
+        for (const auto& [name, cached] : *map)
+            if (onlyCached(cached)) kept += decodedBytes(*cached.image);
+    return kept;
 }
 
 void ImageCache::removeAllImages() {
@@ -206,10 +326,12 @@ bool ImageCache::isSafeFileName(const std::string& name) {
            name.find("..") == std::string::npos && name.find('\0') == std::string::npos;
 }
 
-std::optional<std::string> ImageCache::httpGet(const std::string& url, const std::string& caFile) {
+std::optional<std::string> ImageCache::httpGet(const std::string& url, const std::string& caFile,
+                                               std::size_t maxBytes) {
     platform::HttpClient::Config config;
     config.timeoutSeconds = 60;
     config.caFile = caFile;
+    config.maxBodyBytes = maxBytes;
     platform::HttpClient::Request request = platform::HttpClient::Request::get(url);
     request.followRedirects = true; // the art server may hand the file over to another host
     // Failures and error statuses are logged by the client.

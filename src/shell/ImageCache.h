@@ -2,6 +2,7 @@
 
 #include "ui/Image.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -12,11 +13,14 @@
 // bundle, then (on a scale-1 screen) as its "@2x" file, then among the art
 // downloaded into Documents "download_images/". Art found nowhere can be
 // fetched from the art server by the callers that know its folder. The
-// caches may be used from any thread; misses are never remembered.
+// caches may be used from any thread; misses are never remembered. Pictures
+// that something else holds (a view or layer shows them) stay cached; of
+// those that only the caches hold, the decoded pixels stay within
+// kKeptBytes, the pictures used least lately going first.
 class ImageCache {
   public:
-    // Fetches a whole file; nullopt when nothing usable came back.
-    using Fetch = std::function<std::optional<std::string>(const std::string& url)>;
+    // Fetches a whole file of at most `maxBytes`; nullopt when nothing usable came back.
+    using Fetch = std::function<std::optional<std::string>(const std::string& url, std::size_t maxBytes)>;
 
     // Where the caches look and fetch. Set at start, before other threads use the caches.
     struct Setup {
@@ -29,6 +33,20 @@ class ImageCache {
     };
 
     static constexpr const char* kDownloadFolder = "download_images";
+    // The decoded pixels kept of pictures nothing but the caches holds.
+    static constexpr std::size_t kKeptBytes = 8u << 20;
+
+    // What the art of one server folder may be: its largest picture in the
+    // bundle with room to spare. "Floors" (596 × 243 pixels): 1024 × 512;
+    // "Citizens" (100 × 140): 256 × 256; any other folder the largest
+    // picture of the bundle (640 × 4000): 1024 × 4096. A file is at most the
+    // bytes of those pixels and 64 KiB.
+    struct ArtLimit {
+        int maxWidth;
+        int maxHeight;
+        std::size_t maxFileBytes;
+    };
+    static ArtLimit artLimit(const std::string& pre);
 
     static void setSetup(Setup setup);
     // The setup with the defaults filled in.
@@ -42,11 +60,14 @@ class ImageCache {
     // The same lookup for layer contents, in the bitmap cache.
     static ui::ImagePtr loadCGImageNamed(const std::string& name);
     // Blocks until the art `name` of the server folder `pre` ("Floors",
-    // "Citizens") is fetched and stored in "download_images"; then the image
-    // from the caches (the bitmap one when `cgImage`). None when the name is
-    // unsafe as a file name, or nothing (or no image) came back. Never call
-    // it on the main thread.
+    // "Citizens") is fetched and stored in "download_images"; then the
+    // picture, decoded once, in the caches (the bitmap one when `cgImage`).
+    // None when the name is unsafe as a file name, or nothing came back, or
+    // not a picture, or one larger than the folder's art may be (one error
+    // line). Never call it on the main thread.
     static ui::ImagePtr downLoadImageFromNet(const std::string& name, const std::string& pre, bool cgImage);
+    // The same without keeping the picture (the art pass): whether it was stored.
+    static bool storeImageFromNet(const std::string& name, const std::string& pre);
     // Whether the art is in the bundle or was downloaded (".png" is added when
     // missing); true for an empty name.
     static bool isExist(const std::string& name);
@@ -55,6 +76,8 @@ class ImageCache {
     // Low memory: drops every decoded image held by nothing but the cache
     // (except names containing "btn"), every such bitmap, and purges QYImage.
     static void removeAllImages();
+    // The decoded bytes of the pictures only the caches hold now.
+    static std::size_t keptBytes();
 
     // The address of art on the server: "<base>/normal/<pre>/<name>", or on a
     // scale-2 screen "<base>/hd/<pre>/<stem>@2x.png".
@@ -64,6 +87,8 @@ class ImageCache {
     // A name that can become a file name: not empty, no folder parts, no "..".
     static bool isSafeFileName(const std::string& name);
     // A blocking GET through the game's HTTP client (redirects followed, one
-    // minute at most): the body of a 2xx answer, else nullopt.
-    static std::optional<std::string> httpGet(const std::string& url, const std::string& caFile = {});
+    // minute at most, a body of at most `maxBytes`): the body of a 2xx
+    // answer, else nullopt.
+    static std::optional<std::string> httpGet(const std::string& url, const std::string& caFile,
+                                              std::size_t maxBytes);
 };

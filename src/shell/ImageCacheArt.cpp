@@ -7,7 +7,7 @@ bool ImageCacheArt::isExist(const std::string& name) {
 }
 
 bool ImageCacheArt::downLoadImageFromNet(const std::string& name, const std::string& folder) {
-    return ImageCache::downLoadImageFromNet(name, folder, false) != nullptr;
+    return ImageCache::storeImageFromNet(name, folder);
 }
 
 void ImageCacheArt::removeImageNamed(const std::string& name) {

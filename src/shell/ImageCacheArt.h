@@ -2,7 +2,8 @@
 
 #include "controller/ArtInterface.h"
 
-// The controller's art, served from the image cache.
+// The controller's art, served from the image cache. The art pass's
+// downloads are checked and stored, not kept in the caches.
 class ImageCacheArt : public ArtInterface {
   public:
     bool isExist(const std::string& name) override;

@@ -5,6 +5,7 @@
 #include "shell/FloorOpenView.h"
 #include "shell/FloorView.h"
 #include "shell/GuideSeam.h"
+#include "shell/IconList.h"
 #include "shell/ImageCache.h"
 #include "shell/MainView.h"
 #include "shell/MusicEngine.h"
@@ -21,6 +22,7 @@ void resetShellForTests() {
     NotifyView::resetForTests();
     MainView::setSetup({});
     FloorView::resetForTests();
+    IconList::resetForTests();
     ElevatorView::addMainView(false);
     PanelRegistry::resetForTests();
     GuideSeam::resetForTests();

@@ -122,19 +122,23 @@ void FollowDetailView::downloadPhoto(const platform::Value& entry) {
     photoDic_.emplace(key, nullptr); // the placeholder until it arrives
     std::weak_ptr<View> weak = weak_from_this();
     downloadQueue_->get(url, [weak, key](platform::HttpClient::Result result) {
-        auto self = std::dynamic_pointer_cast<FollowDetailView>(weak.lock());
-        if (!self || !result.succeeded()) return;
-        ui::ImagePtr image = ui::Image::fromPngData(result.body);
-        if (!image) return; // not a picture
-        self->photoDic_[key] = image;
-        const platform::Value& list = self->list_;
-        for (std::size_t row = 0; row < list.count(); ++row) {
-            if (idText(list.at(row)["id"]) != key) continue;
-            auto cell = std::dynamic_pointer_cast<FollowDetailCell>(
-                self->tableView_->cellForRowAtIndexPath({0, static_cast<int>(row)}));
-            if (cell) cell->photoView()->setImage(image);
-        }
+        if (!result.succeeded() || weak.expired()) return;
+        IconList::decodePicture(std::move(result.body), [weak, key](ui::ImagePtr image) {
+            auto self = std::dynamic_pointer_cast<FollowDetailView>(weak.lock());
+            // Not a picture, or the panel closed meanwhile.
+            if (self && image && self->downloadQueue_) self->photoArrived(key, image);
+        });
     });
+}
+
+void FollowDetailView::photoArrived(const std::string& key, const ui::ImagePtr& image) {
+    photoDic_[key] = image;
+    for (std::size_t row = 0; row < list_.count(); ++row) {
+        if (idText(list_.at(row)["id"]) != key) continue;
+        auto cell = std::dynamic_pointer_cast<FollowDetailCell>(
+            tableView_->cellForRowAtIndexPath({0, static_cast<int>(row)}));
+        if (cell) cell->photoView()->setImage(image);
+    }
 }
 
 int FollowDetailView::numberOfRowsInSection(ui::TableView&, int) { return static_cast<int>(list_.count()) + 1; }

@@ -68,6 +68,8 @@ class FollowDetailView : public PopView, public ui::TableViewDataSource, public 
   private:
     std::string nextText() const;
     void downloadPhoto(const platform::Value& entry);
+    // A decoded avatar: kept and shown in the rows of its follower.
+    void photoArrived(const std::string& key, const ui::ImagePtr& image);
 
     platform::Value list_ = platform::Value::Array{};
     int pageNumber_ = 0;

@@ -110,8 +110,8 @@ void FollowView::addFollowUI() {
     });
 }
 
-// The inviter's picture on the scene's resident download queue; it comes
-// back on the main thread, and only to a popup still there.
+// The inviter's picture, fetched and decoded on the scene's resident download
+// queue; it comes back on the main thread, and only to a popup still there.
 void FollowView::loadPicture(const std::string& url) {
     if (!IconList::isPictureAddress(url)) return;
     const auto& scene = MainView::getInstance();
@@ -122,13 +122,12 @@ void FollowView::loadPicture(const std::string& url) {
         platform::HttpClient::Request request = platform::HttpClient::Request::get(url);
         request.followRedirects = true;
         platform::HttpClient::Result result = platform::HttpClient::fetch(request, config);
-        return result.succeeded() ? result.body : std::string();
+        return result.succeeded() && !result.body.empty() ? ui::Image::fromPngData(result.body) : nullptr;
     };
     std::weak_ptr<View> weak = weak_from_this();
-    auto done = [weak](std::string bytes) {
+    auto done = [weak](ui::ImagePtr image) {
         auto self = std::static_pointer_cast<FollowView>(weak.lock());
         if (!self) return;
-        ui::ImagePtr image = bytes.empty() ? nullptr : ui::Image::fromPngData(bytes);
         self->spinner_->stopLoading();
         self->spinner_->removeFromSuperview();
         if (!image) return; // not a picture: the frame stays empty

@@ -10,9 +10,11 @@
 #include <array>
 #include <cmath>
 #include <compare>
+#include <deque>
 #include <list>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace ui {
 
@@ -38,10 +40,14 @@ std::vector<Slice> slices(double size, int cap, double target) {
 
 // Upright pictures drawn at another size than their own, resampled once:
 // such a picture comes out the same pixels every time it is drawn at the same
-// size (the residents walking, the floors' art under them), so the frames
-// after the first copy the kept result on. Images never change, and a kept
-// copy holds a reference to the pixels it came from, so its key never names
-// other pixels. The copies used least lately go first past the budget.
+// size (the residents walking, the floors' art under them), so later frames
+// copy the kept result on. A copy is kept when it is asked for a second time
+// lately: a picture that grows or shrinks (a panel popping in, the splash
+// leaving) asks for each size once and leaves none behind. Images never
+// change; a kept copy does not hold the pixels it came from, and when they
+// go (their image let go) their copies go too, so a key never names other
+// pixels and a picture that left the screen for good leaves nothing here.
+// Past the budget the copies used least lately, those off screen, go first.
 class ResampledPictures {
   public:
     // A new reference to `part` of `source` (pixels) resampled to a box of
@@ -56,23 +62,26 @@ class ResampledPictures {
         cairo_surface_t* picture = resample(source, part, dx, dy);
         size_t bytes = static_cast<size_t>(std::abs(dx) * std::abs(dy) * 4);
         if (bytes > kBudget / 4) return picture; // too large to keep
-        cairo_surface_reference(source);
+        if (askedOnce(key)) return picture;
+        // The caller holds the source, so it cannot go while this runs.
+        if (cairo_surface_get_user_data(source, &kSourceKey) == nullptr &&
+            cairo_surface_set_user_data(source, &kSourceKey, source, forgetSource) != CAIRO_STATUS_SUCCESS)
+            return picture;
         kept_.push_front({key, cairo_surface_reference(picture), bytes});
         index_[key] = kept_.begin();
         used_ += bytes;
-        while (used_ > kBudget) {
-            Kept& last = kept_.back();
-            used_ -= last.bytes;
-            index_.erase(last.key);
-            cairo_surface_destroy(last.picture);
-            cairo_surface_destroy(last.key.source);
-            kept_.pop_back();
-        }
+        while (used_ > kBudget)
+            drop(std::prev(kept_.end()));
         return picture;
     }
 
+    size_t used() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return used_;
+    }
+
   private:
-    static constexpr size_t kBudget = 32u << 20;
+    static constexpr size_t kBudget = CairoCanvas::kResampledBudget;
     struct Key {
         cairo_surface_t* source;
         double x, y, width, height, dx, dy;
@@ -83,6 +92,32 @@ class ResampledPictures {
         cairo_surface_t* picture;
         size_t bytes;
     };
+    // Marks a source whose copies are kept; its data is the source itself.
+    static inline cairo_user_data_key_t kSourceKey;
+
+    // The last reference to a source's pixels went (on whichever thread let
+    // go of its image): its copies go too.
+    static void forgetSource(void* source);
+
+    // Whether this is the first time lately that the copy is asked for (it
+    // is noted).
+    bool askedOnce(const Key& key) {
+        if (asked_.erase(key) != 0) return false;
+        if (askedOrder_.size() >= kAskedRemembered) {
+            asked_.erase(askedOrder_.front());
+            askedOrder_.pop_front();
+        }
+        asked_.insert(key);
+        askedOrder_.push_back(key);
+        return true;
+    }
+
+    void drop(std::list<Kept>::iterator it) {
+        used_ -= it->bytes;
+        index_.erase(it->key);
+        cairo_surface_destroy(it->picture);
+        kept_.erase(it);
+    }
 
     static cairo_surface_t* resample(cairo_surface_t* source, const Rect& part, double dx, double dy) {
         const int width = static_cast<int>(std::abs(dx)), height = static_cast<int>(std::abs(dy));
@@ -110,6 +145,10 @@ class ResampledPictures {
     std::list<Kept> kept_; // the latest used first
     std::map<Key, std::list<Kept>::iterator> index_;
     size_t used_ = 0;
+    // The copies asked for once lately, oldest first.
+    static constexpr size_t kAskedRemembered = 256;
+    std::set<Key> asked_;
+    std::deque<Key> askedOrder_;
 };
 
 ResampledPictures& resampledPictures() {
@@ -117,9 +156,22 @@ ResampledPictures& resampledPictures() {
     return *pictures;
 }
 
+void ResampledPictures::forgetSource(void* source) {
+    ResampledPictures& self = resampledPictures();
+    std::lock_guard<std::mutex> lock(self.mutex_);
+    auto it = self.index_.lower_bound(Key{static_cast<cairo_surface_t*>(source), -HUGE_VAL, -HUGE_VAL,
+                                          -HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL});
+    while (it != self.index_.end() && it->first.source == source)
+        self.drop((it++)->second);
+}
+
 } // namespace
 
 CairoCanvas::CairoCanvas(cairo_surface_t* surface) : cr_(cairo_create(surface)) {}
+
+std::size_t CairoCanvas::keptResampledBytes() {
+    return resampledPictures().used();
+}
 
 CairoCanvas::~CairoCanvas() {
     cairo_destroy(cr_);

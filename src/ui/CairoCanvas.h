@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 namespace ui {
@@ -22,6 +23,10 @@ class CairoCanvas : public Canvas {
     cairo_t* context() const { return cr_; }
     // The device-space box around `r` drawn with the matrix `m`.
     static Rect deviceBox(const cairo_matrix_t& m, const Rect& r);
+    // The bytes of the resampled copies of pictures kept for the next frames
+    // (at most kResampledBudget).
+    static std::size_t keptResampledBytes();
+    static constexpr std::size_t kResampledBudget = 8u << 20;
 
     void save() override;
     void restore() override;

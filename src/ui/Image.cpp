@@ -44,6 +44,9 @@ cairo_surface_t* toArgb(cairo_surface_t* s) {
 
 // Cairo's own limit on an image side.
 constexpr std::uint32_t kMaxSide = 32767;
+// What libpng may allocate for one chunk, and how many it may keep.
+constexpr png_alloc_size_t kMaxChunkBytes = 1u << 20;
+constexpr png_uint_32 kMaxCachedChunks = 16;
 
 // A PNG read straight into an ARGB32 surface, as cairo's own reader reads
 // it (palette and grey to RGB, transparency to alpha, 16 bits to 8, alpha
@@ -136,6 +139,14 @@ cairo_surface_t* decodePng(const std::string& bytes) {
         return nullptr;
     }
     png_set_read_fn(png, &in, readPngBytes);
+    // Only the pixels are read: the chunks the game draws nothing from (texts,
+    // colour profiles, palettes of suggestions, calibrations, ...) are passed
+    // over unread, so a chunk that says it holds gigabytes costs nothing; the
+    // palette and its transparency (tRNS) still count. What one chunk may
+    // allocate is bounded too.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_chunk_malloc_max(png, kMaxChunkBytes);
+    png_set_chunk_cache_max(png, kMaxCachedChunks);
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
     int depth = 0, colorType = 0, interlace = 0;
@@ -412,6 +423,12 @@ ImagePtr Image::fromPngData(const std::string& bytes, double scale) {
     std::optional<PngSize> size = pngSize(bytes);
     if (!size || size->width > kMaxDownloadSide || size->height > kMaxDownloadSide) return nullptr;
     return fromSurface(decodePng(bytes), scale);
+}
+
+std::optional<Image::PixelSize> Image::pngPixelSize(const std::string& bytes) {
+    std::optional<PngSize> size = pngSize(bytes);
+    if (!size) return std::nullopt;
+    return PixelSize{size->width, size->height};
 }
 
 ImagePtr Image::draw(Size size, double scale, const std::function<void(Canvas&)>& draw) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,12 @@ class Image {
     // PNG bytes (scale 1, or the given one); none when they do not decode or
     // a side is over 4096 pixels.
     static ImagePtr fromPngData(const std::string& bytes, double scale = 1);
+    struct PixelSize {
+        int width = 0, height = 0;
+    };
+    // The size the header of PNG bytes gives, read before any pixel; none
+    // for bytes that are not a PNG.
+    static std::optional<PixelSize> pngPixelSize(const std::string& bytes);
     // A transparent image of `size` points drawn by `draw`.
     static ImagePtr draw(Size size, double scale, const std::function<void(Canvas&)>& draw);
 

@@ -8,11 +8,13 @@
 #include "money/AppRecommendView.h"
 
 #include "shell/CunstomButton.h"
+#include "shell/IconList.h"
 
 #include "controller/GameConvert.h"
 
 #include <atomic>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 
 using platform::Value;
@@ -145,6 +147,23 @@ TEST_F(AppRecommendTest, WithoutAListTheTableIsEmpty) {
         EXPECT_EQ(view->tableView()->numberOfRows(), 0);
         view->removeFromSuperview();
     }
+}
+
+// An icon decodes on the picture queue, never on the main thread: while the
+// queue is busy the panel goes on without it, and it shows once decoded.
+TEST_F(AppRecommendTest, IconsDecodeOnThePictureQueue) {
+    std::promise<void> busy; // let go of on the way out, if not before
+    platform::SerialQueue& pictures = IconList::pictureQueue();
+    pictures.async([done = busy.get_future().share()] { done.wait(); });
+    Value list = Value::Array{};
+    list.append(app("甲", icon("a.png"), ""));
+    auto view = openWith(list);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitUntil([&] { return pictures.pendingCount() == 2 || cached(*view, icon("a.png")); }));
+    EXPECT_FALSE(cached(*view, icon("a.png"))) << "decoded on the main thread";
+    busy.set_value();
+    ASSERT_TRUE(waitUntil([&] { return cached(*view, icon("a.png")) != nullptr; }));
+    EXPECT_EQ(cell(*view, 0)->iconView()->image(), cached(*view, icon("a.png")));
 }
 
 TEST_F(AppRecommendTest, AFailedIconIsFetchedAgainWhenItsRowIsShownAgain) {

@@ -101,6 +101,41 @@ TEST_F(ImageCacheTest, PurgeKeepsImagesInUseAndButtonArt) {
     EXPECT_EQ(ImageCache::loadNamed("one.png"), nullptr);
 }
 
+// Pictures that only the caches hold keep their decoded pixels within the
+// budget, the least lately used leaving first; a picture a view shows stays.
+TEST_F(ImageCacheTest, PicturesOnlyTheCachesHoldStayWithinTheBudget) {
+    auto name = [](int i) { return "board" + std::to_string(i) + ".png"; };
+    const int count = 8; // 2 MiB each once decoded, twice the budget in all
+    for (int i = 0; i < count; ++i)
+        shelltest::writePng(dirs.bundle() / name(i), 1024, 512);
+    auto shown = ui::make<ui::ImageView>(ImageCache::loadNamed(name(0)));
+    shown->image()->surface();
+    // Odd boards for views, even ones as layer contents: both caches share the budget.
+    auto lookUp = [&](int i) {
+        return i % 2 ? ImageCache::loadNamed(name(i)) : ImageCache::loadCGImageNamed(name(i));
+    };
+    auto drawOnce = [&](int i) { lookUp(i)->surface(); };
+    for (int i = 1; i <= 4; ++i)
+        drawOnce(i);
+    lookUp(1); // used again
+    for (int i = 5; i < count; ++i)
+        drawOnce(i);
+    // Each lookup sees what was decoded or let go of before it.
+    lookUp(1);
+    EXPECT_LE(ImageCache::keptBytes(), ImageCache::kKeptBytes);
+    EXPECT_GT(ImageCache::keptBytes(), ImageCache::kKeptBytes / 2);
+
+    // With the files gone, only what the caches kept can be found.
+    for (int i = 0; i < count; ++i)
+        fs::remove(dirs.bundle() / name(i));
+    EXPECT_EQ(ImageCache::loadNamed(name(0)), shown->image()) << "shown";
+    EXPECT_NE(lookUp(1), nullptr) << "used again lately";
+    for (int i = 2; i <= 4; ++i)
+        EXPECT_EQ(lookUp(i), nullptr) << "among the least lately used: " << i;
+    for (int i = 5; i < count; ++i)
+        EXPECT_NE(lookUp(i), nullptr) << "among the latest: " << i;
+}
+
 TEST_F(ImageCacheTest, ThreadsShareOneImagePerName) {
     shelltest::writePng(dirs.bundle() / "shared.png", 8, 8);
     std::vector<ui::ImagePtr> found(8);
@@ -151,6 +186,41 @@ TEST_F(ImageCacheTest, FailedDownloadsStoreNothing) {
     }
     EXPECT_EQ(server.requestCount(), 5u);
     EXPECT_TRUE(fs::is_empty(downloads()));
+}
+
+// Art larger than its kind may be is refused from its header, before a
+// pixel is decoded, with one error line: floors up to 1024 × 512 pixels,
+// residents' parts up to 256 × 256; a file larger than such a picture's
+// pixels is refused by the client. The art pass stores what it fetches
+// without keeping it in the caches.
+TEST_F(ImageCacheTest, ArtLargerThanItsKindMayBeIsRefused) {
+    server.serve("/res//normal/Floors/wide_f.png", Response::ok(shelltest::pngBytes(1025, 20), "image/png"));
+    server.serve("/res//normal/Floors/bomb_f.png", Response::ok(shelltest::sparsePngBytes(4096, 4096)));
+    server.serve("/res//normal/Citizens/tall.png", Response::ok(shelltest::pngBytes(20, 257), "image/png"));
+    server.serve("/res//normal/Citizens/heavy.png", Response::ok(std::string(256 * 256 * 4 + 65537, 'x')));
+    server.serve("/res//normal/Floors/6001_f.png", Response::ok(shelltest::pngBytes(1024, 512), "image/png"));
+    server.serve("/res//normal/Citizens/101.png", Response::ok(shelltest::pngBytes(256, 256), "image/png"));
+    LogCapture log;
+    for (auto [name, folder] : {std::pair{"wide_f.png", "Floors"},
+                                {"bomb_f.png", "Floors"},
+                                {"tall.png", "Citizens"},
+                                {"heavy.png", "Citizens"}}) {
+        log.errors.clear();
+        log.warnings.clear();
+        EXPECT_EQ(ImageCache::downLoadImageFromNet(name, folder, true), nullptr) << name;
+        EXPECT_EQ(log.errors.size() + log.warnings.size(), 1u) << name;
+        EXPECT_FALSE(ImageCache::isExist(name)) << name;
+    }
+
+    ui::ImagePtr floor = ImageCache::downLoadImageFromNet("6001_f.png", "Floors", true);
+    ASSERT_NE(floor, nullptr);
+    EXPECT_EQ(ImageCache::loadCGImageNamed("6001_f.png"), floor) << "the checked picture is the one kept";
+    floor.reset();
+    const size_t kept = ImageCache::keptBytes();
+    EXPECT_EQ(kept, 1024u * 512 * 4);
+    EXPECT_TRUE(ImageCache::storeImageFromNet("101.png", "Citizens"));
+    EXPECT_TRUE(ImageCache::isExist("101.png"));
+    EXPECT_EQ(ImageCache::keptBytes(), kept) << "the art pass keeps no picture";
 }
 
 TEST_F(ImageCacheTest, ServerNamesWithFolderPartsAreRefused) {

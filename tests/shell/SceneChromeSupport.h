@@ -30,7 +30,7 @@ struct SceneChromeTest : SceneTest {
     void start(double height = 480) {
         SceneTest::start(height);
         ImageCache::Setup images;
-        images.fetch = [](const std::string&) { return std::optional<std::string>(); };
+        images.fetch = [](const std::string&, std::size_t) { return std::optional<std::string>(); };
         ImageCache::setSetup(images);
         MainView::Setup setup = MainView::setup().setup;
         setup.checkIAPReward = [this] { ++iapChecks; };

@@ -54,14 +54,16 @@ inline void writePng(const std::filesystem::path& path, int width, int height,
 }
 
 inline std::string pngBytes(int width, int height, ui::Color color = {1, 0, 0, 1}) {
-    std::string bytes;
-    cairo_surface_write_to_png_stream(
-        solidImage(width, height, color)->surface(),
-        [](void* out, const unsigned char* data, unsigned int length) {
-            static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), length);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &bytes);
+    return uitest::pngBytesOf(solidImage(width, height, color)->surface());
+}
+
+// A decompression bomb: `width` × `height` pixels of one bit, all clear, a
+// few kilobytes as a file (4096 × 4096: about 10 KB) that a reader unpacks
+// into four bytes a pixel (64 MiB).
+inline std::string sparsePngBytes(int width, int height) {
+    cairo_surface_t* bits = cairo_image_surface_create(CAIRO_FORMAT_A1, width, height);
+    std::string bytes = uitest::pngBytesOf(bits);
+    cairo_surface_destroy(bits);
     return bytes;
 }
 

@@ -4,7 +4,11 @@
 #include "social/FollowViews.h"
 #include "social/RecommendFriendsView.h"
 
+#include "shell/IconList.h"
+
 #include "controller/GameConvert.h"
+
+#include <future>
 
 #include <cstdlib>
 
@@ -104,6 +108,29 @@ TEST_F(FollowDetailViewTest, PagesAppendAndTheLastRowNeverPromisesAPageThatDoesN
     nextRowTap(*view);
     ASSERT_TRUE(settle());
     EXPECT_EQ(asked("1047").size(), before);
+}
+
+// An avatar decodes on the picture queue, never on the main thread: while
+// the queue is busy the panel goes on without it, and it shows once decoded.
+TEST_F(FollowDetailViewTest, AvatarsDecodeOnThePictureQueue) {
+    web().serve("/tp2/5/50/12131/1", testserver::Response::ok(shelltest::pngBytes(50, 50), "image/png"));
+    std::promise<void> busy;
+    platform::SerialQueue& pictures = IconList::pictureQueue();
+    pictures.async([done = busy.get_future().share()] { done.wait(); });
+    Value list = Value::Array{};
+    list.append(follower(5, "阿明", "12"));
+    server.setData("1047", Value::Dictionary{
+                               {"count", "1"}, {"page_number", 1}, {"total_page", 1}, {"follow_list", list}});
+    press(81);
+    auto view = panel();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitUntil([&] { return pictures.pendingCount() == 2 || view->photoDic().at("5"); }));
+    EXPECT_FALSE(view->photoDic().at("5")) << "decoded on the main thread";
+    busy.set_value();
+    ASSERT_TRUE(waitUntil([&] { return view->photoDic().at("5") != nullptr; }));
+    auto cell = std::dynamic_pointer_cast<FollowDetailCell>(view->tableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->photoView()->image(), view->photoDic().at("5"));
 }
 
 TEST_F(FollowDetailViewTest, ClosingThePanelCancelsThePendingAvatars) {

@@ -2,6 +2,7 @@
 // it draws from. Every kind of PNG must come out byte for byte as cairo's
 // own reader (and its RGB24 painted to ARGB32) gives it: the screenshots are
 // compared pixel for pixel, and the art tool and downloads make all kinds.
+#include "UiTestSupport.h"
 #include "platform/TempDir.h"
 
 #include "ui/Image.h"
@@ -17,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 using ui::Image;
 using ui::ImagePtr;
 
@@ -28,6 +31,7 @@ struct PngKind {
     int depth;
     bool transparentEntry; // a tRNS chunk
     bool interlaced;
+    bool notes = false; // texts, gamma, significant bits, pixel size, background, time
 };
 
 // Writes a 13 × 7 PNG of the kind with random samples (and a random palette).
@@ -61,6 +65,26 @@ void writePng(const std::string& path, const PngKind& kind, unsigned seed) {
         png_color_16 key{};
         key.gray = key.red = key.green = key.blue = static_cast<png_uint_16>(transparent);
         png_set_tRNS(png, info, nullptr, 0, &key);
+    }
+    if (kind.notes) {
+        char key[] = "Comment", text[] = "塔楼 tower", longKey[] = "Description";
+        std::string longText(5000, 'x');
+        png_text notes[2] = {};
+        notes[0].compression = PNG_TEXT_COMPRESSION_NONE;
+        notes[0].key = key;
+        notes[0].text = text;
+        notes[1].compression = PNG_TEXT_COMPRESSION_zTXt;
+        notes[1].key = longKey;
+        notes[1].text = longText.data();
+        png_set_text(png, info, notes, 2);
+        png_set_gAMA(png, info, 1 / 1.8);
+        png_color_8 bits{5, 6, 5, 4, 3};
+        png_set_sBIT(png, info, &bits);
+        png_set_pHYs(png, info, 2835, 2835, PNG_RESOLUTION_METER);
+        png_color_16 background{0, 10, 20, 30, 40};
+        png_set_bKGD(png, info, &background);
+        png_time time{2024, 5, 6, 7, 8, 9};
+        png_set_tIME(png, info, &time);
     }
     png_write_info(png, info);
     const int channels = png_get_channels(png, info);
@@ -137,6 +161,9 @@ TEST(PngDecodeTest, EveryKindOfPngReadsAsCairoReadsIt) {
         {"RGB interlaced", PNG_COLOR_TYPE_RGB, 8, false, true},
         {"RGBA interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, true},
         {"palette 4 bits interlaced", PNG_COLOR_TYPE_PALETTE, 4, true, true},
+        // The reader passes over the chunks that hold no pixels.
+        {"RGBA with notes", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, true},
+        {"palette with translucent entries and notes", PNG_COLOR_TYPE_PALETTE, 8, true, false, true},
     };
     TempDir dir;
     unsigned seed = 1;
@@ -161,6 +188,30 @@ TEST(PngDecodeTest, EveryKindOfPngReadsAsCairoReadsIt) {
             }
         }
         cairo_surface_destroy(expected);
+    }
+}
+
+// The process's largest resident size so far, in kilobytes.
+long peakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// A 1 × 1 picture whose next chunk says it holds 2 GB, and nothing after (41
+// bytes). The reader passes over the chunks that hold no pixels without
+// reading them into memory: the file is refused (it ends early) at no cost.
+TEST(PngDecodeTest, AChunkThatClaimsGigabytesTakesNoMemory) {
+    std::string header = uitest::pngBytesOf(uitest::solidImage({1, 1}, {1, 0, 0, 1})->surface());
+    header.resize(33); // the signature and the header chunk
+    ASSERT_EQ(header.compare(12, 4, "IHDR"), 0);
+    for (const char* type : {"tEXt", "zTXt", "iTXt", "sPLT", "pCAL", "sCAL"}) {
+        SCOPED_TRACE(type);
+        const std::string bytes = header + std::string("\x7f\xff\xff\xff", 4) + type;
+        ASSERT_EQ(bytes.size(), 41u);
+        const long before = peakKilobytes();
+        EXPECT_FALSE(Image::fromPngData(bytes));
+        EXPECT_LT(peakKilobytes() - before, 8 << 10) << "kilobytes more at the peak";
     }
 }
 

@@ -353,6 +353,41 @@ TEST(PictureCopyTest, StraightCopyEqualsCairosPaint) {
     }
 }
 
+// A picture drawn at another size is resampled, and the copy kept only for
+// a size asked for again, only while the picture lives, and within the
+// budget: a picture that grows (a panel popping in) or is let go leaves no
+// pixels behind, and a long run of pictures keeps no more than the budget.
+TEST(ResampledCopyTest, CopiesAreKeptForSizesAskedAgainAndGoWithTheirPicture) {
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 200);
+    auto drawAt = [&](const Image& image, double width) {
+        CairoCanvas canvas(target);
+        canvas.drawImage(image, Rect(0, 0, width, 100));
+    };
+    ImagePtr growing = solidImage({100, 100}, kRed);
+    size_t before = CairoCanvas::keptResampledBytes();
+    for (int width = 101; width <= 140; ++width)
+        drawAt(*growing, width);
+    EXPECT_EQ(CairoCanvas::keptResampledBytes(), before) << "each size drawn once";
+
+    ImagePtr still = solidImage({100, 100}, kBlue);
+    cairo_surface_t* pixels = still->surface();
+    drawAt(*still, 90); // frame after frame
+    drawAt(*still, 90);
+    size_t kept = CairoCanvas::keptResampledBytes();
+    EXPECT_EQ(cairo_surface_get_reference_count(pixels), 1u) << "a kept copy does not hold the pixels";
+    still.reset();
+    EXPECT_EQ(kept - CairoCanvas::keptResampledBytes(), 90u * 100 * 4) << "the copy went with its picture";
+
+    std::vector<ImagePtr> shown;
+    for (int i = 0; i < 150; ++i) {
+        shown.push_back(solidImage({100, 100}, Color{i / 150.0, 0, 1, 1}));
+        drawAt(*shown.back(), 199);
+        drawAt(*shown.back(), 199);
+    }
+    EXPECT_LE(CairoCanvas::keptResampledBytes(), CairoCanvas::kResampledBudget);
+    cairo_surface_destroy(target);
+}
+
 // ---- Images
 
 namespace {

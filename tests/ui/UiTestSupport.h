@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace uitest {
 
@@ -50,6 +51,19 @@ inline ui::ImagePtr makeImage(ui::Size size, double scale, const std::function<v
 
 inline ui::ImagePtr solidImage(ui::Size size, ui::Color color, double scale = 1) {
     return makeImage(size, scale, [&](ui::Canvas& c) { c.fillRect(ui::Rect({0, 0}, size), color); });
+}
+
+// The PNG bytes cairo writes for a surface.
+inline std::string pngBytesOf(cairo_surface_t* surface) {
+    std::string bytes;
+    cairo_surface_write_to_png_stream(
+        surface,
+        [](void* out, const unsigned char* data, unsigned int length) {
+            static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &bytes);
+    return bytes;
 }
 
 } // namespace uitest
