@@ -303,10 +303,13 @@ TEST_F(SocialLoginTest, AClientHoldingTheLoginsListenerNeverHoldsUpTheGame) {
         serveAuthorization(server.server(), network, Return::Never);
         scene()->closeAllView();
         host->advance(NotifyView::kDuration + 1);
-        browser_->pages.clear();
+        // The page of the login before may still be on its way to the browser:
+        // this login's is the one asked for after the tap.
+        const std::string authorize = "/" + network + "/oauth2/authorize";
+        const size_t asksBefore = server.server().requestsFor(authorize).size();
         tapRecruitmentRow(c.network);
-        ASSERT_TRUE(waitUntil([&] { return !browser_->pages.empty(); }));
-        testserver::Request asked = server.server().requestsFor("/" + network + "/oauth2/authorize").back();
+        ASSERT_TRUE(waitUntil([&] { return server.server().requestsFor(authorize).size() > asksBefore; }));
+        testserver::Request asked = server.server().requestsFor(authorize).back();
         std::string redirect = asked.param("redirect_uri");
         std::string back = redirect + "?state=" + asked.param("state");
 
