@@ -101,11 +101,6 @@ std::optional<std::string> redactJson(std::string_view text) {
     return maskJson(*parsed).toJson();
 }
 
-// Control characters written as "%XX", so that a value cannot break a log line.
-std::string printable(std::string_view text) {
-    return Log::printable(text);
-}
-
 // A text that is neither JSON nor fields: masks `"name": "…"`, `"name": 123`
 // and `name=…` wherever a secret name appears as a whole word.
 std::string maskLoose(std::string text) {
@@ -158,8 +153,8 @@ std::string maskLoose(std::string text) {
 std::string redactValue(std::string_view raw, bool plusIsBlank) {
     std::optional<std::string> value = Url::unescape(raw, plusIsBlank);
     if (!value) return maskLoose(std::string(raw));
-    if (std::optional<std::string> json = redactJson(*value)) return printable(*json);
-    return printable(maskLoose(*value));
+    if (std::optional<std::string> json = redactJson(*value)) return Log::printable(*json);
+    return Log::printable(maskLoose(*value));
 }
 
 // "name=value&…" with secret fields masked.
@@ -174,7 +169,7 @@ std::string redactFields(std::string_view fields, bool plusIsBlank) {
         size_t equals = pair.find('=');
         std::string_view rawName = pair.substr(0, equals);
         std::string name = Url::unescape(rawName, plusIsBlank).value_or(std::string(rawName));
-        out += printable(name);
+        out += Log::printable(name);
         if (equals != std::string_view::npos) {
             out += '=';
             out +=
@@ -572,17 +567,17 @@ void HttpClient::resumeFetches() {
 }
 
 std::string HttpClient::redact(std::string_view text) {
-    if (std::optional<std::string> json = redactJson(text)) return printable(*json);
+    if (std::optional<std::string> json = redactJson(text)) return Log::printable(*json);
     size_t question = text.find('?');
     if (question != std::string_view::npos) {
         size_t hash = text.find('#', question);
-        std::string out = printable(maskLoose(std::string(text.substr(0, question + 1))));
+        std::string out = Log::printable(maskLoose(std::string(text.substr(0, question + 1))));
         out += redactFields(
             text.substr(question + 1, hash == std::string_view::npos ? hash : hash - question - 1), false);
         return out;
     }
     if (looksLikeFields(text)) return redactFields(text, true);
-    return printable(maskLoose(std::string(text)));
+    return Log::printable(maskLoose(std::string(text)));
 }
 
 const char* HttpClient::errorName(Error error) {

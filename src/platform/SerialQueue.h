@@ -3,7 +3,6 @@
 #include "platform/RunLoop.h"
 
 #include <condition_variable>
-#include <cstddef>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -49,8 +48,6 @@ class SerialQueue {
     // Blocks until every queued job has finished (their results are then
     // posted to the loop). For tests and orderly shutdown.
     void waitIdle();
-    // The jobs queued and the one running, if any.
-    std::size_t pendingCount();
 
   private:
     void work();
