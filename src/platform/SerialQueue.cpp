@@ -32,6 +32,11 @@ void SerialQueue::waitIdle() {
     changed_.wait(lock, [this] { return jobs_.empty() && !busy_; });
 }
 
+std::size_t SerialQueue::pendingCount() {
+    std::lock_guard lock(mutex_);
+    return jobs_.size() + (busy_ ? 1 : 0);
+}
+
 void SerialQueue::work() {
     std::unique_lock lock(mutex_);
     for (;;) {

@@ -3,6 +3,7 @@
 #include "platform/RunLoop.h"
 
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -48,6 +49,8 @@ class SerialQueue {
     // Blocks until every queued job has finished (their results are then
     // posted to the loop). For tests and orderly shutdown.
     void waitIdle();
+    // The jobs queued and the one running, if any. For tests.
+    std::size_t pendingCount();
 
   private:
     void work();
