@@ -120,10 +120,11 @@ std::size_t decodeEntity(std::string_view text, std::size_t i, std::string& out)
     return 0;
 }
 
-bool isBlockTag(const std::string& name) {
-    static const char* blocks[] = {"p",  "br", "div", "li", "tr",    "h1",    "h2",      "h3",     "h4",
-                                   "h5", "h6", "ul",  "ol", "table", "title", "section", "article"};
-    return std::any_of(std::begin(blocks), std::end(blocks), [&](const char* b) { return name == b; });
+bool isBlockTag(std::string_view name) {
+    static constexpr std::string_view blocks[] = {"p",  "br",    "div",   "li",      "tr",     "h1",
+                                                  "h2", "h3",    "h4",    "h5",      "h6",     "ul",
+                                                  "ol", "table", "title", "section", "article"};
+    return std::find(std::begin(blocks), std::end(blocks), name) != std::end(blocks);
 }
 
 // Where `lowerNeedle` (lower case, its first character no letter) starts in
@@ -403,13 +404,18 @@ WebView::PageText WebView::textOfPage(std::string_view body, std::size_t maxByte
             bool closing = i + 1 < close && body[i + 1] == '/';
             std::size_t start = i + (closing ? 2 : 1);
             std::size_t nameEnd = std::min(close, body.find_first_of(" \t\r\n/>", start));
-            // Only short names are ever looked at.
-            std::string name =
-                nameEnd - start <= 8 ? lower(std::string(body.substr(start, nameEnd - start))) : "";
+            // The name in lower case; only short names are ever looked at.
+            char lowered[8];
+            std::string_view name;
+            if (nameEnd - start <= sizeof lowered) {
+                for (std::size_t k = start; k < nameEnd; ++k)
+                    lowered[k - start] = static_cast<char>(std::tolower(static_cast<unsigned char>(body[k])));
+                name = {lowered, nameEnd - start};
+            }
             i = close + 1;
             if (!closing && (name == "script" || name == "style" || name == "head")) {
                 // Their content is never shown; a title inside the head is skipped with it.
-                std::size_t end = findNoCase(body, "</" + name, i);
+                std::size_t end = findNoCase(body, "</" + std::string(name), i);
                 if (end == std::string_view::npos) break;
                 std::size_t endClose = body.find('>', end);
                 i = endClose == std::string_view::npos ? body.size() : endClose + 1;
