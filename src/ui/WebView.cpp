@@ -311,9 +311,9 @@ void WebView::layOutNextPiece(double width) {
     Piece piece;
     piece.start = at;
     piece.top = pieces_.empty() ? kInset : pieces_.back().top + pieces_.back().height;
-    // Whole lines, as many as fit in kPieceBytes.
+    // Whole lines, as many as fit in kPieceBytes, and no more than kPieceLines.
     std::size_t end = at;
-    for (std::size_t from = at;;) {
+    for (std::size_t from = at, lines = 0; lines < kPieceLines; ++lines) {
         std::size_t lineEnd = std::min(text.find('\n', from), text.size());
         if (lineEnd - at > kPieceBytes) break;
         end = lineEnd;

@@ -41,9 +41,9 @@ class WebViewDelegate {
 //
 // The markup is stripped on the page queue, never on the main thread, and
 // at most kMaxTextBytes of a page's text is kept: a longer page ends with
-// the line kCutLine. The text is shown in pieces (blocks of whole lines, a
-// longer line in parts of at most kPieceBytes, each part whole lines of its
-// wrapping), each a label of its own: only the pieces in sight have a
+// the line kCutLine. The text is shown in pieces (blocks of at most
+// kPieceLines whole lines and kPieceBytes, a longer line in parts, each part
+// whole lines of its wrapping), each a label of its own: only the pieces in sight have a
 // label, and the text is laid out from the top only as far as the view has
 // reached (the height of the rest is guessed from what was laid out so far).
 class WebView : public View {
@@ -51,6 +51,7 @@ class WebView : public View {
     // Far more text than any page of the game's web host holds.
     static constexpr std::size_t kMaxTextBytes = 64 * 1024;
     static constexpr std::size_t kPieceBytes = 1024;
+    static constexpr std::size_t kPieceLines = 32; // lines of the text, before wrapping
     static constexpr const char* kCutLine = "（页面过长，后面的内容没有显示）";
 
     WebView();

@@ -81,9 +81,10 @@ void HostileInputTest::page() {
     EXPECT_EQ(labelsInSight(), web.laidOutCount());
     EXPECT_LT(web.laidOutBytes(), shown.size() / 8);
     auto shoot = [this](const std::string& name) {
-        host->render();
-        if (const char* dir = std::getenv("TOWER_SCREENSHOT_DIR"))
+        if (const char* dir = std::getenv("TOWER_SCREENSHOT_DIR")) {
+            host->render();
             host->compositor().writePng(std::string(dir) + "/" + name + ".png");
+        }
     };
     shoot("hostile-page-top");
 

@@ -66,9 +66,10 @@ struct WebViewTest : uitest::UiTest {
     }
     void scrollTo(double y) { web->scrollView()->setContentOffset({0, y}); }
     void shoot(const std::string& name) {
-        host->render();
-        if (const char* dir = std::getenv("TOWER_SCREENSHOT_DIR"))
+        if (const char* dir = std::getenv("TOWER_SCREENSHOT_DIR")) {
+            host->render();
             compositor().writePng(std::string(dir) + "/" + name + ".png");
+        }
     }
 
     TestServer server;
@@ -138,9 +139,10 @@ TEST_F(WebViewTest, StopLoadingDropsTheRunningLoad) {
     EXPECT_EQ(web->pageText(), "second");
 }
 
-// A page of 60 paragraphs, a line of 3000 characters among them (about 21
-// KiB of text, 3800 points high): the view lays out what it reaches, labels
-// only what is in sight, and the whole text passes by when scrolled through.
+// A page of 60 paragraphs, a line of 3000 characters among them, and 100
+// short lines (8 KiB of text, 4800 points high): the view lays out
+// what it reaches, labels only what is in sight, and the whole text passes
+// by when scrolled through.
 TEST_F(WebViewTest, OnlyThePiecesInSightAreLaidOutAndTheWholeTextPassesByScrolled) {
     std::string body = "<html><body>";
     for (int i = 1; i <= 60; ++i) {
@@ -148,6 +150,8 @@ TEST_F(WebViewTest, OnlyThePiecesInSightAreLaidOutAndTheWholeTextPassesByScrolle
             "<p>第" + std::to_string(i) + "段：新楼层开放，住户搬进来了。The tower grows floor by floor.</p>";
         if (i == 30) body += "<p>" + std::string(3000, 'x') + "</p>";
     }
+    for (int i = 0; i < 100; ++i)
+        body += "<br>短";
     show(body + "</body></html>");
     const ui::ScrollView& scroll = *web->scrollView();
     double sight = scroll.bounds().size.height;
@@ -162,22 +166,25 @@ TEST_F(WebViewTest, OnlyThePiecesInSightAreLaidOutAndTheWholeTextPassesByScrolle
     // Down half a view at a time to the end: the labels stay in sight, hold
     // a piece each, and together read the whole page.
     std::map<double, std::string> seen;
-    for (double y = 0; y <= scroll.contentSize().height - sight; y += sight / 2) {
+    // (The height of what the view has not reached is a guess until it does.)
+    for (double y = 0; y < scroll.contentSize().height; y += sight / 2) {
         scrollTo(y);
         for (const auto& [labelTop, label] : labels()) {
             ui::Rect frame = label->frame();
             EXPECT_TRUE(frame.minY() < y + sight && frame.maxY() > y) << "a label out of sight at " << y;
             EXPECT_LE(label->text().size(), ui::WebView::kPieceBytes);
+            EXPECT_LT(std::count(label->text().begin(), label->text().end(), '\n'), ui::WebView::kPieceLines);
             seen[labelTop] = label->text();
         }
         if (y > 1500 && y <= 1500 + sight / 2) shoot("webview-middle");
+        if (y > 4000 && y <= 4000 + sight / 2) shoot("webview-short-lines");
     }
     EXPECT_EQ(web->laidOutBytes(), web->pageText().size());
     std::string read;
     for (const auto& [labelTop, text] : seen)
         read += withoutLineEnds(text);
     EXPECT_TRUE(read == withoutLineEnds(web->pageText())) << read.size() << " of " << web->pageText().size();
-    EXPECT_NE(seen.rbegin()->second.find("第60段"), std::string::npos);
+    EXPECT_EQ(seen.rbegin()->second.substr(seen.rbegin()->second.size() - 3), "短");
     EXPECT_GT(scroll.contentSize().height, 3000);
 }
 
