@@ -36,6 +36,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/HttpClient.h"
+#include "platform/SerialQueue.h"
 #include "platform/UserDefaults.h"
 
 #include "model/XMLInfo.h"
@@ -239,6 +240,7 @@ void GameStart::end() {
     FloorNotifyView::pictureQueue().waitIdle();
     RenovationView::downloadQueue().waitIdle();
     IconList::pictureQueue().waitIdle(); // the server's pictures decoding
+    ui::WebView::pageQueue().waitIdle(); // a page being read stopped when its panel closed
     // The visit manager lives on after the run loop: it lets go of the loop now.
     VisitOtherHouseManager::release();
     // The web views' client goes while the run loop it answers on is still there.

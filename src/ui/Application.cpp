@@ -1,6 +1,7 @@
 #include "ui/Application.h"
 
 #include "ui/ViewController.h"
+#include "ui/WebView.h"
 #include "ui/Window.h"
 
 #include "platform/HttpClient.h"
@@ -16,6 +17,8 @@ Application& Application::getInstance() {
 }
 
 void Application::resetForTesting() {
+    // The pages still being read hand their text to the run loop first.
+    WebView::resetForTests();
     Application& app = getInstance();
     app.window_.reset();
     app.delegate_.reset();
