@@ -83,3 +83,34 @@ TEST_F(EarlierHomeTest, ItsDocumentsFolderBecomesPrivate) {
     ASSERT_EQ(::stat((homeDir() / "Documents").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0700u);
 }
+
+// The start on a home that holds what others left there: links planted by
+// whoever could write the folder first (a --home in the temporary folder).
+class LeftInTheHomeTest : public AppTest {
+  protected:
+    static void put(const fs::path& file, const std::string& text) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+};
+
+// The start's write check and the home's lock write through no link: a
+// planted link neither truncates the player's file it names nor makes one
+// where it points. The game plays on (unlocked, and says so).
+TEST_F(LeftInTheHomeTest, TheStartWritesThroughNoLinkPlantedThere) {
+    endGame();
+    TempHome elsewhere;
+    const fs::path players = elsewhere.path() / "notes.txt";
+    put(players, "the player's notes");
+    fs::permissions(players, fs::perms::owner_read | fs::perms::owner_write);
+    const fs::path nowhere = elsewhere.path() / "made-through-the-lock";
+    fs::remove(home.path() / GameStart::kHomeLockFile);
+    fs::create_symlink(nowhere, home.path() / GameStart::kHomeLockFile);
+    fs::create_symlink(players, home.path() / ".tower-write-check");
+
+    startAgain(kStart + 1);
+    ASSERT_NE(scene(), nullptr);
+    EXPECT_EQ(readFile(players), "the player's notes");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(nowhere)));
+    EXPECT_NE(out.str().find("a second game on this home would not be noticed"), std::string::npos) << out.str();
+}

@@ -389,8 +389,8 @@ TEST_F(TowerProgramTest, ASecondGameOnAHomeInUseIsRefusedUntilTheFirstIsGone) {
     ProgramRun second = runProgram("--headless --run 0 --home " + home.path().string() + " --shot " +
                                    (home.path() / "second.png").string());
     EXPECT_EQ(second.status, 2);
-    EXPECT_TRUE(second.has("tower: another game is running on the home folder " + home.path().string()));
-    EXPECT_FALSE(second.has("tables: ")) << "it did not start";
+    EXPECT_EQ(second.lines,
+              std::vector<std::string>{"tower: another game is running on the home folder " + home.path().string()});
     first.end(SIGKILL);
 
     startAgain(kStart);
