@@ -92,6 +92,8 @@ bool GameStart::prepare() {
     if (!homeIsWritable()) return cannotWrite();
     if (lock == platform::FileLock::Result::Failed)
         out_ << "tower: " << lockError << "; a second game on this home would not be noticed" << std::endl;
+    else
+        removeUnfinishedWrites();
 
     std::string settingsError;
     settings_ = platform::Settings::load(options_.settings.empty()
@@ -115,6 +117,21 @@ bool GameStart::homeIsWritable() const {
     written = ::close(fd) == 0 && written;
     ::unlink(probe.c_str());
     return written;
+}
+
+void GameStart::removeUnfinishedWrites() const {
+    // Writes that a kill or a crash stopped before their rename leave their
+    // temporary files in the folders the game writes: the home itself and
+    // Documents with everything below it. Only this game writes there now.
+    platform::AtomicFile::removeLeftovers(paths_.homeDir());
+    std::error_code ec;
+    fs::path documents = paths_.homeDir() / "Documents";
+    platform::AtomicFile::removeLeftovers(documents);
+    for (fs::recursive_directory_iterator it(documents, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code ignored;
+        if (it->is_directory(ignored) && !it->is_symlink(ignored))
+            platform::AtomicFile::removeLeftovers(it->path());
+    }
 }
 
 bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine> sound, UrlOpener* browser) {

@@ -53,9 +53,9 @@ class GameStart {
     static constexpr const char* kHomeLockFile = "tower.lock";
 
     // Takes the home folder's lock (held until this object goes, or the
-    // process ends or dies), makes sure the home can be written and reads
-    // the settings; false, with one line, when another game holds the home
-    // or it cannot be written.
+    // process ends or dies), makes sure the home can be written, clears what
+    // writes of a killed game left there, and reads the settings; false,
+    // with one line, when another game holds the home or it cannot be written.
     bool prepare();
     // The launch and the first activation; false when the game cannot start
     // (its tables do not load). `browser` (not owned, outlives the game)
@@ -78,6 +78,8 @@ class GameStart {
     DeviceFacts deviceFacts() const;
     // Whether a small file can be made in the home folder.
     bool homeIsWritable() const;
+    // Removes the temporary files of writes a killed game left in its folders.
+    void removeUnfinishedWrites() const;
 
     RunOptions options_;
     std::ostream& out_;

@@ -386,11 +386,14 @@ TEST_F(TowerProgramTest, ASecondGameOnAHomeInUseIsRefusedUntilTheFirstIsGone) {
     endGame();
     RunningTower first(playing());
     ASSERT_TRUE(first.readUntil("tables: "));
+    std::ofstream(home.documents() / ".info.json.tmp-1-0") << "a save on its way";
     ProgramRun second = runProgram("--headless --run 0 --home " + home.path().string() + " --shot " +
                                    (home.path() / "second.png").string());
     EXPECT_EQ(second.status, 2);
     EXPECT_EQ(second.lines,
               std::vector<std::string>{"tower: another game is running on the home folder " + home.path().string()});
+    // What the first game writes is left alone, unfinished or not.
+    EXPECT_TRUE(std::filesystem::exists(home.documents() / ".info.json.tmp-1-0"));
     first.end(SIGKILL);
 
     startAgain(kStart);
