@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -43,6 +45,19 @@ std::optional<long> writerOf(std::string_view name) {
         !allDigits(numbers.substr(dash + 1)) || dash > 9)
         return std::nullopt;
     return std::stol(std::string(numbers.substr(0, dash)));
+}
+
+// For the tests of a game killed while it writes: with TOWER_KILL_AT_COMMIT=N
+// in the environment the process kills itself (SIGKILL, as a power cut or an
+// out-of-memory kill would end it) just before it puts its Nth file in place,
+// counted from 1 over every file it writes; the temporary file stays.
+void killHereIfAsked() {
+    static const long killAt = [] {
+        const char* value = std::getenv("TOWER_KILL_AT_COMMIT");
+        return value != nullptr ? std::strtol(value, nullptr, 10) : 0L;
+    }();
+    static std::atomic<long> commits{0};
+    if (killAt > 0 && ++commits == killAt) ::raise(SIGKILL);
 }
 
 bool syncFolder(const std::filesystem::path& folder, std::string* error) {
@@ -91,6 +106,7 @@ bool AtomicFile::writeFileAtomically(const std::filesystem::path& path, std::str
     int closed = ::close(fd);
     fd = -1;
     if (closed != 0) return abandon("cannot close", temporaryPath);
+    killHereIfAsked();
     if (::rename(temporaryPath.c_str(), path.c_str()) != 0) return abandon("cannot replace", path);
     return syncFolder(path.parent_path(), error);
 }

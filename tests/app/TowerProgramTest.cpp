@@ -150,6 +150,17 @@ std::string sceneLineOf(const ProgramRun& run) {
     return {};
 }
 
+// The temporary files of writes that did not finish, anywhere under the folder.
+std::vector<std::string> unfinishedWrites(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind('.', 0) == 0 && name.find(".tmp-") != std::string::npos)
+            names.push_back(std::filesystem::relative(entry.path(), folder).string());
+    }
+    return names;
+}
+
 std::array<int, 3> pixel(const ui::Image& image, int x, int y) {
     cairo_surface_t* surface = image.surface();
     cairo_surface_flush(surface);
@@ -377,6 +388,49 @@ TEST_F(TowerProgramTest, SigtermEndsTheGameAsAQuitAndTheNextStartTakesItsSave) {
     EXPECT_FALSE(onScreen(XMLInfo::getInfo(JsonData::kChangedSaveText)));
     EXPECT_EQ(scene()->floorCount(), 4);
     EXPECT_EQ(scene()->menuBar()->coins(), 1234);
+}
+
+// A game killed at any file it puts in place, as a power cut, an
+// out-of-memory kill or a session manager's SIGKILL after its SIGTERM would
+// end it: the next start takes the newest save on disk as the game's own
+// (no "changed outside the game"), and the unfinished write is gone. One
+// short run per file the run writes, from its start to its end (the
+// background's backup, save and check value), each killed just before
+// that file's rename; the first run with no such file ends normally.
+TEST_F(TowerProgramTest, AGameKilledAtAnyFileItWritesStartsNextFromItsNewestSave) {
+    writeTowerSave();
+    endGame();
+    TempHome asWritten;
+    std::filesystem::copy(home.path(), asWritten.path(), std::filesystem::copy_options::recursive |
+                                                             std::filesystem::copy_options::overwrite_existing);
+    const std::filesystem::path save = home.documents() / JsonData::kSaveFile;
+    const std::string firstSave = apptest::readFile(save);
+    std::vector<std::string> killedAt;
+    bool newSaveOnDisk = false;
+    for (int commit = 1; commit < 100; ++commit) {
+        std::filesystem::remove_all(home.path());
+        std::filesystem::copy(asWritten.path(), home.path(), std::filesystem::copy_options::recursive);
+        ProgramRun run = runTower("--headless --run 0 --home " + home.path().string() + " --shot " +
+                                      shot().string(),
+                                  "TOWER_KILL_AT_COMMIT=" + std::to_string(commit), 120);
+        if (run.status == 0) break; // the run writes fewer files: each was tried
+        ASSERT_EQ(run.status, 128 + SIGKILL) << (run.lines.empty() ? "" : run.lines.back());
+        std::vector<std::string> left = unfinishedWrites(home.path());
+        ASSERT_FALSE(left.empty()) << "killed at a rename, its file left";
+        killedAt.push_back(::testing::PrintToString(left));
+        SCOPED_TRACE("killed before " + killedAt.back() + " was put in place");
+        const std::string onDisk = apptest::readFile(save);
+        newSaveOnDisk = newSaveOnDisk || onDisk != firstSave;
+
+        startAgain(static_cast<double>(std::time(nullptr)) + 1);
+        ASSERT_TRUE(settle());
+        EXPECT_FALSE(onScreen(XMLInfo::getInfo(JsonData::kChangedSaveText)));
+        EXPECT_TRUE(apptest::readFile(save) == onDisk) << "the save on disk was replaced";
+        EXPECT_EQ(unfinishedWrites(home.path()), std::vector<std::string>{});
+        endGame();
+    }
+    // The kills reached the end's save: once it is in place, before its check value is.
+    EXPECT_TRUE(newSaveOnDisk) << ::testing::PrintToString(killedAt);
 }
 
 // Two games on one home would each write over what the other saved: the
