@@ -13,6 +13,7 @@
 
 #include <array>
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -100,22 +102,42 @@ class RunningTower {
         return false;
     }
     // Sends the signal and waits for the end: the whole report, and the
-    // exit status (-1 when a signal ended the program).
-    ProgramRun end(int signal) {
+    // exit status (-1 when a signal ended the program). With a bound, a
+    // program whose report has not ended that many seconds on is killed
+    // (status 124).
+    ProgramRun end(int signal, int boundSeconds = 0) {
         if (pid_ <= 0) return run_;
         ::kill(pid_, signal);
-        std::string line;
-        while (readLine(line)) {
-            // the rest of the report
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(boundSeconds);
+        bool overdue = false;
+        for (std::string line;;) {
+            if (boundSeconds > 0 && !overdue && !moreBefore(deadline)) {
+                overdue = true;
+                ::kill(pid_, SIGKILL);
+            }
+            if (!readLine(line)) break; // the rest of the report
         }
         int status = 0;
         ::waitpid(pid_, &status, 0);
         pid_ = -1;
-        run_.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run_.status = overdue ? 124 : WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return run_;
     }
 
   private:
+    // Whether the report has more to read (or has ended) before the deadline.
+    bool moreBefore(std::chrono::steady_clock::time_point deadline) const {
+        if (report_ == nullptr) return true;
+        for (;;) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                              std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            pollfd report{::fileno(report_), POLLIN, 0};
+            int ready = ::poll(&report, 1, static_cast<int>(left.count()));
+            if (ready == 0) return false;
+            if (ready > 0 || errno != EINTR) return true;
+        }
+    }
     bool readLine(std::string& line) {
         char* text = nullptr;
         size_t size = 0;
@@ -431,6 +453,43 @@ TEST_F(TowerProgramTest, AGameKilledAtAnyFileItWritesStartsNextFromItsNewestSave
     }
     // The kills reached the end's save: once it is in place, before its check value is.
     EXPECT_TRUE(newSaveOnDisk) << ::testing::PrintToString(killedAt);
+}
+
+// SIGTERM while the scene's floor art is still coming from a slow art
+// server (a byte every two seconds, its bundle lacking the shop's art): the
+// downloads stop, and the game ends at once as a quit does, saved.
+TEST_F(TowerProgramTest, SigtermEndsTheGameWhileTheScenesArtIsStillComing) {
+    writeTowerSave();
+    endGame();
+    // The bundle less the shop's floor art, every other file a link to the build's.
+    TempHome bundle;
+    const std::filesystem::path built = TOWER_BUNDLE_DIR;
+    for (const auto& entry : std::filesystem::directory_iterator(built))
+        if (entry.path().filename() != "art")
+            std::filesystem::create_symlink(entry.path(), bundle.path() / entry.path().filename());
+    std::filesystem::create_directory(bundle.path() / "art");
+    for (const auto& entry : std::filesystem::directory_iterator(built / "art"))
+        if (entry.path().filename().string().rfind("6001_f", 0) != 0)
+            std::filesystem::create_symlink(entry.path(), bundle.path() / "art" / entry.path().filename());
+    testserver::Response slow = testserver::Response::ok(std::string(100, 'x'), "image/png");
+    slow.trickle = std::chrono::seconds(2);
+    server.server().setFallback([slow](const testserver::Request& request) {
+        return request.path.find("/Floors/6001_f") != std::string::npos ? slow : testserver::Response::error(404);
+    });
+    writeSettings(home.path() / "server.json", server.gameHost());
+    const std::filesystem::path save = home.documents() / JsonData::kSaveFile;
+    const std::string before = apptest::readFile(save);
+
+    RunningTower tower(playing() + " --settings " + (home.path() / "server.json").string() + " --bundle " +
+                       bundle.path().string());
+    ASSERT_EQ(server.server().requestsFor("/res//hd/Floors/6001_f@2x.png", 1, std::chrono::seconds(60)).size(),
+              1u);
+    // The art's download takes up to a minute: well before, the game has ended.
+    ProgramRun run = tower.end(SIGTERM, 20);
+    EXPECT_EQ(run.status, 128 + SIGTERM);
+    EXPECT_TRUE(run.has("tower: ended by SIGTERM, as when the player quits"));
+    EXPECT_EQ(sceneLineOf(run).rfind("scene: 4 floors, coins 1234, gems 17, ", 0), 0u) << sceneLineOf(run);
+    EXPECT_TRUE(apptest::readFile(save) != before) << "saved on the way out";
 }
 
 // Two games on one home would each write over what the other saved: the
