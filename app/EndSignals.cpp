@@ -54,6 +54,8 @@ void passOn() {
 void EndSignals::install() {
     if (wakePipe[0] >= 0) return;
     if (::pipe2(wakePipe, O_CLOEXEC) != 0) return; // no catch: a signal ends the program as before
+    // The handler never waits: with the pipe full, a wake-up is there already.
+    ::fcntl(wakePipe[1], F_SETFL, ::fcntl(wakePipe[1], F_GETFL) | O_NONBLOCK);
     try {
         std::thread(passOn).detach();
     } catch (const std::system_error&) {

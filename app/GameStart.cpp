@@ -46,8 +46,10 @@
 #include "ui/WebView.h"
 
 #include <filesystem>
-#include <fstream>
 #include <ostream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -66,13 +68,6 @@ GameStart::~GameStart() {
 bool GameStart::prepare() {
     // The fonts load on a thread of their own while the game starts.
     ui::TextLayout::prepareInBackground();
-    std::string settingsError;
-    settings_ = platform::Settings::load(options_.settings.empty()
-                                             ? paths_.bundleDir() / platform::Settings::kFileName
-                                             : fs::path(options_.settings),
-                                         &settingsError);
-    if (!settingsError.empty()) out_ << "settings: " << settingsError << "\n";
-    out_ << "settings: " << settings_.describe() << "\n";
 
     // The home must take the player's save: made when missing, then tried with a small file.
     // What the game makes is the player's alone; so becomes a Documents folder
@@ -81,27 +76,63 @@ bool GameStart::prepare() {
     fs::path documents = paths_.homeDir() / "Documents";
     platform::AtomicFile::createFolders(documents, ec);
     if (!ec) platform::AtomicFile::makePrivate(documents);
-    fs::path probe = paths_.homeDir() / ".tower-write-check";
-    bool writable = !ec && static_cast<bool>(std::ofstream(probe) << "ok");
-    fs::remove(probe, ec);
-    if (!writable) {
+    auto cannotWrite = [this] {
         out_ << "tower: the home folder " << paths_.homeDir().string() << " cannot be written" << std::endl;
         return false;
-    }
-    // One game at a time on a home: two would each write over what the other saved.
+    };
+    if (ec) return cannotWrite();
+    // One game at a time on a home: two would each write over what the other
+    // saved. The lock comes first, so that a second game says only that.
     std::string lockError;
-    switch (homeLock_.tryLock(paths_.homeDir() / kHomeLockFile, &lockError)) {
-    case platform::FileLock::Result::Locked:
-        break;
-    case platform::FileLock::Result::Held:
+    platform::FileLock::Result lock = homeLock_.tryLock(paths_.homeDir() / kHomeLockFile, &lockError);
+    if (lock == platform::FileLock::Result::Held) {
         out_ << "tower: another game is running on the home folder " << paths_.homeDir().string()
              << std::endl;
         return false;
-    case platform::FileLock::Result::Failed:
-        out_ << "tower: " << lockError << "; a second game on this home would not be noticed" << std::endl;
-        break;
     }
+    if (!homeIsWritable()) return cannotWrite();
+    if (lock == platform::FileLock::Result::Failed)
+        out_ << "tower: " << lockError << "; a second game on this home would not be noticed" << std::endl;
+    else
+        removeUnfinishedWrites();
+
+    std::string settingsError;
+    settings_ = platform::Settings::load(options_.settings.empty()
+                                             ? paths_.bundleDir() / platform::Settings::kFileName
+                                             : fs::path(options_.settings),
+                                         &settingsError);
+    if (!settingsError.empty()) out_ << "settings: " << settingsError << "\n";
+    out_ << "settings: " << settings_.describe() << "\n";
     return true;
+}
+
+bool GameStart::homeIsWritable() const {
+    // A file of that name that is there (a probe a killed game left, or a
+    // link someone planted) goes first, and the probe is made new, never
+    // through a link: writing through one would truncate whatever it names.
+    fs::path probe = paths_.homeDir() / ".tower-write-check";
+    ::unlink(probe.c_str());
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    bool written = ::write(fd, "ok", 2) == 2;
+    written = ::close(fd) == 0 && written;
+    ::unlink(probe.c_str());
+    return written;
+}
+
+void GameStart::removeUnfinishedWrites() const {
+    // Writes that a kill or a crash stopped before their rename leave their
+    // temporary files in the folders the game writes: the home itself and
+    // Documents with everything below it. Only this game writes there now.
+    platform::AtomicFile::removeLeftovers(paths_.homeDir());
+    std::error_code ec;
+    fs::path documents = paths_.homeDir() / "Documents";
+    platform::AtomicFile::removeLeftovers(documents);
+    for (fs::recursive_directory_iterator it(documents, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code ignored;
+        if (it->is_directory(ignored) && !it->is_symlink(ignored))
+            platform::AtomicFile::removeLeftovers(it->path());
+    }
 }
 
 bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine> sound, UrlOpener* browser) {

@@ -52,10 +52,10 @@ class GameStart {
     // The file in the home folder whose lock a running game holds.
     static constexpr const char* kHomeLockFile = "tower.lock";
 
-    // Reads the settings, makes sure the home folder can be written and
-    // takes its lock (held until this object goes, or the process ends or
-    // dies); false, with one line, when the home cannot be written or
-    // another game holds it.
+    // Takes the home folder's lock (held until this object goes, or the
+    // process ends or dies), makes sure the home can be written, clears what
+    // writes of a killed game left there, and reads the settings; false,
+    // with one line, when another game holds the home or it cannot be written.
     bool prepare();
     // The launch and the first activation; false when the game cannot start
     // (its tables do not load). `browser` (not owned, outlives the game)
@@ -76,6 +76,10 @@ class GameStart {
   private:
     // The keychain's device UUID, the screen of the options and the store's prices.
     DeviceFacts deviceFacts() const;
+    // Whether a small file can be made in the home folder.
+    bool homeIsWritable() const;
+    // Removes the temporary files of writes a killed game left in its folders.
+    void removeUnfinishedWrites() const;
 
     RunOptions options_;
     std::ostream& out_;

@@ -12,6 +12,7 @@
 #include "ui/HeadlessHost.h"
 #include "ui/RecordingSoundEngine.h"
 
+#include "platform/HttpClient.h"
 #include "platform/SystemClock.h"
 
 #include <algorithm>
@@ -45,7 +46,7 @@ const char* kindName(ui::RecordingSoundEngine::Kind kind) {
 // queues, the server link's requests and the data-file pass that an answer
 // started (its tables are written on its queue, their versions stored on the
 // run loop), at most `limit` seconds for the requests, and no longer once a
-// signal asked the program to end. Their answers are then handed over at the
+// signal asked the program to end (it also stops the queues' downloads). Their answers are then handed over at the
 // current virtual time.
 void waitForWork(platform::RunLoop& loop, double limit) {
     FloorView::floorQueue().waitIdle();
@@ -76,6 +77,10 @@ int HeadlessRun::run(std::ostream& out) {
     ui::HeadlessHost host({{320, options_.screenHeight}, options_.scale, now.now(), now.utcOffset()});
     auto sound = std::make_shared<ui::RecordingSoundEngine>();
     if (!game.launch(host.runLoop(), sound)) return 2;
+    // A signal stops the downloads at once, as the game's end does: the art
+    // the scene loads on its queues, waited for before every step, would
+    // otherwise hold the run for as long as its server takes.
+    EndSignals::onReceived([] { platform::HttpClient::stopFetches(); });
 
     double timeout = game.settings().requestTimeoutSeconds();
     // A signal ends the run after its turn, as the player's quit would.
@@ -86,6 +91,7 @@ int HeadlessRun::run(std::ostream& out) {
     waitForWork(host.runLoop(), timeout);
     host.runLoop().runReady();
     std::string scene = GameStart::sceneLine();
+    EndSignals::onReceived(nullptr);
     game.end();
 
     for (const auto& call : sound->calls()) {

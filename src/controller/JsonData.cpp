@@ -145,17 +145,22 @@ bool backupNow(const Store& store) {
 }
 
 // The text becomes the save, then its check value the stored one. The value
-// waits under the second key while the file is replaced.
+// waits under the second key while the file is replaced. Both steps reach
+// the defaults file at once rather than with the run loop's next turn: a
+// process killed just after the save is in place must leave the value that
+// matches it on disk, or the next start takes the save as changed outside.
 bool writeSave(const Store& store, const std::string& text) {
     if (noDocuments(store, "the game is not saved")) return false;
     std::string check = checkValue(text, store.salt);
     store.defaults->set(JsonData::kPendingCheckKey, check);
+    store.defaults->synchronize();
     if (!writeWhole(store.save(), text, "the save")) {
         store.defaults->remove(JsonData::kPendingCheckKey);
         return false;
     }
     store.defaults->set(JsonData::kCheckKey, check);
     store.defaults->remove(JsonData::kPendingCheckKey);
+    store.defaults->synchronize();
     return true;
 }
 

@@ -28,7 +28,9 @@ class SerialQueue;
 // saves never interleave and a read sees every save asked before it. The check
 // value is stored on the queue as soon as the file is in place; a second key,
 // "jvNext", holds it while the file is being replaced, so that a crash in
-// between does not make a good save look changed.
+// between does not make a good save look changed. Both reach the defaults
+// file before the queue moves on: "jvNext" before the file is replaced, "jv"
+// after it.
 class JsonData {
   public:
     static constexpr const char* kSaveFile = "info.json";

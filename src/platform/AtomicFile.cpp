@@ -1,7 +1,10 @@
 #include "platform/AtomicFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -18,11 +21,43 @@ bool fail(std::string* error, const std::string& what, const std::filesystem::pa
     return false;
 }
 
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
 std::filesystem::path temporaryPathFor(const std::filesystem::path& path) {
     static std::atomic<unsigned> counter{0};
-    std::string name = "." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                       std::to_string(counter++);
+    std::string name = "." + path.filename().string() + std::string(kTemporaryMark) +
+                       std::to_string(::getpid()) + "-" + std::to_string(counter++);
     return path.parent_path() / name;
+}
+
+bool allDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process id in a name temporaryPathFor makes (".NAME.tmp-PID-N"), or
+// none when the name is not one of those.
+std::optional<long> writerOf(std::string_view name) {
+    std::size_t mark = name.rfind(kTemporaryMark);
+    if (name.size() < 2 || name[0] != '.' || mark == std::string_view::npos || mark < 2) return std::nullopt;
+    std::string_view numbers = name.substr(mark + kTemporaryMark.size());
+    std::size_t dash = numbers.find('-');
+    if (dash == std::string_view::npos || !allDigits(numbers.substr(0, dash)) ||
+        !allDigits(numbers.substr(dash + 1)) || dash > 9)
+        return std::nullopt;
+    return std::stol(std::string(numbers.substr(0, dash)));
+}
+
+// For the tests of a game killed while it writes: with TOWER_KILL_AT_COMMIT=N
+// in the environment the process kills itself (SIGKILL, as a power cut or an
+// out-of-memory kill would end it) just before it puts its Nth file in place,
+// counted from 1 over every file it writes; the temporary file stays.
+void killHereIfAsked() {
+    static const long killAt = [] {
+        const char* value = std::getenv("TOWER_KILL_AT_COMMIT");
+        return value != nullptr ? std::strtol(value, nullptr, 10) : 0L;
+    }();
+    static std::atomic<long> commits{0};
+    if (killAt > 0 && ++commits == killAt) ::raise(SIGKILL);
 }
 
 bool syncFolder(const std::filesystem::path& folder, std::string* error) {
@@ -71,8 +106,25 @@ bool AtomicFile::writeFileAtomically(const std::filesystem::path& path, std::str
     int closed = ::close(fd);
     fd = -1;
     if (closed != 0) return abandon("cannot close", temporaryPath);
+    killHereIfAsked();
     if (::rename(temporaryPath.c_str(), path.c_str()) != 0) return abandon("cannot replace", path);
     return syncFolder(path.parent_path(), error);
+}
+
+std::size_t AtomicFile::removeLeftovers(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    std::size_t removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        std::optional<long> writer = writerOf(name);
+        // A file of this process may be a write still under way.
+        if (!writer || *writer == ::getpid()) continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 bool AtomicFile::createFolders(const std::filesystem::path& folder, std::error_code& ec) {

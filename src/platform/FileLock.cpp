@@ -15,7 +15,8 @@ FileLock::~FileLock() {
 
 FileLock::Result FileLock::tryLock(const std::filesystem::path& file, std::string* error) {
     unlock();
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Never through a link: one planted there would have the game make or lock whatever it names.
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (error != nullptr)
             *error = std::string("cannot open ") + file.string() + ": " + std::strerror(errno);

@@ -8,8 +8,8 @@ namespace platform {
 // An exclusive lock on a file (flock), held by this object until it goes,
 // and by the system until the process ends or dies: another process, or
 // another FileLock in this one, cannot take it meanwhile. The file is made
-// when missing and left in place. No program the process starts inherits
-// the lock.
+// when missing and left in place; a symbolic link in its place is not
+// followed (the lock fails). No program the process starts inherits the lock.
 class FileLock {
   public:
     enum class Result {

@@ -83,3 +83,73 @@ TEST_F(EarlierHomeTest, ItsDocumentsFolderBecomesPrivate) {
     ASSERT_EQ(::stat((homeDir() / "Documents").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0700u);
 }
+
+// The start on a home that holds what others left there: the unfinished
+// writes of a game that was killed, and links planted by whoever could write
+// the folder first (a --home in the temporary folder).
+class LeftInTheHomeTest : public AppTest {
+  protected:
+    static void put(const fs::path& file, const std::string& text) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+};
+
+// A write killed before its rename leaves its temporary file. The next start
+// (the home's lock held) removes them from every folder the game writes, and
+// nothing else.
+TEST_F(LeftInTheHomeTest, TheNextStartRemovesTheUnfinishedWritesAndNothingElse) {
+    endGame();
+    const fs::path docs = home.documents();
+    const std::vector<fs::path> unfinished = {
+        home.path() / ".userdefaults.json.tmp-4242-0",
+        docs / ".info.json.tmp-4242-1",
+        docs / "backup" / ".2026010112.backup.tmp-4242-2",
+        docs / "encode" / ".1058.data.tmp-77-0",
+    };
+    const std::vector<fs::path> kept = {
+        docs / "info.json.tmp-4242-1",      // no leading dot: not the writer's
+        docs / ".notes.tmp-draft",          // no process and number
+        docs / ".info.json.tmp-4242-1.old", // something after the number
+        docs / ".tmp-4242-1",               // no file name before the mark
+        // a write of this very process may be under way
+        docs / (".info.json.tmp-" + std::to_string(::getpid()) + "-0"),
+        home.path() / "mine" / ".notes.txt.tmp-4242-0", // a folder the game does not write
+    };
+    for (const fs::path& file : unfinished)
+        put(file, "half a save");
+    for (const fs::path& file : kept)
+        put(file, "the player's");
+    fs::create_directories(docs / ".folder.tmp-4242-3");
+    fs::create_symlink(home.path() / "mine" / ".notes.txt.tmp-4242-0", docs / ".link.tmp-4242-4");
+
+    startAgain(kStart + 1);
+    ASSERT_NE(scene(), nullptr);
+    for (const fs::path& file : unfinished)
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file))) << file;
+    for (const fs::path& file : kept)
+        EXPECT_EQ(readFile(file), "the player's") << file;
+    EXPECT_TRUE(fs::is_directory(docs / ".folder.tmp-4242-3"));
+    EXPECT_TRUE(fs::is_symlink(docs / ".link.tmp-4242-4"));
+}
+
+// The start's write check and the home's lock write through no link: a
+// planted link neither truncates the player's file it names nor makes one
+// where it points. The game plays on (unlocked, and says so).
+TEST_F(LeftInTheHomeTest, TheStartWritesThroughNoLinkPlantedThere) {
+    endGame();
+    TempHome elsewhere;
+    const fs::path players = elsewhere.path() / "notes.txt";
+    put(players, "the player's notes");
+    fs::permissions(players, fs::perms::owner_read | fs::perms::owner_write);
+    const fs::path nowhere = elsewhere.path() / "made-through-the-lock";
+    fs::remove(home.path() / GameStart::kHomeLockFile);
+    fs::create_symlink(nowhere, home.path() / GameStart::kHomeLockFile);
+    fs::create_symlink(players, home.path() / ".tower-write-check");
+
+    startAgain(kStart + 1);
+    ASSERT_NE(scene(), nullptr);
+    EXPECT_EQ(readFile(players), "the player's notes");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(nowhere)));
+    EXPECT_NE(out.str().find("a second game on this home would not be noticed"), std::string::npos) << out.str();
+}

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -100,22 +102,42 @@ class RunningTower {
         return false;
     }
     // Sends the signal and waits for the end: the whole report, and the
-    // exit status (-1 when a signal ended the program).
-    ProgramRun end(int signal) {
+    // exit status (-1 when a signal ended the program). With a bound, a
+    // program whose report has not ended that many seconds on is killed
+    // (status 124).
+    ProgramRun end(int signal, int boundSeconds = 0) {
         if (pid_ <= 0) return run_;
         ::kill(pid_, signal);
-        std::string line;
-        while (readLine(line)) {
-            // the rest of the report
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(boundSeconds);
+        bool overdue = false;
+        for (std::string line;;) {
+            if (boundSeconds > 0 && !overdue && !moreBefore(deadline)) {
+                overdue = true;
+                ::kill(pid_, SIGKILL);
+            }
+            if (!readLine(line)) break; // the rest of the report
         }
         int status = 0;
         ::waitpid(pid_, &status, 0);
         pid_ = -1;
-        run_.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run_.status = overdue ? 124 : WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return run_;
     }
 
   private:
+    // Whether the report has more to read (or has ended) before the deadline.
+    bool moreBefore(std::chrono::steady_clock::time_point deadline) const {
+        if (report_ == nullptr) return true;
+        for (;;) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                              std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            pollfd report{::fileno(report_), POLLIN, 0};
+            int ready = ::poll(&report, 1, static_cast<int>(left.count()));
+            if (ready == 0) return false;
+            if (ready > 0 || errno != EINTR) return true;
+        }
+    }
     bool readLine(std::string& line) {
         char* text = nullptr;
         size_t size = 0;
@@ -148,6 +170,17 @@ std::string sceneLineOf(const ProgramRun& run) {
     for (size_t i = 1; i < run.lines.size(); ++i)
         if (run.lines[i].rfind("screenshot: ", 0) == 0) return run.lines[i - 1];
     return {};
+}
+
+// The temporary files of writes that did not finish, anywhere under the folder.
+std::vector<std::string> unfinishedWrites(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind('.', 0) == 0 && name.find(".tmp-") != std::string::npos)
+            names.push_back(std::filesystem::relative(entry.path(), folder).string());
+    }
+    return names;
 }
 
 std::array<int, 3> pixel(const ui::Image& image, int x, int y) {
@@ -379,6 +412,86 @@ TEST_F(TowerProgramTest, SigtermEndsTheGameAsAQuitAndTheNextStartTakesItsSave) {
     EXPECT_EQ(scene()->menuBar()->coins(), 1234);
 }
 
+// A game killed at any file it puts in place, as a power cut, an
+// out-of-memory kill or a session manager's SIGKILL after its SIGTERM would
+// end it: the next start takes the newest save on disk as the game's own
+// (no "changed outside the game"), and the unfinished write is gone. One
+// short run per file the run writes, from its start to its end (the
+// background's backup, save and check value), each killed just before
+// that file's rename; the first run with no such file ends normally.
+TEST_F(TowerProgramTest, AGameKilledAtAnyFileItWritesStartsNextFromItsNewestSave) {
+    writeTowerSave();
+    endGame();
+    TempHome asWritten;
+    std::filesystem::copy(home.path(), asWritten.path(), std::filesystem::copy_options::recursive |
+                                                             std::filesystem::copy_options::overwrite_existing);
+    const std::filesystem::path save = home.documents() / JsonData::kSaveFile;
+    const std::string firstSave = apptest::readFile(save);
+    std::vector<std::string> killedAt;
+    bool newSaveOnDisk = false;
+    for (int commit = 1; commit < 100; ++commit) {
+        std::filesystem::remove_all(home.path());
+        std::filesystem::copy(asWritten.path(), home.path(), std::filesystem::copy_options::recursive);
+        ProgramRun run = runTower("--headless --run 0 --home " + home.path().string() + " --shot " +
+                                      shot().string(),
+                                  "TOWER_KILL_AT_COMMIT=" + std::to_string(commit), 120);
+        if (run.status == 0) break; // the run writes fewer files: each was tried
+        ASSERT_EQ(run.status, 128 + SIGKILL) << (run.lines.empty() ? "" : run.lines.back());
+        std::vector<std::string> left = unfinishedWrites(home.path());
+        ASSERT_FALSE(left.empty()) << "killed at a rename, its file left";
+        killedAt.push_back(::testing::PrintToString(left));
+        SCOPED_TRACE("killed before " + killedAt.back() + " was put in place");
+        const std::string onDisk = apptest::readFile(save);
+        newSaveOnDisk = newSaveOnDisk || onDisk != firstSave;
+
+        startAgain(static_cast<double>(std::time(nullptr)) + 1);
+        ASSERT_TRUE(settle());
+        EXPECT_FALSE(onScreen(XMLInfo::getInfo(JsonData::kChangedSaveText)));
+        EXPECT_TRUE(apptest::readFile(save) == onDisk) << "the save on disk was replaced";
+        EXPECT_EQ(unfinishedWrites(home.path()), std::vector<std::string>{});
+        endGame();
+    }
+    // The kills reached the end's save: once it is in place, before its check value is.
+    EXPECT_TRUE(newSaveOnDisk) << ::testing::PrintToString(killedAt);
+}
+
+// SIGTERM while the scene's floor art is still coming from a slow art
+// server (a byte every two seconds, its bundle lacking the shop's art): the
+// downloads stop, and the game ends at once as a quit does, saved.
+TEST_F(TowerProgramTest, SigtermEndsTheGameWhileTheScenesArtIsStillComing) {
+    writeTowerSave();
+    endGame();
+    // The bundle less the shop's floor art, every other file a link to the build's.
+    TempHome bundle;
+    const std::filesystem::path built = TOWER_BUNDLE_DIR;
+    for (const auto& entry : std::filesystem::directory_iterator(built))
+        if (entry.path().filename() != "art")
+            std::filesystem::create_symlink(entry.path(), bundle.path() / entry.path().filename());
+    std::filesystem::create_directory(bundle.path() / "art");
+    for (const auto& entry : std::filesystem::directory_iterator(built / "art"))
+        if (entry.path().filename().string().rfind("6001_f", 0) != 0)
+            std::filesystem::create_symlink(entry.path(), bundle.path() / "art" / entry.path().filename());
+    testserver::Response slow = testserver::Response::ok(std::string(100, 'x'), "image/png");
+    slow.trickle = std::chrono::seconds(2);
+    server.server().setFallback([slow](const testserver::Request& request) {
+        return request.path.find("/Floors/6001_f") != std::string::npos ? slow : testserver::Response::error(404);
+    });
+    writeSettings(home.path() / "server.json", server.gameHost());
+    const std::filesystem::path save = home.documents() / JsonData::kSaveFile;
+    const std::string before = apptest::readFile(save);
+
+    RunningTower tower(playing() + " --settings " + (home.path() / "server.json").string() + " --bundle " +
+                       bundle.path().string());
+    ASSERT_EQ(server.server().requestsFor("/res//hd/Floors/6001_f@2x.png", 1, std::chrono::seconds(60)).size(),
+              1u);
+    // The art's download takes up to a minute: well before, the game has ended.
+    ProgramRun run = tower.end(SIGTERM, 20);
+    EXPECT_EQ(run.status, 128 + SIGTERM);
+    EXPECT_TRUE(run.has("tower: ended by SIGTERM, as when the player quits"));
+    EXPECT_EQ(sceneLineOf(run).rfind("scene: 4 floors, coins 1234, gems 17, ", 0), 0u) << sceneLineOf(run);
+    EXPECT_TRUE(apptest::readFile(save) != before) << "saved on the way out";
+}
+
 // Two games on one home would each write over what the other saved: the
 // second start says so and ends; the home is free again once the first is
 // gone, even when it died.
@@ -386,11 +499,14 @@ TEST_F(TowerProgramTest, ASecondGameOnAHomeInUseIsRefusedUntilTheFirstIsGone) {
     endGame();
     RunningTower first(playing());
     ASSERT_TRUE(first.readUntil("tables: "));
+    std::ofstream(home.documents() / ".info.json.tmp-1-0") << "a save on its way";
     ProgramRun second = runProgram("--headless --run 0 --home " + home.path().string() + " --shot " +
                                    (home.path() / "second.png").string());
     EXPECT_EQ(second.status, 2);
-    EXPECT_TRUE(second.has("tower: another game is running on the home folder " + home.path().string()));
-    EXPECT_FALSE(second.has("tables: ")) << "it did not start";
+    EXPECT_EQ(second.lines,
+              std::vector<std::string>{"tower: another game is running on the home folder " + home.path().string()});
+    // What the first game writes is left alone, unfinished or not.
+    EXPECT_TRUE(std::filesystem::exists(home.documents() / ".info.json.tmp-1-0"));
     first.end(SIGKILL);
 
     startAgain(kStart);
