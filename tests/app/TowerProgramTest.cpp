@@ -412,6 +412,10 @@ TEST_F(TowerProgramTest, SigtermEndsTheGameAsAQuitAndTheNextStartTakesItsSave) {
     EXPECT_EQ(scene()->menuBar()->coins(), 1234);
 }
 
+// One run of the program per file it writes: a process of its own beside
+// the other runs of the program.
+class KilledTowerTest : public TowerProgramTest {};
+
 // A game killed at any file it puts in place, as a power cut, an
 // out-of-memory kill or a session manager's SIGKILL after its SIGTERM would
 // end it: the next start takes the newest save on disk as the game's own
@@ -419,7 +423,7 @@ TEST_F(TowerProgramTest, SigtermEndsTheGameAsAQuitAndTheNextStartTakesItsSave) {
 // short run per file the run writes, from its start to its end (the
 // background's backup, save and check value), each killed just before
 // that file's rename; the first run with no such file ends normally.
-TEST_F(TowerProgramTest, AGameKilledAtAnyFileItWritesStartsNextFromItsNewestSave) {
+TEST_F(KilledTowerTest, AGameKilledAtAnyFileItWritesStartsNextFromItsNewestSave) {
     writeTowerSave();
     endGame();
     TempHome asWritten;
