@@ -15,6 +15,7 @@
 #include "social/DrawFloorView.h"
 #include "social/FloorRankView.h"
 
+#include "money/ChargeView.h"
 #include "money/StoreView.h"
 
 #include "ui/ScrollView.h"
@@ -57,6 +58,15 @@ class OfflineButtonsTest : public AppTest {
         if (FloorRankView* rank = ranking()) rank->dismiss();
         if (ui::TextInput* input = ui::TextInput::focused()) input->resignFirstResponder();
         host->advance(NotifyView::kDuration + 1);
+    }
+
+    // Whether a tap at the view's centre reaches it (or a view inside it):
+    // it is what the player sees there.
+    static bool reachedAt(const ui::View& view) {
+        ui::View* hit = ui::Application::getInstance().window()->hitTest(windowFrame(view).center());
+        for (; hit != nullptr; hit = hit->superview())
+            if (hit == &view) return true;
+        return false;
     }
 
     LogCapture log; // from the start of the game on
@@ -149,6 +159,36 @@ TEST_F(OfflineButtonsTest, AnOfflineSessionNotesTheMissingServerOnceAndWritesNoE
     ASSERT_TRUE(settle());
     EXPECT_TRUE(log.errors.empty()) << log.allText();
     EXPECT_EQ(log.warnings.size(), 1u) << log.allText();
+}
+
+// The exchange, opened from the store's coin packs, asks with 17 gems
+// whether to recharge for its 30-gems coins; "确定" brings the store back on
+// top of the exchange, on its gems page, and the store's close goes back to
+// the exchange.
+TEST_F(OfflineButtonsTest, TheExchangesRechargeQuestionBringsTheStoreOnTop) {
+    tapInStore(StoreCoins, 34); // the title strip's "兑换"
+    auto* store = panel<StoreView>(3002);
+    auto* exchange = panel<ChargeView>(3001);
+    ASSERT_NE(exchange, nullptr);
+    ASSERT_EQ(exchange->priceButtons(1).size(), 4u);
+    tapView(exchange->priceButtons(1)[1].get());
+    EXPECT_EQ(General::userInfo[0].gems, 17);
+    ASSERT_EQ(alertText(), "楼币不足，要去充值吗？");
+    tapAlertButton(AlertView::kApplyTag);
+    ASSERT_TRUE(settle());
+    host->advance(1);
+
+    ASSERT_EQ(panel<StoreView>(3002), store);
+    EXPECT_EQ(store->currentSelectedType(), StoreGems);
+    ASSERT_FALSE(store->priceButtons(StoreGems).empty());
+    EXPECT_TRUE(reachedAt(*store->priceButtons(StoreGems)[0]));
+    EXPECT_TRUE(exchange->isHidden());
+
+    // The close button where the player sees the store's.
+    tapView(store->closeButton().get());
+    EXPECT_FALSE(scene()->hasViewWithTag(3002));
+    ASSERT_EQ(panel<ChargeView>(3001), exchange);
+    EXPECT_TRUE(reachedAt(*exchange->priceButtons(1)[1]));
 }
 
 // The game host far away and gone: its name does not resolve (no connection
