@@ -184,11 +184,16 @@ void NetManager::handleAnswer(int action, const Value& data, Pending& pending) {
         JsonData::getInstance().deleteLocalData();
         break;
     case ActionVisitTower: {
+        // No tower to show is a failed visit to the player, who stays home.
         const Value& text = data["game_data"];
-        if (text.stringValue().empty()) break;
+        if (text.stringValue().empty()) {
+            tellNetworkFailure();
+            break;
+        }
         std::optional<Value> save = JsonConvert::getInstance().jsonToData(text.stringValue());
         if (!save || !JsonData::isSaveData(*save)) {
             Log::error("game server: the visited tower's save is no save; the visit does not start");
+            tellNetworkFailure();
             break;
         }
         SocialServices& social = ControllerSetup::socialServices();

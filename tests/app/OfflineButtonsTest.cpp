@@ -259,3 +259,51 @@ TEST_F(OnlineStoreTest, RechargeSaysAtOnceThatTheCentreDoesNotRunHere) {
     EXPECT_FALSE(delegate->shell().waitingOverlay());
     EXPECT_FALSE(spinnerTurns());
 }
+
+// Against the tests' game server: the ranking of the friends' towers, with
+// one friend whose tower the server sends empty, or as nothing the game can
+// show.
+class OnlineVisitTest : public OfflineButtonsTest {
+  protected:
+    bool online() const override { return true; }
+};
+
+TEST_F(OnlineVisitTest, AFriendWithoutATowerToShowSaysSoAndThePlayerStaysHome) {
+    using platform::Value;
+    Value friendRow =
+        Value::Dictionary{{"u_id", "501"}, {"name", "阿明"}, {"floor_count", "12"}, {"type", "1"}};
+    server.setData("1025", Value::Dictionary{{"list", Value::Array{friendRow}}});
+    server.setData("1043", Value::Dictionary{{"list", Value::Dictionary{}}});
+    const struct {
+        const char* what;
+        const char* gameData;
+    } cases[] = {
+        {"an empty tower", ""},
+        {"no save", R"({"x": 1})"},
+        {"a save without floors", R"({"u": {}, "f": [], "b": []})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        backToTheTower();
+        server.setData("1024", Value::Dictionary{{"game_data", c.gameData}, {"name", "阿明"}});
+        tapMenu("friends");
+        ASSERT_NE(ranking(), nullptr);
+        host->render();
+        const DrawFloorView& skyline = *findView<DrawFloorView>(*ranking());
+        server.clearRequests();
+        // The friend's column, the first one, as drawn.
+        tapAt(skyline.convertPoint({DrawFloorView::kFirstColumn + 30, QYGlobal::gap() + 430}, nullptr), 0);
+        ASSERT_TRUE(settle());
+        host->advance(1);
+        bool visitAsked = false;
+        for (const auto& request : server.requests())
+            for (const std::string& action : request.actions)
+                visitAsked = visitAsked || action == "1024";
+        ASSERT_TRUE(visitAsked);
+        EXPECT_TRUE(onScreen(NetManager::kNetworkTip)) << ::testing::PrintToString(textsOnScreen());
+        EXPECT_FALSE(delegate->shell().waitingOverlay());
+        EXPECT_FALSE(spinnerTurns());
+        EXPECT_EQ(VisitOtherHouseManager::getInstance().otherScence(), nullptr);
+        EXPECT_FALSE(scene()->isHidden());
+    }
+}
