@@ -84,8 +84,8 @@ TEST_F(OfflineButtonsTest, EveryOnlineButtonTappedSaysTheServerCannotBeReached) 
         {"菜单 自己", [&] { tapMenu("self"); },
          // the card from what the game knows
          [&] { return scene()->hasViewWithTag(2020) && onScreen("个人信息"); }},
-        {"商店 购买", [&] { tapInStore(StoreGems, 32); }, says(kTip)},
-        // The recharge centre does not run on this machine at all, server or not.
+        // Nothing can be bought on this machine, nor recharged, server or not.
+        {"商店 购买", [&] { tapInStore(StoreGems, 32); }, says("暂时只支持iPhone手机用户！")},
         {"商店 充值", [&] { tapInStore(StoreRecharge, 94); }, says("暂时只支持iPhone手机用户！")},
         {"备份数据",
          [&] {
@@ -258,6 +258,18 @@ TEST_F(OnlineStoreTest, RechargeSaysAtOnceThatTheCentreDoesNotRunHere) {
     EXPECT_TRUE(onScreen("暂时只支持iPhone手机用户！")) << ::testing::PrintToString(textsOnScreen());
     EXPECT_FALSE(delegate->shell().waitingOverlay());
     EXPECT_FALSE(spinnerTurns());
+}
+
+// The desktop's purchase layer answers that no purchase can be made: a pack
+// of the store says so at once and orders nothing.
+TEST_F(OnlineStoreTest, APackSaysAtOnceThatNoPurchaseCanBeMadeHere) {
+    server.clearRequests();
+    tapInStore(StoreGems, 32);
+    EXPECT_TRUE(onScreen("暂时只支持iPhone手机用户！")) << ::testing::PrintToString(textsOnScreen());
+    EXPECT_FALSE(delegate->shell().waitingOverlay());
+    EXPECT_FALSE(spinnerTurns());
+    for (const auto& request : server.requests())
+        EXPECT_EQ(std::count(request.actions.begin(), request.actions.end(), "1017"), 0);
 }
 
 // Against the tests' game server: the ranking of the friends' towers, with
