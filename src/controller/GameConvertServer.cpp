@@ -242,12 +242,6 @@ void GameConvert::purchasableLooks() {
 }
 
 void GameConvert::buyWithBalance(const std::string& productId) {
-    // A device that cannot make purchases (the desktop) says so at once, as
-    // the store's recharge does, and orders nothing.
-    if (!ControllerSetup::moneyServices().canMakePayments()) {
-        notifyPlayer(MoneyServices::kPhonesOnly);
-        return;
-    }
     showWaiting();
     double absolute = ControllerSetup::clock().now() - kAbsoluteTimeStart;
     char stamp[64];

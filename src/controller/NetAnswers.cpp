@@ -482,6 +482,11 @@ void NetManager::handleBalancePurchase(const Value& data) {
         scene().showNotification("成功购买了" + ControllerSetup::shell().formatNumber(coins) + "个金币");
         saveGameDataIfGuideDone();
         writeBehaviour(format("%d|%d|%lld", 1016, 3, static_cast<long long>(coins)));
+    } else if (!ControllerSetup::moneyServices().canMakePayments()) {
+        // Nothing was bought, on a device whose purchase layer says none can
+        // be made (the desktop's): the player hears why, as the store's
+        // recharge says it, rather than seeing the spinner go and nothing.
+        scene().showNotification(MoneyServices::kPhonesOnly);
     }
     sendRequest(Value(), ActionGetBalance);
     sendRequest(object({{"isJailbroken", "1"}}), ActionGetFirstChargeFlag);

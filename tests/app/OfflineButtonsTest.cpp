@@ -84,8 +84,8 @@ TEST_F(OfflineButtonsTest, EveryOnlineButtonTappedSaysTheServerCannotBeReached) 
         {"菜单 自己", [&] { tapMenu("self"); },
          // the card from what the game knows
          [&] { return scene()->hasViewWithTag(2020) && onScreen("个人信息"); }},
-        // Nothing can be bought on this machine, nor recharged, server or not.
-        {"商店 购买", [&] { tapInStore(StoreGems, 32); }, says("暂时只支持iPhone手机用户！")},
+        {"商店 购买", [&] { tapInStore(StoreGems, 32); }, says(kTip)},
+        // The recharge centre does not run on this machine at all, server or not.
         {"商店 充值", [&] { tapInStore(StoreRecharge, 94); }, says("暂时只支持iPhone手机用户！")},
         {"备份数据",
          [&] {
@@ -261,15 +261,27 @@ TEST_F(OnlineStoreTest, RechargeSaysAtOnceThatTheCentreDoesNotRunHere) {
 }
 
 // The desktop's purchase layer answers that no purchase can be made: a pack
-// of the store says so at once and orders nothing.
-TEST_F(OnlineStoreTest, APackSaysAtOnceThatNoPurchaseCanBeMadeHere) {
+// the server's balance bought nothing of (its answer names no pack) says
+// so, as the recharge does, once the spinner goes; a pack the server sells
+// is credited as on a phone.
+TEST_F(OnlineStoreTest, APackThatBoughtNothingSaysThatNoPurchaseCanBeMadeHere) {
     server.clearRequests();
     tapInStore(StoreGems, 32);
     EXPECT_TRUE(onScreen("暂时只支持iPhone手机用户！")) << ::testing::PrintToString(textsOnScreen());
     EXPECT_FALSE(delegate->shell().waitingOverlay());
     EXPECT_FALSE(spinnerTurns());
+    int sent = 0;
     for (const auto& request : server.requests())
-        EXPECT_EQ(std::count(request.actions.begin(), request.actions.end(), "1017"), 0);
+        sent += static_cast<int>(std::count(request.actions.begin(), request.actions.end(), "1017"));
+    EXPECT_EQ(sent, 1) << "the buy goes to the server's balance";
+
+    backToTheTower();
+    server.setData("1017", platform::Value::Dictionary{{"type", "cash"}, {"count", "80"}});
+    int gems = General::userInfo[0].gems;
+    tapInStore(StoreGems, 32);
+    EXPECT_EQ(General::userInfo[0].gems, gems + 80);
+    EXPECT_TRUE(onScreen("成功购买了80个楼币")) << ::testing::PrintToString(textsOnScreen());
+    EXPECT_FALSE(onScreen("暂时只支持iPhone手机用户！"));
 }
 
 // Against the tests' game server: the ranking of the friends' towers, with
