@@ -170,6 +170,8 @@ bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine>
     setup.controller.money = &money_;
     registerMoney();
     connectPurchaseLayer(purchases_);
+    // The desktop reaches no store: the store's packs say so.
+    purchases_.setCanMakePayments(false);
     brask_.available = false; // the desktop has no Brask platform: the store's recharge says so
     connectRecharge(settings_, &rechargeOpener_, &brask_, &unionPay_);
     setup.hooks.setConsumablePurchaseCompletion =

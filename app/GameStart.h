@@ -104,7 +104,8 @@ class GameStart {
     // The web views' client (the announcement page), until the game ends.
     std::unique_ptr<platform::HttpClient> webClient_;
     // The money services and the App Store purchase layer (a stand-in that
-    // reaches no store); they outlive the delegate that uses them.
+    // reaches no store, so no purchase can be made); they outlive the
+    // delegate that uses them.
     MoneyManager money_;
     ScriptedPurchaseLayer purchases_;
     // The recharge channels' outside parts: stand-ins that reach no payment

@@ -159,7 +159,11 @@ void GameConvert::openRecharge() {
     Value info = Value::Dictionary{};
     info.set("data", ControllerSetup::shell().priceInfo());
     info.set("type", "1");
+    // A store open already (beneath the exchange that asked) comes back on
+    // top, turned to its gems page as a new one opens.
+    bool open = mainView().hasViewWithTag(3002);
     mainView().showBoxWithInfo(info, 3002);
+    if (open) mainView().showStoreIndex(0);
     addAnalyticsEvent("打开充值界面次数", "数量", 1);
 }
 

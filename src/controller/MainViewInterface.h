@@ -56,7 +56,8 @@ class MainViewInterface {
     // A passing note.
     virtual void showNotification(const std::string& text) = 0;
     virtual void showNotification(const AttributedText& text) = 0;
-    // Opens the panel of that tag with its data, refreshes the open one, closes it.
+    // Opens the panel of that tag with its data (one open already beneath
+    // another comes back on top as it is), refreshes the open one, closes it.
     virtual void showBoxWithInfo(const platform::Value& info, int tag) = 0;
     virtual void updateBoxWithInfo(const platform::Value& info, int tag) = 0;
     virtual void closeViewByTag(int tag) = 0;

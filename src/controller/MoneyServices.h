@@ -10,6 +10,10 @@
 // NullMoneyServices (NullServices.h) offers nothing.
 class MoneyServices {
   public:
+    // What the store's purchases and its recharge say on a device that
+    // cannot make them.
+    static constexpr const char* kPhonesOnly = "暂时只支持iPhone手机用户！";
+
     virtual ~MoneyServices() = default;
 
     // Checks whether a time-limited discount offer is due.
@@ -18,6 +22,9 @@ class MoneyServices {
     virtual int cost(int wallType) = 0;
 
     // --- App Store orders and the purchase rewards -----------------------------------
+    // Whether this device may make purchases: false when the purchase layer
+    // says it may not; with no purchase layer nothing stands in the way.
+    virtual bool canMakePayments() = 0;
     // Whether the receipt queue holds an unconfirmed order of that id.
     virtual bool checkOrderID(const std::string& orderId) = 0;
     virtual void removeorderID(const std::string& orderId) = 0;

@@ -184,11 +184,16 @@ void NetManager::handleAnswer(int action, const Value& data, Pending& pending) {
         JsonData::getInstance().deleteLocalData();
         break;
     case ActionVisitTower: {
+        // No tower to show is a failed visit to the player, who stays home.
         const Value& text = data["game_data"];
-        if (text.stringValue().empty()) break;
+        if (text.stringValue().empty()) {
+            tellNetworkFailure();
+            break;
+        }
         std::optional<Value> save = JsonConvert::getInstance().jsonToData(text.stringValue());
         if (!save || !JsonData::isSaveData(*save)) {
             Log::error("game server: the visited tower's save is no save; the visit does not start");
+            tellNetworkFailure();
             break;
         }
         SocialServices& social = ControllerSetup::socialServices();
@@ -477,6 +482,11 @@ void NetManager::handleBalancePurchase(const Value& data) {
         scene().showNotification("成功购买了" + ControllerSetup::shell().formatNumber(coins) + "个金币");
         saveGameDataIfGuideDone();
         writeBehaviour(format("%d|%d|%lld", 1016, 3, static_cast<long long>(coins)));
+    } else if (!ControllerSetup::moneyServices().canMakePayments()) {
+        // Nothing was bought, on a device whose purchase layer says none can
+        // be made (the desktop's): the player hears why, as the store's
+        // recharge says it, rather than seeing the spinner go and nothing.
+        scene().showNotification(MoneyServices::kPhonesOnly);
     }
     sendRequest(Value(), ActionGetBalance);
     sendRequest(object({{"isJailbroken", "1"}}), ActionGetFirstChargeFlag);

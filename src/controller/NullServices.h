@@ -193,11 +193,13 @@ class NullSocialServices : public SocialServices {
     platform::Value allPerson() override { return {}; }
 };
 
-// No offers, no orders, no points; a refused order only leaves the queue.
+// No offers, no orders, no points, nothing against a purchase; a refused
+// order only leaves the queue.
 class NullMoneyServices : public MoneyServices {
   public:
     void check() override {}
     int cost(int) override { return 0; }
+    bool canMakePayments() override { return true; }
     bool checkOrderID(const std::string&) override { return false; }
     void removeorderID(const std::string&) override {}
     void refuseOrderID(const std::string& orderId) override { removeorderID(orderId); }

@@ -22,8 +22,19 @@
 #include <climits>
 #include <cstdlib>
 
+namespace {
+
+// The purchase layer connected at launch (not owned); none before.
+PurchaseLayer* purchaseLayer = nullptr;
+
+} // namespace
+
 void MoneyManager::check() {
     IAPRewardManager::getInstance().check();
+}
+
+bool MoneyManager::canMakePayments() {
+    return purchaseLayer == nullptr || purchaseLayer->canMakePayments();
 }
 
 bool MoneyManager::checkOrderID(const std::string& orderId) {
@@ -94,6 +105,7 @@ void registerMoney() {
 }
 
 void connectPurchaseLayer(PurchaseLayer& layer) {
+    purchaseLayer = &layer;
     layer.setProductTable(QYGlobal::storeConfig());
     layer.setReceiptVerification(
         [](const PurchaseLayer::ProductRecordPtr& record) { IAPManager::getInstance().verifyReceipt(record); });
@@ -123,6 +135,7 @@ bool handleRechargeURL(const std::string& url) {
 }
 
 void resetMoneyForTests() {
+    purchaseLayer = nullptr;
     IAPRewardManager::resetForTests();
     QYBraskManager::resetForTests();
     UnionPayManager::setPlugin(nullptr);

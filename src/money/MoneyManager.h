@@ -20,6 +20,7 @@ class Settings;
 class MoneyManager : public MoneyServices {
   public:
     void check() override;
+    bool canMakePayments() override;
     bool checkOrderID(const std::string& orderId) override;
     void removeorderID(const std::string& orderId) override;
     void refuseOrderID(const std::string& orderId) override;
@@ -48,7 +49,8 @@ class MoneyManager : public MoneyServices {
 // discount panels with the scene.
 void registerMoney();
 // Gives the purchase layer the game's product table and receipt
-// verification (the receipt queue): nothing it delivers is credited on the device.
+// verification (the receipt queue): nothing it delivers is credited on the
+// device. The layer (not owned) also says whether purchases can be made.
 void connectPurchaseLayer(PurchaseLayer& layer);
 // Hands the recharge channels their outside parts (not owned; none: that
 // channel does nothing) and the merchant and platform settings. Called once

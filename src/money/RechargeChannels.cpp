@@ -3,6 +3,7 @@
 #include "controller/ControllerSetup.h"
 #include "controller/GameConvert.h"
 #include "controller/MainViewInterface.h"
+#include "controller/MoneyServices.h"
 #include "controller/NetManager.h"
 #include "controller/ServerActions.h"
 
@@ -117,7 +118,7 @@ void QYBraskManager::enterRechargeCenterWithItemID(const std::string& itemId) {
     (void)itemId;
     // Also where the platform does not run at all (the desktop): nothing could show the centre.
     if (!canPay() || platform_ == nullptr || !platform_->isAvailable()) {
-        ControllerSetup::scene().showNotification("暂时只支持iPhone手机用户！");
+        ControllerSetup::scene().showNotification(MoneyServices::kPhonesOnly);
         return;
     }
     NetManager& net = NetManager::getInstance();

@@ -36,6 +36,9 @@ class PurchaseLayer {
     virtual void requestProducts() = 0;
     // Product id -> its price followed by "元", for the products the store priced.
     virtual platform::Value prices() const = 0;
+    // Whether this device may make purchases at all: false where no store
+    // can be reached or purchases are barred.
+    virtual bool canMakePayments() const = 0;
 
     virtual void observeProductsFetched(ProductsFetched notice) = 0;
     virtual void setConsumablePurchaseCompletion(ConsumableCompletion completion) = 0;

@@ -13,12 +13,15 @@ class ScriptedPurchaseLayer : public PurchaseLayer {
     void setProductTable(const platform::Value& table) override;
     void requestProducts() override;
     platform::Value prices() const override;
+    bool canMakePayments() const override { return canMakePayments_; }
     void observeProductsFetched(ProductsFetched notice) override;
     void setConsumablePurchaseCompletion(ConsumableCompletion completion) override;
     void setReceiptVerification(ReceiptVerification verification) override;
 
     // The next price requests fail (or answer again).
     void setPricesFail(bool fail) { pricesFail_ = fail; }
+    // Whether the device may make purchases (by default it may).
+    void setCanMakePayments(bool can) { canMakePayments_ = can; }
     // The payment queue completes a transaction of that product with that
     // receipt: it goes to the receipt verification (nothing happens without one).
     void completeTransaction(const std::string& productId, const std::string& receipt);
@@ -29,6 +32,7 @@ class ScriptedPurchaseLayer : public PurchaseLayer {
   private:
     platform::Value table_;
     bool pricesFail_ = false;
+    bool canMakePayments_ = true;
     bool priced_ = false;
     int priceRequests_ = 0;
     ProductsFetched notice_;

@@ -508,7 +508,11 @@ void MainView::showBoxWithInfo(const platform::Value& info, int tag) {
     auto row = popViewClassMap().find(tag);
     if (row == popViewClassMap().end() || tag == kNoPanelTag) return;
     const PanelRegistry::PanelClass* panelClass = PanelRegistry::find(row->second);
-    if (panelClass == nullptr || !shouldViewPop(row->second)) return;
+    if (panelClass == nullptr) return;
+    if (!shouldViewPop(row->second)) {
+        raisePanel(tag);
+        return;
+    }
     std::shared_ptr<PopView> panel = panelClass->make();
     if (!panel) return;
     panel->initWithInfo(info);
@@ -544,6 +548,30 @@ bool MainView::shouldViewPop(const std::string& className) {
     if (panelClass == nullptr) return true;
     return std::none_of(viewList_.begin(), viewList_.end(),
                         [&](const auto& panel) { return panelClass->isKindOf(*panel); });
+}
+
+void MainView::raisePanel(int tag) {
+    auto it =
+        std::find_if(viewList_.begin(), viewList_.end(), [tag](const auto& p) { return p->tag() == tag; });
+    if (it == viewList_.end() || *it == viewList_.back()) return;
+    std::shared_ptr<PopView> panel = *it;
+    viewList_.erase(it);
+    const std::shared_ptr<PopView>& top = viewList_.back();
+    top->setHidden(true);
+    if (top->parentView()) top->parentView()->setHidden(true);
+    // Right above the panel that was on top: what covers the panels (an
+    // alert, a banner, the waiting overlay) still covers it.
+    if (ui::View* root = panel->superview(); root != nullptr && root == top->superview()) {
+        const ui::View* below = top.get();
+        if (const ui::ViewPtr& backdrop = panel->parentView(); backdrop && backdrop->superview() == root) {
+            root->insertSubviewAbove(backdrop, below);
+            below = backdrop.get();
+        }
+        root->insertSubviewAbove(panel, below);
+    }
+    panel->setHidden(false);
+    if (panel->parentView()) panel->parentView()->setHidden(false);
+    viewList_.push_back(std::move(panel));
 }
 
 void MainView::PopViewClosed(PopView& popView) {

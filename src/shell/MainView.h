@@ -165,6 +165,10 @@ class MainView : public ui::View,
     void closeAllView() override;
     // Whether no panel of that class (or a subclass of it) is on the stack.
     bool shouldViewPop(const std::string& className);
+    // The open panel of that tag comes back on top of the stack, over the
+    // panel the player is in, which waits hidden beneath it; nothing when it
+    // is on top already or not open.
+    void raisePanel(int tag);
     void PopViewClosed(PopView& popView) override;
 
     // The guide's hint bubble and touch filter.

@@ -5,6 +5,7 @@
 #include "controller/ControllerSetup.h"
 #include "controller/GameConvert.h"
 #include "controller/JsonConvert.h"
+#include "controller/NetManager.h"
 #include "controller/NullServices.h"
 
 #include "shell/CitizenLayer.h"
@@ -158,6 +159,7 @@ void VisitOtherHouseManager::visit(const platform::Value& save) {
     if (otherInfo_->getFloorMap().empty()) {
         platform::Log::error(
             "visit: the friend's save holds no floor that can be read; the visit does not start");
+        ControllerSetup::scene().showNotification(NetManager::kNetworkTip);
         freeVisit();
         otherData_ = platform::Value();
         controller.hideWaiting();

@@ -15,6 +15,7 @@
 #include "social/DrawFloorView.h"
 #include "social/FloorRankView.h"
 
+#include "money/ChargeView.h"
 #include "money/StoreView.h"
 
 #include "ui/ScrollView.h"
@@ -57,6 +58,15 @@ class OfflineButtonsTest : public AppTest {
         if (FloorRankView* rank = ranking()) rank->dismiss();
         if (ui::TextInput* input = ui::TextInput::focused()) input->resignFirstResponder();
         host->advance(NotifyView::kDuration + 1);
+    }
+
+    // Whether a tap at the view's centre reaches it (or a view inside it):
+    // it is what the player sees there.
+    static bool reachedAt(const ui::View& view) {
+        ui::View* hit = ui::Application::getInstance().window()->hitTest(windowFrame(view).center());
+        for (; hit != nullptr; hit = hit->superview())
+            if (hit == &view) return true;
+        return false;
     }
 
     LogCapture log; // from the start of the game on
@@ -151,6 +161,36 @@ TEST_F(OfflineButtonsTest, AnOfflineSessionNotesTheMissingServerOnceAndWritesNoE
     EXPECT_EQ(log.warnings.size(), 1u) << log.allText();
 }
 
+// The exchange, opened from the store's coin packs, asks with 17 gems
+// whether to recharge for its 30-gems coins; "确定" brings the store back on
+// top of the exchange, on its gems page, and the store's close goes back to
+// the exchange.
+TEST_F(OfflineButtonsTest, TheExchangesRechargeQuestionBringsTheStoreOnTop) {
+    tapInStore(StoreCoins, 34); // the title strip's "兑换"
+    auto* store = panel<StoreView>(3002);
+    auto* exchange = panel<ChargeView>(3001);
+    ASSERT_NE(exchange, nullptr);
+    ASSERT_EQ(exchange->priceButtons(1).size(), 4u);
+    tapView(exchange->priceButtons(1)[1].get());
+    EXPECT_EQ(General::userInfo[0].gems, 17);
+    ASSERT_EQ(alertText(), "楼币不足，要去充值吗？");
+    tapAlertButton(AlertView::kApplyTag);
+    ASSERT_TRUE(settle());
+    host->advance(1);
+
+    ASSERT_EQ(panel<StoreView>(3002), store);
+    EXPECT_EQ(store->currentSelectedType(), StoreGems);
+    ASSERT_FALSE(store->priceButtons(StoreGems).empty());
+    EXPECT_TRUE(reachedAt(*store->priceButtons(StoreGems)[0]));
+    EXPECT_TRUE(exchange->isHidden());
+
+    // The close button where the player sees the store's.
+    tapView(store->closeButton().get());
+    EXPECT_FALSE(scene()->hasViewWithTag(3002));
+    ASSERT_EQ(panel<ChargeView>(3001), exchange);
+    EXPECT_TRUE(reachedAt(*exchange->priceButtons(1)[1]));
+}
+
 // The game host far away and gone: its name does not resolve (no connection
 // can be made to it), while the machine has its network.
 class GoneGameHostTest : public OfflineButtonsTest {
@@ -218,4 +258,76 @@ TEST_F(OnlineStoreTest, RechargeSaysAtOnceThatTheCentreDoesNotRunHere) {
     EXPECT_TRUE(onScreen("暂时只支持iPhone手机用户！")) << ::testing::PrintToString(textsOnScreen());
     EXPECT_FALSE(delegate->shell().waitingOverlay());
     EXPECT_FALSE(spinnerTurns());
+}
+
+// The desktop's purchase layer answers that no purchase can be made: a pack
+// the server's balance bought nothing of (its answer names no pack) says
+// so, as the recharge does, once the spinner goes; a pack the server sells
+// is credited as on a phone.
+TEST_F(OnlineStoreTest, APackThatBoughtNothingSaysThatNoPurchaseCanBeMadeHere) {
+    server.clearRequests();
+    tapInStore(StoreGems, 32);
+    EXPECT_TRUE(onScreen("暂时只支持iPhone手机用户！")) << ::testing::PrintToString(textsOnScreen());
+    EXPECT_FALSE(delegate->shell().waitingOverlay());
+    EXPECT_FALSE(spinnerTurns());
+    int sent = 0;
+    for (const auto& request : server.requests())
+        sent += static_cast<int>(std::count(request.actions.begin(), request.actions.end(), "1017"));
+    EXPECT_EQ(sent, 1) << "the buy goes to the server's balance";
+
+    backToTheTower();
+    server.setData("1017", platform::Value::Dictionary{{"type", "cash"}, {"count", "80"}});
+    int gems = General::userInfo[0].gems;
+    tapInStore(StoreGems, 32);
+    EXPECT_EQ(General::userInfo[0].gems, gems + 80);
+    EXPECT_TRUE(onScreen("成功购买了80个楼币")) << ::testing::PrintToString(textsOnScreen());
+    EXPECT_FALSE(onScreen("暂时只支持iPhone手机用户！"));
+}
+
+// Against the tests' game server: the ranking of the friends' towers, with
+// one friend whose tower the server sends empty, or as nothing the game can
+// show.
+class OnlineVisitTest : public OfflineButtonsTest {
+  protected:
+    bool online() const override { return true; }
+};
+
+TEST_F(OnlineVisitTest, AFriendWithoutATowerToShowSaysSoAndThePlayerStaysHome) {
+    using platform::Value;
+    Value friendRow =
+        Value::Dictionary{{"u_id", "501"}, {"name", "阿明"}, {"floor_count", "12"}, {"type", "1"}};
+    server.setData("1025", Value::Dictionary{{"list", Value::Array{friendRow}}});
+    server.setData("1043", Value::Dictionary{{"list", Value::Dictionary{}}});
+    const struct {
+        const char* what;
+        const char* gameData;
+    } cases[] = {
+        {"an empty tower", ""},
+        {"no save", R"({"x": 1})"},
+        {"a save without floors", R"({"u": {}, "f": [], "b": []})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        backToTheTower();
+        server.setData("1024", Value::Dictionary{{"game_data", c.gameData}, {"name", "阿明"}});
+        tapMenu("friends");
+        ASSERT_NE(ranking(), nullptr);
+        host->render();
+        const DrawFloorView& skyline = *findView<DrawFloorView>(*ranking());
+        server.clearRequests();
+        // The friend's column, the first one, as drawn.
+        tapAt(skyline.convertPoint({DrawFloorView::kFirstColumn + 30, QYGlobal::gap() + 430}, nullptr), 0);
+        ASSERT_TRUE(settle());
+        host->advance(1);
+        bool visitAsked = false;
+        for (const auto& request : server.requests())
+            for (const std::string& action : request.actions)
+                visitAsked = visitAsked || action == "1024";
+        ASSERT_TRUE(visitAsked);
+        EXPECT_TRUE(onScreen(NetManager::kNetworkTip)) << ::testing::PrintToString(textsOnScreen());
+        EXPECT_FALSE(delegate->shell().waitingOverlay());
+        EXPECT_FALSE(spinnerTurns());
+        EXPECT_EQ(VisitOtherHouseManager::getInstance().otherScence(), nullptr);
+        EXPECT_FALSE(scene()->isHidden());
+    }
 }

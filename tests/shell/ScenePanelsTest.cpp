@@ -109,6 +109,40 @@ TEST_F(ScenePanelsTest, StackedPanelsShowAgainAsTheTopLeaves) {
     EXPECT_EQ(closes(), (std::vector<std::pair<int, int>>{{42, 2006}}));
 }
 
+// A panel asked for again from one above it comes back on top, its dim view
+// right under it and both above the panel it covers; a panel of its class
+// under another tag does not.
+TEST_F(ScenePanelsTest, APanelAskedForFromAboveComesBackOnTop) {
+    start(568);
+    open(2004); // a house: a kind of shop
+    open(3002);
+    open(3003);
+    auto stack = scene->viewList();
+    auto house = stack[0], store = stack[1], settings = stack[2];
+    auto order = [&](const ui::ViewPtr& view) {
+        auto views = view->superview()->subviews();
+        return std::find(views.begin(), views.end(), view) - views.begin();
+    };
+
+    open(3002);
+    ASSERT_EQ(stackTags(), (std::vector<int>{2004, 3003, 3002}));
+    EXPECT_FALSE(store->isHidden());
+    EXPECT_FALSE(store->parentView()->isHidden());
+    EXPECT_TRUE(settings->isHidden());
+    EXPECT_TRUE(settings->parentView()->isHidden());
+    EXPECT_EQ(order(store->parentView()), order(settings) + 1);
+    EXPECT_EQ(order(store), order(settings) + 2);
+
+    open(3002); // on top already
+    open(2006); // a shop, whose class the house is of, under another tag
+    EXPECT_EQ(stackTags(), (std::vector<int>{2004, 3003, 3002}));
+    EXPECT_TRUE(house->isHidden());
+
+    scene->closeViewByTag(3002);
+    EXPECT_EQ(stackTags(), (std::vector<int>{2004, 3003}));
+    EXPECT_FALSE(settings->isHidden());
+}
+
 // Every row of the tag table opens its registered panel, and only 2018 never does.
 TEST_F(ScenePanelsTest, EveryRowOpensItsRegisteredPanel) {
     start(480);
