@@ -324,6 +324,10 @@ std::unique_ptr<LoopbackListener> LoopbackListener::bind() {
     auto state = std::make_shared<State>();
     state->wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (state->wake < 0) return nullptr;
+    // The port is the listener's alone: none of cpp-httplib's default
+    // options, whose SO_REUSEPORT would let another program bind it too and
+    // take the browser's return.
+    state->server.set_socket_options([](socket_t) {});
     state->port = state->server.bind_to_any_port("127.0.0.1");
     if (state->port <= 0) return nullptr;
     int listening = state->server.listeningSocket();

@@ -11,10 +11,11 @@ struct Response;
 } // namespace httplib
 
 // A small HTTP listener on 127.0.0.1 at a free port, where the browser comes
-// back to the game. One thread accepts the connections and reads their
-// requests as they come in, two answer the requests read whole, one each.
-// Whatever a browser or another local program does with it, it holds little
-// and never holds its owner up:
+// back to the game; the port is its own (no other socket may bind it). One
+// thread accepts the connections and reads their requests as they come in,
+// two answer the requests read whole, one each. Whatever a browser or
+// another local program does with it, it holds little and never holds its
+// owner up:
 // - at most kMaxConnections connections at once; when all places are taken,
 //   a newcomer pushes out the oldest request begun and not finished, else
 //   the oldest connection that has sent nothing yet (a browser's return
