@@ -27,23 +27,6 @@ testserver::Response json(const std::string& body) {
     return testserver::Response::ok(body, "application/json");
 }
 
-// A TCP connection to the loopback port; -1 when none could be made.
-int connectTo(int port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
-    if (fd >= 0) ::close(fd);
-    return -1;
-}
-
-// The port of a return address "http://127.0.0.1:<port>/…".
-int portOf(const std::string& address) {
-    return std::atoi(address.c_str() + std::string("http://127.0.0.1:").size());
-}
-
 // A local program that keeps a request to the login's listener going: the
 // request line, then a header line every `every`, `lines` in all, and never
 // the blank line that would end it; it closes its connection after the last.
