@@ -296,8 +296,11 @@ TEST_F(SocialLoginTest, AClientHoldingTheLoginsListenerNeverHoldsUpTheGame) {
         std::string redirect = asked.param("redirect_uri");
         std::string back = redirect + "?state=" + asked.param("state");
 
-        // A header line every 0.2 s: well inside any read time-out, for 10 s.
-        SlowClient slow(portOf(redirect), std::chrono::milliseconds(200), 50);
+        // A header line every 0.2 s for 2.8 s, inside the listener's bounds
+        // (kRequestSeconds): a game that waited for the listener's
+        // connections would see this one finish by itself.
+        static_assert(14 * 0.2 < LoopbackListener::kRequestSeconds - 1);
+        SlowClient slow(portOf(redirect), std::chrono::milliseconds(200), 15);
         ASSERT_TRUE(slow.waitSent(2)); // the listener has it mid-request
         std::string failure = SocialBinding::loginFailedText(c.network);
         switch (c.end) {
