@@ -221,10 +221,11 @@ class XmlReader {
 
     // The entity here ("&amp;", "&#65;", "&#x42;"…) added to `out`.
     bool entity(std::string& out) {
-        std::size_t end = text_.find(';', at_);
-        if (end == std::string_view::npos || end - at_ > 12) return false;
-        std::string_view name = text_.substr(at_ + 1, end - at_ - 1);
-        at_ = end + 1;
+        // No entity is longer than "&#x10FFFF;": the search stops there.
+        std::size_t length = text_.substr(at_, 12).find(';');
+        if (length == std::string_view::npos) return false;
+        std::string_view name = text_.substr(at_ + 1, length - 1);
+        at_ += length + 1;
         static constexpr std::pair<std::string_view, char> kNamed[] = {
             {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
         for (const auto& [known, ch] : kNamed)
