@@ -2,12 +2,13 @@
 
 #include <plist/plist.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 using platform::Value;
 
@@ -17,13 +18,6 @@ struct PlistFree {
     void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
 };
 using PlistPtr = std::unique_ptr<void, PlistFree>;
-
-// A text libplist handed out, freed on the way out.
-std::string takeText(char* text) {
-    std::string out = text ? text : "";
-    std::free(text);
-    return out;
-}
 
 // The node of a value; null for a null (or a value a property list cannot hold).
 plist_t toNode(const Value& value) {
@@ -54,82 +48,296 @@ plist_t toNode(const Value& value) {
     }
 }
 
-// The deepest nesting of arrays and dictionaries in the text of an XML
-// property list; stops counting once past the limit. A tag inside a comment
-// counts too, which can only refuse a file, never let one through.
-int nestingDepth(std::string_view xml) {
-    int depth = 0;
-    int deepest = 0;
-    for (std::size_t at = xml.find('<'); at != std::string_view::npos; at = xml.find('<', at + 1)) {
-        std::string_view tag = xml.substr(at + 1);
-        bool closing = tag.starts_with('/');
-        if (closing) tag.remove_prefix(1);
-        std::string_view name = tag.starts_with("array") ? "array" : tag.starts_with("dict") ? "dict" : "";
-        if (name.empty() || tag.size() == name.size()) continue;
-        char after = tag[name.size()];
-        if (after != '>' && after != '/' && !std::isspace(static_cast<unsigned char>(after))) continue;
-        std::size_t end = xml.find('>', at);
-        if (closing) {
-            --depth;
-        } else if (end == std::string_view::npos || xml[end - 1] != '/') { // not an empty <array/>
-            deepest = std::max(deepest, ++depth);
-            if (deepest > Value::kMaxDepth) break;
-        }
-    }
-    return deepest;
+bool isSpace(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
 }
 
-Value fromNode(plist_t node) {
-    switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN: {
-        std::uint8_t flag = 0;
-        plist_get_bool_val(node, &flag);
-        return Value(flag != 0);
+// The UTF-8 bytes of a code point; false for one no text may hold.
+bool appendUtf8(std::string& out, std::uint32_t point) {
+    if (point == 0 || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return false;
+    if (point < 0x80) {
+        out += static_cast<char>(point);
+    } else if (point < 0x800) {
+        out += static_cast<char>(0xC0 | (point >> 6));
+        out += static_cast<char>(0x80 | (point & 0x3F));
+    } else if (point < 0x10000) {
+        out += static_cast<char>(0xE0 | (point >> 12));
+        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (point & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (point >> 18));
+        out += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (point & 0x3F));
     }
-    case PLIST_UINT: {
-        std::uint64_t number = 0;
-        plist_get_uint_val(node, &number);
-        return Value(static_cast<std::int64_t>(number));
-    }
-    case PLIST_REAL: {
-        double number = 0;
-        plist_get_real_val(node, &number);
-        return Value(number);
-    }
-    case PLIST_STRING: {
-        char* text = nullptr;
-        plist_get_string_val(node, &text);
-        return Value(takeText(text));
-    }
-    case PLIST_ARRAY: {
-        Value::Array items;
-        std::uint32_t count = plist_array_get_size(node);
-        for (std::uint32_t i = 0; i < count; ++i)
-            items.push_back(fromNode(plist_array_get_item(node, i)));
-        return Value(std::move(items));
-    }
-    case PLIST_DICT: {
-        Value::Dictionary entries;
-        plist_dict_iter iter = nullptr;
-        plist_dict_new_iter(node, &iter);
-        for (;;) {
-            char* key = nullptr;
-            plist_t item = nullptr;
-            plist_dict_next_item(node, iter, &key, &item);
-            if (!item) {
-                std::free(key);
-                break;
-            }
-            entries.emplace_back(takeText(key), fromNode(item));
-        }
-        std::free(iter);
-        return Value(std::move(entries));
-    }
-    default:
-        // Dates, data and ids are not written by the game: read as null.
-        return Value();
-    }
+    return true;
 }
+
+// The game's reader of an XML property list: one pass over the text, one
+// call deeper per array or dictionary. It reads what libplist writes and
+// what it reads (comments, processing instructions and the document type
+// between elements, entities and CDATA sections in texts, attributes,
+// empty elements, an integer in any base strtoull takes); a list nested
+// deeper than Value::kMaxDepth is refused where the reading reaches that
+// depth, so nothing is ever nested deeper, whatever the text hides in its
+// comments. Dates, data and unknown values of libplist's read as null.
+class XmlReader {
+  public:
+    explicit XmlReader(std::string_view text) : text_(text) {}
+
+    // The value of the document; none when it is not a property list.
+    std::optional<Value> document() {
+        if (text_.starts_with("\xEF\xBB\xBF")) at_ = 3;
+        if (!skipMisc()) return std::nullopt;
+        std::size_t start = at_;
+        std::optional<Tag> root = openTag();
+        if (!root) return std::nullopt;
+        if (root->name != "plist") {
+            at_ = start; // a value on its own, as libplist reads it
+        } else if (root->empty) {
+            return std::nullopt;
+        }
+        // What follows the value is not read, as libplist leaves it.
+        return value(0);
+    }
+
+  private:
+    struct Tag {
+        std::string_view name;
+        bool empty = false; // <name/>
+    };
+
+    bool startsWith(std::string_view prefix) const { return text_.substr(at_).starts_with(prefix); }
+
+    // Moves past `end`, searched from here; false when the text has none.
+    bool skipPast(std::string_view end) {
+        std::size_t found = text_.find(end, at_);
+        if (found == std::string_view::npos) return false;
+        at_ = found + end.size();
+        return true;
+    }
+
+    // Moves past white space, comments, processing instructions and a
+    // document type; false when one of them does not end.
+    bool skipMisc() {
+        for (;;) {
+            while (at_ < text_.size() && isSpace(text_[at_]))
+                ++at_;
+            if (startsWith("<!--")) {
+                if (!skipPast("-->")) return false;
+            } else if (startsWith("<?")) {
+                if (!skipPast("?>")) return false;
+            } else if (startsWith("<!DOCTYPE")) {
+                if (!skipDeclaration()) return false;
+            } else {
+                return true;
+            }
+        }
+    }
+
+    // Past the '>' that ends a declaration, over quoted texts and an internal subset in brackets.
+    bool skipDeclaration() {
+        int brackets = 0;
+        for (++at_; at_ < text_.size(); ++at_) {
+            char ch = text_[at_];
+            if (ch == '"' || ch == '\'') {
+                std::size_t close = text_.find(ch, at_ + 1);
+                if (close == std::string_view::npos) return false;
+                at_ = close;
+            } else if (ch == '[') {
+                ++brackets;
+            } else if (ch == ']') {
+                --brackets;
+            } else if (ch == '>' && brackets <= 0) {
+                ++at_;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // A start tag here (its attributes passed over); none when there is none.
+    std::optional<Tag> openTag() {
+        if (!startsWith("<")) return std::nullopt;
+        std::size_t start = ++at_;
+        while (at_ < text_.size() &&
+               (std::isalnum(static_cast<unsigned char>(text_[at_])) || text_[at_] == '_' ||
+                text_[at_] == ':' || text_[at_] == '-' || text_[at_] == '.'))
+            ++at_;
+        Tag tag{text_.substr(start, at_ - start)};
+        if (tag.name.empty()) return std::nullopt;
+        for (; at_ < text_.size(); ++at_) {
+            char ch = text_[at_];
+            if (ch == '"' || ch == '\'') {
+                std::size_t close = text_.find(ch, at_ + 1);
+                if (close == std::string_view::npos) return std::nullopt;
+                at_ = close;
+            } else if (ch == '>') {
+                tag.empty = text_[at_ - 1] == '/';
+                ++at_;
+                return tag;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The end tag of `name` here.
+    bool closeTag(std::string_view name) {
+        if (!startsWith("</") || !text_.substr(at_ + 2).starts_with(name)) return false;
+        at_ += 2 + name.size();
+        while (at_ < text_.size() && isSpace(text_[at_]))
+            ++at_;
+        if (!startsWith(">")) return false;
+        ++at_;
+        return true;
+    }
+
+    // The text of the element `name` up to its end tag, entities and CDATA
+    // sections read, comments left out; none when an element stands in it.
+    std::optional<std::string> content(const Tag& tag) {
+        std::string out;
+        if (tag.empty) return out;
+        for (;;) {
+            std::size_t next = text_.find_first_of("<&", at_);
+            if (next == std::string_view::npos) return std::nullopt;
+            out.append(text_.substr(at_, next - at_));
+            at_ = next;
+            if (text_[at_] == '&') {
+                if (!entity(out)) return std::nullopt;
+            } else if (startsWith("<![CDATA[")) {
+                std::size_t start = at_ + 9;
+                if (!skipPast("]]>")) return std::nullopt;
+                out.append(text_.substr(start, at_ - 3 - start));
+            } else if (startsWith("<!--")) {
+                if (!skipPast("-->")) return std::nullopt;
+            } else if (startsWith("<?")) {
+                if (!skipPast("?>")) return std::nullopt;
+            } else {
+                if (!closeTag(tag.name)) return std::nullopt;
+                return out;
+            }
+        }
+    }
+
+    // The entity here ("&amp;", "&#65;", "&#x42;"…) added to `out`.
+    bool entity(std::string& out) {
+        // No entity is longer than "&#x10FFFF;": the search stops there.
+        std::size_t length = text_.substr(at_, 12).find(';');
+        if (length == std::string_view::npos) return false;
+        std::string_view name = text_.substr(at_ + 1, length - 1);
+        at_ += length + 1;
+        static constexpr std::pair<std::string_view, char> kNamed[] = {
+            {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+        for (const auto& [known, ch] : kNamed)
+            if (name == known) {
+                out += ch;
+                return true;
+            }
+        if (!name.starts_with('#') || name.size() < 2) return false;
+        bool hex = name[1] == 'x' || name[1] == 'X';
+        std::string_view digits = name.substr(hex ? 2 : 1);
+        if (digits.empty()) return false;
+        std::uint32_t point = 0;
+        for (char ch : digits) {
+            int digit = std::isdigit(static_cast<unsigned char>(ch)) ? ch - '0'
+                        : hex && std::isxdigit(static_cast<unsigned char>(ch))
+                            ? std::tolower(static_cast<unsigned char>(ch)) - 'a' + 10
+                            : -1;
+            if (digit < 0) return false;
+            point = point * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
+            if (point > 0x10FFFF) return false;
+        }
+        return appendUtf8(out, point);
+    }
+
+    static std::string trimmed(const std::string& text) {
+        std::size_t first = 0;
+        std::size_t last = text.size();
+        while (first < last && isSpace(text[first]))
+            ++first;
+        while (last > first && isSpace(text[last - 1]))
+            --last;
+        return text.substr(first, last - first);
+    }
+
+    // The value here, inside `depth` arrays and dictionaries.
+    std::optional<Value> value(int depth) {
+        if (!skipMisc()) return std::nullopt;
+        std::optional<Tag> tag = openTag();
+        if (!tag) return std::nullopt;
+        std::string_view name = tag->name;
+        if (name == "array" || name == "dict") {
+            if (depth + 1 > Value::kMaxDepth) return std::nullopt;
+            return name == "array" ? array(*tag, depth + 1) : dictionary(*tag, depth + 1);
+        }
+        if (name == "string" || name == "key") {
+            std::optional<std::string> text = content(*tag);
+            if (!text) return std::nullopt;
+            return Value(std::move(*text));
+        }
+        if (name == "integer" || name == "real") {
+            std::optional<std::string> text = content(*tag);
+            if (!text) return std::nullopt;
+            std::string number = trimmed(*text);
+            if (name == "real") return Value(std::strtod(number.c_str(), nullptr));
+            // Kept as 64-bit two's complement: a large unsigned number reads as negative.
+            if (number.starts_with('-'))
+                return Value(static_cast<std::int64_t>(std::strtoll(number.c_str(), nullptr, 0)));
+            return Value(static_cast<std::int64_t>(std::strtoull(number.c_str(), nullptr, 0)));
+        }
+        if (name == "true" || name == "false" || name == "date" || name == "data") {
+            if (!content(*tag)) return std::nullopt;
+            return name == "true" ? Value(true) : name == "false" ? Value(false) : Value();
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Value> array(const Tag& tag, int depth) {
+        Value::Array items;
+        if (tag.empty) return Value(std::move(items));
+        for (;;) {
+            if (!skipMisc()) return std::nullopt;
+            if (startsWith("</")) {
+                if (!closeTag("array")) return std::nullopt;
+                return Value(std::move(items));
+            }
+            std::optional<Value> item = value(depth);
+            if (!item) return std::nullopt;
+            items.push_back(std::move(*item));
+        }
+    }
+
+    // Keys in the order they first come; a key given twice keeps its place
+    // and takes the later value; a key without a value is passed over.
+    std::optional<Value> dictionary(const Tag& tag, int depth) {
+        Value::Dictionary entries;
+        if (tag.empty) return Value(std::move(entries));
+        std::unordered_map<std::string, std::size_t> places;
+        for (;;) {
+            if (!skipMisc()) return std::nullopt;
+            if (startsWith("</")) {
+                if (!closeTag("dict")) return std::nullopt;
+                return Value(std::move(entries));
+            }
+            std::optional<Tag> keyTag = openTag();
+            if (!keyTag || keyTag->name != "key" || keyTag->empty) return std::nullopt;
+            std::optional<std::string> key = content(*keyTag);
+            if (!key || !skipMisc()) return std::nullopt;
+            if (startsWith("</")) continue;
+            std::optional<Value> item = value(depth);
+            if (!item) return std::nullopt;
+            auto [place, fresh] = places.emplace(*key, entries.size());
+            if (fresh) {
+                entries.emplace_back(std::move(*key), std::move(*item));
+            } else {
+                entries[place->second].second = std::move(*item);
+            }
+        }
+    }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
 
 } // namespace
 
@@ -147,16 +355,8 @@ std::string toXml(const Value& value) {
 }
 
 std::optional<Value> parse(std::string_view bytes) {
-    if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
-    // Reading, converting and freeing a property list each go one call deeper
-    // per level (libplist's too): a damaged file nested thousands of levels
-    // deep is refused before any of them.
-    if (nestingDepth(bytes) > Value::kMaxDepth) return std::nullopt;
-    plist_t root = nullptr;
-    plist_from_xml(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
-    if (!root) return std::nullopt;
-    PlistPtr owned(root);
-    return fromNode(root);
+    if (bytes.empty()) return std::nullopt;
+    return XmlReader(bytes).document();
 }
 
 } // namespace PropertyList

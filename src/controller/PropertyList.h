@@ -13,9 +13,9 @@ namespace PropertyList {
 
 // The XML property list of the value ("" when the value itself is null).
 std::string toXml(const platform::Value& value);
-// The value of an XML property list (the form the game writes); none when
-// the bytes are not one, or nest arrays and dictionaries deeper than a JSON
-// answer may (platform::Value::kMaxDepth).
+// The value of an XML property list (the form the game writes), read by the
+// game's own reader; none when the bytes are not one, or nest arrays and
+// dictionaries deeper than a JSON answer may (platform::Value::kMaxDepth).
 std::optional<platform::Value> parse(std::string_view bytes);
 
 } // namespace PropertyList

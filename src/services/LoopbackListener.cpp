@@ -3,7 +3,6 @@
 #include <httplib.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -11,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -40,31 +40,28 @@ int millisUntil(SteadyClock::time_point deadline) {
     return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
 }
 
-// The socket side of one request. Every wait ends at the connection's
-// deadline, a read also at once when the listener closes (`wake` turns
-// readable); no more than kMaxRequestBytes are read.
-class DeadlineStream final : public httplib::Stream {
+// The socket side of one request, whose bytes the accepting thread has
+// already read: the answering thread reads them from memory and never waits
+// for the client; only writing the answer waits, until the connection's
+// deadline.
+class ReadRequestStream final : public httplib::Stream {
   public:
-    DeadlineStream(int fd, int wake, SteadyClock::time_point deadline)
-        : fd_(fd), wake_(wake), deadline_(deadline) {}
+    ReadRequestStream(int fd, SteadyClock::time_point deadline, std::string request)
+        : fd_(fd), deadline_(deadline), request_(std::move(request)) {}
 
-    bool is_readable() const override { return next_ < filled_ || ready(POLLIN); }
-    bool is_writable() const override { return ready(POLLOUT); }
+    bool is_readable() const override { return next_ < request_.size(); }
+    bool is_writable() const override { return writable(); }
 
     ssize_t read(char* ptr, size_t size) override {
-        if (next_ == filled_) {
-            ssize_t got = receive();
-            if (got <= 0) return got;
-        }
-        size_t count = std::min(size, filled_ - next_);
-        std::memcpy(ptr, buffer_.data() + next_, count);
+        size_t count = std::min(size, request_.size() - next_);
+        std::memcpy(ptr, request_.data() + next_, count);
         next_ += count;
         return static_cast<ssize_t>(count);
     }
 
     ssize_t write(const char* ptr, size_t size) override {
         for (;;) {
-            if (!ready(POLLOUT)) return -1;
+            if (!writable()) return -1;
             ssize_t sent = ::send(fd_, ptr, size, MSG_NOSIGNAL);
             if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
             return sent;
@@ -80,35 +77,17 @@ class DeadlineStream final : public httplib::Stream {
     socket_t socket() const override { return fd_; }
 
   private:
-    // The next bytes into the buffer: their count, 0 at the end, -1 on failure.
-    ssize_t receive() {
-        next_ = filled_ = 0;
-        size_t room = std::min(buffer_.size(), LoopbackListener::kMaxRequestBytes - received_);
-        if (room == 0) return -1; // longer than any return to the game
-        for (;;) {
-            if (!ready(POLLIN)) return -1;
-            ssize_t got = ::recv(fd_, buffer_.data(), room, 0);
-            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
-            if (got < 0) return -1;
-            filled_ = static_cast<size_t>(got);
-            received_ += filled_;
-            return got;
-        }
-    }
-
-    // Whether the socket is ready (or hung up) before the deadline. A read
-    // also stops waiting when the listener closes; an answer under way is
-    // still written (it is small: the system takes it at once).
-    bool ready(short events) const {
-        const bool reading = (events & POLLIN) != 0;
+    // Whether the socket takes more (or hung up) before the deadline. An
+    // answer under way is written even when the listener closes: it is small,
+    // the system takes it at once.
+    bool writable() const {
         for (;;) {
             int wait = millisUntil(deadline_);
             if (wait == 0) return false;
-            std::array<pollfd, 2> fds{{{fd_, events, 0}, {wake_, POLLIN, 0}}};
-            int count = ::poll(fds.data(), reading ? 2 : 1, wait);
+            pollfd fd{fd_, POLLOUT, 0};
+            int count = ::poll(&fd, 1, wait);
             if (count < 0 && errno == EINTR) continue;
-            if (count < 0 || fds[1].revents != 0) return false;
-            if (count > 0) return true;
+            return count > 0;
         }
     }
 
@@ -124,22 +103,38 @@ class DeadlineStream final : public httplib::Stream {
     }
 
     int fd_;
-    int wake_;
     SteadyClock::time_point deadline_;
-    std::array<char, 4096> buffer_{};
+    std::string request_;
     size_t next_ = 0;
-    size_t filled_ = 0;
-    size_t received_ = 0;
 };
+
+SteadyClock::duration seconds(double count) {
+    return std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(count));
+}
 
 } // namespace
 
 struct LoopbackListener::State {
-    // A connection the listener holds, and when its time is up.
-    struct HeldConnection {
+    // A connection whose request has come in whole (or filled what one may
+    // be), for the answering threads.
+    struct ReadRequest {
         int fd = -1;
-        SteadyClock::time_point deadline;
+        SteadyClock::time_point deadline; // for the answer
+        std::string bytes;
     };
+
+    // A connection the accepting thread holds while its request comes in.
+    struct Arrival {
+        int fd = -1;
+        SteadyClock::time_point arrived;
+        std::string bytes;   // what it has sent so far
+        bool lineIn = false; // its request line is in
+
+        SteadyClock::time_point deadline() const {
+            return arrived + seconds(lineIn ? kRequestSeconds : kRequestLineSeconds);
+        }
+    };
+    enum class Reading { Waiting, Whole, Gone };
 
     // cpp-httplib's server for its parsing, routing and answers; the sockets
     // and the threads are the listener's own.
@@ -150,7 +145,7 @@ struct LoopbackListener::State {
             int fd = svr_sock_.exchange(INVALID_SOCKET);
             if (fd != INVALID_SOCKET) ::close(fd);
         }
-        // Reads one request from the stream and answers it; the answer closes the connection.
+        // Answers the request read from the stream; the answer closes the connection.
         void answer(httplib::Stream& stream) {
             bool closed = false;
             process_request(stream, true, closed, nullptr);
@@ -163,8 +158,8 @@ struct LoopbackListener::State {
 
     std::mutex mutex; // guards what follows
     std::condition_variable speaking;
-    std::deque<HeldConnection> ready; // have begun to speak, for the answering threads
-    std::size_t answering = 0;        // connections the answering threads hold
+    std::deque<ReadRequest> ready; // read whole, for the answering threads
+    std::size_t answering = 0;     // connections the answering threads hold
     bool closed = false;
 
     std::mutex handlerMutex; // held while the handler runs
@@ -172,99 +167,147 @@ struct LoopbackListener::State {
     Handler handler;
 
     ~State() {
-        for (const HeldConnection& connection : ready)
-            dropConnection(connection.fd);
+        for (const ReadRequest& request : ready)
+            dropConnection(request.fd);
         server.closeListeningSocket();
         if (wake >= 0) ::close(wake);
     }
 
-    // The accepting thread: takes newcomers, keeps the quiet ones until they
-    // speak or their time is up, and hands the speaking ones on.
+    // The accepting thread: takes newcomers, reads their requests as they
+    // come in, hands each one read whole on, and lets go of those whose
+    // time is up.
     void watch() {
         const int listening = server.listeningSocket();
-        std::vector<HeldConnection> quiet;
+        std::deque<Arrival> arriving; // oldest first
         std::vector<pollfd> fds;
-        bool pause = false; // no descriptor to be had for a newcomer: a short rest
+        int rest = 0; // ms without taking newcomers: no descriptor, or no place, to be had
         for (;;) {
             SteadyClock::time_point now = SteadyClock::now();
-            std::erase_if(quiet, [now](const HeldConnection& connection) {
-                if (connection.deadline > now) return false;
-                dropConnection(connection.fd);
+            std::erase_if(arriving, [now](const Arrival& arrival) {
+                if (arrival.deadline() > now) return false;
+                dropConnection(arrival.fd);
                 return true;
             });
-            fds.assign({{wake, POLLIN, 0}, {listening, static_cast<short>(pause ? 0 : POLLIN), 0}});
-            int wait = pause ? 100 : -1;
-            for (const HeldConnection& connection : quiet) {
-                fds.push_back({connection.fd, POLLIN, 0});
-                int left = std::max(1, millisUntil(connection.deadline));
+            fds.assign({{wake, POLLIN, 0}, {listening, static_cast<short>(rest > 0 ? 0 : POLLIN), 0}});
+            int wait = rest > 0 ? rest : -1;
+            for (const Arrival& arrival : arriving) {
+                fds.push_back({arrival.fd, POLLIN, 0});
+                int left = std::max(1, millisUntil(arrival.deadline()));
                 wait = wait < 0 ? left : std::min(wait, left);
             }
             int count = ::poll(fds.data(), fds.size(), wait);
             if (count < 0 && errno != EINTR) break;
             if (fds[0].revents != 0) break; // closed
-            pause = false;
+            rest = 0;
             if (count <= 0) continue;
 
-            std::vector<HeldConnection> still;
-            std::vector<HeldConnection> spoke;
-            for (size_t i = 0; i < quiet.size(); ++i)
-                (fds[i + 2].revents != 0 ? spoke : still).push_back(quiet[i]);
-            quiet.swap(still);
-            if (!spoke.empty()) {
-                {
-                    std::lock_guard lock(mutex);
-                    ready.insert(ready.end(), spoke.begin(), spoke.end());
-                }
-                speaking.notify_all();
+            std::deque<Arrival> still;
+            for (size_t i = 0; i < arriving.size(); ++i) {
+                Arrival& arrival = arriving[i];
+                if (fds[i + 2].revents == 0 || settle(arrival, read(arrival)))
+                    still.push_back(std::move(arrival));
             }
-            if (fds[1].revents != 0) pause = !admit(listening, quiet);
+            arriving.swap(still);
+            if (fds[1].revents != 0) rest = admit(listening, arriving);
         }
-        for (const HeldConnection& connection : quiet)
-            dropConnection(connection.fd);
+        for (const Arrival& arrival : arriving)
+            dropConnection(arrival.fd);
     }
 
-    // Accepts every waiting newcomer; false when the process has no descriptor for one.
-    bool admit(int listening, std::vector<HeldConnection>& quiet) {
+    // Takes every waiting newcomer while there is a place for it, making
+    // one when all are taken (see makeRoom). Returns how long to rest
+    // before taking more: 0 when none waits, else a short while for a place
+    // or a descriptor to free up (newcomers wait in the system's queue).
+    int admit(int listening, std::deque<Arrival>& arriving) {
         for (;;) {
+            if (held(arriving) >= kMaxConnections && !makeRoom(arriving)) return 10;
             int fd = ::accept4(listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd < 0) {
                 if (errno == EINTR || errno == ECONNABORTED) continue;
-                return !(errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM);
+                bool noDescriptor = errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM;
+                return noDescriptor ? 100 : 0;
             }
-            std::size_t held = quiet.size();
-            {
-                std::lock_guard lock(mutex);
-                held += ready.size() + answering;
-            }
-            if (held >= kMaxConnections) {
-                if (quiet.empty()) {
-                    dropConnection(fd); // every place is taken by one that is speaking
-                    continue;
-                }
-                dropConnection(quiet.front().fd);
-                quiet.erase(quiet.begin());
-            }
-            auto time = std::chrono::duration_cast<SteadyClock::duration>(
-                std::chrono::duration<double>(kRequestSeconds));
-            quiet.push_back({fd, SteadyClock::now() + time});
+            arriving.push_back({fd, SteadyClock::now(), {}, false});
+            // A browser sends its request at once: it may be here already.
+            if (!settle(arriving.back(), read(arriving.back()))) arriving.pop_back();
         }
     }
 
-    // An answering thread: one request of a speaking connection at a time.
+    // Connections held, whatever their stage.
+    std::size_t held(const std::deque<Arrival>& arriving) {
+        std::lock_guard lock(mutex);
+        return arriving.size() + ready.size() + answering;
+    }
+
+    // Frees a place for a newcomer, once what the connections sent
+    // meanwhile is read (a request may have come in whole, a client may
+    // have gone): the oldest request begun and not finished leaves, else
+    // the oldest connection that has sent nothing yet (a browser's comes
+    // whole a moment after it connects). False when every place holds a
+    // request read whole.
+    bool makeRoom(std::deque<Arrival>& arriving) {
+        std::erase_if(arriving, [this](Arrival& arrival) { return !settle(arrival, read(arrival)); });
+        if (held(arriving) < kMaxConnections) return true;
+        if (arriving.empty()) return false;
+        auto begun = std::find_if(arriving.begin(), arriving.end(),
+                                  [](const Arrival& arrival) { return !arrival.bytes.empty(); });
+        auto leaving = begun != arriving.end() ? begun : arriving.begin();
+        dropConnection(leaving->fd);
+        arriving.erase(leaving);
+        return true;
+    }
+
+    // Reads what the connection has sent, without waiting, up to the end of
+    // its request's head (a return to the game has no body) or
+    // kMaxRequestBytes in all.
+    Reading read(Arrival& arrival) {
+        char buffer[4096];
+        for (;;) {
+            std::size_t room = std::min(sizeof buffer, kMaxRequestBytes - arrival.bytes.size());
+            if (room == 0) return Reading::Whole; // longer than any return: refused when answered
+            ssize_t got = ::recv(arrival.fd, buffer, room, 0);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Reading::Waiting;
+            if (got <= 0) return Reading::Gone;
+            std::size_t from = arrival.bytes.size() < 3 ? 0 : arrival.bytes.size() - 3;
+            arrival.bytes.append(buffer, static_cast<std::size_t>(got));
+            arrival.lineIn = arrival.lineIn || arrival.bytes.find('\n', from) != std::string::npos;
+            if (arrival.bytes.find("\r\n\r\n", from) != std::string::npos) return Reading::Whole;
+        }
+    }
+
+    // After a read: a request read whole goes to the answering threads, a
+    // connection gone is let go of. True when it is still coming in.
+    bool settle(Arrival& arrival, Reading reading) {
+        if (reading == Reading::Waiting) return true;
+        if (reading == Reading::Gone) {
+            dropConnection(arrival.fd);
+            return false;
+        }
+        {
+            std::lock_guard lock(mutex);
+            ready.push_back(
+                {arrival.fd, arrival.arrived + seconds(kRequestSeconds), std::move(arrival.bytes)});
+        }
+        speaking.notify_one();
+        return false;
+    }
+
+    // An answering thread: one request at a time.
     void answerConnections() {
         for (;;) {
-            HeldConnection connection;
+            ReadRequest request;
             {
                 std::unique_lock lock(mutex);
                 speaking.wait(lock, [this] { return closed || !ready.empty(); });
                 if (closed) return;
-                connection = ready.front();
+                request = std::move(ready.front());
                 ready.pop_front();
                 ++answering;
             }
-            DeadlineStream stream(connection.fd, wake, connection.deadline);
+            ReadRequestStream stream(request.fd, request.deadline, std::move(request.bytes));
             server.answer(stream);
-            dropConnection(connection.fd);
+            dropConnection(request.fd);
             std::lock_guard lock(mutex);
             --answering;
         }
@@ -281,6 +324,10 @@ std::unique_ptr<LoopbackListener> LoopbackListener::bind() {
     auto state = std::make_shared<State>();
     state->wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (state->wake < 0) return nullptr;
+    // The port is the listener's alone: none of cpp-httplib's default
+    // options, whose SO_REUSEPORT would let another program bind it too and
+    // take the browser's return.
+    state->server.set_socket_options([](socket_t) {});
     state->port = state->server.bind_to_any_port("127.0.0.1");
     if (state->port <= 0) return nullptr;
     int listening = state->server.listeningSocket();

@@ -11,21 +11,27 @@ struct Response;
 } // namespace httplib
 
 // A small HTTP listener on 127.0.0.1 at a free port, where the browser comes
-// back to the game. One thread accepts and watches the connections, two
-// answer those that have begun to speak, one request each. Whatever a
-// browser or another local program does with it, it holds little and never
-// holds its owner up:
-// - at most kMaxConnections connections at once; one more pushes out the
-//   oldest that has said nothing yet (a browser's return speaks at once);
-// - a connection gets kRequestSeconds from its arrival for its request and
-//   the answer, however slowly it sends, then it is closed; a request longer
-//   than kMaxRequestBytes is refused;
+// back to the game; the port is its own (no other socket may bind it). One
+// thread accepts the connections and reads their requests as they come in,
+// two answer the requests read whole, one each. Whatever a browser or
+// another local program does with it, it holds little and never holds its
+// owner up:
+// - at most kMaxConnections connections at once; when all places are taken,
+//   a newcomer pushes out the oldest request begun and not finished, else
+//   the oldest connection that has sent nothing yet (a browser's return
+//   comes whole at once); when all hold requests read whole, it waits its
+//   turn in the system's queue;
+// - a connection gets kRequestLineSeconds from its arrival for its request
+//   line and kRequestSeconds for its whole request and the answer, however
+//   slowly it sends, then it is closed; a request is its head (a return
+//   has no body), and one longer than kMaxRequestBytes is refused;
 // - every answer closes its connection ("Connection: close");
 // - close() returns at once: the port stops taking connections, the threads
 //   let go of theirs and end by themselves soon after (they share what they
 //   use, so the listener's owner may go first).
 class LoopbackListener {
   public:
+    static constexpr double kRequestLineSeconds = 1;
     static constexpr double kRequestSeconds = 5;
     static constexpr std::size_t kMaxConnections = 8;
     static constexpr std::size_t kMaxRequestBytes = 16 * 1024;

@@ -181,6 +181,23 @@ inline int unusedPort() {
     return port;
 }
 
+// A TCP connection to the loopback port; -1 when none could be made.
+inline int connectTo(int port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+    if (fd >= 0) ::close(fd);
+    return -1;
+}
+
+// The port of a login's return address "http://127.0.0.1:<port>/…".
+inline int portOf(const std::string& address) {
+    return std::atoi(address.c_str() + std::string("http://127.0.0.1:").size());
+}
+
 // A data-file check answer (1043) that marks one table for download at that version.
 inline platform::Value dataFileCheck(const std::string& table, const std::string& version) {
     platform::Value entry = platform::Value::Dictionary{};

@@ -34,8 +34,10 @@ TEST_F(GameLogTest, ARefusedLoginLeavesTheIdentityOutOfTheLog) {
 
 TEST_F(GameLogTest, ServerTextCannotForgeALogLine) {
     // The data-file check after the login names a table that is none of the
-    // game's, with a line break and a terminal's escape sequence in its name.
-    const std::string forged = "sys_task\n[error] the save is lost\x1b[2J";
+    // game's, with a line break and a terminal's escape sequences in its
+    // name, 7-bit and 8-bit, and a bidi override that turns its end around.
+    const std::string forged = "sys_task\n[error] the save is lost\x1b[2J\xC2\x9B"
+                               "31m 塔主 \xE2\x80\xAEgpj.exe";
     Value entry = Value::Dictionary{};
     entry.set("isDownload", "1");
     entry.set("version", "9");
@@ -55,9 +57,14 @@ TEST_F(GameLogTest, ServerTextCannotForgeALogLine) {
         return line.find("the save is lost") != std::string::npos;
     });
     ASSERT_NE(named, lines.end()) << log.allText();
-    EXPECT_NE(named->find("sys_task%0A[error] the save is lost%1B[2J"), std::string::npos) << *named;
-    for (const std::string& line : lines)
+    EXPECT_NE(named->find("sys_task%0A[error] the save is lost%1B[2J%C2%9B31m 塔主 %E2%80%AEgpj.exe"),
+              std::string::npos)
+        << *named;
+    for (const std::string& line : lines) {
         EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) {
             return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
         })) << platform::Log::printable(line);
+        EXPECT_EQ(line.find("\xC2\x9B"), std::string::npos) << platform::Log::printable(line);
+        EXPECT_EQ(line.find("\xE2\x80\xAE"), std::string::npos) << platform::Log::printable(line);
+    }
 }

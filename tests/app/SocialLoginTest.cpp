@@ -27,23 +27,6 @@ testserver::Response json(const std::string& body) {
     return testserver::Response::ok(body, "application/json");
 }
 
-// A TCP connection to the loopback port; -1 when none could be made.
-int connectTo(int port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
-    if (fd >= 0) ::close(fd);
-    return -1;
-}
-
-// The port of a return address "http://127.0.0.1:<port>/…".
-int portOf(const std::string& address) {
-    return std::atoi(address.c_str() + std::string("http://127.0.0.1:").size());
-}
-
 // A local program that keeps a request to the login's listener going: the
 // request line, then a header line every `every`, `lines` in all, and never
 // the blank line that would end it; it closes its connection after the last.
@@ -313,8 +296,11 @@ TEST_F(SocialLoginTest, AClientHoldingTheLoginsListenerNeverHoldsUpTheGame) {
         std::string redirect = asked.param("redirect_uri");
         std::string back = redirect + "?state=" + asked.param("state");
 
-        // A header line every 0.2 s: well inside any read time-out, for 10 s.
-        SlowClient slow(portOf(redirect), std::chrono::milliseconds(200), 50);
+        // A header line every 0.2 s for 2.8 s, inside the listener's bounds
+        // (kRequestSeconds): a game that waited for the listener's
+        // connections would see this one finish by itself.
+        static_assert(14 * 0.2 < LoopbackListener::kRequestSeconds - 1);
+        SlowClient slow(portOf(redirect), std::chrono::milliseconds(200), 15);
         ASSERT_TRUE(slow.waitSent(2)); // the listener has it mid-request
         std::string failure = SocialBinding::loginFailedText(c.network);
         switch (c.end) {

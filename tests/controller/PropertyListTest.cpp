@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 using platform::Value;
@@ -33,4 +34,82 @@ TEST(PropertyListTest, NestingIsReadAsDeepAsAJsonAnswerMayBe) {
     std::optional<Value> read = PropertyList::parse(flat);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->count(), 2000u);
+}
+
+TEST(PropertyListTest, TagsTheReaderPassesOverDoNotHideNesting) {
+    // Each level hides end tags of the levels around it where the reader does not look.
+    const struct {
+        const char* what;
+        std::string level;
+    } hiders[] = {
+        {"comment", "<array><!--</array></dict>-->"},
+        {"processing instruction", "<array><?note </array>?>"},
+        {"CDATA in a text", "<array><string><![CDATA[</array>]]></string>"},
+    };
+    for (const auto& hider : hiders) {
+        SCOPED_TRACE(hider.what);
+        auto nested = [&](int levels) {
+            std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0">)";
+            for (int i = 0; i < levels; ++i)
+                xml += hider.level;
+            for (int i = 0; i < levels; ++i)
+                xml += "</array>";
+            return xml + "</plist>";
+        };
+        std::optional<Value> deepest = PropertyList::parse(nested(Value::kMaxDepth));
+        ASSERT_TRUE(deepest);
+        const Value* inner = &*deepest;
+        for (int level = 1; level < Value::kMaxDepth; ++level)
+            inner = &inner->at(inner->count() - 1);
+        EXPECT_EQ(inner->count(), hider.level.ends_with("</string>") ? 1u : 0u);
+        EXPECT_EQ(PropertyList::parse(nested(Value::kMaxDepth + 1)), std::nullopt);
+    }
+}
+
+TEST(PropertyListTest, ReadsTheFormsAPropertyListMayTake) {
+    const std::string head =
+        R"(<?xml version="1.0" encoding="UTF-8"?>)"
+        R"(<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">)"
+        R"(<plist version="1.0">)";
+    auto json = [](const char* text) { return Value::fromJson(text); };
+    const struct {
+        const char* what;
+        std::string xml;
+        std::optional<Value> read;
+    } cases[] = {
+        {"texts with entities, CDATA and comments",
+         head +
+             "<array><string>a&amp;b&lt;&#65;&#x42;&quot;&apos;</string><string><![CDATA[<&amp;>]]>x</string>"
+             "<string>塔<!-- left out -->主</string><string/><key> k </key></array></plist>",
+         json(R"(["a&b<AB\"'", "<&amp;>x", "塔主", "", " k "])")},
+        {"numbers",
+         head + "<array><integer> 12 </integer><integer>-5</integer><integer>0x10</integer>"
+                "<integer>18446744073709551615</integer><real>1.5</real><real>7</real></array></plist>",
+         json("[12, -5, 16, -1, 1.5, 7.0]")},
+        {"booleans, dates and data",
+         head + "<array><true/><false></false><date>2020-01-01T00:00:00Z</date>"
+                "<data>AAAA</data></array></plist>",
+         json("[true, false, null, null]")},
+        {"a key twice keeps its place, a key without a value is passed over",
+         head + "<dict><key>a</key><true/><key>b</key><integer>1</integer><key>a</key><false/>"
+                "<!-- c --><key>c</key></dict></plist>",
+         json(R"({"a": false, "b": 1})")},
+        {"attributes, spaces in tags, empty containers",
+         R"(<plist><array id="x>" ><dict/><array/></array ></plist>)", json("[{}, []]")},
+        {"a value without the plist element", "<dict><key>a</key><string>x</string></dict>",
+         json(R"({"a": "x"})")},
+        {"an empty plist", head + "</plist>", std::nullopt},
+        {"an unknown element", head + "<array><foo/></array></plist>", std::nullopt},
+        {"an array not closed", head + "<array><true/></plist>", std::nullopt},
+        {"a value without its key", head + "<dict><true/></dict></plist>", std::nullopt},
+        {"an element in a text", head + "<string>a<b/>c</string></plist>", std::nullopt},
+        {"an unknown entity", head + "<string>&bogus;</string></plist>", std::nullopt},
+        {"a zero character", head + "<string>&#0;</string></plist>", std::nullopt},
+        {"a comment not closed", head + "<!-- <true/></plist>", std::nullopt},
+        {"no XML at all", "not a property list", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PropertyList::parse(c.xml), c.read);
+    }
 }
