@@ -4,6 +4,8 @@
 using namespace apptest;
 using platform::Value;
 
+#include "progress/TaskListView.h"
+
 #include "shell/MenuBar.h"
 #include "shell/PopView.h"
 
@@ -115,4 +117,29 @@ TEST_F(TaskBannersTest, AnOpenPanelKeepsItsTapsAndTheBannersComeWhenItCloses) {
     tapOnTop(*store->closeButton());
     EXPECT_TRUE(scene()->viewList().empty());
     EXPECT_EQ(closeBannersAsTheyCome(), kBanners);
+}
+
+// A banner held while the task list was open, for a task the player claimed
+// there meanwhile, is dropped: only the tasks still waiting are announced.
+TEST_F(TaskBannersTest, ABannerHeldForATaskClaimedMeanwhileIsDropped) {
+    startTower();
+    host->advance(1); // the splash has gone
+    tapOnTop(*scene()->buttonMap().at("2"));
+    ASSERT_TRUE(settle());
+    auto* tasks = dynamic_cast<TaskListView*>(scene()->getViewWithTag(TaskListView::kTag).get());
+    ASSERT_NE(tasks, nullptr);
+    host->advance(6);
+    ASSERT_EQ(MissionCompleteNotifyView::queue().size(), 3u);
+
+    int row = 0;
+    for (; row < tasks->tableView()->numberOfRows(); ++row)
+        if (tasks->list().at(static_cast<std::size_t>(row))["name"].stringValue() == "初具规模") break;
+    ASSERT_LT(row, tasks->tableView()->numberOfRows()) << "no row of the task";
+    tapAt(windowFrame(*tasks->tableView()->cellForRowAtIndexPath({0, row})).center(), 1);
+    ASSERT_NE(topAlert(), nullptr) << "no reward";
+    tapAlertButton(6);
+    host->advance(1);
+
+    tapOnTop(*tasks->closeButton());
+    EXPECT_EQ(closeBannersAsTheyCome(), std::vector<std::string>(kBanners.begin() + 1, kBanners.end()));
 }
