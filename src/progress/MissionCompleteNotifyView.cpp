@@ -186,6 +186,11 @@ void MissionCompleteNotifyView::animationEnded(ui::Animation& animation) {
     }
 }
 
+ui::View* MissionCompleteNotifyView::hitTest(ui::Point p) {
+    ui::View* hit = View::hitTest(p);
+    return hit == this ? nullptr : hit;
+}
+
 void MissionCompleteNotifyView::next() {
     auto keep = shared_from_this();
     if (icon_) {

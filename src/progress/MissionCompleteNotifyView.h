@@ -17,7 +17,8 @@ class Animation;
 // (above every panel); only its close button takes it away. A banner never
 // covers a question: while an alert, a popup or a panel is up it waits, and
 // comes once that is answered or closed; one whose news went stale while it
-// waited (the reward claimed meanwhile) is dropped unseen.
+// waited (the reward claimed meanwhile) is dropped unseen. Only the banner's
+// body takes touches: around it the game goes on being played.
 class MissionCompleteNotifyView : public ui::View {
   public:
     static constexpr double kDuration = 0.3;
@@ -39,6 +40,8 @@ class MissionCompleteNotifyView : public ui::View {
     void onClick();
     // Gone: the next banner comes.
     void next();
+    // The body and the icon take touches; the clear rest of the screen lets them through.
+    ui::View* hitTest(ui::Point p) override;
 
     const std::shared_ptr<ui::View>& contentView() const { return contentView_; }
     const std::shared_ptr<ui::ImageView>& icon() const { return icon_; }
