@@ -36,6 +36,11 @@ TaskItem* itemOf(int taskId) {
     return found != tasks.end() ? found->second.get() : nullptr;
 }
 
+// What the banner of a done task says.
+std::string bannerText(const SysTaskRow& task) {
+    return "\"" + task.name + "\"任务已经完成，请领取奖励!";
+}
+
 // Pretasks that name no task of the table, reported once each.
 std::set<int>& reportedPretasks() {
     static std::set<int> reported;
@@ -164,7 +169,15 @@ void TaskManage::notifyCompleted(int taskId) {
     const SysTaskRow* task = XMLInfo::getTask(taskId);
     if (item == nullptr || task == nullptr || item->state != 1 || item->isShow || !visible(taskId, *task)) return;
     item->isShow = true;
-    ModelPort::get().showMissionComplete("\"" + task->name + "\"任务已经完成，请领取奖励!");
+    ModelPort::get().showMissionComplete(bannerText(*task));
+}
+
+bool TaskManage::bannerStillTrue(const std::string& text) {
+    for (const auto& [id, task] : XMLInfo::tasks()) {
+        const TaskItem* item = itemOf(id);
+        if (item != nullptr && item->state == 1 && bannerText(task) == text) return true;
+    }
+    return false;
 }
 
 void TaskManage::resetForTests() {

@@ -3,6 +3,7 @@
 #include "model/Singleton.h"
 
 #include <map>
+#include <string>
 
 struct TaskItem;
 struct SysTaskRow;
@@ -32,6 +33,9 @@ public:
     int hasReward();
     // The once-only banner of a done, visible task.
     void notifyCompleted(int taskId);
+    // Whether the banner of that text still tells the truth: a task it
+    // names is done and not yet claimed.
+    bool bannerStillTrue(const std::string& text);
 
     // The floor count stored by the last update.
     int floorCount() const { return floorCount_; }

@@ -22,7 +22,8 @@ void GameProgressServices::beginGuide(int step) {
 }
 
 void GameProgressServices::showMissionComplete(const std::string& text) {
-    MissionCompleteNotifyView::showMessage(text);
+    MissionCompleteNotifyView::showMessage(text,
+                                           [text] { return TaskManage::getInstance()->bannerStillTrue(text); });
 }
 
 void GameProgressServices::showTaskList() {

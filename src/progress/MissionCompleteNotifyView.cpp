@@ -47,9 +47,10 @@ bool promptIsUp() {
 
 } // namespace
 
-void MissionCompleteNotifyView::showMessage(const std::string& text) {
+void MissionCompleteNotifyView::showMessage(const std::string& text, std::function<bool()> stillTrue) {
     auto banner = ui::make<MissionCompleteNotifyView>();
     banner->initWithMessage(text);
+    banner->stillTrue_ = std::move(stillTrue);
     auto& queue = banners();
     queue.insert(queue.begin(), banner);
     if (queue.size() == 1) showWhenFree();
@@ -57,6 +58,10 @@ void MissionCompleteNotifyView::showMessage(const std::string& text) {
 
 void MissionCompleteNotifyView::showWhenFree() {
     auto& queue = banners();
+    // A waiting banner whose news is no longer true never comes.
+    while (!queue.empty() && queue.back()->superview() == nullptr && queue.back()->stillTrue_ &&
+           !queue.back()->stillTrue_())
+        queue.pop_back();
     if (queue.empty() || queue.back()->superview() != nullptr) return;
     if (!promptIsUp()) {
         queue.back()->show();
@@ -179,6 +184,11 @@ void MissionCompleteNotifyView::animationEnded(ui::Animation& animation) {
         icon_->removeFromSuperview();
         icon_.reset();
     }
+}
+
+ui::View* MissionCompleteNotifyView::hitTest(ui::Point p) {
+    ui::View* hit = View::hitTest(p);
+    return hit == this ? nullptr : hit;
 }
 
 void MissionCompleteNotifyView::next() {

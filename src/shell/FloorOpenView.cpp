@@ -42,14 +42,19 @@ void FloorOpenView::init(const ui::Rect& frame) {
     setUserInteractionEnabled(false);
     openingLine_ = placeImage(*this, "openingLine.png", {6, 33});
     addBalloons();
-    sparkleLeft_ = placeImage(*this, kSparkleImage, {30, 55});
+    // Above the number plate, not on it.
+    sparkleLeft_ = placeImage(*this, kSparkleImage, {30, 29});
     sparkleRight_ = placeImage(*this, kSparkleImage, {260, 55});
     flowerLeft_ = placeImage(*this, "openingFlower.png", {60, 51});
     flowerRight_ = placeImage(*this, "openingFlower.png", {230, 51});
 }
 
 void FloorOpenView::addBalloons() {
-    static const ui::Point kOrigins[] = {{55, 10}, {40, 20}, {55, 30}, {40, 40}};
+    // Two bunches of four. The left one stands right of the floor's number
+    // plate (15 to 49) and under the bar's name, so that a number of three
+    // digits and the name stay readable.
+    static const ui::Point kOrigins[] = {{67, 16},  {52, 26},  {67, 36},  {52, 46},
+                                         {280, 10}, {265, 20}, {280, 30}, {265, 40}};
     balloonImages_.clear();
     for (int i = 1; i <= 4; ++i)
         balloonImages_.push_back(ImageCache::loadNamed("balloon" + std::to_string(i) + ".png"));
@@ -58,9 +63,7 @@ void FloorOpenView::addBalloons() {
         const ui::ImagePtr& image = balloonImages_[i % 4];
         auto balloon = std::make_shared<ui::Layer>();
         balloon->setContents(image);
-        ui::Point origin = kOrigins[i % 4];
-        balloon->setFrame(
-            ui::Rect({origin.x + 225.0 * (i / 4), origin.y}, image ? image->size() : ui::Size{}));
+        balloon->setFrame(ui::Rect(kOrigins[i], image ? image->size() : ui::Size{}));
         layer().addSublayer(balloon);
         balloonLayers_.push_back(balloon);
     }

@@ -101,6 +101,9 @@ void setY(ui::View& view, double y) {
     view.setFrame(f);
 }
 
+// How far down a panel a hint's bubble starts to leave the panel's title in sight.
+constexpr double kUnderPanelTitle = 38;
+
 // Where a hint's bubble goes and what it says.
 struct Hint {
     enum class Anchor { FloorBar, Panel, Scene, MenuBar };
@@ -122,20 +125,24 @@ std::optional<Hint> hintOfType(int type) {
         return Hint{5003, A::Scene, 0, {10, 42}, {35, 0}, 2};
     case 5:
         return Hint{5004, A::FloorBar, 0, {45, 20}, {172, 26}, 0};
+    // The shop's empty staff places: the bubble stands under the panel's
+    // title, over the places' captions, its arrow on the empty place.
     case 6:
-        return Hint{5005, A::Panel, 2006, {30, 0}, {25, 69}, 3};
+        return Hint{5005, A::Panel, 2006, {30, kUnderPanelTitle}, {25, 69}, 3};
     case 7:
-        return Hint{5006, A::Panel, 2006, {65, 0}, {75, 69}, 3};
+        return Hint{5006, A::Panel, 2006, {65, kUnderPanelTitle}, {75, 69}, 3};
     case 8:
-        return Hint{5007, A::Panel, 2006, {105, 0}, {125, 69}, 3};
+        return Hint{5007, A::Panel, 2006, {105, kUnderPanelTitle}, {125, 69}, 3};
     case 9:
         return Hint{5008, A::Panel, 2005, {65, 85}, {75, 0}, 2};
     case 10:
         return Hint{13005, A::MenuBar, 0, {15, -80}, {50, 69}, 3};
     case 11:
         return Hint{13006, A::MenuBar, 0, {125, -80}, {90, 69}, 3};
+    // The staff choice's shops: under the list's first rows, pointing up at them,
+    // clear of the title and the tabs.
     case 13:
-        return Hint{5011, A::Panel, 2013, {65, 0}, {75, 69}, 3};
+        return Hint{5011, A::Panel, 2013, {65, 240}, {75, 0}, 2};
     case 14:
         return Hint{5012, A::Panel, 2029, {65, 120}, {75, 69}, 3};
     default:

@@ -4,7 +4,13 @@
 using namespace apptest;
 using platform::Value;
 
+#include "panels/DecorationTypeView.h"
+#include "panels/RenovationView.h"
+
+#include "progress/TaskListView.h"
+
 #include "shell/MenuBar.h"
+#include "shell/MenuView.h"
 #include "shell/PopView.h"
 
 namespace {
@@ -115,4 +121,78 @@ TEST_F(TaskBannersTest, AnOpenPanelKeepsItsTapsAndTheBannersComeWhenItCloses) {
     tapOnTop(*store->closeButton());
     EXPECT_TRUE(scene()->viewList().empty());
     EXPECT_EQ(closeBannersAsTheyCome(), kBanners);
+}
+
+// A banner held while the task list was open, for a task the player claimed
+// there meanwhile, is dropped: only the tasks still waiting are announced.
+TEST_F(TaskBannersTest, ABannerHeldForATaskClaimedMeanwhileIsDropped) {
+    startTower();
+    host->advance(1); // the splash has gone
+    tapOnTop(*scene()->buttonMap().at("2"));
+    ASSERT_TRUE(settle());
+    auto* tasks = dynamic_cast<TaskListView*>(scene()->getViewWithTag(TaskListView::kTag).get());
+    ASSERT_NE(tasks, nullptr);
+    host->advance(6);
+    ASSERT_EQ(MissionCompleteNotifyView::queue().size(), 3u);
+
+    int row = 0;
+    for (; row < tasks->tableView()->numberOfRows(); ++row)
+        if (tasks->list().at(static_cast<std::size_t>(row))["name"].stringValue() == "初具规模") break;
+    ASSERT_LT(row, tasks->tableView()->numberOfRows()) << "no row of the task";
+    tapAt(windowFrame(*tasks->tableView()->cellForRowAtIndexPath({0, row})).center(), 1);
+    ASSERT_NE(topAlert(), nullptr) << "no reward";
+    tapAlertButton(6);
+    host->advance(1);
+
+    tapOnTop(*tasks->closeButton());
+    EXPECT_EQ(closeBannersAsTheyCome(), std::vector<std::string>(kBanners.begin() + 1, kBanners.end()));
+}
+
+// A banner on the window lets the taps around its body through: the menu
+// button answers while it is up, and only the body keeps its taps from the
+// tower under it. Here it is the banner of the fifth floor, bought and
+// renovated as a player does, shown once the renovation panel has closed.
+TEST_F(TaskBannersTest, TheMenuOpensWhileABannerIsUpAfterARenovation) {
+    writeTowerSave([](Value& save) { // coins for the floor and the house
+        Value user = save["u"];
+        user.set("c", 50000);
+        save.set("u", user);
+    });
+    start();
+    ASSERT_TRUE(settle());
+    host->advance(1); // the splash has gone
+    while (scene()->scrollView()->contentOffset().y > 0) { // the roof into sight
+        host->drag({160, 150}, {160, 450}, 0.5);
+        host->advance(3);
+    }
+    tapOnTop(*scene()->viewWithTag(MainView::kRoofButtonTag));
+    tapAlertButton(AlertView::kApplyTag);
+    host->advance(1);
+    ASSERT_EQ(scene()->floorCount(), 5);
+    tapAt(windowFrame(*scene()->floorView(5)).center(), 1);
+    auto* chooser = dynamic_cast<DecorationTypeView*>(scene()->viewList().back().get());
+    ASSERT_NE(chooser, nullptr);
+    tapOnTop(*chooser->buttons().at(1)); // houses
+    host->advance(1);
+    auto* list = dynamic_cast<RenovationView*>(scene()->viewList().back().get());
+    ASSERT_NE(list, nullptr);
+    tapAt(windowFrame(*list->tableView()->cellForRowAtIndexPath({0, 0})).center(), 0);
+    ASSERT_TRUE(scene()->viewList().empty());
+    for (int s = 0; s < 6 && shownTaskBanner() == nullptr; ++s)
+        host->advance(1);
+    ASSERT_NE(shownTaskBanner(), nullptr);
+    host->advance(1.5);
+
+    // The banner's body keeps its tap from the floors under it.
+    MissionCompleteNotifyView& banner = *shownTaskBanner();
+    tapAt(windowFrame(*banner.contentView()).center(), 1);
+    EXPECT_TRUE(scene()->viewList().empty());
+    EXPECT_EQ(shownTaskBanner(), &banner);
+    // The menu button is not the banner's.
+    host->touch(ui::Touch::Phase::Began, windowFrame(*scene()->menuBar()->menuButton()).center());
+    host->advance(0.1);
+    host->touch(ui::Touch::Phase::Ended, windowFrame(*scene()->menuBar()->menuButton()).center());
+    host->advance(1);
+    EXPECT_NE(findView<MenuView>(*delegate->viewController()->view()), nullptr) << "the menu did not open";
+    EXPECT_EQ(shownTaskBanner(), &banner);
 }

@@ -24,6 +24,7 @@
 
 #include "shell/CunstomButton.h"
 #include "shell/DrawText.h"
+#include "shell/ElevatorView.h"
 #include "shell/FloorView.h"
 #include "shell/PanelRegistry.h"
 #include "shell/PopView.h"
@@ -182,12 +183,13 @@ class TextCollector {
     // `view`: the opened view the layer belongs to (-1: none); `alpha`: the
     // opacity of the layers above it.
     void walk(const ui::Layer& layer, const ui::Rect& clip, bool inList, const std::string& owner,
-              int view = -1, bool hint = false, double alpha = 1) {
+              int view = -1, bool hint = false, double alpha = 1, bool elevator = false) {
         if (layer.isHidden() || layer.opacity() <= 0.01) return;
         ++order_;
         if (auto found = opened_.find(&layer); found != opened_.end()) view = found->second;
         alpha *= layer.opacity();
         if (layer.ownerView() && layer.ownerView()->tag() == MainView::kHintBubbleTag) hint = true;
+        if (dynamic_cast<const ElevatorView*>(layer.ownerView()) != nullptr) elevator = true;
         if (sideButtons_.count(&layer))
             buttons_.push_back(
                 {drawnExtent(layer), order_,
@@ -204,20 +206,21 @@ class TextCollector {
             if (dynamic_cast<ui::ScrollView*>(layer.ownerView()) != nullptr) list = true;
         }
         record(layer, onScreen, inside, list, here, view >= 0, hint);
-        if (view >= 0) recordPiece(layer, inside, here, view, hint, alpha);
+        if (view >= 0 || list) recordPiece(layer, inside, here, view, hint, alpha, list, elevator);
         for (const ui::LayerPtr& sub : layer.sublayers())
-            walk(*sub, inside, list, here, view, hint, alpha);
+            walk(*sub, inside, list, here, view, hint, alpha, elevator);
     }
 
   private:
     // A picture (the layer's contents, an image view's picture, a button's
     // background) and a colour of an opened view, as far as it is in view.
     void recordPiece(const ui::Layer& layer, const ui::Rect& clip, const std::string& owner, int view,
-                     bool hint, double alpha) {
+                     bool hint, double alpha, bool scrolls, bool elevator) {
         auto add = [&](const ui::Rect& box, bool picture, bool translucent, bool even) {
             ui::Rect seen = intersect(toScreen(layer, box), clip);
             if (seen.size.width <= 0 || seen.size.height <= 0) return;
-            pieces_.push_back({owner, seen, order_, view, hint, picture, translucent, even});
+            pieces_.push_back(
+                {owner, seen, order_, view, hint, picture, translucent, even, scrolls, elevator});
         };
         const ui::Color& colour = layer.backgroundColor();
         if (colour.a * alpha > 0.01) add(layer.bounds(), false, colour.a * alpha < 0.9, true);
@@ -260,6 +263,8 @@ class TextCollector {
                    label != nullptr && &label->layer() == &layer) {
             if (label->text().empty() || label->isHidden()) return;
             text.text = label->text();
+            if (const auto* panel = dynamic_cast<const PopView*>(label->superview()))
+                text.title = panel->viewTitle().get() == label;
             text.color = label->textColor();
             if (label->numberOfLines() == 1) {
                 ui::TextLayout laid(text.text, label->font(), text.color, ui::TextLayout::Options{});
@@ -366,8 +371,10 @@ Value dict(std::initializer_list<std::pair<std::string, Value>> items) {
 // The game as GameStart builds it, on one phone at scale 2, past the guide.
 class GalleryGame : public apptest::AppTest {
   public:
-    // `fresh`: the two floors a new tower starts with, instead of the tower below.
-    GalleryGame(int height, bool fresh) : height_(height), fresh_(fresh) {}
+    // Which tower the game plays: the one below (addFloors), the two floors
+    // a new tower starts with, or a hundred floors (hundredFloors).
+    enum class Tower { Built, Fresh, Hundred };
+    GalleryGame(int height, Tower tower) : height_(height), tower_(tower) {}
     using AppTest::host;
     using AppTest::scene;
     using AppTest::settle;
@@ -399,8 +406,10 @@ class GalleryGame : public apptest::AppTest {
             "1033", dict({{"list", Value::Array{dict({{"citizenId", "70001"}, {"gems", "30"}, {"is_new", 1}}),
                                                 dict({{"citizenId", "70002"}, {"gems", "45"}, {"hot", 1}}),
                                                 dict({{"citizenId", "70003"}, {"gems", "60"}})}}}));
-        if (fresh_)
+        if (tower_ == Tower::Fresh)
             writeTwoFloorSave();
+        else if (tower_ == Tower::Hundred)
+            writeTowerSave(hundredFloors);
         else
             writeTowerSave(addFloors, true, true);
         start();
@@ -456,6 +465,27 @@ class GalleryGame : public apptest::AppTest {
         rough.set("si", 2001);
         rough.set("t", 2);
         floors.append(rough);
+        save.set("f", floors);
+    }
+
+    // The fixture's tower with no staff in its shop, which is new (its
+    // ribbon and balloons wait for the first tap), grown to a hundred floors:
+    // rough floors up to the 99th and on top a second new shop.
+    static void hundredFloors(Value& save) {
+        Value floors = save["f"];
+        Value shop = floors.array().at(3); // floor 4
+        Value rough = floors.array().at(0);
+        rough.set("si", 2001);
+        rough.set("t", 2);
+        for (int n = 5; n < 100; ++n) {
+            rough.set("fi", n);
+            rough.set("fn", n);
+            floors.append(rough);
+        }
+        shop.set("fi", 100);
+        shop.set("fn", 100);
+        shop.set("si", 6002);
+        floors.append(shop);
         save.set("f", floors);
     }
 
@@ -559,7 +589,7 @@ class GalleryGame : public apptest::AppTest {
 
   private:
     int height_;
-    bool fresh_;
+    Tower tower_;
 };
 
 // One entry of the gallery: its name and how a player gets it on the screen.
@@ -760,7 +790,7 @@ const std::vector<Screen>& screens() {
     made = true;
     std::filesystem::create_directories(galleryDir());
     for (int height : {480, 568}) {
-        GalleryGame game(height, false);
+        GalleryGame game(height, GalleryGame::Tower::Built);
         game.begin();
         if (height == 480) {
             registered = PanelRegistry::panelNames();
@@ -772,10 +802,22 @@ const std::vector<Screen>& screens() {
                 entry.name, [&] { entry.open(game); }, entry.wait));
         game.end();
         // A new player's two floors, with the roof and its caption in view.
-        GalleryGame fresh(height, true);
+        GalleryGame fresh(height, GalleryGame::Tower::Fresh);
         fresh.begin();
         shots.push_back(fresh.shoot("Scene-新家", [] {}));
         fresh.end();
+        // The top of a hundred floors, its new shop still decorated; and the
+        // first shop's panel with no staff, the guide's hint pointing at the
+        // manager's place.
+        GalleryGame hundred(height, GalleryGame::Tower::Hundred);
+        hundred.begin();
+        shots.push_back(hundred.shoot("Scene-百层", [&] { hundred.scrollFloorTo(100, 240); }));
+        shots.push_back(hundred.shoot("ShopView-无店长", [&] {
+            hundred.tapFloor(4); // the ribbon is cut
+            hundred.host->advance(3);
+            hundred.tapFloor(4);
+        }));
+        hundred.end();
     }
     writeIndex(shots);
     return shots;

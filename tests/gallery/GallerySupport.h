@@ -23,6 +23,7 @@ struct TextRecord {
     bool scrolls = false; // in scrolling content (the tower, a list), which passes under what stands still
     bool hint = false;    // in a guide hint bubble, which points at what it lies over
     bool roof = false;    // on the tower's roof (its caption and the next floor's price)
+    bool title = false;   // a panel's title
     int order = 0;        // drawing order: a higher order is drawn later, on top
 
     // A button's title or a styled text, whose box is the view's: only the
@@ -32,6 +33,7 @@ struct TextRecord {
 
 // A picture or a colour that a screen drew, where its ink stands: what a
 // text may lie under, what casts a shadow, what strikes a price through.
+// Those of the views a screen opened, and those of the tower's floors.
 struct Piece {
     std::string owner;    // the class of the view that draws it
     ui::Rect ink;         // the box of its ink on the screen (points), cut to what is in view
@@ -43,6 +45,9 @@ struct Piece {
     // haze, a dimming colour): it darkens what it lies on, it hides nothing.
     bool translucent = false;
     bool evenTint = false; // translucent in one tint throughout (a shape, not a gradient's shade)
+    bool scrolls = false;  // in scrolling content (the tower, a list), as the texts'
+    // Of the elevator, whose car stops in front of the floors' numbers on its shaft.
+    bool elevator = false;
 };
 
 // A side button of the scene on the screen, in the same drawing order.

@@ -335,18 +335,26 @@ bool deliberatelyCovered(const Screen& screen, const TextRecord& text) {
 // What a screen opened hides none of its own texts: no picture or colour
 // of it drawn after a text puts ink on that text's ink. (A shadow or a dim
 // lets the text through, a strike line is looked at below, the guide's hint
-// bubble points at what it lies over.)
+// bubble points at what it lies over, though never over a panel's title.)
+// On the scene's own screens the same
+// holds for the tower: what a floor draws hides none of the floors' texts
+// (the elevator's car stops in front of the numbers on its shaft).
 TEST(Layout, NoTextLiesUnderWhatIsDrawnAfterIt) {
-    for (const Screen& screen : gallery::screens())
+    for (const Screen& screen : gallery::screens()) {
+        bool scene = screen.name.rfind("Scene", 0) == 0;
         for (const TextRecord& text : screen.texts) {
-            if (!text.opened || text.clipped || text.hint || deliberatelyCovered(screen, text)) continue;
+            bool tower = scene && !text.opened && text.scrolls;
+            if (!(text.opened || tower) || text.clipped || text.hint || deliberatelyCovered(screen, text))
+                continue;
             for (const Piece& piece : screen.pieces)
-                if (piece.order > text.order && !piece.translucent && !piece.hint && !strikes(piece, text) &&
-                    overlaps(text.inked, piece.ink))
+                if ((text.opened ? piece.view >= 0 : piece.view < 0 && piece.scrolls && !piece.elevator) &&
+                    piece.order > text.order && !piece.translucent && (!piece.hint || text.title) &&
+                    !strikes(piece, text) && overlaps(text.inked, piece.ink))
                     ADD_FAILURE() << textAt(screen, text) << " lies under a "
                                   << (piece.picture ? "picture" : "colour") << " of " << piece.owner << " at "
                                   << at(piece.ink);
         }
+    }
 }
 
 // A line drawn through a text (an old price struck out) strikes that text

@@ -210,7 +210,7 @@ TEST_F(WidgetsTest, FloorOpeningLetsTheBalloonsGoAndRemovesItself) {
     EXPECT_FALSE(floor->isUserInteractionEnabled());
     EXPECT_EQ(floor->subviews().size(), 5u);
     ASSERT_EQ(floor->balloonLayers().size(), 8u);
-    EXPECT_EQ(floor->balloonLayers()[1]->frame(), ui::Rect(40, 20, 12, 20));
+    EXPECT_EQ(floor->balloonLayers()[1]->frame(), ui::Rect(52, 26, 12, 20));
     EXPECT_EQ(floor->balloonLayers()[7]->frame(), ui::Rect(265, 40, 12, 20));
 
     floor->startAnimation();
