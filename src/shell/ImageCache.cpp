@@ -163,6 +163,32 @@ void purge(ImageMap& map, bool keepButtons) {
     }
 }
 
+// The bytes of the regular files in the folder (none when it is missing).
+std::size_t folderBytes(const fs::path& folder) {
+    std::size_t total = 0;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code sizeError;
+        if (!it->is_regular_file(sizeError)) continue;
+        std::uintmax_t size = it->file_size(sizeError);
+        if (!sizeError) total += static_cast<std::size_t>(size);
+    }
+    return total;
+}
+
+// Held while the downloaded art's room is weighed and a file written, so that
+// the queues that fetch art never pass the budget together.
+std::mutex& storeMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+void refuseForRoom(const std::string& name) {
+    platform::Log::error("art download of " + name + " refused: the downloaded art would pass its " +
+                         std::to_string(ImageCache::kDownloadBudget >> 20) +
+                         " MiB on disk; the bundle's picture shows in its place");
+}
+
 // The art fetched, checked and stored in "download_images": the picture,
 // decoded once, or none (with one error line, or the client's).
 ui::ImagePtr fetchArt(const std::string& name, const std::string& pre) {
@@ -172,7 +198,24 @@ ui::ImagePtr fetchArt(const std::string& name, const std::string& pre) {
     }
     ImageCache::Setup current = ImageCache::setup();
     double scale = screenScale(current);
+    const fs::path file = downloadDir(current) / ImageCache::downloadFileName(name, scale);
+    // The file the download would replace, if any, makes room for it.
+    auto roomLeft = [&] {
+        std::error_code error;
+        std::uintmax_t replaced = fs::file_size(file, error);
+        std::size_t used = folderBytes(downloadDir(current));
+        if (!error) used -= std::min(used, static_cast<std::size_t>(replaced));
+        return used < ImageCache::kDownloadBudget ? ImageCache::kDownloadBudget - used : 0;
+    };
     const ImageCache::ArtLimit limit = ImageCache::artLimit(pre);
+    {
+        // Asked for only while the folder has room for the largest picture of its kind.
+        std::lock_guard lock(storeMutex());
+        if (roomLeft() < limit.maxFileBytes) {
+            refuseForRoom(name);
+            return nullptr;
+        }
+    }
     ImageCache::Fetch fetch =
         current.fetch
             ? current.fetch
@@ -201,9 +244,13 @@ ui::ImagePtr fetchArt(const std::string& name, const std::string& pre) {
         return nullptr;
     }
     makeDownloadDir(current);
+    std::lock_guard lock(storeMutex());
+    if (data->size() > roomLeft()) {
+        refuseForRoom(name);
+        return nullptr;
+    }
     std::string error;
-    if (!platform::AtomicFile::writeFileAtomically(
-            downloadDir(current) / ImageCache::downloadFileName(name, scale), *data, &error)) {
+    if (!platform::AtomicFile::writeFileAtomically(file, *data, &error)) {
         platform::Log::error("art download of " + name + " not stored: " + error);
         return nullptr;
     }
@@ -294,6 +341,10 @@ std::size_t ImageCache::keptBytes() {
         for (const auto& [name, cached] : *map)
             if (onlyCached(cached)) kept += decodedBytes(*cached.image);
     return kept;
+}
+
+std::size_t ImageCache::downloadedBytes() {
+    return folderBytes(downloadDir(setup()));
 }
 
 void ImageCache::removeAllImages() {

@@ -33,6 +33,12 @@ class ImageCache {
     };
 
     static constexpr const char* kDownloadFolder = "download_images";
+    // What the art downloaded into kDownloadFolder may take on disk: the art
+    // the bundle's tables name (49 floor kinds, 86 resident parts) at the
+    // sizes the game draws on a screen of scale 2 (596 × 243 and 100 × 140
+    // pixels), at four bytes a pixel, is about 33 MB; this is twice that.
+    // Past it, art is refused and the bundle's picture shows in its place.
+    static constexpr std::size_t kDownloadBudget = 64u << 20;
     // The decoded pixels kept of pictures nothing but the caches holds.
     static constexpr std::size_t kKeptBytes = 8u << 20;
 
@@ -63,8 +69,9 @@ class ImageCache {
     // "Citizens") is fetched and stored in "download_images"; then the
     // picture, decoded once, in the caches (the bitmap one when `cgImage`).
     // None when the name is unsafe as a file name, or nothing came back, or
-    // not a picture, or one larger than the folder's art may be (one error
-    // line). Never call it on the main thread.
+    // not a picture, or one larger than the folder's art may be, or the
+    // downloaded art would pass kDownloadBudget (one error line; a full
+    // folder is not even asked for). Never call it on the main thread.
     static ui::ImagePtr downLoadImageFromNet(const std::string& name, const std::string& pre, bool cgImage);
     // The same without keeping the picture (the art pass): whether it was stored.
     static bool storeImageFromNet(const std::string& name, const std::string& pre);
@@ -78,6 +85,8 @@ class ImageCache {
     static void removeAllImages();
     // The decoded bytes of the pictures only the caches hold now.
     static std::size_t keptBytes();
+    // The bytes of the files in kDownloadFolder now.
+    static std::size_t downloadedBytes();
 
     // The address of art on the server: "<base>/normal/<pre>/<name>", or on a
     // scale-2 screen "<base>/hd/<pre>/<stem>@2x.png".

@@ -1,0 +1,122 @@
+#include "AppTestSupport.h"
+
+#include "shell/ImageCache.h"
+#include "shell/ShellTestSupport.h"
+#include "ui/PngStreams.h"
+
+#include "controller/ResourceDownloader.h"
+
+#include "model/Des.h"
+
+#include "platform/LogCapture.h"
+
+using namespace apptest;
+
+// What comes from outside the game, at its worst within the bounds the game
+// sets (a body of at most 16 MiB, say): a server's answer, a page, a
+// picture, a set of art, clients of the login's listener, a file in the
+// home. Each row sends one such input to the game as the program starts it
+// and checks what the game keeps of it: what it refuses, what its caches
+// and its disk hold, that the login still goes through, that the end still
+// comes. The checks look at what the game holds, never at the clock.
+
+namespace {
+
+class HostileInputTest;
+
+// One kind of input: `play` sets it up, plays it through the game and checks
+// what the game kept.
+struct HostileInput {
+    const char* name;
+    void (HostileInputTest::*play)();
+};
+
+class HostileInputTest : public AppTest, public ::testing::WithParamInterface<HostileInput> {
+  public:
+    // The rows, one member each.
+    void artSet();
+};
+
+// A floor table at its size bound, naming as many new kinds as fit, each
+// kind's picture at the largest file a floor's art may be (the art server's
+// body a 1024 x 512 picture, stored uncompressed, padded to the limit): the
+// art pass stores what the downloaded art's budget holds and refuses the
+// rest, a line each, without asking for it once the folder is full; the
+// refused kinds keep showing the bundle's picture, and the game ends.
+void HostileInputTest::artSet() {
+    static const std::string kTable = "sys_floor_zh-Hans";
+    constexpr int kFirstKind = 6101;
+    Des des(Des::keyFromText(platform::Settings().tableKey()));
+    std::string table = des.decipherToText(readFile(std::filesystem::path(TOWER_BUNDLE_DIR) / kTable));
+    const std::size_t shop = table.find("sysId=\"6001\"");
+    const std::size_t start = table.rfind("<row", shop), end = table.find("/>", shop) + 2;
+    const std::string row = table.substr(start, end - start);
+    std::string rows;
+    int kinds = 0;
+    const std::size_t bound = XMLInfo::maxTableBytes(kTable);
+    for (;; ++kinds) {
+        std::string added = row;
+        added.replace(added.find("6001"), 4, std::to_string(kFirstKind + kinds));
+        if (table.size() + rows.size() + added.size() + 1 + 8 > bound) break;
+        rows += added + "\n";
+    }
+    table.insert(table.rfind("</root>"), rows);
+    const std::string enciphered = des.encipherZeroPadded(table);
+    ASSERT_LE(enciphered.size(), bound);
+    ASSERT_GT(static_cast<std::size_t>(kinds) * ImageCache::artLimit("Floors").maxFileBytes,
+              2 * ImageCache::kDownloadBudget);
+
+    server.setData("1043", dataFileCheck(kTable, "2"));
+    server.server().serve("/xml/" + kTable, testserver::Response::ok(enciphered));
+    auto art = std::make_shared<const std::string>(
+        pngtest::storedRgbaPng(1024, 512, ImageCache::artLimit("Floors").maxFileBytes));
+    ASSERT_EQ(art->size(), ImageCache::artLimit("Floors").maxFileBytes);
+    ASSERT_TRUE(ui::Image::fromPngData(*art));
+    const std::string artPath = "/res//normal/Floors/";
+    server.server().setFallback([art, artPath](const testserver::Request& request) {
+        return request.path.rfind(artPath, 0) == 0 ? testserver::Response::ok(*art, "image/png")
+                                                   : testserver::Response::error(404);
+    });
+
+    LogCapture log;
+    startPastTheGuide();
+    ResourceDownloader& pass = ResourceDownloader::getInstance();
+    ASSERT_TRUE(waitUntil([&] { return XMLInfo::floors().count(kFirstKind + kinds - 1) && !pass.isRunning(); }));
+    ASSERT_TRUE(settle());
+    host->advance(2);
+
+    // What the disk holds stays within the budget.
+    const std::filesystem::path downloads = home.documents() / ImageCache::kDownloadFolder;
+    EXPECT_LE(ImageCache::downloadedBytes(), ImageCache::kDownloadBudget);
+    std::size_t stored = 0, refused = 0, asked = 0;
+    for (int kind = kFirstKind; kind < kFirstKind + kinds; ++kind) {
+        const std::string name = std::to_string(kind) + "_f.png";
+        const bool kept = std::filesystem::exists(downloads / name);
+        const std::size_t lines = std::count_if(log.errors.begin(), log.errors.end(), [&](const std::string& line) {
+            return line.find(name) != std::string::npos;
+        });
+        EXPECT_EQ(lines, kept ? 0u : 1u) << name;
+        (kept ? stored : refused) += 1;
+    }
+    for (const testserver::Request& request : server.server().requests())
+        if (request.path.rfind(artPath, 0) == 0) ++asked;
+    EXPECT_EQ(stored, ImageCache::kDownloadBudget / art->size());
+    EXPECT_EQ(asked, stored) << "a full folder is not asked for";
+    // The refused kinds are missing still: their floors show the bundle's picture.
+    EXPECT_EQ(ResourceDownloader::missingFloorArt().size(), refused);
+    EXPECT_TRUE(exits.empty());
+    endGame();
+}
+
+const HostileInput kInputs[] = {
+    {"ArtSet", &HostileInputTest::artSet},
+};
+
+TEST_P(HostileInputTest, TheGameKeepsItsBounds) {
+    (this->*GetParam().play)();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, HostileInputTest, ::testing::ValuesIn(kInputs),
+                         [](const ::testing::TestParamInfo<HostileInput>& info) { return info.param.name; });
+
+} // namespace
