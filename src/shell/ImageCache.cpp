@@ -30,6 +30,7 @@ struct State {
     ImageCache::Setup setup;
     ImageMap images;  // decoded images for views
     ImageMap bitmaps; // layer contents
+    ImageMap pictures; // the server's pictures, by their panels' keys
     std::uint64_t uses = 0;
 };
 
@@ -96,7 +97,7 @@ void trim(State& s, const Cached& asked) {
         return cached.image.use_count() == (&cached == &asked ? 2 : 1);
     };
     std::size_t bytes = 0;
-    for (const ImageMap* map : {&s.images, &s.bitmaps})
+    for (const ImageMap* map : {&s.images, &s.bitmaps, &s.pictures})
         for (const auto& [name, cached] : *map)
             if (kept(cached)) bytes += decodedBytes(*cached.image);
     if (bytes <= ImageCache::kKeptBytes) return;
@@ -107,7 +108,7 @@ void trim(State& s, const Cached& asked) {
         ImageMap::iterator it;
     };
     std::vector<Candidate> candidates;
-    for (ImageMap* map : {&s.images, &s.bitmaps}) {
+    for (ImageMap* map : {&s.images, &s.bitmaps, &s.pictures}) {
         for (auto it = map->begin(); it != map->end(); ++it) {
             std::size_t size = decodedBytes(*it->second.image);
             if (size != 0 && &it->second != &asked && kept(it->second))
@@ -286,6 +287,7 @@ void ImageCache::resetForTests() {
     s.setup = {};
     s.images.clear();
     s.bitmaps.clear();
+    s.pictures.clear();
     s.uses = 0;
     QYImage::resetForTests();
 }
@@ -333,11 +335,34 @@ void ImageCache::removeImageNamed(const std::string& name) {
     s.images.erase(name);
 }
 
+ui::ImagePtr ImageCache::keepPicture(const std::string& key, ui::ImagePtr image) {
+    if (!image) return nullptr;
+    return keep(&State::pictures, key, std::move(image));
+}
+
+ui::ImagePtr ImageCache::findPicture(const std::string& key) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    auto it = s.pictures.find(key);
+    if (it == s.pictures.end()) return nullptr;
+    it->second.used = ++s.uses;
+    ui::ImagePtr found = it->second.image;
+    trim(s, it->second);
+    return found;
+}
+
+void ImageCache::removePictures(const std::string& prefix) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    for (auto it = s.pictures.lower_bound(prefix); it != s.pictures.end() && it->first.starts_with(prefix);)
+        it = s.pictures.erase(it);
+}
+
 std::size_t ImageCache::keptBytes() {
     State& s = state();
     std::lock_guard lock(s.mutex);
     std::size_t kept = 0;
-    for (const ImageMap* map : {&s.images, &s.bitmaps})
+    for (const ImageMap* map : {&s.images, &s.bitmaps, &s.pictures})
         for (const auto& [name, cached] : *map)
             if (onlyCached(cached)) kept += decodedBytes(*cached.image);
     return kept;
@@ -353,6 +378,7 @@ void ImageCache::removeAllImages() {
         std::lock_guard lock(s.mutex);
         purge(s.images, true);
         purge(s.bitmaps, false);
+        purge(s.pictures, false);
     }
     QYImage::removeAllImages();
 }

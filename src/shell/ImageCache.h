@@ -83,6 +83,15 @@ class ImageCache {
     // Low memory: drops every decoded image held by nothing but the cache
     // (except names containing "btn"), every such bitmap, and purges QYImage.
     static void removeAllImages();
+    // The server's pictures a panel shows (icons, avatars, notice pictures),
+    // by a key the panel chooses, in a cache of their own that counts in the
+    // same budget: those no view shows leave first, least lately used first.
+    // The picture kept under the key (another one kept there meanwhile wins).
+    static ui::ImagePtr keepPicture(const std::string& key, ui::ImagePtr image);
+    // The picture kept under the key; none when it never was or has left.
+    static ui::ImagePtr findPicture(const std::string& key);
+    // Drops the pictures whose keys start with `prefix` (their panel closed).
+    static void removePictures(const std::string& prefix);
     // The decoded bytes of the pictures only the caches hold now.
     static std::size_t keptBytes();
     // The bytes of the files in kDownloadFolder now.
