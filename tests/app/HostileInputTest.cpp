@@ -1,14 +1,19 @@
 #include "AppTestSupport.h"
 
+#include "shell/IconList.h"
 #include "shell/ImageCache.h"
 #include "shell/ShellTestSupport.h"
 #include "ui/PngStreams.h"
+
+#include "money/AppRecommendView.h"
 
 #include "controller/ResourceDownloader.h"
 
 #include "model/Des.h"
 
 #include "platform/LogCapture.h"
+
+#include <future>
 
 using namespace apptest;
 
@@ -35,6 +40,7 @@ class HostileInputTest : public AppTest, public ::testing::WithParamInterface<Ho
   public:
     // The rows, one member each.
     void artSet();
+    void picture();
 };
 
 // A floor table at its size bound, naming as many new kinds as fit, each
@@ -108,8 +114,83 @@ void HostileInputTest::artSet() {
     endGame();
 }
 
+// The recommended apps' icons at their worst: one right icon and seven
+// distinct 4096 x 4096 pictures of about 10 KB each (64 MiB apiece once
+// decoded), the eight rows the panel shows at once. Closing the panel while their decodes wait drops them all; opened
+// again, the oversized icons are refused from their header, a line each,
+// the right one shows, and the caches keep within their budget; closed, the
+// panel leaves no icon and no work behind, and the game ends.
+void HostileInputTest::picture() {
+    const std::string bomb = shelltest::sparsePngBytes(4096, 4096);
+    platform::Value list = platform::Value::Array{};
+    const std::string right = server.gameHost() + "/icons/right.png";
+    server.server().serve("/icons/right.png", testserver::Response::ok(shelltest::pngBytes(114, 114), "image/png"));
+    list.append(platform::Value::Dictionary{{"app_name", "栖云农场"}, {"icon_url", right}});
+    std::vector<std::string> bombs;
+    for (int i = 0; i < 7; ++i) {
+        bombs.push_back(server.gameHost() + "/icons/bomb" + std::to_string(i) + ".png");
+        server.server().serve("/icons/bomb" + std::to_string(i) + ".png",
+                              testserver::Response::ok(bomb, "image/png"));
+        list.append(
+            platform::Value::Dictionary{{"app_name", "应用" + std::to_string(i)}, {"icon_url", bombs.back()}});
+    }
+    server.setData("1028", platform::Value::Dictionary{{"list", list}});
+    const std::size_t icons = bombs.size() + 1;
+
+    startPastTheGuide();
+    LogCapture log;
+    auto openApps = [&] {
+        if (auto* settings = panel<SettingView>(3003)) {
+            CunstomButton* row = findButton(*settings, 90);
+            ASSERT_NE(row, nullptr);
+            tapView(row);
+        } else {
+            tapSettingsRow(90);
+        }
+        ASSERT_NE(panel<AppRecommendView>(AppRecommendView::kTag), nullptr);
+    };
+    auto closeApps = [&] { tapView(panel<AppRecommendView>(AppRecommendView::kTag)->closeButton().get()); };
+
+    // Every icon fetched, its decode waiting behind a busy picture queue.
+    platform::SerialQueue& pictures = IconList::pictureQueue();
+    struct Busy {
+        std::promise<void> held;
+        ~Busy() { held.set_value(); }
+    };
+    {
+        Busy busy;
+        pictures.async([held = busy.held.get_future().share()] { held.wait(); });
+        ASSERT_NO_FATAL_FAILURE(openApps());
+        ASSERT_TRUE(waitUntil([&] { return pictures.pendingCount() == 1 + icons; }));
+        ASSERT_NO_FATAL_FAILURE(closeApps());
+        EXPECT_EQ(pictures.pendingCount(), 1u) << "the closed panel's decodes still wait";
+    }
+    pictures.waitIdle();
+
+    ASSERT_NO_FATAL_FAILURE(openApps());
+    auto* apps = panel<AppRecommendView>(AppRecommendView::kTag);
+    ASSERT_TRUE(waitUntil([&] { return AppRecommendView::iconImage(right) && apps->iconsOnTheirWay().empty(); }));
+    for (const std::string& url : bombs)
+        EXPECT_EQ(AppRecommendView::iconImage(url), nullptr) << url;
+    const auto refusals = std::count_if(log.errors.begin(), log.errors.end(), [](const std::string& line) {
+        return line.find("an app icon refused: 4096x4096") != std::string::npos;
+    });
+    EXPECT_EQ(refusals, static_cast<long>(bombs.size())) << "a line each, and none for the dropped decodes";
+    auto cell = std::dynamic_pointer_cast<AppRecommendCell>(apps->tableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->iconView()->image(), AppRecommendView::iconImage(right));
+    EXPECT_LE(ImageCache::keptBytes(), ImageCache::kKeptBytes);
+
+    ASSERT_NO_FATAL_FAILURE(closeApps());
+    EXPECT_EQ(AppRecommendView::iconImage(right), nullptr);
+    EXPECT_EQ(pictures.pendingCount(), 0u);
+    EXPECT_TRUE(exits.empty());
+    endGame();
+}
+
 const HostileInput kInputs[] = {
     {"ArtSet", &HostileInputTest::artSet},
+    {"Picture", &HostileInputTest::picture},
 };
 
 TEST_P(HostileInputTest, TheGameKeepsItsBounds) {
