@@ -143,10 +143,11 @@ void AppRecommendView::iconArrived(const std::string& url, platform::HttpClient:
         return;
     }
     std::weak_ptr<ui::View> weak = weak_from_this();
-    IconList::decodePicture(std::move(result.body), IconList::kAppIcon, this, [weak, url](ui::ImagePtr image) {
-        auto self = std::static_pointer_cast<AppRecommendView>(weak.lock());
-        if (self && self->downloadQueue_) self->iconDecoded(url, image); // still open
-    });
+    IconList::decodePicture(std::move(result.body), IconList::kAppIcon, this,
+                            [weak, url](ui::ImagePtr image) {
+                                auto self = std::static_pointer_cast<AppRecommendView>(weak.lock());
+                                if (self && self->downloadQueue_) self->iconDecoded(url, image); // still open
+                            });
 }
 
 void AppRecommendView::iconDecoded(const std::string& url, ui::ImagePtr image) {

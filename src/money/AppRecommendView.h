@@ -9,7 +9,6 @@
 #include "platform/HttpClient.h"
 #include "platform/Value.h"
 
-#include <map>
 #include <memory>
 #include <set>
 #include <string>

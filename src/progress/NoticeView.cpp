@@ -251,7 +251,8 @@ int NoticeView::getHeightWithType(int type, const platform::Value& content) {
     if (!item) item = std::make_shared<NoticeImageItem>();
     ui::ImagePtr image = item->image.lock();
     // A picture the image cache let go of loads again (from its kept file).
-    if (item->state.load() == NoticeImageItem::kLoaded && !image) item->state.store(NoticeImageItem::kNotLoaded);
+    if (item->state.load() == NoticeImageItem::kLoaded && !image)
+        item->state.store(NoticeImageItem::kNotLoaded);
     if (item->state.load() == NoticeImageItem::kNotLoaded) loadImage(key, address, item);
     return static_cast<int>(getImageSize(image).height);
 }
@@ -310,18 +311,18 @@ void NoticeView::loadImage(const std::string& key, const std::string& address,
     config.maxBodyBytes = kMaxPictureBytes;
     std::weak_ptr<View> weak = weak_from_this();
     int remembered = currentIndex_;
-    imageQueue().async(this, [file, address, config] { return loadPicture(file, address, config); },
-                       ui::Application::getInstance().runLoop(),
-                       [weak, item, remembered, key](ui::ImagePtr image) {
-                           if (!image) {
-                               item->state.store(NoticeImageItem::kNotLoaded);
-                               return;
-                           }
-                           auto self = std::static_pointer_cast<NoticeView>(weak.lock());
-                           if (!self || self->picturesDropped_) return; // the board's pictures left with it
-                           item->state.store(NoticeImageItem::kLoaded);
-                           item->image = ImageCache::keepPicture(kPictureKey + key, image);
-                           if (remembered == self->currentIndex_)
-                               self->reloadViewIndex(self->currentIndex_);
-                       });
+    imageQueue().async(
+        this, [file, address, config] { return loadPicture(file, address, config); },
+        ui::Application::getInstance().runLoop(),
+        [weak, item, remembered, key](ui::ImagePtr image) {
+            if (!image) {
+                item->state.store(NoticeImageItem::kNotLoaded);
+                return;
+            }
+            auto self = std::static_pointer_cast<NoticeView>(weak.lock());
+            if (!self || self->picturesDropped_) return; // the board's pictures left with it
+            item->state.store(NoticeImageItem::kLoaded);
+            item->image = ImageCache::keepPicture(kPictureKey + key, image);
+            if (remembered == self->currentIndex_) self->reloadViewIndex(self->currentIndex_);
+        });
 }

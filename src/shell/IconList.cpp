@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 std::shared_ptr<ui::TableView> IconList::layOut(PopView& panel, const std::string& title, double closeX,
                                                 ui::TableViewDataSource* source, ui::TableViewDelegate* delegate) {
@@ -56,7 +57,7 @@ ui::ImagePtr IconList::pictureOf(const std::string& bytes, const PictureKind& ki
         platform::Log::error(std::string(kind.name) + " refused: " + std::to_string(size->width) + "x" +
                              std::to_string(size->height) + " pixels, more than it may have (" +
                              std::to_string(kind.maxWidth) + "x" + std::to_string(kind.maxHeight) +
-                             "); none shows in its place");
+                             "); it is not shown");
         return nullptr;
     }
     return ui::Image::fromPngData(bytes);

@@ -13,7 +13,8 @@
 // bundle, then (on a scale-1 screen) as its "@2x" file, then among the art
 // downloaded into Documents "download_images/". Art found nowhere can be
 // fetched from the art server by the callers that know its folder. The
-// caches may be used from any thread; misses are never remembered. Pictures
+// caches may be used from any thread; misses are never remembered. A third
+// cache keeps the server's pictures that panels show (keepPicture). Pictures
 // that something else holds (a view or layer shows them) stay cached; of
 // those that only the caches hold, the decoded pixels stay within
 // kKeptBytes, the pictures used least lately going first.

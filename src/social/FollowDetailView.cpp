@@ -140,11 +140,12 @@ void FollowDetailView::downloadPhoto(const platform::Value& entry) {
     std::weak_ptr<View> weak = weak_from_this();
     downloadQueue_->get(url, [this, weak, key](platform::HttpClient::Result result) {
         if (!result.succeeded() || weak.expired()) return;
-        IconList::decodePicture(std::move(result.body), IconList::kAvatar, this, [weak, key](ui::ImagePtr image) {
-            auto self = std::dynamic_pointer_cast<FollowDetailView>(weak.lock());
-            // Not a picture, or the panel closed meanwhile.
-            if (self && image && self->downloadQueue_) self->photoArrived(key, image);
-        });
+        IconList::decodePicture(std::move(result.body), IconList::kAvatar, this,
+                                [weak, key](ui::ImagePtr image) {
+                                    auto self = std::dynamic_pointer_cast<FollowDetailView>(weak.lock());
+                                    // Not a picture, or the panel closed meanwhile.
+                                    if (self && image && self->downloadQueue_) self->photoArrived(key, image);
+                                });
     });
 }
 

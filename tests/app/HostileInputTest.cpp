@@ -87,7 +87,8 @@ void HostileInputTest::artSet() {
     LogCapture log;
     startPastTheGuide();
     ResourceDownloader& pass = ResourceDownloader::getInstance();
-    ASSERT_TRUE(waitUntil([&] { return XMLInfo::floors().count(kFirstKind + kinds - 1) && !pass.isRunning(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return XMLInfo::floors().count(kFirstKind + kinds - 1) && !pass.isRunning(); }));
     ASSERT_TRUE(settle());
     host->advance(2);
 
@@ -98,9 +99,9 @@ void HostileInputTest::artSet() {
     for (int kind = kFirstKind; kind < kFirstKind + kinds; ++kind) {
         const std::string name = std::to_string(kind) + "_f.png";
         const bool kept = std::filesystem::exists(downloads / name);
-        const std::size_t lines = std::count_if(log.errors.begin(), log.errors.end(), [&](const std::string& line) {
-            return line.find(name) != std::string::npos;
-        });
+        const std::size_t lines =
+            std::count_if(log.errors.begin(), log.errors.end(),
+                          [&](const std::string& line) { return line.find(name) != std::string::npos; });
         EXPECT_EQ(lines, kept ? 0u : 1u) << name;
         (kept ? stored : refused) += 1;
     }
@@ -116,23 +117,25 @@ void HostileInputTest::artSet() {
 
 // The recommended apps' icons at their worst: one right icon and seven
 // distinct 4096 x 4096 pictures of about 10 KB each (64 MiB apiece once
-// decoded), the eight rows the panel shows at once. Closing the panel while their decodes wait drops them all; opened
-// again, the oversized icons are refused from their header, a line each,
-// the right one shows, and the caches keep within their budget; closed, the
-// panel leaves no icon and no work behind, and the game ends.
+// decoded), the eight rows the panel shows at once. Closing the panel
+// while their decodes wait drops them all; opened again, the oversized
+// icons are refused from their header, a line each, the right one shows,
+// and the caches keep within their budget; closed, the panel leaves no icon
+// and no work behind, and the game ends.
 void HostileInputTest::picture() {
     const std::string bomb = shelltest::sparsePngBytes(4096, 4096);
     platform::Value list = platform::Value::Array{};
     const std::string right = server.gameHost() + "/icons/right.png";
-    server.server().serve("/icons/right.png", testserver::Response::ok(shelltest::pngBytes(114, 114), "image/png"));
+    server.server().serve("/icons/right.png",
+                          testserver::Response::ok(shelltest::pngBytes(114, 114), "image/png"));
     list.append(platform::Value::Dictionary{{"app_name", "栖云农场"}, {"icon_url", right}});
     std::vector<std::string> bombs;
     for (int i = 0; i < 7; ++i) {
         bombs.push_back(server.gameHost() + "/icons/bomb" + std::to_string(i) + ".png");
         server.server().serve("/icons/bomb" + std::to_string(i) + ".png",
                               testserver::Response::ok(bomb, "image/png"));
-        list.append(
-            platform::Value::Dictionary{{"app_name", "应用" + std::to_string(i)}, {"icon_url", bombs.back()}});
+        list.append(platform::Value::Dictionary{{"app_name", "应用" + std::to_string(i)},
+                                                {"icon_url", bombs.back()}});
     }
     server.setData("1028", platform::Value::Dictionary{{"list", list}});
     const std::size_t icons = bombs.size() + 1;
@@ -169,7 +172,8 @@ void HostileInputTest::picture() {
 
     ASSERT_NO_FATAL_FAILURE(openApps());
     auto* apps = panel<AppRecommendView>(AppRecommendView::kTag);
-    ASSERT_TRUE(waitUntil([&] { return AppRecommendView::iconImage(right) && apps->iconsOnTheirWay().empty(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return AppRecommendView::iconImage(right) && apps->iconsOnTheirWay().empty(); }));
     for (const std::string& url : bombs)
         EXPECT_EQ(AppRecommendView::iconImage(url), nullptr) << url;
     const auto refusals = std::count_if(log.errors.begin(), log.errors.end(), [](const std::string& line) {

@@ -76,7 +76,9 @@ struct AppRecommendTest : paneltest::SocialPanelTest {
     std::shared_ptr<AppRecommendCell> cell(AppRecommendView& view, int row) {
         return std::dynamic_pointer_cast<AppRecommendCell>(view.tableView()->cellForRowAtIndexPath({0, row}));
     }
-    ui::ImagePtr cached(AppRecommendView&, const std::string& url) { return AppRecommendView::iconImage(url); }
+    ui::ImagePtr cached(AppRecommendView&, const std::string& url) {
+        return AppRecommendView::iconImage(url);
+    }
     void scrollTo(AppRecommendView& view, double y) {
         view.tableView()->setContentOffset({0, y});
         host->runLoop().runReady();
@@ -173,7 +175,8 @@ TEST_F(AppRecommendTest, AFailedIconIsFetchedAgainWhenItsRowIsShownAgain) {
     auto view = openWith(list);
     ASSERT_TRUE(view);
     for (std::size_t attempt = 1; attempt <= 2; ++attempt) {
-        ASSERT_TRUE(waitUntil([&] { return fetches("a.png") == attempt && view->iconsOnTheirWay().empty(); }));
+        ASSERT_TRUE(
+            waitUntil([&] { return fetches("a.png") == attempt && view->iconsOnTheirWay().empty(); }));
         EXPECT_FALSE(cell(*view, 0)->iconView()->image());
         view->tableView()->reloadData(); // the rows are shown again
     }

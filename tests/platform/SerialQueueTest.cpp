@@ -91,7 +91,8 @@ TEST(SerialQueueTest, CancelDropsTheWaitingJobsOfItsOwner) {
     auto body = std::make_shared<std::string>(1 << 20, 'x');
     std::vector<std::string> ran;
     queue.async(&panel, [&ran, body] { ran.push_back("panel"); });
-    queue.async(&panel, [body] { return 1; }, loop, [&ran](int) { ran.push_back("panel's answer"); });
+    queue.async(
+        &panel, [body] { return 1; }, loop, [&ran](int) { ran.push_back("panel's answer"); });
     queue.async(&other, [&ran] { ran.push_back("other"); });
     queue.async([&ran] { ran.push_back("untagged"); });
     EXPECT_EQ(queue.pendingCount(), 5u);

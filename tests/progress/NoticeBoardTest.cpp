@@ -260,8 +260,9 @@ TEST_F(NoticeBoardTest, AnAnswerAboutAnotherNoticeKeepsItForThatOne) {
 TEST_F(NoticeBoardTest, LoadsOfAClosedBoardChangeNothing) {
     const std::string waiting = server.gameHost() + "/pic/b.png";
     server.server().serve("/pic/b.png", testserver::Response::ok(pngBytes(240, 160), "image/png"));
-    server.setData("1060", Value::Dictionary{{"list", Value::Array{notice("11", "新楼开张")}},
-                                             {"new", Value::Array{element(2, picture), element(2, waiting)}}});
+    server.setData("1060",
+                   Value::Dictionary{{"list", Value::Array{notice("11", "新楼开张")}},
+                                     {"new", Value::Array{element(2, picture), element(2, waiting)}}});
     auto release = std::make_shared<std::promise<void>>();
     std::shared_future<void> released = release->get_future().share();
     const std::string bytes = pngBytes(240, 160);
@@ -291,8 +292,9 @@ TEST_F(NoticeBoardTest, AnOversizedPictureIsRefusedAndALetGoPictureLoadsFromItsF
     const std::string oversized = server.gameHost() + "/pic/wide.png";
     server.server().serve("/pic/wide.png",
                           testserver::Response::ok(shelltest::sparsePngBytes(4096, 4096), "image/png"));
-    server.setData("1060", Value::Dictionary{{"list", Value::Array{notice("11", "新楼开张"), notice("12", "维护")}},
-                                             {"new", Value::Array{element(2, picture), element(2, oversized)}}});
+    server.setData("1060",
+                   Value::Dictionary{{"list", Value::Array{notice("11", "新楼开张"), notice("12", "维护")}},
+                                     {"new", Value::Array{element(2, picture), element(2, oversized)}}});
     std::shared_ptr<NoticeView> board = openBoard();
     ASSERT_TRUE(board);
     drainPictures();

@@ -1,5 +1,5 @@
-#include "shell/IconList.h"
 #include "shell/ImageCache.h"
+#include "shell/IconList.h"
 #include "shell/QYImage.h"
 
 #include "ShellTestSupport.h"

@@ -81,7 +81,8 @@ TEST_F(FollowDetailViewTest, PagesAppendAndTheLastRowNeverPromisesAPageThatDoesN
     auto view = panel();
     ASSERT_TRUE(view);
     EXPECT_EQ(asked("1047").back().data["1047"]["update"].stringValue(), "1");
-    ASSERT_TRUE(waitUntil([&] { return view->photoDic().size() == 2 && view->photo("5") && view->photo("8"); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return view->photoDic().size() == 2 && view->photo("5") && view->photo("8"); }));
     host->advance(0.5);
     host->render();
     if (const char* dir = std::getenv("TOWER_SCREENSHOT_DIR"))

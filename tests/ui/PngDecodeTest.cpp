@@ -197,7 +197,8 @@ TEST(PngDecodeTest, EveryKindOfPngReadsAsCairoReadsIt) {
 // The surface's pixels, row by row, as bytes.
 std::string pixelsOf(cairo_surface_t* surface) {
     cairo_surface_flush(surface);
-    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    const int width = cairo_image_surface_get_width(surface),
+              height = cairo_image_surface_get_height(surface);
     std::string out;
     for (int y = 0; y < height; ++y)
         out.append(reinterpret_cast<const char*>(cairo_image_surface_get_data(surface)) +
@@ -226,12 +227,27 @@ TEST(PngDecodeTest, ReadingEndsWithTheLastRowAndAStreamOutOfProportionIsRefused)
     };
     const Case cases[] = {
         {"RGBA, cut after its rows", {"RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false}, zeros, true, true},
-        {"palette, cut after its rows", {"palette", PNG_COLOR_TYPE_PALETTE, 4, true, false}, zeros, true, true},
+        {"palette, cut after its rows",
+         {"palette", PNG_COLOR_TYPE_PALETTE, 4, true, false},
+         zeros,
+         true,
+         true},
         // 7 rows: the last pass holds rows 1, 3 and 5, and the last row is in none of its rows.
-        {"interlaced, cut after its rows", {"RGB interlaced", PNG_COLOR_TYPE_RGB, 8, false, true}, zeros, true, true},
-        {"zeros past the rows, whole", {"RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false}, zeros, false, true},
+        {"interlaced, cut after its rows",
+         {"RGB interlaced", PNG_COLOR_TYPE_RGB, 8, false, true},
+         zeros,
+         true,
+         true},
+        {"zeros past the rows, whole",
+         {"RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false},
+         zeros,
+         false,
+         true},
         {"64 KiB that do not compress past 13 x 7 grey bits",
-         {"grey 1 bit", PNG_COLOR_TYPE_GRAY, 1, false, false}, noise, false, false},
+         {"grey 1 bit", PNG_COLOR_TYPE_GRAY, 1, false, false},
+         noise,
+         false,
+         false},
     };
     TempDir dir;
     unsigned seed = 100;
@@ -244,7 +260,8 @@ TEST(PngDecodeTest, ReadingEndsWithTheLastRowAndAStreamOutOfProportionIsRefused)
         if (c.cut) stream[1].resize(stream[1].size() / 2);
         const std::string bytes = pngtest::withIdats(original, stream, !c.cut);
         ASSERT_TRUE(platform::AtomicFile::writeFileAtomically(dir / "changed.png", bytes));
-        for (ImagePtr image : {Image::fromPngData(bytes), Image::fromFileNow((dir / "changed.png").string())}) {
+        for (ImagePtr image :
+             {Image::fromPngData(bytes), Image::fromFileNow((dir / "changed.png").string())}) {
             EXPECT_EQ(image != nullptr, c.reads);
             if (!image || !c.reads) continue;
             ImagePtr expected = Image::fromFileNow(path);
