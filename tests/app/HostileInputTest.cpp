@@ -57,19 +57,22 @@ void HostileInputTest::artSet() {
     const std::size_t shop = table.find("sysId=\"6001\"");
     const std::size_t start = table.rfind("<row", shop), end = table.find("/>", shop) + 2;
     const std::string row = table.substr(start, end - start);
-    std::string rows;
-    int kinds = 0;
+    launch(); // the bound is the bundle's table's
     const std::size_t bound = XMLInfo::maxTableBytes(kTable);
-    for (;; ++kinds) {
+    std::string rows;
+    std::vector<std::string> names; // of the new kinds' art
+    for (int kind = kFirstKind;; ++kind) {
+        if (table.find("sysId=\"" + std::to_string(kind) + "\"") != std::string::npos) continue; // the bundle's
         std::string added = row;
-        added.replace(added.find("6001"), 4, std::to_string(kFirstKind + kinds));
+        added.replace(added.find("6001"), 4, std::to_string(kind));
         if (table.size() + rows.size() + added.size() + 1 + 8 > bound) break;
         rows += added + "\n";
+        names.push_back(std::to_string(kind) + "_f.png");
     }
     table.insert(table.rfind("</root>"), rows);
     const std::string enciphered = des.encipherZeroPadded(table);
     ASSERT_LE(enciphered.size(), bound);
-    ASSERT_GT(static_cast<std::size_t>(kinds) * ImageCache::artLimit("Floors").maxFileBytes,
+    ASSERT_GT(names.size() * ImageCache::artLimit("Floors").maxFileBytes,
               2 * ImageCache::kDownloadBudget);
 
     server.setData("1043", dataFileCheck(kTable, "2"));
@@ -87,8 +90,10 @@ void HostileInputTest::artSet() {
     LogCapture log;
     startPastTheGuide();
     ResourceDownloader& pass = ResourceDownloader::getInstance();
-    ASSERT_TRUE(
-        waitUntil([&] { return XMLInfo::floors().count(kFirstKind + kinds - 1) && !pass.isRunning(); }));
+    // The pass runs for a while (the budget's worth of pictures): seen running, then ended.
+    ASSERT_TRUE(waitUntil([&] { return pass.isRunning(); }));
+    ASSERT_TRUE(waitUntil([&] { return !pass.isRunning(); }));
+    ASSERT_TRUE(XMLInfo::floors().count(std::stoi(names.back())));
     ASSERT_TRUE(settle());
     host->advance(2);
 
@@ -96,8 +101,7 @@ void HostileInputTest::artSet() {
     const std::filesystem::path downloads = home.documents() / ImageCache::kDownloadFolder;
     EXPECT_LE(ImageCache::downloadedBytes(), ImageCache::kDownloadBudget);
     std::size_t stored = 0, refused = 0, asked = 0;
-    for (int kind = kFirstKind; kind < kFirstKind + kinds; ++kind) {
-        const std::string name = std::to_string(kind) + "_f.png";
+    for (const std::string& name : names) {
         const bool kept = std::filesystem::exists(downloads / name);
         const std::size_t lines =
             std::count_if(log.errors.begin(), log.errors.end(),
