@@ -17,6 +17,8 @@ using platform::Value;
 namespace {
 
 constexpr const char* kCellIdentifier = "AppRecommendCell";
+// The icons' keys in the image cache: this before the address.
+constexpr const char* kIconKey = "app icon ";
 
 // The app store address of a record, "" without one.
 std::string downloadAddress(const Value& record) {
@@ -89,9 +91,17 @@ void AppRecommendView::drawbackGround() {
 
 void AppRecommendView::removeFromSuperview() {
     // The client goes with the panel's closing, whoever still holds the panel:
-    // its fetches end now, on the run loop that is still there.
+    // its fetches end now, on the run loop that is still there; the decodes
+    // still waiting and the icons go too.
     downloadQueue_.reset();
+    IconList::dropPictures(this);
+    iconsOnTheirWay_.clear();
+    ImageCache::removePictures(kIconKey);
     PopView::removeFromSuperview();
+}
+
+ui::ImagePtr AppRecommendView::iconImage(const std::string& url) {
+    return ImageCache::findPicture(kIconKey + url);
 }
 
 std::string AppRecommendView::iconAddress(int row) const {
@@ -111,13 +121,13 @@ void AppRecommendView::updateIconImage(const ui::IndexPath& indexPath, const std
         if (auto cell = shownCell(indexPath.row)) cell->iconView()->setImage(nullptr);
         return;
     }
-    if (auto found = iconImages_.find(url); found != iconImages_.end()) {
-        if (!found->second) return; // on its way
-        if (auto cell = shownCell(indexPath.row)) cell->iconView()->setImage(found->second);
+    if (iconsOnTheirWay_.count(url) != 0) return;
+    if (ui::ImagePtr icon = iconImage(url)) {
+        if (auto cell = shownCell(indexPath.row)) cell->iconView()->setImage(icon);
         return;
     }
     if (!downloadQueue_) return;
-    iconImages_.emplace(url, nullptr);
+    iconsOnTheirWay_.insert(url);
     platform::HttpClient::Request request = platform::HttpClient::Request::get(url);
     request.followRedirects = true;
     std::weak_ptr<ui::View> weak = weak_from_this();
@@ -129,22 +139,21 @@ void AppRecommendView::updateIconImage(const ui::IndexPath& indexPath, const std
 
 void AppRecommendView::iconArrived(const std::string& url, platform::HttpClient::Result result) {
     if (!result.succeeded()) {
-        iconImages_.erase(url); // the next display of such a row tries again
+        iconsOnTheirWay_.erase(url); // the next display of such a row tries again
         return;
     }
     std::weak_ptr<ui::View> weak = weak_from_this();
-    IconList::decodePicture(std::move(result.body), [weak, url](ui::ImagePtr image) {
-        auto self = std::static_pointer_cast<AppRecommendView>(weak.lock());
-        if (self && self->downloadQueue_) self->iconDecoded(url, image); // still open
-    });
+    IconList::decodePicture(std::move(result.body), IconList::kAppIcon, this,
+                            [weak, url](ui::ImagePtr image) {
+                                auto self = std::static_pointer_cast<AppRecommendView>(weak.lock());
+                                if (self && self->downloadQueue_) self->iconDecoded(url, image); // still open
+                            });
 }
 
-void AppRecommendView::iconDecoded(const std::string& url, const ui::ImagePtr& image) {
-    if (!image) {
-        iconImages_.erase(url); // not a picture: the next display of such a row tries again
-        return;
-    }
-    iconImages_[url] = image;
+void AppRecommendView::iconDecoded(const std::string& url, ui::ImagePtr image) {
+    iconsOnTheirWay_.erase(url); // none (not a picture): the next display of such a row tries again
+    if (!image) return;
+    image = ImageCache::keepPicture(kIconKey + url, std::move(image));
     if (!tableView_) return;
     for (const ui::TableViewCellPtr& cell : tableView_->visibleCells()) {
         std::optional<ui::IndexPath> row = tableView_->indexPathForCell(*cell);

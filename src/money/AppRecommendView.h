@@ -9,8 +9,8 @@
 #include "platform/HttpClient.h"
 #include "platform/Value.h"
 
-#include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 class CunstomButton;
@@ -39,11 +39,14 @@ class AppRecommendCell : public IconRowCell {
 // tap or its download button sends 91 with the row's "down_url".
 //
 // Icons are fetched once per address at a time: while a fetch runs the
-// cache holds an empty entry for the address; a fetch that fails (or brings
-// no picture) drops it, so the next display of such a row tries again. An
-// icon goes only to the cells now shown for rows of that address; a reused
-// cell keeps the icon it had until its own arrives. Closing the panel
-// cancels the fetches still running; nothing reaches a freed panel.
+// address is noted as on its way; a fetch that fails (or brings no picture)
+// drops the note, so the next display of such a row tries again. Icons
+// (IconList::kAppIcon at most) are kept in the image cache while the panel
+// is open, within its budget: one the cache let go of is fetched again when
+// its row shows. An icon goes only to the cells now shown for rows of that
+// address; a reused cell keeps the icon it had until its own arrives.
+// Closing the panel cancels the fetches still running, drops the decodes
+// waiting and its icons; nothing reaches a freed panel.
 class AppRecommendView : public PopView, public ui::TableViewDataSource, public ui::TableViewDelegate {
   public:
     static constexpr int kTag = 2038;
@@ -65,19 +68,21 @@ class AppRecommendView : public PopView, public ui::TableViewDataSource, public 
     // The app records shown, one a row.
     const platform::Value& list() const { return list_; }
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
-    // Icons by address; an empty entry while the icon is being fetched.
-    const std::map<std::string, ui::ImagePtr>& iconImages() const { return iconImages_; }
+    // The icon of an address in the image cache; none while it is on its way.
+    static ui::ImagePtr iconImage(const std::string& url);
+    // The addresses whose icons are on their way.
+    const std::set<std::string>& iconsOnTheirWay() const { return iconsOnTheirWay_; }
 
   private:
     std::string iconAddress(int row) const;
     // The cell shown for the row, also while the table is still asking for it.
     std::shared_ptr<AppRecommendCell> shownCell(int row) const;
     void iconArrived(const std::string& url, platform::HttpClient::Result result);
-    void iconDecoded(const std::string& url, const ui::ImagePtr& image);
+    void iconDecoded(const std::string& url, ui::ImagePtr image);
 
     platform::Value list_ = platform::Value::Array{};
     std::shared_ptr<ui::TableView> tableView_;
-    std::map<std::string, ui::ImagePtr> iconImages_;
+    std::set<std::string> iconsOnTheirWay_;
     std::unique_ptr<platform::HttpClient> downloadQueue_;
     std::shared_ptr<AppRecommendCell> making_;
     int makingRow_ = -1;

@@ -20,9 +20,30 @@ SerialQueue::~SerialQueue() {
 }
 
 void SerialQueue::async(std::function<void()> job) {
+    async(nullptr, std::move(job));
+}
+
+void SerialQueue::async(const void* owner, std::function<void()> job) {
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
+        jobs_.push_back({owner, std::move(job)});
+    }
+    changed_.notify_all();
+}
+
+void SerialQueue::cancel(const void* owner) {
+    if (owner == nullptr) return;
+    std::deque<Job> dropped; // let go of unlocked: a job may hold what locks on its end
+    {
+        std::lock_guard lock(mutex_);
+        for (auto it = jobs_.begin(); it != jobs_.end();) {
+            if (it->owner == owner) {
+                dropped.push_back(std::move(*it));
+                it = jobs_.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
     changed_.notify_all();
 }
@@ -42,7 +63,7 @@ void SerialQueue::work() {
     for (;;) {
         changed_.wait(lock, [this] { return !jobs_.empty() || stopping_; });
         if (jobs_.empty()) return; // stopping, and nothing left to do
-        std::function<void()> job = std::move(jobs_.front());
+        std::function<void()> job = std::move(jobs_.front().run);
         jobs_.pop_front();
         busy_ = true;
         lock.unlock();

@@ -28,14 +28,20 @@ class SerialQueue {
 
     // Queues a job. A job that throws is logged and the queue goes on.
     void async(std::function<void()> job);
+    // Queues a job for `owner` (not null): cancel(owner) drops it while it waits.
+    void async(const void* owner, std::function<void()> job);
 
     // Queues a job whose result is handed to `done` on the loop's thread
     // (through RunLoop::post). `done` takes the job's result, or nothing for
     // a job returning void.
     template <typename Job, typename Done> void async(Job job, RunLoop& loop, Done done) {
+        async(nullptr, std::move(job), loop, std::move(done));
+    }
+    // The same for `owner`: a job dropped by cancel(owner) hands nothing to `done`.
+    template <typename Job, typename Done> void async(const void* owner, Job job, RunLoop& loop, Done done) {
         using Result = std::invoke_result_t<Job&>;
         auto doneShared = std::make_shared<Done>(std::move(done));
-        async([job = std::move(job), &loop, doneShared]() mutable {
+        async(owner, [job = std::move(job), &loop, doneShared]() mutable {
             if constexpr (std::is_void_v<Result>) {
                 job();
                 loop.post([doneShared] { (*doneShared)(); });
@@ -45,6 +51,10 @@ class SerialQueue {
             }
         });
     }
+
+    // Drops the jobs queued for `owner` that have not started (what they
+    // hold is let go of now); one running finishes. Null drops nothing.
+    void cancel(const void* owner);
 
     // Blocks until every queued job has finished (their results are then
     // posted to the loop). For tests and orderly shutdown.
@@ -58,7 +68,11 @@ class SerialQueue {
     std::string name_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::function<void()>> jobs_;
+    struct Job {
+        const void* owner;
+        std::function<void()> run;
+    };
+    std::deque<Job> jobs_;
     bool busy_ = false;
     bool stopping_ = false;
     std::thread worker_;

@@ -3,14 +3,16 @@
 #include "ui/Image.h"
 
 #include <atomic>
+#include <memory>
 
 // One picture of the notice board: its state, read and written from the
 // loading queue and the main thread (1 not loaded, 3 loaded), and the image
-// once loaded (main thread only).
+// once loaded (main thread only). The image cache holds the picture, within
+// its budget, while the board is open; the item only looks at it.
 struct NoticeImageItem {
     static constexpr int kNotLoaded = 1;
     static constexpr int kLoaded = 3;
 
     std::atomic<int> state{kNotLoaded};
-    ui::ImagePtr image;
+    std::weak_ptr<const ui::Image> image;
 };

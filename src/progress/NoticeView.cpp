@@ -42,18 +42,22 @@ void addImage(ui::View& view, const ui::ImagePtr& image, const ui::Rect& frame) 
     view.addSubview(picture);
 }
 
+// The pictures' keys in the image cache: this before the key of the address.
+constexpr const char* kPictureKey = "notice picture ";
+
 // The picture's bytes: the kept file, else a download. An image comes back
-// only when the bytes decode; a download that decodes is kept whole.
+// only when the bytes decode as a notice picture may be; a download that
+// does is kept whole.
 ui::ImagePtr loadPicture(const std::filesystem::path& file, const std::string& address,
                          const platform::HttpClient::Config& config) {
     if (std::optional<std::string> kept = platform::AtomicFile::readFile(file))
-        if (ui::ImagePtr image = ui::Image::fromPngData(*kept)) return image;
+        if (ui::ImagePtr image = IconList::pictureOf(*kept, IconList::kNoticePicture)) return image;
     if (!IconList::isPictureAddress(address)) return nullptr;
     platform::HttpClient::Request request = platform::HttpClient::Request::get(address);
     request.followRedirects = true;
     platform::HttpClient::Result result = platform::HttpClient::fetch(request, config);
     if (!result.succeeded() || result.body.empty()) return nullptr;
-    ui::ImagePtr image = ui::Image::fromPngData(result.body);
+    ui::ImagePtr image = IconList::pictureOf(result.body, IconList::kNoticePicture);
     if (!image) return nullptr;
     std::string error;
     if (!platform::AtomicFile::writeFileAtomically(file, result.body, &error))
@@ -63,7 +67,17 @@ ui::ImagePtr loadPicture(const std::filesystem::path& file, const std::string& a
 
 } // namespace
 
-NoticeView::~NoticeView() = default;
+NoticeView::~NoticeView() {
+    imageQueue().cancel(this);
+}
+
+void NoticeView::removeFromSuperview() {
+    // The loads still waiting are dropped, and the board's pictures leave the image cache.
+    picturesDropped_ = true;
+    imageQueue().cancel(this);
+    ImageCache::removePictures(kPictureKey);
+    PopView::removeFromSuperview();
+}
 
 platform::SerialQueue& NoticeView::imageQueue() {
     static platform::SerialQueue queue("com.vant.notice.image");
@@ -235,8 +249,12 @@ int NoticeView::getHeightWithType(int type, const platform::Value& content) {
     std::string key = QYGlobal::MD5(address);
     std::shared_ptr<NoticeImageItem>& item = noticImageCache_[key];
     if (!item) item = std::make_shared<NoticeImageItem>();
+    ui::ImagePtr image = item->image.lock();
+    // A picture the image cache let go of loads again (from its kept file).
+    if (item->state.load() == NoticeImageItem::kLoaded && !image)
+        item->state.store(NoticeImageItem::kNotLoaded);
     if (item->state.load() == NoticeImageItem::kNotLoaded) loadImage(key, address, item);
-    return static_cast<int>(getImageSize(item->image).height);
+    return static_cast<int>(getImageSize(image).height);
 }
 
 int NoticeView::fixHeightAtIndex(int) {
@@ -262,7 +280,7 @@ void NoticeView::drawContent(ui::View& content) {
             y += h;
         } else if (type == 2) {
             auto found = noticImageCache_.find(QYGlobal::MD5(element["content"].stringValue()));
-            ui::ImagePtr image = found != noticImageCache_.end() ? found->second->image : nullptr;
+            ui::ImagePtr image = found != noticImageCache_.end() ? found->second->image.lock() : nullptr;
             if (image) {
                 ui::Size size = getImageSize(image);
                 addImage(content, image, ui::Rect((kRowWidth - size.width) / 2, y, size.width, size.height));
@@ -293,17 +311,18 @@ void NoticeView::loadImage(const std::string& key, const std::string& address,
     config.maxBodyBytes = kMaxPictureBytes;
     std::weak_ptr<View> weak = weak_from_this();
     int remembered = currentIndex_;
-    imageQueue().async([file, address, config] { return loadPicture(file, address, config); },
-                       ui::Application::getInstance().runLoop(),
-                       [weak, item, remembered](ui::ImagePtr image) {
-                           if (!image) {
-                               item->state.store(NoticeImageItem::kNotLoaded);
-                               return;
-                           }
-                           item->state.store(NoticeImageItem::kLoaded);
-                           item->image = image;
-                           auto self = std::static_pointer_cast<NoticeView>(weak.lock());
-                           if (self && remembered == self->currentIndex_)
-                               self->reloadViewIndex(self->currentIndex_);
-                       });
+    imageQueue().async(
+        this, [file, address, config] { return loadPicture(file, address, config); },
+        ui::Application::getInstance().runLoop(),
+        [weak, item, remembered, key](ui::ImagePtr image) {
+            if (!image) {
+                item->state.store(NoticeImageItem::kNotLoaded);
+                return;
+            }
+            auto self = std::static_pointer_cast<NoticeView>(weak.lock());
+            if (!self || self->picturesDropped_) return; // the board's pictures left with it
+            item->state.store(NoticeImageItem::kLoaded);
+            item->image = ImageCache::keepPicture(kPictureKey + key, image);
+            if (remembered == self->currentIndex_) self->reloadViewIndex(self->currentIndex_);
+        });
 }

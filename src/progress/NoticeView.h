@@ -22,7 +22,10 @@
 // with 1061 when its title is tapped and kept while the board is open.
 // Pictures load on imageQueue(): read from Documents "notice_image/<md5 of
 // the address>.png", else downloaded (http and https only, at most
-// kMaxPictureBytes) and kept there once they decode as an image.
+// kMaxPictureBytes) and kept there once they decode as an image no larger
+// than IconList::kNoticePicture. The image cache holds them, within its
+// budget, while the board is open (one it let go of loads again from its
+// file); closing the board drops the loads still waiting.
 //
 // Rows: each notice's title (30 points), and below the open one its content.
 class NoticeView : public PopView, public ui::TableViewDataSource, public ui::TableViewDelegate {
@@ -38,6 +41,7 @@ class NoticeView : public PopView, public ui::TableViewDataSource, public ui::Ta
     // The answer of 1060: {"list": [{"id", "title"}...], "new": the first notice's content}.
     void update(const platform::Value& info) override;
     void drawbackGround() override;
+    void removeFromSuperview() override;
 
     // The height of the open notice's content row.
     int fixHeightAtIndex(int section);
@@ -95,4 +99,5 @@ class NoticeView : public PopView, public ui::TableViewDataSource, public ui::Ta
     std::map<std::string, std::shared_ptr<NoticeImageItem>> noticImageCache_;
     ui::Font labelFont_{"ArialRoundedMTBold", 12};
     std::shared_ptr<ui::TableView> tableView_;
+    bool picturesDropped_ = false; // closed: its pictures are no longer kept
 };

@@ -9,8 +9,11 @@
 
 #include "ui/Application.h"
 
+#include "platform/Log.h"
+
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 std::shared_ptr<ui::TableView> IconList::layOut(PopView& panel, const std::string& title, double closeX,
                                                 ui::TableViewDataSource* source, ui::TableViewDelegate* delegate) {
@@ -47,9 +50,28 @@ std::unique_ptr<platform::HttpClient> IconList::pictureClient() {
     return std::make_unique<platform::HttpClient>(ui::Application::getInstance().runLoop(), config);
 }
 
-void IconList::decodePicture(std::string bytes, std::function<void(ui::ImagePtr)> done) {
-    pictureQueue().async([bytes = std::move(bytes)] { return ui::Image::fromPngData(bytes); },
-                         ui::Application::getInstance().runLoop(), std::move(done));
+ui::ImagePtr IconList::pictureOf(const std::string& bytes, const PictureKind& kind) {
+    std::optional<ui::Image::PixelSize> size = ui::Image::pngPixelSize(bytes);
+    if (!size) return nullptr;
+    if (size->width > kind.maxWidth || size->height > kind.maxHeight) {
+        platform::Log::error(std::string(kind.name) + " refused: " + std::to_string(size->width) + "x" +
+                             std::to_string(size->height) + " pixels, more than it may have (" +
+                             std::to_string(kind.maxWidth) + "x" + std::to_string(kind.maxHeight) +
+                             "); it is not shown");
+        return nullptr;
+    }
+    return ui::Image::fromPngData(bytes);
+}
+
+void IconList::decodePicture(std::string bytes, const PictureKind& kind, const void* owner,
+                             std::function<void(ui::ImagePtr)> done) {
+    pictureQueue().async(
+        owner, [bytes = std::move(bytes), kind] { return pictureOf(bytes, kind); },
+        ui::Application::getInstance().runLoop(), std::move(done));
+}
+
+void IconList::dropPictures(const void* owner) {
+    pictureQueue().cancel(owner);
 }
 
 platform::SerialQueue& IconList::pictureQueue() {

@@ -32,13 +32,36 @@ class IconList {
     // The bar "qy_web_title.png" in its own size at the origin, beneath everything.
     static void drawTitleBar(ui::View& panel);
 
+    // A kind of picture the server sends and the size it may be, in pixels:
+    // the size it is drawn at on a screen of scale 2, with room to spare.
+    struct PictureKind {
+        const char* name; // for the error line
+        int maxWidth;
+        int maxHeight;
+    };
+    // The recommended apps' icons and the followers' avatars (50 × 50
+    // points), the inviter's picture (40 × 40).
+    static constexpr PictureKind kAppIcon{"an app icon", 256, 256};
+    static constexpr PictureKind kAvatar{"a follower's avatar", 256, 256};
+    static constexpr PictureKind kInviterPicture{"the inviter's picture", 256, 256};
+    // Drawn at half its pixels, at most the 290 points of the notice board's
+    // row wide; no taller than the tall screen.
+    static constexpr PictureKind kNoticePicture{"a notice picture", 640, 1136};
+
     // A client on the main run loop with the settings' time-out and
     // certificates, taking answers up to kMaxPictureBytes.
     static std::unique_ptr<platform::HttpClient> pictureClient();
-    // Decodes a fetched picture on the picture queue, never on the main
-    // thread (a small file may unpack into many megabytes), and hands it to
-    // `done` on the main run loop: none for bytes that are not a picture.
-    static void decodePicture(std::string bytes, std::function<void(ui::ImagePtr)> done);
+    // The picture in fetched bytes, or none: not a picture, or one larger
+    // than its kind may be (refused from its header, before any pixel is
+    // read, with one error line), or one that does not decode. Never on the
+    // main thread: a small file may unpack into megabytes.
+    static ui::ImagePtr pictureOf(const std::string& bytes, const PictureKind& kind);
+    // Decodes a fetched picture (pictureOf) on the picture queue for `owner`
+    // and hands it to `done` on the main run loop.
+    static void decodePicture(std::string bytes, const PictureKind& kind, const void* owner,
+                              std::function<void(ui::ImagePtr)> done);
+    // Drops the decodes `owner` still has waiting (its panel closes).
+    static void dropPictures(const void* owner);
     // The queue the server's pictures (avatars, icons) decode on, one at a time.
     static platform::SerialQueue& pictureQueue();
     // Waits until the picture queue is idle (its results are then posted). For tests.

@@ -30,6 +30,7 @@ struct State {
     ImageCache::Setup setup;
     ImageMap images;  // decoded images for views
     ImageMap bitmaps; // layer contents
+    ImageMap pictures; // the server's pictures, by their panels' keys
     std::uint64_t uses = 0;
 };
 
@@ -96,7 +97,7 @@ void trim(State& s, const Cached& asked) {
         return cached.image.use_count() == (&cached == &asked ? 2 : 1);
     };
     std::size_t bytes = 0;
-    for (const ImageMap* map : {&s.images, &s.bitmaps})
+    for (const ImageMap* map : {&s.images, &s.bitmaps, &s.pictures})
         for (const auto& [name, cached] : *map)
             if (kept(cached)) bytes += decodedBytes(*cached.image);
     if (bytes <= ImageCache::kKeptBytes) return;
@@ -107,7 +108,7 @@ void trim(State& s, const Cached& asked) {
         ImageMap::iterator it;
     };
     std::vector<Candidate> candidates;
-    for (ImageMap* map : {&s.images, &s.bitmaps}) {
+    for (ImageMap* map : {&s.images, &s.bitmaps, &s.pictures}) {
         for (auto it = map->begin(); it != map->end(); ++it) {
             std::size_t size = decodedBytes(*it->second.image);
             if (size != 0 && &it->second != &asked && kept(it->second))
@@ -163,6 +164,32 @@ void purge(ImageMap& map, bool keepButtons) {
     }
 }
 
+// The bytes of the regular files in the folder (none when it is missing).
+std::size_t folderBytes(const fs::path& folder) {
+    std::size_t total = 0;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code sizeError;
+        if (!it->is_regular_file(sizeError)) continue;
+        std::uintmax_t size = it->file_size(sizeError);
+        if (!sizeError) total += static_cast<std::size_t>(size);
+    }
+    return total;
+}
+
+// Held while the downloaded art's room is weighed and a file written, so that
+// the queues that fetch art never pass the budget together.
+std::mutex& storeMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+void refuseForRoom(const std::string& name) {
+    platform::Log::error("art download of " + name + " refused: the downloaded art would pass its " +
+                         std::to_string(ImageCache::kDownloadBudget >> 20) +
+                         " MiB on disk; the bundle's picture shows in its place");
+}
+
 // The art fetched, checked and stored in "download_images": the picture,
 // decoded once, or none (with one error line, or the client's).
 ui::ImagePtr fetchArt(const std::string& name, const std::string& pre) {
@@ -172,7 +199,24 @@ ui::ImagePtr fetchArt(const std::string& name, const std::string& pre) {
     }
     ImageCache::Setup current = ImageCache::setup();
     double scale = screenScale(current);
+    const fs::path file = downloadDir(current) / ImageCache::downloadFileName(name, scale);
+    // The file the download would replace, if any, makes room for it.
+    auto roomLeft = [&] {
+        std::error_code error;
+        std::uintmax_t replaced = fs::file_size(file, error);
+        std::size_t used = folderBytes(downloadDir(current));
+        if (!error) used -= std::min(used, static_cast<std::size_t>(replaced));
+        return used < ImageCache::kDownloadBudget ? ImageCache::kDownloadBudget - used : 0;
+    };
     const ImageCache::ArtLimit limit = ImageCache::artLimit(pre);
+    {
+        // Asked for only while the folder has room for the largest picture of its kind.
+        std::lock_guard lock(storeMutex());
+        if (roomLeft() < limit.maxFileBytes) {
+            refuseForRoom(name);
+            return nullptr;
+        }
+    }
     ImageCache::Fetch fetch =
         current.fetch
             ? current.fetch
@@ -201,9 +245,13 @@ ui::ImagePtr fetchArt(const std::string& name, const std::string& pre) {
         return nullptr;
     }
     makeDownloadDir(current);
+    std::lock_guard lock(storeMutex());
+    if (data->size() > roomLeft()) {
+        refuseForRoom(name);
+        return nullptr;
+    }
     std::string error;
-    if (!platform::AtomicFile::writeFileAtomically(
-            downloadDir(current) / ImageCache::downloadFileName(name, scale), *data, &error)) {
+    if (!platform::AtomicFile::writeFileAtomically(file, *data, &error)) {
         platform::Log::error("art download of " + name + " not stored: " + error);
         return nullptr;
     }
@@ -239,6 +287,7 @@ void ImageCache::resetForTests() {
     s.setup = {};
     s.images.clear();
     s.bitmaps.clear();
+    s.pictures.clear();
     s.uses = 0;
     QYImage::resetForTests();
 }
@@ -286,14 +335,41 @@ void ImageCache::removeImageNamed(const std::string& name) {
     s.images.erase(name);
 }
 
+ui::ImagePtr ImageCache::keepPicture(const std::string& key, ui::ImagePtr image) {
+    if (!image) return nullptr;
+    return keep(&State::pictures, key, std::move(image));
+}
+
+ui::ImagePtr ImageCache::findPicture(const std::string& key) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    auto it = s.pictures.find(key);
+    if (it == s.pictures.end()) return nullptr;
+    it->second.used = ++s.uses;
+    ui::ImagePtr found = it->second.image;
+    trim(s, it->second);
+    return found;
+}
+
+void ImageCache::removePictures(const std::string& prefix) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    for (auto it = s.pictures.lower_bound(prefix); it != s.pictures.end() && it->first.starts_with(prefix);)
+        it = s.pictures.erase(it);
+}
+
 std::size_t ImageCache::keptBytes() {
     State& s = state();
     std::lock_guard lock(s.mutex);
     std::size_t kept = 0;
-    for (const ImageMap* map : {&s.images, &s.bitmaps})
+    for (const ImageMap* map : {&s.images, &s.bitmaps, &s.pictures})
         for (const auto& [name, cached] : *map)
             if (onlyCached(cached)) kept += decodedBytes(*cached.image);
     return kept;
+}
+
+std::size_t ImageCache::downloadedBytes() {
+    return folderBytes(downloadDir(setup()));
 }
 
 void ImageCache::removeAllImages() {
@@ -302,6 +378,7 @@ void ImageCache::removeAllImages() {
         std::lock_guard lock(s.mutex);
         purge(s.images, true);
         purge(s.bitmaps, false);
+        purge(s.pictures, false);
     }
     QYImage::removeAllImages();
 }

@@ -13,7 +13,8 @@
 // bundle, then (on a scale-1 screen) as its "@2x" file, then among the art
 // downloaded into Documents "download_images/". Art found nowhere can be
 // fetched from the art server by the callers that know its folder. The
-// caches may be used from any thread; misses are never remembered. Pictures
+// caches may be used from any thread; misses are never remembered. A third
+// cache keeps the server's pictures that panels show (keepPicture). Pictures
 // that something else holds (a view or layer shows them) stay cached; of
 // those that only the caches hold, the decoded pixels stay within
 // kKeptBytes, the pictures used least lately going first.
@@ -33,6 +34,12 @@ class ImageCache {
     };
 
     static constexpr const char* kDownloadFolder = "download_images";
+    // What the art downloaded into kDownloadFolder may take on disk: the art
+    // the bundle's tables name (49 floor kinds, 86 resident parts) at the
+    // sizes the game draws on a screen of scale 2 (596 × 243 and 100 × 140
+    // pixels), at four bytes a pixel, is about 33 MB; this is twice that.
+    // Past it, art is refused and the bundle's picture shows in its place.
+    static constexpr std::size_t kDownloadBudget = 64u << 20;
     // The decoded pixels kept of pictures nothing but the caches holds.
     static constexpr std::size_t kKeptBytes = 8u << 20;
 
@@ -63,8 +70,9 @@ class ImageCache {
     // "Citizens") is fetched and stored in "download_images"; then the
     // picture, decoded once, in the caches (the bitmap one when `cgImage`).
     // None when the name is unsafe as a file name, or nothing came back, or
-    // not a picture, or one larger than the folder's art may be (one error
-    // line). Never call it on the main thread.
+    // not a picture, or one larger than the folder's art may be, or the
+    // downloaded art would pass kDownloadBudget (one error line; a full
+    // folder is not even asked for). Never call it on the main thread.
     static ui::ImagePtr downLoadImageFromNet(const std::string& name, const std::string& pre, bool cgImage);
     // The same without keeping the picture (the art pass): whether it was stored.
     static bool storeImageFromNet(const std::string& name, const std::string& pre);
@@ -76,8 +84,19 @@ class ImageCache {
     // Low memory: drops every decoded image held by nothing but the cache
     // (except names containing "btn"), every such bitmap, and purges QYImage.
     static void removeAllImages();
+    // The server's pictures a panel shows (icons, avatars, notice pictures),
+    // by a key the panel chooses, in a cache of their own that counts in the
+    // same budget: those no view shows leave first, least lately used first.
+    // The picture kept under the key (another one kept there meanwhile wins).
+    static ui::ImagePtr keepPicture(const std::string& key, ui::ImagePtr image);
+    // The picture kept under the key; none when it never was or has left.
+    static ui::ImagePtr findPicture(const std::string& key);
+    // Drops the pictures whose keys start with `prefix` (their panel closed).
+    static void removePictures(const std::string& prefix);
     // The decoded bytes of the pictures only the caches hold now.
     static std::size_t keptBytes();
+    // The bytes of the files in kDownloadFolder now.
+    static std::size_t downloadedBytes();
 
     // The address of art on the server: "<base>/normal/<pre>/<name>", or on a
     // scale-2 screen "<base>/hd/<pre>/<stem>@2x.png".

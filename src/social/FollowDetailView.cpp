@@ -1,5 +1,6 @@
 #include "social/FollowDetailView.h"
 
+#include "shell/ImageCache.h"
 #include "shell/MainView.h"
 #include "shell/QYGlobal.h"
 #include "shell/UIColorCreate.h"
@@ -10,6 +11,8 @@
 namespace {
 
 std::string gAvatarService;
+// The avatars' keys in the image cache: this before the follower id.
+constexpr const char* kAvatarKey = "avatar ";
 
 // A follower id as the server may send it: a number or decimal text; 0 for anything else.
 std::int64_t idOf(const platform::Value& value) {
@@ -63,6 +66,11 @@ std::string FollowDetailView::avatarAddress(std::int64_t id) {
 
 FollowDetailView::~FollowDetailView() {
     if (downloadQueue_) downloadQueue_->cancelAll();
+    IconList::dropPictures(this);
+}
+
+ui::ImagePtr FollowDetailView::photo(const std::string& key) {
+    return ImageCache::findPicture(kAvatarKey + key);
 }
 
 bool FollowDetailView::isNeedFullScreen() { return QYGlobal::isiPhone5(); }
@@ -98,6 +106,15 @@ void FollowDetailView::onClose() {
     PopView::onClose();
 }
 
+void FollowDetailView::removeFromSuperview() {
+    // However the panel goes, its downloads end, the decodes still waiting
+    // are dropped and its avatars leave the image cache.
+    downloadQueue_.reset();
+    IconList::dropPictures(this);
+    ImageCache::removePictures(kAvatarKey);
+    PopView::removeFromSuperview();
+}
+
 // The last page is the one the server says is last; a count of pages below
 // the page held (0, missing) promises nothing more either.
 std::string FollowDetailView::nextText() const {
@@ -119,20 +136,22 @@ void FollowDetailView::downloadPhoto(const platform::Value& entry) {
     std::string url = avatarAddress(id);
     if (url.empty() || !downloadQueue_) return;
     std::string key = idText(entry["id"]);
-    photoDic_.emplace(key, nullptr); // the placeholder until it arrives
+    photoDic_[key] = false; // the placeholder until it arrives
     std::weak_ptr<View> weak = weak_from_this();
-    downloadQueue_->get(url, [weak, key](platform::HttpClient::Result result) {
+    downloadQueue_->get(url, [this, weak, key](platform::HttpClient::Result result) {
         if (!result.succeeded() || weak.expired()) return;
-        IconList::decodePicture(std::move(result.body), [weak, key](ui::ImagePtr image) {
-            auto self = std::dynamic_pointer_cast<FollowDetailView>(weak.lock());
-            // Not a picture, or the panel closed meanwhile.
-            if (self && image && self->downloadQueue_) self->photoArrived(key, image);
-        });
+        IconList::decodePicture(std::move(result.body), IconList::kAvatar, this,
+                                [weak, key](ui::ImagePtr image) {
+                                    auto self = std::dynamic_pointer_cast<FollowDetailView>(weak.lock());
+                                    // Not a picture, or the panel closed meanwhile.
+                                    if (self && image && self->downloadQueue_) self->photoArrived(key, image);
+                                });
     });
 }
 
-void FollowDetailView::photoArrived(const std::string& key, const ui::ImagePtr& image) {
-    photoDic_[key] = image;
+void FollowDetailView::photoArrived(const std::string& key, ui::ImagePtr image) {
+    photoDic_[key] = true;
+    image = ImageCache::keepPicture(kAvatarKey + key, std::move(image));
     for (std::size_t row = 0; row < list_.count(); ++row) {
         if (idText(list_.at(row)["id"]) != key) continue;
         auto cell = std::dynamic_pointer_cast<FollowDetailCell>(
@@ -164,8 +183,11 @@ ui::TableViewCellPtr FollowDetailView::cellForRowAtIndexPath(ui::TableView& tabl
     }
     const platform::Value& entry = list_.at(row);
     cell->update(entry, nullptr);
-    auto found = photoDic_.find(idText(entry["id"]));
-    cell->photoView()->setImage(found != photoDic_.end() ? found->second : nullptr);
+    const std::string key = idText(entry["id"]);
+    ui::ImagePtr avatar = photo(key);
+    cell->photoView()->setImage(avatar);
+    if (auto found = photoDic_.find(key); found != photoDic_.end() && found->second && !avatar)
+        downloadPhoto(entry); // it arrived, and the image cache let it go since
     return cell;
 }
 

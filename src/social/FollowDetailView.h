@@ -50,6 +50,7 @@ class FollowDetailView : public PopView, public ui::TableViewDataSource, public 
     void updateAfterInited(const platform::Value& info) override;
     void drawbackGround() override;
     void onClose() override;
+    void removeFromSuperview() override;
     void onLoadNextPage();
 
     int numberOfRowsInSection(ui::TableView& table, int section) override;
@@ -62,20 +63,25 @@ class FollowDetailView : public PopView, public ui::TableViewDataSource, public 
     int totalNumber() const { return totalNumber_; }
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
     const std::shared_ptr<ui::Label>& nextLabel() const { return nextLabel_; }
-    // The downloaded avatars by follower id.
-    const std::map<std::string, ui::ImagePtr>& photoDic() const { return photoDic_; }
+    // The followers whose avatars were asked for, by id: true once one
+    // arrived (kept in the image cache while the panel is open, within its
+    // budget: one the cache let go of is asked for again when its row shows),
+    // false while on its way, or for good when none came.
+    const std::map<std::string, bool>& photoDic() const { return photoDic_; }
+    // The avatar of a follower id in the image cache, if it is there.
+    static ui::ImagePtr photo(const std::string& key);
 
   private:
     std::string nextText() const;
     void downloadPhoto(const platform::Value& entry);
     // A decoded avatar: kept and shown in the rows of its follower.
-    void photoArrived(const std::string& key, const ui::ImagePtr& image);
+    void photoArrived(const std::string& key, ui::ImagePtr image);
 
     platform::Value list_ = platform::Value::Array{};
     int pageNumber_ = 0;
     int totalNumber_ = 0;
     std::unique_ptr<platform::HttpClient> downloadQueue_;
-    std::map<std::string, ui::ImagePtr> photoDic_;
+    std::map<std::string, bool> photoDic_;
     std::shared_ptr<ui::Label> nextLabel_;
     std::shared_ptr<ui::TableView> tableView_;
 };

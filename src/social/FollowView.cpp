@@ -122,7 +122,9 @@ void FollowView::loadPicture(const std::string& url) {
         platform::HttpClient::Request request = platform::HttpClient::Request::get(url);
         request.followRedirects = true;
         platform::HttpClient::Result result = platform::HttpClient::fetch(request, config);
-        return result.succeeded() && !result.body.empty() ? ui::Image::fromPngData(result.body) : nullptr;
+        return result.succeeded() && !result.body.empty()
+                   ? IconList::pictureOf(result.body, IconList::kInviterPicture)
+                   : nullptr;
     };
     std::weak_ptr<View> weak = weak_from_this();
     auto done = [weak](ui::ImagePtr image) {
@@ -135,7 +137,8 @@ void FollowView::loadPicture(const std::string& url) {
         self->photoView_->setFrame(ui::Rect(2, 2, 40, 40));
         self->photoFrame_->addSubview(self->photoView_);
     };
-    scene->citizenDownloadQueue().async(std::move(job), ui::Application::getInstance().runLoop(), std::move(done));
+    scene->citizenDownloadQueue().async(this, std::move(job), ui::Application::getInstance().runLoop(),
+                                        std::move(done));
 }
 
 void FollowView::setServerID(const std::string& uid) {
@@ -186,5 +189,7 @@ void FollowView::onClose() { removeFromSuperview(); }
 
 void FollowView::removeFromSuperview() {
     if (LetterSendTask* task = LetterSendTask::getInstance()) task->clearLetter();
+    // The picture's fetch, if it still waits, goes with the popup.
+    if (MainView* scene = MainView::instanceIfMade()) scene->citizenDownloadQueue().cancel(this);
     ShowBaseView::removeFromSuperview();
 }

@@ -52,13 +52,30 @@ constexpr png_uint_32 kMaxCachedChunks = 16;
 // it (palette and grey to RGB, transparency to alpha, 16 bits to 8, alpha
 // premultiplied), but without the second surface cairo's RGB24 result needs
 // to become ARGB32: a tall opaque sky costs one picture's memory, not two.
+//
+// Reading ends with the last row: once it is written, whatever the
+// compressed stream still holds is never read, let alone inflated (libpng
+// would otherwise inflate the rest of the stream to check that it ends, and
+// a small file can hold gigabytes of it).
 struct PngRead {
     const std::string& bytes;
     size_t offset = 0;
+    // Set (between setjmp and longjmp) around the last call for a row.
+    volatile bool lastCall = false;
+    // Whether that call takes pixels from the stream (an interlaced
+    // picture's last call may be for a row its last pass skips).
+    volatile bool lastRowHasPixels = true;
+    volatile bool lastRowWritten = false;
+    // The last row was written and the reader asked for more.
+    volatile bool pastTheRows = false;
 };
 
 void readPngBytes(png_structp png, png_bytep data, size_t length) {
     auto* in = static_cast<PngRead*>(png_get_io_ptr(png));
+    if (in->lastCall && (in->lastRowWritten || !in->lastRowHasPixels)) {
+        in->pastTheRows = true;
+        png_error(png, "past the last row");
+    }
     if (in->bytes.size() - in->offset < length) png_error(png, "the picture ends early");
     std::memcpy(data, in->bytes.data() + in->offset, length);
     in->offset += length;
@@ -76,8 +93,15 @@ inline std::uint8_t multiplyAlpha(unsigned alpha, unsigned color) {
     return static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
 }
 
+// Notes that the row of the last call is being written.
+void noteRow(png_structp png) {
+    auto* in = static_cast<PngRead*>(png_get_io_ptr(png));
+    if (in->lastCall) in->lastRowWritten = true;
+}
+
 // R, G, B, A bytes to native-endian premultiplied ARGB, in place.
-void premultiplyRow(png_structp, png_row_infop row, png_bytep data) {
+void premultiplyRow(png_structp png, png_row_infop row, png_bytep data) {
+    noteRow(png);
     for (size_t i = 0; i < row->rowbytes; i += 4) {
         std::uint8_t* p = data + i;
         const unsigned alpha = p[3];
@@ -96,7 +120,8 @@ void premultiplyRow(png_structp, png_row_infop row, png_bytep data) {
 }
 
 // R, G, B, filler bytes to native-endian opaque ARGB, in place.
-void opaqueRow(png_structp, png_row_infop row, png_bytep data) {
+void opaqueRow(png_structp png, png_row_infop row, png_bytep data) {
+    noteRow(png);
     for (size_t i = 0; i < row->rowbytes; i += 4) {
         std::uint8_t* p = data + i;
         std::uint32_t pixel = 0xffu << 24 | unsigned(p[0]) << 16 | unsigned(p[1]) << 8 | p[2];
@@ -123,7 +148,61 @@ cairo_surface_t* uncleared(int width, int height) {
     return surface;
 }
 
+std::uint32_t bigEndian32(const std::string& bytes, size_t at) {
+    std::uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i)
+        v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+}
+
+// The bytes the rows of a PNG take before compression, each with its filter
+// byte, from the header chunk: every pass of an interlaced picture counted.
+std::uint64_t rawPixelBytes(std::uint64_t width, std::uint64_t height, unsigned depth, unsigned colorType,
+                            bool interlaced) {
+    unsigned channels = colorType == 2 ? 3 : colorType == 4 ? 2 : colorType == 6 ? 4 : 1;
+    auto rows = [&](std::uint64_t w, std::uint64_t h) {
+        return w == 0 || h == 0 ? 0 : h * (1 + (w * depth * channels + 7) / 8);
+    };
+    if (!interlaced) return rows(width, height);
+    static constexpr unsigned kStartX[7] = {0, 4, 0, 2, 0, 1, 0}, kStepX[7] = {8, 8, 4, 4, 2, 2, 1};
+    static constexpr unsigned kStartY[7] = {0, 0, 4, 0, 2, 0, 1}, kStepY[7] = {8, 8, 8, 4, 4, 2, 2};
+    std::uint64_t total = 0;
+    for (int pass = 0; pass < 7; ++pass) {
+        std::uint64_t w =
+            width > kStartX[pass] ? (width - kStartX[pass] + kStepX[pass] - 1) / kStepX[pass] : 0;
+        std::uint64_t h =
+            height > kStartY[pass] ? (height - kStartY[pass] + kStepY[pass] - 1) / kStepY[pass] : 0;
+        total += rows(w, h);
+    }
+    return total;
+}
+
+// Whether the compressed pixels (the IDAT chunks together) are in proportion
+// to the pixels the header declares. Compression may grow data that does
+// not compress by an eighth at most (less for a sane encoder); a stream
+// larger than that holds something else than these pixels, and is refused
+// before anything is inflated. The chunks are walked by their lengths alone.
+bool compressedInProportion(const std::string& bytes) {
+    if (bytes.size() < 33) return false;
+    const std::uint64_t raw =
+        rawPixelBytes(bigEndian32(bytes, 16), bigEndian32(bytes, 20), static_cast<unsigned char>(bytes[24]),
+                      static_cast<unsigned char>(bytes[25]), bytes[28] != 0);
+    const std::uint64_t allowed = raw + raw / 8 + (4u << 10);
+    std::uint64_t compressed = 0;
+    for (size_t at = 8; bytes.size() - at >= 12;) {
+        const std::uint64_t length = bigEndian32(bytes, at);
+        if (bytes.compare(at + 4, 4, "IDAT") == 0) {
+            compressed += std::min<std::uint64_t>(length, bytes.size() - at - 12);
+            if (compressed > allowed) return false;
+        }
+        if (length > bytes.size() - at - 12) break; // the file ends inside it: the reader says so
+        at += 12 + static_cast<size_t>(length);
+    }
+    return true;
+}
+
 cairo_surface_t* decodePng(const std::string& bytes) {
+    if (!compressedInProportion(bytes)) return nullptr;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, pngWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (info == nullptr) {
@@ -135,6 +214,10 @@ cairo_surface_t* decodePng(const std::string& bytes) {
     cairo_surface_t* volatile surface = nullptr;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
+        if (in.pastTheRows && surface != nullptr) {
+            cairo_surface_mark_dirty(surface);
+            return surface;
+        }
         if (surface != nullptr) cairo_surface_destroy(surface);
         return nullptr;
     }
@@ -171,11 +254,14 @@ cairo_surface_t* decodePng(const std::string& bytes) {
     if (surface == nullptr) png_error(png, "no memory for the picture");
     unsigned char* data = cairo_image_surface_get_data(surface);
     const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(surface));
+    // The last pass of an interlaced picture holds the odd rows only.
+    in.lastRowHasPixels = passes == 1 || height % 2 == 0;
     for (int pass = 0; pass < passes; ++pass) {
-        for (png_uint_32 y = 0; y < height; ++y)
+        for (png_uint_32 y = 0; y < height; ++y) {
+            in.lastCall = pass == passes - 1 && y == height - 1;
             png_read_row(png, data + y * stride, nullptr);
+        }
     }
-    png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     cairo_surface_mark_dirty(surface);
     return surface;
@@ -195,13 +281,7 @@ std::optional<PngSize> pngSize(const std::string& bytes) {
     if (bytes.size() < 33 || std::memcmp(bytes.data(), kSignature, 8) != 0 ||
         bytes.compare(12, 4, "IHDR") != 0)
         return std::nullopt;
-    auto bigEndian = [&](size_t at) {
-        std::uint32_t v = 0;
-        for (size_t i = 0; i < 4; ++i)
-            v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
-        return v;
-    };
-    std::uint32_t w = bigEndian(16), h = bigEndian(20);
+    std::uint32_t w = bigEndian32(bytes, 16), h = bigEndian32(bytes, 20);
     if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return std::nullopt;
     return PngSize{static_cast<int>(w), static_cast<int>(h)};
 }

@@ -38,8 +38,9 @@ class Image {
     // The same, decoded at once: a file that does not decode gives no image
     // (for files that came from outside and may be fetched again).
     static ImagePtr fromFileNow(const std::string& path, double screenScale = 1);
-    // PNG bytes (scale 1, or the given one); none when they do not decode or
-    // a side is over 4096 pixels.
+    // PNG bytes (scale 1, or the given one); none when they do not decode, a
+    // side is over 4096 pixels or the compressed pixels are larger than the
+    // declared ones could need. Every reading of a PNG ends with its last row.
     static ImagePtr fromPngData(const std::string& bytes, double scale = 1);
     struct PixelSize {
         int width = 0, height = 0;

@@ -76,9 +76,8 @@ struct AppRecommendTest : paneltest::SocialPanelTest {
     std::shared_ptr<AppRecommendCell> cell(AppRecommendView& view, int row) {
         return std::dynamic_pointer_cast<AppRecommendCell>(view.tableView()->cellForRowAtIndexPath({0, row}));
     }
-    ui::ImagePtr cached(AppRecommendView& view, const std::string& url) {
-        auto found = view.iconImages().find(url);
-        return found == view.iconImages().end() ? nullptr : found->second;
+    ui::ImagePtr cached(AppRecommendView&, const std::string& url) {
+        return AppRecommendView::iconImage(url);
     }
     void scrollTo(AppRecommendView& view, double y) {
         view.tableView()->setContentOffset({0, y});
@@ -176,7 +175,8 @@ TEST_F(AppRecommendTest, AFailedIconIsFetchedAgainWhenItsRowIsShownAgain) {
     auto view = openWith(list);
     ASSERT_TRUE(view);
     for (std::size_t attempt = 1; attempt <= 2; ++attempt) {
-        ASSERT_TRUE(waitUntil([&] { return fetches("a.png") == attempt && view->iconImages().empty(); }));
+        ASSERT_TRUE(
+            waitUntil([&] { return fetches("a.png") == attempt && view->iconsOnTheirWay().empty(); }));
         EXPECT_FALSE(cell(*view, 0)->iconView()->image());
         view->tableView()->reloadData(); // the rows are shown again
     }
@@ -184,7 +184,8 @@ TEST_F(AppRecommendTest, AFailedIconIsFetchedAgainWhenItsRowIsShownAgain) {
     EXPECT_EQ(fetches("a.png"), 3u);
     EXPECT_EQ(cell(*view, 0)->iconView()->image(), cached(*view, icon("a.png")));
     // Addresses that are not http or https are never fetched.
-    EXPECT_EQ(view->iconImages().size(), 1u);
+    EXPECT_EQ(fetches("a.png"), 3u);
+    EXPECT_TRUE(view->iconsOnTheirWay().empty());
     EXPECT_FALSE(cell(*view, 1)->iconView()->image());
 }
 
@@ -227,11 +228,12 @@ TEST_F(AppRecommendTest, ClosingThePanelCancelsTheIconsStillOnTheirWay) {
     EXPECT_FALSE(scene->getViewWithTag(2038));
     // Still held here: the cancelled fetch leaves nothing behind, and the
     // picture served afterwards never reaches the panel.
-    ASSERT_TRUE(waitUntil([&] { return view->iconImages().empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return view->iconsOnTheirWay().empty(); }));
     gate.release();
     ASSERT_TRUE(waitUntil([&] { return slowServed == 1; }));
     host->advance(1.0);
-    EXPECT_TRUE(view->iconImages().empty());
+    EXPECT_TRUE(view->iconsOnTheirWay().empty());
+    EXPECT_FALSE(cached(*view, icon("slow.png")));
     view.reset();
     EXPECT_TRUE(weak.expired());
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -70,4 +72,37 @@ TEST(SerialQueueTest, RunsJobsInOrderOnOneThreadAndSurvivesAFailingJob) {
         EXPECT_EQ(id, threads.front());
     ASSERT_EQ(log.errors.size(), 1u);
     EXPECT_NE(log.errors[0].find("disk full"), std::string::npos);
+}
+
+// An owner's jobs that wait are dropped at once, with what they hold; the
+// running job, the other owners' and the untagged ones go on.
+TEST(SerialQueueTest, CancelDropsTheWaitingJobsOfItsOwner) {
+    ManualClock clock;
+    RunLoop loop(clock);
+    SerialQueue queue("pictures");
+    std::promise<void> release;
+    std::promise<void> running;
+    queue.async([&running, held = release.get_future().share()] {
+        running.set_value();
+        held.wait();
+    });
+    running.get_future().wait();
+    int panel = 0, other = 0;
+    auto body = std::make_shared<std::string>(1 << 20, 'x');
+    std::vector<std::string> ran;
+    queue.async(&panel, [&ran, body] { ran.push_back("panel"); });
+    queue.async(
+        &panel, [body] { return 1; }, loop, [&ran](int) { ran.push_back("panel's answer"); });
+    queue.async(&other, [&ran] { ran.push_back("other"); });
+    queue.async([&ran] { ran.push_back("untagged"); });
+    EXPECT_EQ(queue.pendingCount(), 5u);
+
+    queue.cancel(&panel);
+    queue.cancel(nullptr);
+    EXPECT_EQ(queue.pendingCount(), 3u);
+    EXPECT_EQ(body.use_count(), 1) << "the dropped jobs still hold their bytes";
+    release.set_value();
+    queue.waitIdle();
+    loop.advance(0);
+    EXPECT_EQ(ran, (std::vector<std::string>{"other", "untagged"}));
 }

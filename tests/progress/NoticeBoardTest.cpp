@@ -4,7 +4,9 @@
 
 #include "progress/NoticeView.h"
 
+#include "shell/ImageCache.h"
 #include "shell/QYGlobal.h"
+#include "shell/ShellTestSupport.h"
 #include "shell/UIColorCreate.h"
 
 #include "ui/Label.h"
@@ -253,18 +255,63 @@ TEST_F(NoticeBoardTest, AnAnswerAboutAnotherNoticeKeepsItForThatOne) {
     EXPECT_TRUE(received("1061").empty());
 }
 
+// A load running when its board closes ends after it, with nothing to show
+// it in; the loads still waiting go with the board.
 TEST_F(NoticeBoardTest, LoadsOfAClosedBoardChangeNothing) {
-    server.setData("1060", Value::Dictionary{{"list", Value::Array{notice("11", "新楼开张")}},
-                                             {"new", Value::Array{element(2, picture)}}});
+    const std::string waiting = server.gameHost() + "/pic/b.png";
+    server.server().serve("/pic/b.png", testserver::Response::ok(pngBytes(240, 160), "image/png"));
+    server.setData("1060",
+                   Value::Dictionary{{"list", Value::Array{notice("11", "新楼开张")}},
+                                     {"new", Value::Array{element(2, picture), element(2, waiting)}}});
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    const std::string bytes = pngBytes(240, 160);
+    server.server().handle("/pic/a.png", [released, bytes](const testserver::Request&) {
+        released.wait_for(std::chrono::seconds(10));
+        return testserver::Response::ok(bytes, "image/png");
+    });
     std::shared_ptr<NoticeView> board = openBoard();
     ASSERT_TRUE(board);
+    ASSERT_EQ(server.server().requestsFor("/pic/a.png", 1, std::chrono::seconds(10)).size(), 1u);
     std::weak_ptr<NoticeView> gone = board;
     board->onClose();
     board.reset();
     host->advance(1);
     EXPECT_TRUE(gone.expired());
-    drainPictures(); // the load ends after its board: nothing to show it in
+    release->set_value();
+    drainPictures();
     EXPECT_TRUE(fs::exists(pictureFile()));
+    EXPECT_TRUE(server.server().requestsFor("/pic/b.png").empty()) << "the waiting load was not dropped";
+}
+
+// A notice picture larger than a notice's may be (wider than the board's
+// row at half its pixels) is refused from its header and never kept: its
+// place waits as for a picture that failed. A kept picture that the image
+// cache let go of (another notice open, memory low) loads again from its file.
+TEST_F(NoticeBoardTest, AnOversizedPictureIsRefusedAndALetGoPictureLoadsFromItsFile) {
+    const std::string oversized = server.gameHost() + "/pic/wide.png";
+    server.server().serve("/pic/wide.png",
+                          testserver::Response::ok(shelltest::sparsePngBytes(4096, 4096), "image/png"));
+    server.setData("1060",
+                   Value::Dictionary{{"list", Value::Array{notice("11", "新楼开张"), notice("12", "维护")}},
+                                     {"new", Value::Array{element(2, picture), element(2, oversized)}}});
+    std::shared_ptr<NoticeView> board = openBoard();
+    ASSERT_TRUE(board);
+    drainPictures();
+    EXPECT_EQ(board->fixHeightAtIndex(0), 10 + 80 + 12 + 40 + 12);
+    EXPECT_FALSE(fs::exists(dirs.documents() / "notice_image" / (QYGlobal::MD5(oversized) + ".png")));
+    ASSERT_TRUE(fs::exists(pictureFile()));
+
+    server.setData("1061", Value::Dictionary{{"id", 12}, {"new", Value::Array{element(1, "今晚维护")}}});
+    tapTitle(*board, 1); // the other notice opens in its place: nothing shows the picture now
+    ImageCache::removeAllImages();
+    EXPECT_TRUE(board->noticImageCache().at(QYGlobal::MD5(picture))->image.expired());
+    server.server().clearRequests();
+    tapTitle(*board, 0);
+    drainPictures();
+    board->tableView()->reloadData();
+    EXPECT_EQ(board->fixHeightAtIndex(0), 10 + 80 + 12 + 40 + 12);
+    EXPECT_TRUE(server.server().requestsFor("/pic/a.png").empty());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "shell/ImageCache.h"
+#include "shell/IconList.h"
 #include "shell/QYImage.h"
 
 #include "ShellTestSupport.h"
@@ -134,6 +135,59 @@ TEST_F(ImageCacheTest, PicturesOnlyTheCachesHoldStayWithinTheBudget) {
         EXPECT_EQ(lookUp(i), nullptr) << "among the least lately used: " << i;
     for (int i = 5; i < count; ++i)
         EXPECT_NE(lookUp(i), nullptr) << "among the latest: " << i;
+}
+
+// The server's pictures a panel keeps count in the same budget: those no
+// view shows leave, least lately used first; a closing panel drops its own.
+TEST_F(ImageCacheTest, ServerPicturesCountInTheBudget) {
+    const ui::ImagePtr icon = IconList::pictureOf(shelltest::pngBytes(256, 256), IconList::kAppIcon);
+    ASSERT_TRUE(icon);
+    auto key = [](int i) { return "app icon http://127.0.0.1/" + std::to_string(i) + ".png"; };
+    const int count = 48; // 256 KiB each once decoded, half again the budget in all
+    auto shown = ui::make<ui::ImageView>(ImageCache::keepPicture(key(0), icon->cropped({0, 0, 256, 256})));
+    for (int i = 1; i < count; ++i)
+        ImageCache::keepPicture(key(i), icon->cropped({0, 0, 256, 256}));
+    EXPECT_LE(ImageCache::keptBytes(), ImageCache::kKeptBytes);
+    EXPECT_EQ(ImageCache::findPicture(key(0)), shown->image());
+    EXPECT_FALSE(ImageCache::findPicture(key(1))) << "the least lately used leaves first";
+    EXPECT_TRUE(ImageCache::findPicture(key(count - 1)));
+
+    ImageCache::keepPicture("avatar 5", icon->cropped({0, 0, 50, 50}));
+    ImageCache::removePictures("app icon ");
+    EXPECT_FALSE(ImageCache::findPicture(key(0)));
+    EXPECT_FALSE(ImageCache::findPicture(key(count - 1)));
+    EXPECT_TRUE(ImageCache::findPicture("avatar 5")) << "another panel's";
+}
+
+// Each kind of server picture is refused from its header, before a pixel
+// is decoded and with one error line, when it is larger than the size it
+// is drawn at allows; bytes that are no picture give none, silently.
+TEST_F(ImageCacheTest, AServerPictureLargerThanItsKindMayBeIsRefused) {
+    struct Case {
+        const IconList::PictureKind& kind;
+        std::string bytes;
+        bool taken;
+    };
+    const Case cases[] = {
+        {IconList::kAppIcon, shelltest::pngBytes(256, 256), true},
+        {IconList::kAppIcon, shelltest::pngBytes(257, 10), false},
+        {IconList::kAppIcon, shelltest::sparsePngBytes(4096, 4096), false},
+        {IconList::kAvatar, shelltest::pngBytes(50, 50), true},
+        {IconList::kAvatar, shelltest::pngBytes(10, 257), false},
+        {IconList::kInviterPicture, shelltest::sparsePngBytes(1024, 1024), false},
+        {IconList::kNoticePicture, shelltest::pngBytes(640, 1136), true},
+        {IconList::kNoticePicture, shelltest::pngBytes(641, 100), false},
+        {IconList::kNoticePicture, shelltest::sparsePngBytes(580, 4096), false},
+        {IconList::kNoticePicture, "<html>not a picture</html>", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind.name) + ", " + std::to_string(c.bytes.size()) + " bytes");
+        LogCapture log;
+        ui::ImagePtr picture = IconList::pictureOf(c.bytes, c.kind);
+        EXPECT_EQ(picture != nullptr, c.taken);
+        const bool isPicture = ui::Image::pngPixelSize(c.bytes).has_value();
+        EXPECT_EQ(log.errors.size(), c.taken || !isPicture ? 0u : 1u);
+    }
 }
 
 TEST_F(ImageCacheTest, ThreadsShareOneImagePerName) {

@@ -81,7 +81,8 @@ TEST_F(FollowDetailViewTest, PagesAppendAndTheLastRowNeverPromisesAPageThatDoesN
     auto view = panel();
     ASSERT_TRUE(view);
     EXPECT_EQ(asked("1047").back().data["1047"]["update"].stringValue(), "1");
-    ASSERT_TRUE(waitUntil([&] { return view->photoDic().size() == 2 && view->photoDic().at("5") && view->photoDic().at("8"); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return view->photoDic().size() == 2 && view->photo("5") && view->photo("8"); }));
     host->advance(0.5);
     host->render();
     if (const char* dir = std::getenv("TOWER_SCREENSHOT_DIR"))
@@ -124,13 +125,13 @@ TEST_F(FollowDetailViewTest, AvatarsDecodeOnThePictureQueue) {
     press(81);
     auto view = panel();
     ASSERT_TRUE(view);
-    ASSERT_TRUE(waitUntil([&] { return pictures.pendingCount() == 2 || view->photoDic().at("5"); }));
-    EXPECT_FALSE(view->photoDic().at("5")) << "decoded on the main thread";
+    ASSERT_TRUE(waitUntil([&] { return pictures.pendingCount() == 2 || view->photo("5"); }));
+    EXPECT_FALSE(view->photo("5")) << "decoded on the main thread";
     busy.set_value();
-    ASSERT_TRUE(waitUntil([&] { return view->photoDic().at("5") != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return view->photo("5") != nullptr; }));
     auto cell = std::dynamic_pointer_cast<FollowDetailCell>(view->tableView()->cellForRowAtIndexPath({0, 0}));
     ASSERT_TRUE(cell);
-    EXPECT_EQ(cell->photoView()->image(), view->photoDic().at("5"));
+    EXPECT_EQ(cell->photoView()->image(), view->photo("5"));
 }
 
 TEST_F(FollowDetailViewTest, ClosingThePanelCancelsThePendingAvatars) {
@@ -150,7 +151,7 @@ TEST_F(FollowDetailViewTest, ClosingThePanelCancelsThePendingAvatars) {
     host->advance(1.0);
     host->runLoop().runReady();
     if (auto still = weak.lock()) {
-        EXPECT_FALSE(still->photoDic().at("5"));
+        EXPECT_FALSE(still->photo("5"));
     }
 }
 

@@ -2,8 +2,11 @@
 // it draws from. Every kind of PNG must come out byte for byte as cairo's
 // own reader (and its RGB24 painted to ARGB32) gives it: the screenshots are
 // compared pixel for pixel, and the art tool and downloads make all kinds.
+#include "PngStreams.h"
 #include "UiTestSupport.h"
 #include "platform/TempDir.h"
+
+#include "platform/AtomicFile.h"
 
 #include "ui/Image.h"
 
@@ -188,6 +191,83 @@ TEST(PngDecodeTest, EveryKindOfPngReadsAsCairoReadsIt) {
             }
         }
         cairo_surface_destroy(expected);
+    }
+}
+
+// The surface's pixels, row by row, as bytes.
+std::string pixelsOf(cairo_surface_t* surface) {
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface),
+              height = cairo_image_surface_get_height(surface);
+    std::string out;
+    for (int y = 0; y < height; ++y)
+        out.append(reinterpret_cast<const char*>(cairo_image_surface_get_data(surface)) +
+                       static_cast<size_t>(y) * cairo_image_surface_get_stride(surface),
+                   static_cast<size_t>(width) * 4);
+    return out;
+}
+
+// A compressed stream may go on past the rows the header declares (a small
+// file can hold gigabytes more). Reading ends with the last row: here what
+// follows it is cut short, which only a reader that goes on would find. A
+// stream larger than its pixels could ever need is refused unread.
+TEST(PngDecodeTest, ReadingEndsWithTheLastRowAndAStreamOutOfProportionIsRefused) {
+    std::mt19937 random(7);
+    std::string noise(64 << 10, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    const std::string zeros(256 << 10, '\0');
+    struct Case {
+        const char* what;
+        PngKind kind;
+        // After the rows: data compressed with them, and whether the file is cut inside it.
+        const std::string& more;
+        bool cut;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"RGBA, cut after its rows", {"RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false}, zeros, true, true},
+        {"palette, cut after its rows",
+         {"palette", PNG_COLOR_TYPE_PALETTE, 4, true, false},
+         zeros,
+         true,
+         true},
+        // 7 rows: the last pass holds rows 1, 3 and 5, and the last row is in none of its rows.
+        {"interlaced, cut after its rows",
+         {"RGB interlaced", PNG_COLOR_TYPE_RGB, 8, false, true},
+         zeros,
+         true,
+         true},
+        {"zeros past the rows, whole",
+         {"RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false},
+         zeros,
+         false,
+         true},
+        {"64 KiB that do not compress past 13 x 7 grey bits",
+         {"grey 1 bit", PNG_COLOR_TYPE_GRAY, 1, false, false},
+         noise,
+         false,
+         false},
+    };
+    TempDir dir;
+    unsigned seed = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = (dir / "picture.png").string();
+        writePng(path, c.kind, seed++);
+        const std::string original = *platform::AtomicFile::readFile(path);
+        std::vector<std::string> stream = pngtest::deflateParts({pngtest::inflatedRows(original), c.more});
+        if (c.cut) stream[1].resize(stream[1].size() / 2);
+        const std::string bytes = pngtest::withIdats(original, stream, !c.cut);
+        ASSERT_TRUE(platform::AtomicFile::writeFileAtomically(dir / "changed.png", bytes));
+        for (ImagePtr image :
+             {Image::fromPngData(bytes), Image::fromFileNow((dir / "changed.png").string())}) {
+            EXPECT_EQ(image != nullptr, c.reads);
+            if (!image || !c.reads) continue;
+            ImagePtr expected = Image::fromFileNow(path);
+            ASSERT_TRUE(expected);
+            EXPECT_EQ(pixelsOf(image->surface()), pixelsOf(expected->surface()));
+        }
     }
 }
 
