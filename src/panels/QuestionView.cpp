@@ -86,6 +86,10 @@ void QuestionView::initUI() {
     wordCountLabel_ = label(ui::Rect(53, 304, 150, 14), 12, kLightGrey, "");
 
     calculateTextLength();
+    // The panel slides for the keyboard while the player's next tap may
+    // already be on its way (to submit, most often): taps find the panel
+    // where it is drawn, not where it is going.
+    setTouchesFollowDrawing(true);
     std::weak_ptr<ui::View> weak = weak_from_this();
     auto observe = [this, weak](ui::Notices::Name name, void (QuestionView::*fn)()) {
         observers_.push_back(ui::Notices::addObserver(name, [weak, fn](ui::View*) {

@@ -280,25 +280,23 @@ void Layer::drawContents(Canvas& canvas, const Rect& bounds) const {
     if (contents_) canvas.drawImage(*contents_, bounds);
 }
 
-Point Layer::convertToSuperlayer(Point p) const {
-    const State& s = model_;
-    const Transform& t = s.transform;
-    double dx = (p.x - s.bounds.minX() - s.anchorPoint.x * s.bounds.size.width) * t.sx;
-    double dy = (p.y - s.bounds.minY() - s.anchorPoint.y * s.bounds.size.height) * t.sy;
+Point Layer::State::convertToSuperlayer(Point p) const {
+    const Transform& t = transform;
+    double dx = (p.x - bounds.minX() - anchorPoint.x * bounds.size.width) * t.sx;
+    double dy = (p.y - bounds.minY() - anchorPoint.y * bounds.size.height) * t.sy;
     double c = std::cos(t.rotation), n = std::sin(t.rotation);
-    return {s.position.x + t.tx + dx * c - dy * n, s.position.y + t.ty + dx * n + dy * c};
+    return {position.x + t.tx + dx * c - dy * n, position.y + t.ty + dx * n + dy * c};
 }
 
-Point Layer::convertFromSuperlayer(Point p) const {
-    const State& s = model_;
-    const Transform& t = s.transform;
-    double qx = p.x - s.position.x - t.tx, qy = p.y - s.position.y - t.ty;
+Point Layer::State::convertFromSuperlayer(Point p) const {
+    const Transform& t = transform;
+    double qx = p.x - position.x - t.tx, qy = p.y - position.y - t.ty;
     double c = std::cos(t.rotation), n = std::sin(t.rotation);
     double dx = qx * c + qy * n, dy = -qx * n + qy * c;
     dx = t.sx != 0 ? dx / t.sx : 0;
     dy = t.sy != 0 ? dy / t.sy : 0;
-    return {dx + s.bounds.minX() + s.anchorPoint.x * s.bounds.size.width,
-            dy + s.bounds.minY() + s.anchorPoint.y * s.bounds.size.height};
+    return {dx + bounds.minX() + anchorPoint.x * bounds.size.width,
+            dy + bounds.minY() + anchorPoint.y * bounds.size.height};
 }
 
 } // namespace ui

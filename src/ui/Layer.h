@@ -37,6 +37,9 @@ class Layer : public std::enable_shared_from_this<Layer> {
         double opacity = 1;
 
         Rect frame() const;
+        // Converts between the layer's coordinates and its superlayer's, with the layer in this state.
+        Point convertToSuperlayer(Point p) const;
+        Point convertFromSuperlayer(Point p) const;
         // Key paths as in Animation; an unknown key path reads 0 and sets nothing.
         AnimationValue get(const std::string& keyPath) const;
         void set(const std::string& keyPath, const AnimationValue& value);
@@ -176,8 +179,8 @@ class Layer : public std::enable_shared_from_this<Layer> {
     std::uint64_t subtreeStamp() const { return subtreeStamp_; }
 
     // Converts between this layer's coordinates and its superlayer's (model values).
-    Point convertToSuperlayer(Point p) const;
-    Point convertFromSuperlayer(Point p) const;
+    Point convertToSuperlayer(Point p) const { return model_.convertToSuperlayer(p); }
+    Point convertFromSuperlayer(Point p) const { return model_.convertFromSuperlayer(p); }
 
   private:
     friend class View;

@@ -2,10 +2,26 @@
 
 #include "ui/View.h"
 
+#include <vector>
+
 namespace ui {
 
 Point Touch::locationInView(const View* view) const {
-    return view != nullptr ? view->convertPointFrom(point_, nullptr) : point_;
+    if (view == nullptr) return point_;
+    std::vector<const Layer*> chain;
+    for (const Layer* l = &view->layer(); l->superlayer() != nullptr; l = l->superlayer())
+        chain.push_back(l);
+    Point p = point_;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Layer& layer = **it;
+        if (&layer == hold_.layer.get())
+            p = hold_.place.convertFromSuperlayer(p);
+        else if (const View* owner = layer.ownerView())
+            p = owner->touchPointFromSuperview(p);
+        else
+            p = layer.convertFromSuperlayer(p);
+    }
+    return p;
 }
 
 } // namespace ui

@@ -157,11 +157,16 @@ bool View::pointInside(Point p) const {
     return bounds().contains(p);
 }
 
+Point View::touchPointFromSuperview(Point p) const {
+    if (touchesFollowDrawing_) return layer_->presentation().convertFromSuperlayer(p);
+    return layer_->convertFromSuperlayer(p);
+}
+
 View* View::hitTest(Point p) {
     if (isHidden() || !userInteractionEnabled_ || alpha() < 0.01 || !pointInside(p)) return nullptr;
     std::vector<ViewPtr> subs = subviews();
     for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
-        if (View* hit = (*it)->hitTest((*it)->layer_->convertFromSuperlayer(p))) return hit;
+        if (View* hit = (*it)->hitTest((*it)->touchPointFromSuperview(p))) return hit;
     }
     return this;
 }

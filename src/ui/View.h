@@ -92,6 +92,15 @@ class View : public std::enable_shared_from_this<View> {
     // views with user interaction off are skipped with their subviews.
     virtual bool pointInside(Point p) const;
     virtual View* hitTest(Point p);
+    // While a view moves in an animation, touches find it where it is going
+    // (its frame), not where it is drawn on the way. A view that follows its
+    // drawing takes them, with its subviews, where it is drawn; and a touch
+    // that begins on it holds it, until the finger lifts, where it was drawn
+    // at that moment, so that a still finger taps what it came down on.
+    bool touchesFollowDrawing() const { return touchesFollowDrawing_; }
+    void setTouchesFollowDrawing(bool follows) { touchesFollowDrawing_ = follows; }
+    // A point of the superview in this view's coordinates, as touches take it.
+    Point touchPointFromSuperview(Point p) const;
     // By default a view hands its touches to its superview.
     virtual void touchesBegan(const Touch& touch);
     virtual void touchesMoved(const Touch& touch);
@@ -145,6 +154,7 @@ class View : public std::enable_shared_from_this<View> {
     int tag_ = 0;
     bool userInteractionEnabled_ = true;
     bool exclusiveTouch_ = false;
+    bool touchesFollowDrawing_ = false;
     std::vector<std::function<void(View&)>> tapRecognizers_;
 };
 

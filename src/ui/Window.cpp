@@ -49,7 +49,7 @@ void Window::sendTouch(Touch::Phase phase, Point point) {
         if (phase == Touch::Phase::Ended || phase == Touch::Phase::Cancelled) swallowing_ = false;
         return;
     }
-    Touch touch(phase, point, app.mediaTime());
+    Touch touch(phase, point, app.mediaTime(), hold_);
     switch (phase) {
     case Touch::Phase::Began:
         beginTouch(touch);
@@ -68,8 +68,13 @@ void Window::beginTouch(const Touch& touch) {
     touching_ = true;
     moved_ = scrolling_ = false;
     start_ = point;
+    hold_ = {};
     View* hit = hitTest(point);
     target_ = hit != nullptr ? hit->shared_from_this() : shared_from_this();
+    // A view that follows its drawing stays, for this touch, where the finger found it.
+    for (View* v = target_.get(); v != nullptr && !hold_.layer; v = v->superview()) {
+        if (v->touchesFollowDrawing()) hold_ = {v->layerPtr(), v->layer().presentation()};
+    }
     for (View* v = target_.get(); v != nullptr && !scrollView_; v = v->superview()) {
         if (auto* s = dynamic_cast<ScrollView*>(v); s != nullptr && s->isScrollEnabled()) {
             scrollView_ = std::static_pointer_cast<ScrollView>(s->shared_from_this());
@@ -85,7 +90,7 @@ void Window::beginTouch(const Touch& touch) {
         target_ = scrollView_; // the touch only stopped the scrolling
         tapView_.reset();
     }
-    target_->touchesBegan(touch);
+    target_->touchesBegan(Touch(touch.phase(), point, touch.timestamp(), hold_));
 }
 
 // Within the slop the touch belongs to the content; beyond it a scroll view
@@ -102,7 +107,7 @@ void Window::moveTouch(const Touch& touch) {
         if (scrollView_ && scrollView_->canScroll()) {
             scrolling_ = true;
             if (target != scrollView_)
-                target->touchesCancelled(Touch(Touch::Phase::Cancelled, point, touch.timestamp()));
+                target->touchesCancelled(Touch(Touch::Phase::Cancelled, point, touch.timestamp(), hold_));
             scrollView_->beginDragging(point);
             return;
         }
@@ -120,6 +125,7 @@ void Window::finishTouch(const Touch& touch) {
     target_.reset();
     scrollView_.reset();
     tapView_.reset();
+    hold_ = {};
 
     if (scrolled) {
         scrollView->endDragging(point);
@@ -127,7 +133,7 @@ void Window::finishTouch(const Touch& touch) {
     }
     bool ended = touch.phase() == Touch::Phase::Ended;
     if (ended && !moved && tapView && tapView->pointInside(touch.locationInView(tapView.get()))) {
-        target->touchesCancelled(Touch(Touch::Phase::Cancelled, point, touch.timestamp()));
+        target->touchesCancelled(Touch(Touch::Phase::Cancelled, point, touch.timestamp(), touch.hold()));
         tapView->recognizeTap();
     } else if (ended) {
         target->touchesEnded(touch);

@@ -42,6 +42,7 @@ class Window : public View {
     ViewPtr target_;
     std::shared_ptr<ScrollView> scrollView_;
     ViewPtr tapView_;
+    Touch::Hold hold_; // the view that follows its drawing, held where the touch found it
 };
 
 } // namespace ui

@@ -289,3 +289,41 @@ TEST_F(TouchTest, PointsConvertThroughScrollOffsetsAndTransforms) {
     Point back = content->convertPointFrom(scaled, scroll.get());
     EXPECT_NEAR(back.y, 67.5, 1e-9);
 }
+
+// A sheet slides 100 points up in 0.3 s with a button on it; the finger
+// comes down as the slide starts, where the button is drawn (y 300..340) or
+// where it is going (y 200..240). Only a sheet that follows its drawing
+// takes the finger where it is drawn, and holds still for it until it lifts.
+TEST_F(TouchTest, AViewThatFollowsItsDrawingTakesTouchesWhereItIsDrawn) {
+    struct Case {
+        const char* what;
+        bool follows;
+        Point down, up;
+        double hold;
+        bool fires;
+    } cases[] = {
+        {"where it is going, by default", false, {160, 220}, {160, 220}, 0, true},
+        {"where it is drawn, by default", false, {160, 320}, {160, 320}, 0, false},
+        {"where it is drawn, following", true, {160, 320}, {160, 320}, 0, true},
+        {"where it is going, following", true, {160, 220}, {160, 220}, 0, false},
+        {"a still finger lifted after the slide", true, {160, 320}, {160, 320}, 0.4, true},
+        {"a finger that slid off the button", true, {160, 320}, {160, 360}, 0.1, false},
+    };
+    for (const Case& c : cases) {
+        auto sheet = make<View>(Rect(0, 200, 320, 200));
+        auto moving = make<Button>(Rect(100, 100, 120, 40));
+        int fired = 0;
+        moving->setOnTouchUpInside([&](Button&) { ++fired; });
+        sheet->addSubview(moving);
+        sheet->setTouchesFollowDrawing(c.follows);
+        window().addSubview(sheet);
+        View::animate(0.3, [&] { sheet->setFrame(Rect(0, 100, 320, 200)); });
+        host->touch(Touch::Phase::Began, c.down);
+        if (c.up != c.down) host->touch(Touch::Phase::Moved, c.up);
+        advance(c.hold);
+        host->touch(Touch::Phase::Ended, c.up);
+        EXPECT_EQ(fired, c.fires ? 1 : 0) << c.what;
+        sheet->removeFromSuperview();
+        advance(1);
+    }
+}
