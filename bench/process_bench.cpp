@@ -31,7 +31,8 @@
 //     apps' icons, opened from the settings by taps. Counters: the longest
 //     turn of the window's loop that began once the server had sent the input
 //     (TOWER_STEP_REPORT; the game's own start is left out), the process's
-//     peak resident memory and the time from SIGTERM to its end. One run each.
+//     peak resident memory and the time from SIGTERM, once the game has taken
+//     in the input, to its end. One run each.
 // Each repetition is one run; the figures to read are the minimum and the
 // median over the repetitions. `process_bench --write-home=DIR` only writes
 // the 100-floor home into DIR, for timing the program by other means; the
@@ -614,6 +615,23 @@ std::optional<rusage> waitBounded(pid_t pid, double bound) {
     }
 }
 
+// Waits up to `bound` seconds until the process has taken in what it was
+// given: it used less than a tenth of a core over a whole second (the game
+// showing a panel over the tower, or the tower itself, uses far less).
+bool waitQuiet(pid_t pid, double bound) {
+    constexpr double kQuiet = 0.1;
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(bound);
+    double before = cpuSeconds(pid);
+    while (std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        double now = cpuSeconds(pid);
+        if (now < 0) return false;
+        if (now - before < kQuiet) return true;
+        before = now;
+    }
+    return false;
+}
+
 // One kind of hostile input, real or largest, as a player meets it in the
 // window on a small tower: the answer at login (the server holds it until
 // the game's start is over), the page from the settings' row, the icons in
@@ -626,10 +644,11 @@ std::optional<rusage> waitBounded(pid_t pid, double bound) {
 //     the player's taps opened around it (the panel that shows it) is in,
 //     the same for the real input as for the largest;
 //   - peak_rss_mb: the process's peak resident memory over the whole run;
-//   - end_ms: from SIGTERM, a few seconds after the input, to the process's end.
+//   - end_ms: from SIGTERM, once the game has taken in the input (waitQuiet),
+//     to the process's end.
 void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) {
     constexpr double kSettle = 4;    // the splash goes, the game has started (at the least)
-    constexpr double kAfter = 4;     // what the input brings has come
+    constexpr double kAfter = 2;     // what the input brings has come, at the least
     constexpr double kLongest = 600; // the longest the game may take over the answer
     using std::chrono::milliseconds;
     if (!display().ok()) {
@@ -706,6 +725,10 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
             }
         }
         std::this_thread::sleep_for(std::chrono::duration<double>(kAfter));
+        if (!waitQuiet(pid, kLongest)) {
+            stop("the game was still busy", state);
+            break;
+        }
         auto ending = std::chrono::steady_clock::now();
         kill(pid, SIGTERM);
         std::optional<rusage> usage = waitBounded(pid, kLongest);
