@@ -432,14 +432,14 @@ TEST_F(TowerProgramTest, OnADisplayTheWindowShowsItsFirstFrame) {
 }
 
 // TOWER_STEP_REPORT times the window's turns: at its end the program lists
-// the turns of at least the threshold (the game's start from its save is
-// one) and then the longest of them all, with the start of main on the
-// monotonic clock.
+// the turns of at least the threshold (the first picture and the game's
+// start, all that a run of no time has) and then the longest of them all,
+// with the start of main on the monotonic clock.
 TEST_F(TowerProgramTest, TheStepReportListsTheWindowsTurnsAtItsEnd) {
     XDisplay display;
     if (!display.ok()) GTEST_SKIP() << "no X display to open a window on: " << display.error();
     ProgramRun run =
-        runTower("--run 1 --home " + home.path().string(),
+        runTower("--run 0 --home " + home.path().string(),
                  "TOWER_STEP_REPORT=1 SDL_AUDIODRIVER=dummy WAYLAND_DISPLAY= DISPLAY=" + display.name());
     EXPECT_EQ(run.status, 0);
     std::vector<double> listed;
