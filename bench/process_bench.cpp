@@ -70,7 +70,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -432,12 +431,17 @@ void BM_WindowCpu(benchmark::State& state) {
     fs::remove_all(home, ec);
 }
 
-// The resident memory of the process in megabytes (VmRSS), or -1.
-double residentMegabytes(pid_t pid) {
+// A figure of the process's memory in megabytes ("VmRSS:", "VmHWM:"), or -1.
+double statusMegabytes(pid_t pid, const std::string& field) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+        if (line.rfind(field, 0) == 0) return std::stod(line.substr(field.size())) / 1024;
     return -1;
+}
+
+// The resident memory of the process in megabytes (VmRSS), or -1.
+double residentMegabytes(pid_t pid) {
+    return statusMegabytes(pid, "VmRSS:");
 }
 
 // The height of the centre of a panel's close button: the bottom centre's
@@ -601,14 +605,18 @@ double longestStepFrom(const fs::path& log, std::chrono::steady_clock::time_poin
     return longest;
 }
 
-// Waits up to `bound` seconds for the process to end; its resource use when it did.
-std::optional<rusage> waitBounded(pid_t pid, double bound) {
+// Waits up to `bound` seconds for the process to end; when it did, the
+// most it ever had resident, in megabytes (VmHWM, read until its memory is
+// gone). Not the rusage of its end: the program is spawned sharing this
+// process's memory until it loads, and that peak would count as its own.
+std::optional<double> waitForPeak(pid_t pid, double bound) {
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(bound);
+    double peak = -1;
     for (;;) {
+        peak = std::max(peak, statusMegabytes(pid, "VmHWM:"));
         int status = 0;
-        rusage usage{};
-        pid_t done = wait4(pid, &status, WNOHANG, &usage);
-        if (done == pid) return usage;
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) return peak;
         if (done < 0 && errno != EINTR) return std::nullopt;
         if (std::chrono::steady_clock::now() >= until) return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -680,7 +688,7 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
         }
         auto stop = [pid](const std::string& why, benchmark::State& s) {
             kill(pid, SIGKILL);
-            waitBounded(pid, 10);
+            waitForPeak(pid, 10);
             s.SkipWithError((why + ": " + tail(folders().log)).c_str());
         };
         // The game has started once it sent the login's batch (the
@@ -731,9 +739,9 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
         }
         auto ending = std::chrono::steady_clock::now();
         kill(pid, SIGTERM);
-        std::optional<rusage> usage = waitBounded(pid, kLongest);
+        std::optional<double> peak = waitForPeak(pid, kLongest);
         auto ended = std::chrono::steady_clock::now();
-        if (!usage) {
+        if (!peak) {
             stop("the game did not end", state);
             break;
         }
@@ -745,7 +753,7 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
         }
         state.SetIterationTime(std::chrono::duration<double>(ended - start).count());
         state.counters["longest_step_ms"] = longest;
-        state.counters["peak_rss_mb"] = static_cast<double>(usage->ru_maxrss) / 1024;
+        state.counters["peak_rss_mb"] = *peak;
         state.counters["end_ms"] = std::chrono::duration<double, std::milli>(ended - ending).count();
     }
     std::error_code ec;
