@@ -18,5 +18,9 @@ struct RunOptions {
     // says when its first frame went up, counted from `started`, and the
     // program ends there at once, without saving.
     bool firstFrameOnly = false;
+    // For timing what holds the main thread (TOWER_STEP_REPORT=N in the
+    // environment): the window times each turn of its loop and, at the end,
+    // lists the turns of at least N ms and the longest (StepReport). 0: none.
+    double stepReportMs = 0;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };

@@ -2,6 +2,7 @@
 
 #include "EndSignals.h"
 #include "GameStart.h"
+#include "StepReport.h"
 
 #include "ui/sdl/SdlMixerSoundEngine.h"
 #include "ui/sdl/SdlUrlOpener.h"
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 
 #include <malloc.h>
@@ -47,7 +49,13 @@ int WindowRun::run(std::ostream& out) {
     // heap is cut up around what stays.
     std::shared_ptr<platform::Timer> giveBack = loop.addTimer(
         kGiveBackEvery, [](platform::Timer&) { malloc_trim(0); }, platform::RunLoopMode::Common);
+    std::optional<StepReport> steps;
+    if (options_.stepReportMs > 0) {
+        steps.emplace(options_.started, options_.stepReportMs);
+        host_->setTurnHandler([&steps](auto start, auto work) { steps->note(start, work); });
+    }
     host_->run();
+    host_->setTurnHandler(nullptr);
     giveBack->invalidate();
     EndSignals::onReceived(nullptr);
     // The audio device may still be opening on SDL's thread: let it finish
@@ -55,6 +63,10 @@ int WindowRun::run(std::ostream& out) {
     sound->hasDevice();
     game.end();
     out << GameStart::sceneLine() << std::endl;
+    if (steps) {
+        out.flush();
+        steps->write(stderr);
+    }
     return 0;
 }
 

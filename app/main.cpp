@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
@@ -140,6 +141,9 @@ int main(int argc, char** argv) {
     options.secondsGiven = cli.count("--run") > 0;
     const char* firstFrame = std::getenv("TOWER_FIRST_FRAME");
     options.firstFrameOnly = firstFrame != nullptr && *firstFrame != '\0';
+    // TOWER_STEP_REPORT=N: the turns of at least N ms (at least 1; a value that is no number counts as 1).
+    if (const char* steps = std::getenv("TOWER_STEP_REPORT"); steps != nullptr && *steps != '\0')
+        options.stepReportMs = std::max(1.0, std::atof(steps));
     setUpTheHeap();
 
     if (!options.headless && displayPresent()) {

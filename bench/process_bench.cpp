@@ -22,12 +22,26 @@
 //     turn, in the minute after its first and in its last minute (of 10, or
 //     TOWER_SESSION_MINUTES; the mean of the readings after each panel
 //     closed), and the growth between. One run each.
+//   - Hostile inputs (in a build with the tests, whose game server serves
+//     them): the window on a small tower against a game server run by the
+//     benchmark, for the largest answer, page and picture of the game's table
+//     of hostile inputs and a real one of each (HostileInputs.h), each met as
+//     a player meets it: the data-file check at login (held by the server
+//     until the game has started), the announcement page and the recommended
+//     apps' icons, opened from the settings by taps. Counters: the longest
+//     turn of the window's loop that began once the server had sent the input
+//     (TOWER_STEP_REPORT; the game's own start is left out), the process's
+//     peak resident memory and the time from SIGTERM, once the game has taken
+//     in the input, to its end. One run each.
 // Each repetition is one run; the figures to read are the minimum and the
 // median over the repetitions. `process_bench --write-home=DIR` only writes
 // the 100-floor home into DIR, for timing the program by other means; the
 // environment's TOWER_PROGRAM times another build of the program (one that
 // finds its bundle beside it).
 #include "HundredFloorTower.h"
+#ifdef TOWER_HOSTILE_INPUTS
+#include "HostileInputs.h"
+#endif
 
 #include "../tests/shell/XDisplay.h"
 
@@ -48,6 +62,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -242,30 +257,21 @@ class GameWindow {
 
     // The pointer moves to the point, the left button goes down and up.
     void tap(double x, double y) {
-        XWindowAttributes a;
-        XGetWindowAttributes(display_, window_, &a);
-        const double k = std::min(a.width / kScreenWidth, a.height / kScreenHeight);
-        XEvent e{};
-        e.xmotion.type = MotionNotify;
-        e.xmotion.window = window_;
-        e.xmotion.x = static_cast<int>((a.width - kScreenWidth * k) / 2 + x * k);
-        e.xmotion.y = static_cast<int>((a.height - kScreenHeight * k) / 2 + y * k);
-        e.xmotion.same_screen = True;
-        XSendEvent(display_, window_, True, PointerMotionMask, &e);
-        const int px = e.xmotion.x, py = e.xmotion.y;
+        const auto [px, py] = moveTo(x, y);
         for (int type : {ButtonPress, ButtonRelease}) {
-            e = XEvent{};
-            e.xbutton.type = type;
-            e.xbutton.window = window_;
-            e.xbutton.x = px;
-            e.xbutton.y = py;
-            e.xbutton.button = Button1;
-            e.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
-            e.xbutton.same_screen = True;
-            const long mask = type == ButtonPress ? ButtonPressMask : ButtonReleaseMask;
-            XSendEvent(display_, window_, True, mask, &e);
-            XSync(display_, False);
+            sendButton(type, Button1, px, py);
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+
+    // The pointer moves to the point and the wheel turns down that many
+    // notches: the list under the pointer shows what is below.
+    void wheelDown(double x, double y, int notches) {
+        const auto [px, py] = moveTo(x, y);
+        for (int i = 0; i < notches; ++i) {
+            sendButton(ButtonPress, Button5, px, py);
+            sendButton(ButtonRelease, Button5, px, py);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     }
 
@@ -285,6 +291,36 @@ class GameWindow {
     }
 
   private:
+    // The pointer moves to the point of the game's screen; where that is in the window.
+    std::pair<int, int> moveTo(double x, double y) {
+        XWindowAttributes a;
+        XGetWindowAttributes(display_, window_, &a);
+        const double k = std::min(a.width / kScreenWidth, a.height / kScreenHeight);
+        XEvent e{};
+        e.xmotion.type = MotionNotify;
+        e.xmotion.window = window_;
+        e.xmotion.x = static_cast<int>((a.width - kScreenWidth * k) / 2 + x * k);
+        e.xmotion.y = static_cast<int>((a.height - kScreenHeight * k) / 2 + y * k);
+        e.xmotion.same_screen = True;
+        XSendEvent(display_, window_, True, PointerMotionMask, &e);
+        return {e.xmotion.x, e.xmotion.y};
+    }
+
+    // One press or release of a mouse button at a point of the window (the
+    // wheel's notches are the buttons 4 and 5).
+    void sendButton(int type, unsigned button, int px, int py) {
+        XEvent e{};
+        e.xbutton.type = type;
+        e.xbutton.window = window_;
+        e.xbutton.x = px;
+        e.xbutton.y = py;
+        e.xbutton.button = button;
+        e.xbutton.state = type == ButtonRelease ? Button1Mask << (button - Button1) : 0;
+        e.xbutton.same_screen = True;
+        XSendEvent(display_, window_, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
+        XSync(display_, False);
+    }
+
     static constexpr double kScreenWidth = 320, kScreenHeight = 568;
     Display* display_;
     Window window_ = 0;
@@ -395,32 +431,48 @@ void BM_WindowCpu(benchmark::State& state) {
     fs::remove_all(home, ec);
 }
 
-// The resident memory of the process in megabytes (VmRSS), or -1.
-double residentMegabytes(pid_t pid) {
+// A figure of the process's memory in megabytes ("VmRSS:", "VmHWM:"), or -1.
+double statusMegabytes(pid_t pid, const std::string& field) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+        if (line.rfind(field, 0) == 0) return std::stod(line.substr(field.size())) / 1024;
     return -1;
 }
 
-// Opens the menu (☰), one of its items, and closes the panel the item opened
-// with the panel's own close button: the bottom centre's (the art
-// "qy_btn_close1.png", 1 point above the screen's foot, where the menu's own
-// stands too), or the friends' ranking's, top right.
-void openAndClose(GameWindow& window, std::size_t item) {
+// The resident memory of the process in megabytes (VmRSS), or -1.
+double residentMegabytes(pid_t pid) {
+    return statusMegabytes(pid, "VmRSS:");
+}
+
+// The height of the centre of a panel's close button: the bottom centre's
+// (the art "qy_btn_close1.png", 1 point above the screen's foot, where the
+// menu's own stands too).
+double closeButtonY() {
     static const double closeY = [] {
         ui::ImagePtr art = ui::Image::fromFile(std::string(TOWER_BUNDLE_DIR) + "/art/qy_btn_close1.png", 2);
         return 568 - 1 - (art ? art->size().height : 49) / 2;
     }();
+    return closeY;
+}
+
+// Opens the menu (☰) and taps one of its items.
+void tapMenuItem(GameWindow& window, std::size_t item) {
     window.tap(160, 545); // ☰
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     ui::Point at = MenuView::openOffset(item); // from the centre of the menu's close button
-    window.tap(160 + at.x, closeY + at.y);
+    window.tap(160 + at.x, closeButtonY() + at.y);
+}
+
+// Opens the menu (☰), one of its items, and closes the panel the item opened
+// with the panel's own close button: the bottom centre's, or the friends'
+// ranking's, top right.
+void openAndClose(GameWindow& window, std::size_t item) {
+    tapMenuItem(window, item);
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     if (std::string(MenuView::kNames[item]) == "friends")
         window.tap(300, 14);
     else
-        window.tap(160, closeY);
+        window.tap(160, closeButtonY());
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
 }
 
@@ -498,6 +550,233 @@ void BM_WindowMemory(benchmark::State& state) {
     fs::remove_all(home, ec);
 }
 
+#ifdef TOWER_HOSTILE_INPUTS
+
+namespace hostile = bench::hostile;
+
+// A small tower past the guide, for the hostile inputs' runs: its player
+// has met it once before (meetAgain), so that no banner takes the taps.
+const fs::path& hostileHome() {
+    static const fs::path home = [] {
+        fs::path made = folders().root / "hostile-home";
+        bench::writeTowerSave(made, static_cast<double>(std::time(nullptr)), 6, true);
+        return meetAgain(made) ? made : fs::path();
+    }();
+    return home;
+}
+
+// Settings that send the game, its data files and its art to `host`.
+void writeHostSettings(const fs::path& file, const std::string& host) {
+    platform::Value settings = platform::Value::Dictionary{};
+    settings.set("gameHost", host);
+    settings.set("staticHost", host);
+    settings.set("artBase", host + "/res/");
+    std::ofstream(file, std::ios::binary) << settings.toJson();
+}
+
+// The height of the centre of a row of the settings' list (0 the first of
+// its lower section), with the list scrolled to its end: the panel stands
+// 568 − 480 points down, its list 75 points into it and 315 high over 519
+// of content, where the section's rows start at 215, 34 points apart.
+constexpr double settingsRowY(int row) {
+    return (568 - 480) + 75 + 215 + 34 * row + 17 - (519 - 315);
+}
+
+// The steps the program reported (TOWER_STEP_REPORT) that began at or after
+// `from`: the longest one's milliseconds, 0 when none; -1 when the report
+// is not in the log.
+double longestStepFrom(const fs::path& log, std::chrono::steady_clock::time_point from) {
+    std::ifstream in(log);
+    std::vector<std::pair<double, double>> steps; // (start after main's, work), ms
+    double started = -1;
+    for (std::string line; std::getline(in, line);) {
+        double work = 0, at = 0;
+        if (std::sscanf(line.c_str(), "tower: step %lf ms at %lf ms", &work, &at) == 2)
+            steps.push_back({at, work});
+        if (std::size_t p = line.find("main started at ");
+            p != std::string::npos && line.rfind("tower: ", 0) == 0)
+            started = std::atof(line.c_str() + p + 16);
+    }
+    if (started < 0) return -1;
+    const double fromMs = (std::chrono::duration<double>(from.time_since_epoch()).count() - started) * 1000;
+    double longest = 0;
+    for (const auto& [at, work] : steps)
+        if (at >= fromMs) longest = std::max(longest, work);
+    return longest;
+}
+
+// Waits up to `bound` seconds for the process to end; when it did, the
+// most it ever had resident, in megabytes (VmHWM, read until its memory is
+// gone). Not the rusage of its end: the program is spawned sharing this
+// process's memory until it loads, and that peak would count as its own.
+std::optional<double> waitForPeak(pid_t pid, double bound) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(bound);
+    double peak = -1;
+    for (;;) {
+        peak = std::max(peak, statusMegabytes(pid, "VmHWM:"));
+        int status = 0;
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) return peak;
+        if (done < 0 && errno != EINTR) return std::nullopt;
+        if (std::chrono::steady_clock::now() >= until) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// Waits up to `bound` seconds until the process has taken in what it was
+// given: it used less than a tenth of a core over a whole second (the game
+// showing a panel over the tower, or the tower itself, uses far less).
+bool waitQuiet(pid_t pid, double bound) {
+    constexpr double kQuiet = 0.1;
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(bound);
+    double before = cpuSeconds(pid);
+    while (std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        double now = cpuSeconds(pid);
+        if (now < 0) return false;
+        if (now - before < kQuiet) return true;
+        before = now;
+    }
+    return false;
+}
+
+// One kind of hostile input, real or largest, as a player meets it in the
+// window on a small tower: the answer at login (the server holds it until
+// the game's start is over), the page from the settings' row, the icons in
+// the recommended apps' panel opened from the settings. Read from the log
+// and the process's end:
+//   - longest_step_ms: the longest turn of the window's loop (its events,
+//     due work and drawing between two waits) that began once the server had
+//     sent the input, as the program reports it (TOWER_STEP_REPORT): the
+//     game's own start, which is not the input's doing, is left out; what
+//     the player's taps opened around it (the panel that shows it) is in,
+//     the same for the real input as for the largest;
+//   - peak_rss_mb: the process's peak resident memory over the whole run;
+//   - end_ms: from SIGTERM, once the game has taken in the input (waitQuiet),
+//     to the process's end.
+void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) {
+    constexpr double kSettle = 4;    // the splash goes, the game has started (at the least)
+    constexpr double kAfter = 2;     // what the input brings has come, at the least
+    constexpr double kLongest = 600; // the longest the game may take over the answer
+    using std::chrono::milliseconds;
+    if (!display().ok()) {
+        state.SkipWithError(("no X display: " + display().error()).c_str());
+        return;
+    }
+    if (hostileHome().empty()) {
+        state.SkipWithError(("the program failed: " + tail(folders().log)).c_str());
+        return;
+    }
+    fs::path home = folders().root / "hostile-run";
+    for (auto _ : state) {
+        std::error_code ec;
+        fs::remove_all(home, ec);
+        fs::copy(hostileHome(), home, fs::copy_options::recursive, ec);
+        hostile::InputServer server(kind, largest);
+        if (!server.start(kind == hostile::Kind::Answer)) {
+            state.SkipWithError("the benchmark's server did not start");
+            break;
+        }
+        writeHostSettings(home / "settings.json", server.host());
+        auto start = std::chrono::steady_clock::now();
+        pid_t pid = spawnProgram({"--home", home.string(), "--settings", (home / "settings.json").string(),
+                                  "--run", std::to_string(kLongest + 60)},
+                                 {"DISPLAY=" + display().name(), "TOWER_STEP_REPORT=1"});
+        if (pid == 0) {
+            state.SkipWithError("the program did not start");
+            break;
+        }
+        auto stop = [pid](const std::string& why, benchmark::State& s) {
+            kill(pid, SIGKILL);
+            waitForPeak(pid, 10);
+            s.SkipWithError((why + ": " + tail(folders().log)).c_str());
+        };
+        // The game has started once it sent the login's batch (the
+        // announcement's version, 1048, is in it) and its splash has gone.
+        if (!server.askedForAction("1048", std::chrono::seconds(60))) {
+            stop("the game did not log in", state);
+            break;
+        }
+        const auto settled = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                         std::chrono::duration<double>(kSettle));
+        std::this_thread::sleep_until(
+            std::max(settled, std::chrono::steady_clock::now() + std::chrono::seconds(2)));
+        if (kind == hostile::Kind::Answer) {
+            server.release();
+            // The check's table is fetched once the game has taken in the answer.
+            if (!server.asked(
+                    std::string("/xml/") + hostile::kNewerTable, 1,
+                    std::chrono::duration_cast<milliseconds>(std::chrono::duration<double>(kLongest)))) {
+                stop("the game did not take in the data-file check", state);
+                break;
+            }
+        } else {
+            GameWindow window(display().name(), "tower");
+            if (!window.ok()) {
+                stop("no window named tower", state);
+                break;
+            }
+            const bool page = kind == hostile::Kind::Page;
+            const auto* setting =
+                std::find(MenuView::kNames.begin(), MenuView::kNames.end(), std::string("setting"));
+            tapMenuItem(window, static_cast<std::size_t>(setting - MenuView::kNames.begin())); // 设置
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            window.wheelDown(160, 320, 6);
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            window.tap(160, settingsRowY(page ? 4 : 3)); // the announcement, or the recommended apps
+            const bool asked = page ? server.asked("/view/cooperation.php", 1, milliseconds(10000))
+                                    : server.asked(hostile::InputServer::iconPath(hostile::kIcons - 1), 1,
+                                                   milliseconds(10000));
+            if (!asked) {
+                stop(page ? "the announcement did not open" : "the recommended apps did not open", state);
+                break;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::duration<double>(kAfter));
+        if (!waitQuiet(pid, kLongest)) {
+            stop("the game was still busy", state);
+            break;
+        }
+        auto ending = std::chrono::steady_clock::now();
+        kill(pid, SIGTERM);
+        std::optional<double> peak = waitForPeak(pid, kLongest);
+        auto ended = std::chrono::steady_clock::now();
+        if (!peak) {
+            stop("the game did not end", state);
+            break;
+        }
+        const std::optional<std::chrono::steady_clock::time_point> sent = server.sentAt();
+        const double longest = sent ? longestStepFrom(folders().log, *sent) : -1;
+        if (longest < 0) {
+            state.SkipWithError(("no step report: " + tail(folders().log)).c_str());
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(ended - start).count());
+        state.counters["longest_step_ms"] = longest;
+        state.counters["peak_rss_mb"] = *peak;
+        state.counters["end_ms"] = std::chrono::duration<double, std::milli>(ended - ending).count();
+    }
+    std::error_code ec;
+    fs::remove_all(home, ec);
+}
+
+void registerHostileInputs() {
+    for (hostile::Kind kind : {hostile::Kind::Answer, hostile::Kind::Page, hostile::Kind::Picture}) {
+        for (bool largest : {false, true}) {
+            std::string name =
+                std::string("BM_HostileInput/") + hostile::nameOf(kind) + (largest ? "/largest" : "/real");
+            benchmark::RegisterBenchmark(
+                name.c_str(),
+                [kind, largest](benchmark::State& state) { BM_HostileInput(state, kind, largest); })
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kSecond);
+        }
+    }
+}
+
+#endif
+
 // One run per repetition, timed by the run's wall time.
 void asProcessRuns(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)
@@ -518,6 +797,9 @@ int main(int argc, char** argv) {
                                      static_cast<double>(std::time(nullptr)));
         return 0;
     }
+#ifdef TOWER_HOSTILE_INPUTS
+    registerHostileInputs();
+#endif
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -551,6 +551,40 @@ TEST_F(TowerProgramTest, OnADisplayTheWindowShowsItsFirstFrame) {
     EXPECT_FALSE(run.has("running headless"));
 }
 
+// TOWER_STEP_REPORT times the window's turns: at its end the program lists
+// the turns of at least the threshold (the first picture and the game's
+// start, all that a run of no time has) and then the longest of them all,
+// with the start of main on the monotonic clock.
+TEST_F(TowerProgramTest, TheStepReportListsTheWindowsTurnsAtItsEnd) {
+    XDisplay display;
+    if (!display.ok()) GTEST_SKIP() << "no X display to open a window on: " << display.error();
+    ProgramRun run =
+        runTower("--run 0 --home " + home.path().string(),
+                 "TOWER_STEP_REPORT=1 SDL_AUDIODRIVER=dummy WAYLAND_DISPLAY= DISPLAY=" + display.name());
+    EXPECT_EQ(run.status, 0);
+    std::vector<double> listed;
+    double longest = -1, at = -1, started = -1;
+    long long steps = 0;
+    std::size_t sceneLine = run.lines.size(), longestLine = 0;
+    for (std::size_t i = 0; i < run.lines.size(); ++i) {
+        const char* line = run.lines[i].c_str();
+        double ms = 0;
+        if (std::sscanf(line, "tower: step %lf ms at", &ms) == 1) listed.push_back(ms);
+        if (std::sscanf(line,
+                        "tower: longest step %lf ms at %lf ms after the start of main, of %lld steps; "
+                        "main started at %lf s of the monotonic clock",
+                        &longest, &at, &steps, &started) == 4)
+            longestLine = i;
+        if (run.lines[i].rfind("scene:", 0) == 0) sceneLine = i;
+    }
+    ASSERT_GT(steps, 0) << (run.lines.empty() ? "" : run.lines.back());
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(*std::max_element(listed.begin(), listed.end()), longest);
+    EXPECT_GT(at, 0);
+    EXPECT_GT(started, 0);
+    EXPECT_GT(longestLine, sceneLine) << "the report comes when the game has ended";
+}
+
 // Without an audio device the window's game plays on, silent, and says so
 // in one warning line of its own: ALSA's library, which would first print
 // lines of its own about the missing card, is kept quiet. (An ALSA device

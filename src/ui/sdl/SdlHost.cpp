@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -118,15 +119,44 @@ SdlHost::~SdlHost() {
 
 // ---- The loop
 
+namespace {
+
+// One turn of the loop's work, handed to the turn handler (if any) when it
+// ends: before the wait that follows, or where the loop breaks off.
+class Turn {
+  public:
+    explicit Turn(const SdlHost::TurnHandler& handler)
+        : handler_(handler),
+          start_(handler ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point()) {}
+    ~Turn() { end(); }
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+    void end() {
+        if (!handler_ || std::exchange(ended_, true)) return;
+        handler_(start_, std::chrono::steady_clock::now() - start_);
+    }
+
+  private:
+    const SdlHost::TurnHandler& handler_;
+    std::chrono::steady_clock::time_point start_;
+    bool ended_ = false;
+};
+
+} // namespace
+
 void SdlHost::run() {
     using Clock = std::chrono::steady_clock;
     const auto frame =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameInterval));
     // The first picture (the splash) goes up before the first turn, where the
     // game starts from its save.
-    handleEvents();
-    if (!presented_ && !quitting_) drawIfNeeded();
+    {
+        Turn first(onTurn_);
+        handleEvents();
+        if (!presented_ && !quitting_) drawIfNeeded();
+    }
     while (!quitting_) {
+        Turn turn(onTurn_);
         handleEvents();
         if (quitting_) break;
         runDueWork();
@@ -146,6 +176,7 @@ void SdlHost::run() {
             drawIfNeeded();
             now = Clock::now();
         }
+        turn.end();
         // Sleep until an event (a post from another thread is one), the loop's
         // next timer, or the next frame while something moves: no polling.
         std::optional<double> wait = loop_.secondsUntilNextDue();

@@ -87,6 +87,12 @@ class SdlHost {
 
     // Called once, right after the first picture went up on the window.
     void setFirstFrameHandler(std::function<void()> handler) { onFirstFrame_ = std::move(handler); }
+    // Called after each turn of run() (the first picture's included) with
+    // when the turn began and how long its work took: the events handled,
+    // the due work run and the picture drawn, up to the wait that follows.
+    using TurnHandler = std::function<void(std::chrono::steady_clock::time_point start,
+                                           std::chrono::steady_clock::duration work)>;
+    void setTurnHandler(TurnHandler handler) { onTurn_ = std::move(handler); }
 
     // Draws the picture now and writes it as a PNG; false when it cannot be written.
     bool screenshot(const std::string& path);
@@ -139,6 +145,7 @@ class SdlHost {
     SDL_Surface* windowSurface_ = nullptr; // owned by the window; gone when it changes size
     SDL_Surface* picture_ = nullptr;       // the compositor's pixels, in the window's pixel format
     std::function<void()> onFirstFrame_;
+    TurnHandler onTurn_;
     bool presented_ = false;
 
     bool quitting_ = false;
