@@ -23,7 +23,10 @@
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -45,19 +48,104 @@ void addImage(ui::View& view, const ui::ImagePtr& image, const ui::Rect& frame) 
 // The pictures' keys in the image cache: this before the key of the address.
 constexpr const char* kPictureKey = "notice picture ";
 
+// The bytes of a picture kept earlier; none when there is no such file or it
+// is larger than a download may be (not read, with one error line).
+std::optional<std::string> readKept(const std::filesystem::path& file) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error) return std::nullopt;
+    if (size > NoticeView::kMaxPictureBytes) {
+        platform::Log::error(
+            "kept notice picture " + file.filename().string() + " refused unread: " + std::to_string(size) +
+            " bytes, more than a notice picture may have (" +
+            std::to_string(NoticeView::kMaxPictureBytes >> 20) + " MiB); it loads from its address");
+        return std::nullopt;
+    }
+    return platform::AtomicFile::readFile(file);
+}
+
+} // namespace
+
+// Used by the board's loads only, one at a time on imageQueue().
+class NoticeView::PictureBudget {
+  public:
+    // The picture of `key` decoded earlier, while anything still holds it.
+    ui::ImagePtr decoded(const std::string& key) const {
+        auto it = taken_.find(key);
+        return it != taken_.end() ? it->second.image.lock() : nullptr;
+    }
+
+    // The picture in `bytes` for `key`, or none (IconList::pictureOf). A
+    // picture a notice may show is counted from its header, before its
+    // pixels are read, once for its key: past the budget it is refused and
+    // `refused` set.
+    ui::ImagePtr decode(const std::string& key, const std::string& bytes, bool& refused) {
+        std::optional<ui::Image::PixelSize> size = ui::Image::pngPixelSize(bytes);
+        // Bytes that are no picture, or one larger than a notice's may be, take nothing.
+        if (!size || !IconList::kNoticePicture.allows(*size))
+            return IconList::pictureOf(bytes, IconList::kNoticePicture);
+        const std::size_t need = static_cast<std::size_t>(size->width) * size->height * 4;
+        Taken& taken = taken_[key];
+        const std::size_t had = taken.bytes;
+        if (need > had) {
+            if (bytes_ - had + need > kMaxDecodedPictureBytes) {
+                refused = true;
+                if (!std::exchange(refusedOnce_, true))
+                    platform::Log::error("a notice picture refused: its " + std::to_string(size->width) +
+                                         "x" + std::to_string(size->height) +
+                                         " pixels would take the board's pictures past " +
+                                         std::to_string(kMaxDecodedPictureBytes >> 20) +
+                                         " MiB decoded; it and those past it show as not loaded while the "
+                                         "board is open");
+                return nullptr;
+            }
+            bytes_ += need - had;
+            taken.bytes = need;
+        }
+        ui::ImagePtr image = IconList::pictureOf(bytes, IconList::kNoticePicture);
+        if (image) {
+            taken.image = image;
+        } else { // it did not decode after all: what it took is free again
+            bytes_ -= taken.bytes - had;
+            taken.bytes = had;
+        }
+        return image;
+    }
+
+  private:
+    struct Taken {
+        std::size_t bytes = 0;
+        std::weak_ptr<const ui::Image> image;
+    };
+    std::map<std::string, Taken> taken_;
+    std::size_t bytes_ = 0;
+    bool refusedOnce_ = false;
+};
+
+namespace {
+
 // The picture's bytes: the kept file, else a download. An image comes back
-// only when the bytes decode as a notice picture may be; a download that
-// does is kept whole.
+// only when the bytes decode as a notice picture may be and the board's
+// pictures have room for it; a download that does is kept whole. A picture
+// the board decoded before and something still holds is not read again.
 ui::ImagePtr loadPicture(const std::filesystem::path& file, const std::string& address,
-                         const platform::HttpClient::Config& config) {
-    if (std::optional<std::string> kept = platform::AtomicFile::readFile(file))
-        if (ui::ImagePtr image = IconList::pictureOf(*kept, IconList::kNoticePicture)) return image;
-    if (!IconList::isPictureAddress(address)) return nullptr;
+                         const platform::HttpClient::Config& config, const std::string& key,
+                         NoticeView::PictureBudget& budget, NoticeImageItem& item) {
+    if (ui::ImagePtr image = budget.decoded(key)) return image;
+    if (item.refused.load()) return nullptr;
+    bool refused = false;
+    if (std::optional<std::string> kept = readKept(file))
+        if (ui::ImagePtr image = budget.decode(key, *kept, refused)) return image;
+    if (refused || !IconList::isPictureAddress(address)) {
+        item.refused.store(refused);
+        return nullptr;
+    }
     platform::HttpClient::Request request = platform::HttpClient::Request::get(address);
     request.followRedirects = true;
     platform::HttpClient::Result result = platform::HttpClient::fetch(request, config);
     if (!result.succeeded() || result.body.empty()) return nullptr;
-    ui::ImagePtr image = IconList::pictureOf(result.body, IconList::kNoticePicture);
+    ui::ImagePtr image = budget.decode(key, result.body, refused);
+    item.refused.store(refused);
     if (!image) return nullptr;
     std::string error;
     if (!platform::AtomicFile::writeFileAtomically(file, result.body, &error))
@@ -98,6 +186,7 @@ void NoticeView::update(const platform::Value& info) {
     newList_ = info["new"].isArray() ? info["new"] : platform::Value(platform::Value::Array{});
     if (noticeList_.count() > 0) noticeDic_[idKey(noticeList_.at(0)["id"])] = newList_;
     noticImageCache_.clear();
+    pictureBudget_ = std::make_shared<PictureBudget>();
     currentIndex_ = 0;
     tableView_ = PanelList::makeTable(ui::Rect(15, 62, 290, QYGlobal::height() - 132));
     tableView_->setDataSource(this);
@@ -253,7 +342,8 @@ int NoticeView::getHeightWithType(int type, const platform::Value& content) {
     // A picture the image cache let go of loads again (from its kept file).
     if (item->state.load() == NoticeImageItem::kLoaded && !image)
         item->state.store(NoticeImageItem::kNotLoaded);
-    if (item->state.load() == NoticeImageItem::kNotLoaded) loadImage(key, address, item);
+    if (item->state.load() == NoticeImageItem::kNotLoaded && !item->refused.load())
+        loadImage(key, address, item);
     return static_cast<int>(getImageSize(image).height);
 }
 
@@ -309,10 +399,14 @@ void NoticeView::loadImage(const std::string& key, const std::string& address,
     platform::HttpClient::Config config =
         platform::HttpClient::Config::fromSettings(ControllerSetup::current().settings);
     config.maxBodyBytes = kMaxPictureBytes;
+    if (!pictureBudget_) pictureBudget_ = std::make_shared<PictureBudget>();
     std::weak_ptr<View> weak = weak_from_this();
     int remembered = currentIndex_;
     imageQueue().async(
-        this, [file, address, config] { return loadPicture(file, address, config); },
+        this,
+        [file, address, config, key, budget = pictureBudget_, item] {
+            return loadPicture(file, address, config, key, *budget, *item);
+        },
         ui::Application::getInstance().runLoop(),
         [weak, item, remembered, key](ui::ImagePtr image) {
             if (!image) {

@@ -23,9 +23,13 @@
 // Pictures load on imageQueue(): read from Documents "notice_image/<md5 of
 // the address>.png", else downloaded (http and https only, at most
 // kMaxPictureBytes) and kept there once they decode as an image no larger
-// than IconList::kNoticePicture. The image cache holds them, within its
-// budget, while the board is open (one it let go of loads again from its
-// file); closing the board drops the loads still waiting.
+// than IconList::kNoticePicture; a kept file larger than a download may be
+// is not read. The image cache holds them, within its budget, while the
+// board is open (one it let go of loads again from its file); closing the
+// board drops the loads still waiting. What one board's pictures take
+// decoded stays within kMaxDecodedPictureBytes: each picture is counted
+// once, from its header before its pixels are read, and one past the budget
+// is refused (one error line for the board's first) and shows as not loaded.
 //
 // Rows: each notice's title (30 points), and below the open one its content.
 class NoticeView : public PopView, public ui::TableViewDataSource, public ui::TableViewDelegate {
@@ -34,6 +38,12 @@ class NoticeView : public PopView, public ui::TableViewDataSource, public ui::Ta
     static constexpr double kTitleHeight = 30;
     static constexpr std::size_t kMaxPictureBytes = 4u << 20;
     static constexpr const char* kImageFolder = "notice_image/";
+    // What the pictures of one board may take decoded, at four bytes a
+    // pixel: eleven of the largest a notice picture may be, some forty
+    // across the board's row (580 × 360 pixels).
+    static constexpr std::size_t kMaxDecodedPictureBytes = 32u << 20;
+    // The board's account of its pictures' decoded bytes, shared with their loads.
+    class PictureBudget;
 
     ~NoticeView() override;
 
@@ -100,4 +110,5 @@ class NoticeView : public PopView, public ui::TableViewDataSource, public ui::Ta
     ui::Font labelFont_{"ArialRoundedMTBold", 12};
     std::shared_ptr<ui::TableView> tableView_;
     bool picturesDropped_ = false; // closed: its pictures are no longer kept
+    std::shared_ptr<PictureBudget> pictureBudget_;
 };

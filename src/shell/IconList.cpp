@@ -53,7 +53,7 @@ std::unique_ptr<platform::HttpClient> IconList::pictureClient() {
 ui::ImagePtr IconList::pictureOf(const std::string& bytes, const PictureKind& kind) {
     std::optional<ui::Image::PixelSize> size = ui::Image::pngPixelSize(bytes);
     if (!size) return nullptr;
-    if (size->width > kind.maxWidth || size->height > kind.maxHeight) {
+    if (!kind.allows(*size)) {
         platform::Log::error(std::string(kind.name) + " refused: " + std::to_string(size->width) + "x" +
                              std::to_string(size->height) + " pixels, more than it may have (" +
                              std::to_string(kind.maxWidth) + "x" + std::to_string(kind.maxHeight) +

@@ -28,7 +28,8 @@ class IconList {
     // table at (0, 44, screen width, screen height - 44) with the panel's
     // data source and delegate, added to the panel.
     static std::shared_ptr<ui::TableView> layOut(PopView& panel, const std::string& title, double closeX,
-                                                 ui::TableViewDataSource* source, ui::TableViewDelegate* delegate);
+                                                 ui::TableViewDataSource* source,
+                                                 ui::TableViewDelegate* delegate);
     // The bar "qy_web_title.png" in its own size at the origin, beneath everything.
     static void drawTitleBar(ui::View& panel);
 
@@ -38,6 +39,11 @@ class IconList {
         const char* name; // for the error line
         int maxWidth;
         int maxHeight;
+
+        // Whether a picture of that size may be one of this kind.
+        constexpr bool allows(const ui::Image::PixelSize& size) const {
+            return size.width <= maxWidth && size.height <= maxHeight;
+        }
     };
     // The recommended apps' icons and the followers' avatars (50 × 50
     // points), the inviter's picture (40 × 40).

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -177,17 +178,28 @@ std::size_t folderBytes(const fs::path& folder) {
     return total;
 }
 
-// Held while the downloaded art's room is weighed and a file written, so that
-// the queues that fetch art never pass the budget together.
-std::mutex& storeMutex() {
-    static std::mutex mutex;
-    return mutex;
+// The downloaded art's room. Its lock is held while the room is weighed and
+// a file written, so that the queues that fetch art never pass the budget
+// together. An art folder refused for room is noted until its art finds room
+// again: only the first refusal says so, in one line, and those after it,
+// the rest of an art pass or a floor asking again, say nothing.
+struct Room {
+    std::mutex mutex;
+    std::set<std::string> full; // folders ("Floors", "Citizens") whose art found no room
+};
+
+Room& room() {
+    static Room r;
+    return r;
 }
 
-void refuseForRoom(const std::string& name) {
-    platform::Log::error("art download of " + name + " refused: the downloaded art would pass its " +
+// Under room().mutex.
+void refuseForRoom(const std::string& name, const std::string& pre) {
+    if (!room().full.insert(pre).second) return;
+    platform::Log::error("art download of " + name + " refused, and the " + pre +
+                         " art after it while there is no room: the downloaded art would pass its " +
                          std::to_string(ImageCache::kDownloadBudget >> 20) +
-                         " MiB on disk; the bundle's picture shows in its place");
+                         " MiB on disk; the bundle's pictures show in their place");
 }
 
 // The art fetched, checked and stored in "download_images": the picture,
@@ -211,11 +223,12 @@ ui::ImagePtr fetchArt(const std::string& name, const std::string& pre) {
     const ImageCache::ArtLimit limit = ImageCache::artLimit(pre);
     {
         // Asked for only while the folder has room for the largest picture of its kind.
-        std::lock_guard lock(storeMutex());
+        std::lock_guard lock(room().mutex);
         if (roomLeft() < limit.maxFileBytes) {
-            refuseForRoom(name);
+            refuseForRoom(name, pre);
             return nullptr;
         }
+        room().full.erase(pre);
     }
     ImageCache::Fetch fetch =
         current.fetch
@@ -245,9 +258,9 @@ ui::ImagePtr fetchArt(const std::string& name, const std::string& pre) {
         return nullptr;
     }
     makeDownloadDir(current);
-    std::lock_guard lock(storeMutex());
+    std::lock_guard lock(room().mutex);
     if (data->size() > roomLeft()) {
-        refuseForRoom(name);
+        refuseForRoom(name, pre);
         return nullptr;
     }
     std::string error;
@@ -282,6 +295,10 @@ ImageCache::Setup ImageCache::setup() {
 }
 
 void ImageCache::resetForTests() {
+    {
+        std::lock_guard roomLock(room().mutex);
+        room().full.clear();
+    }
     State& s = state();
     std::lock_guard lock(s.mutex);
     s.setup = {};

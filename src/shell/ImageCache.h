@@ -70,9 +70,11 @@ class ImageCache {
     // "Citizens") is fetched and stored in "download_images"; then the
     // picture, decoded once, in the caches (the bitmap one when `cgImage`).
     // None when the name is unsafe as a file name, or nothing came back, or
-    // not a picture, or one larger than the folder's art may be, or the
-    // downloaded art would pass kDownloadBudget (one error line; a full
-    // folder is not even asked for). Never call it on the main thread.
+    // not a picture, or one larger than the folder's art may be (one error
+    // line), or the downloaded art would pass kDownloadBudget (a full folder
+    // is not even asked for; one error line for the first of the folder's
+    // art refused, none for those after it until its art finds room again).
+    // Never call it on the main thread.
     static ui::ImagePtr downLoadImageFromNet(const std::string& name, const std::string& pre, bool cgImage);
     // The same without keeping the picture (the art pass): whether it was stored.
     static bool storeImageFromNet(const std::string& name, const std::string& pre);

@@ -311,8 +311,8 @@ void HostileInputTest::page() {
 // kind's picture at the largest file a floor's art may be (the art server's
 // body a 1024 x 512 picture, stored uncompressed, padded to the limit): the
 // art pass stores what the downloaded art's budget holds and refuses the
-// rest, a line each, without asking for it once the folder is full; the
-// refused kinds keep showing the bundle's picture, and the game ends.
+// rest, with one line in all, without asking for it once the folder is
+// full; the refused kinds keep showing the bundle's picture, and the game ends.
 void HostileInputTest::artSet() {
     static const std::string kTable = "sys_floor_zh-Hans";
     constexpr int kFirstKind = 6101;
@@ -364,15 +364,21 @@ void HostileInputTest::artSet() {
     // What the disk holds stays within the budget.
     const std::filesystem::path downloads = home.documents() / ImageCache::kDownloadFolder;
     EXPECT_LE(ImageCache::downloadedBytes(), ImageCache::kDownloadBudget);
+    // One line says the folder is full, at the first picture refused; the
+    // rest of the pass is refused without a line each.
     std::size_t stored = 0, refused = 0, asked = 0;
     for (const std::string& name : names) {
         const bool kept = std::filesystem::exists(downloads / name);
         const std::size_t lines =
             std::count_if(log.errors.begin(), log.errors.end(),
                           [&](const std::string& line) { return line.find(name) != std::string::npos; });
-        EXPECT_EQ(lines, kept ? 0u : 1u) << name;
+        EXPECT_EQ(lines, !kept && refused == 0 ? 1u : 0u) << name;
         (kept ? stored : refused) += 1;
     }
+    EXPECT_EQ(
+        std::count_if(log.errors.begin(), log.errors.end(),
+                      [](const std::string& line) { return line.find("MiB on disk") != std::string::npos; }),
+        1);
     for (const testserver::Request& request : server.server().requests())
         if (request.path.rfind(artPath, 0) == 0) ++asked;
     EXPECT_EQ(stored, ImageCache::kDownloadBudget / art->size());

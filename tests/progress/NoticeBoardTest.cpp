@@ -12,6 +12,7 @@
 #include "ui/Label.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/LogCapture.h"
 
 #include <chrono>
 #include <filesystem>
@@ -312,6 +313,77 @@ TEST_F(NoticeBoardTest, AnOversizedPictureIsRefusedAndALetGoPictureLoadsFromItsF
     board->tableView()->reloadData();
     EXPECT_EQ(board->fixHeightAtIndex(0), 10 + 80 + 12 + 40 + 12);
     EXPECT_TRUE(server.server().requestsFor("/pic/a.png").empty());
+}
+
+// A notice naming more pictures, each as large as a notice picture may be,
+// than one board may hold decoded: those within the board's budget show, in
+// their order; the rest are refused from their header with one line in
+// all, wait as pictures that failed, are never kept and not asked for again.
+TEST_F(NoticeBoardTest, ABoardsPicturesStayWithinItsBudget) {
+    const std::string largest = shelltest::pngBytes(640, 1136);
+    const std::size_t decoded = 640 * 1136 * 4;
+    const std::size_t shown = NoticeView::kMaxDecodedPictureBytes / decoded;
+    std::vector<std::string> paths;
+    Value content = Value::Array{};
+    for (std::size_t i = 0; i < shown + 2; ++i) {
+        paths.push_back("/pic/large" + std::to_string(i) + ".png");
+        server.server().serve(paths.back(), testserver::Response::ok(largest, "image/png"));
+        content.append(element(2, server.gameHost() + paths.back()));
+    }
+    server.setData("1060",
+                   Value::Dictionary{{"list", Value::Array{notice("11", "新楼开张")}}, {"new", content}});
+    LogCapture log;
+    std::shared_ptr<NoticeView> board = openBoard();
+    ASSERT_TRUE(board);
+    drainPictures();
+
+    std::size_t held = 0;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::string address = server.gameHost() + paths[i];
+        const NoticeImageItem& item = *board->noticImageCache().at(QYGlobal::MD5(address));
+        const bool kept = fs::exists(dirs.documents() / "notice_image" / (QYGlobal::MD5(address) + ".png"));
+        if (ui::ImagePtr image = item.image.lock()) held += image->pixelWidth() * image->pixelHeight() * 4;
+        EXPECT_EQ(item.state.load() == NoticeImageItem::kLoaded, i < shown) << paths[i];
+        EXPECT_EQ(kept, i < shown) << paths[i];
+    }
+    EXPECT_LE(held, NoticeView::kMaxDecodedPictureBytes);
+    EXPECT_EQ(board->fixHeightAtIndex(0), 10 + static_cast<int>(shown) * (568 + 12) + 2 * (40 + 12));
+    EXPECT_EQ(
+        std::count_if(log.errors.begin(), log.errors.end(),
+                      [](const std::string& line) { return line.find("a notice picture refused") == 0; }),
+        1);
+    if (const char* dir =
+            std::getenv("TOWER_SCREENSHOT_DIR")) { // the last picture shown, the refused below it
+        ui::TableView& table = *board->tableView();
+        table.setContentOffset({0, table.contentSize().height - table.bounds().size.height});
+        host->render();
+        host->compositor().writePng(std::string(dir) + "/notices-past-budget.png");
+    }
+
+    board->tableView()->reloadData();
+    drainPictures();
+    for (const std::string& path : paths)
+        EXPECT_EQ(server.server().requestsFor(path).size(), 1u) << path;
+}
+
+// A kept picture larger than a download may be is not read: the picture
+// loads from its address, and the download takes its place.
+TEST_F(NoticeBoardTest, AKeptPictureLargerThanADownloadIsNotRead) {
+    const std::string served = pngBytes(240, 160);
+    const std::string planted = served + std::string(NoticeView::kMaxPictureBytes, '\0');
+    fs::create_directories(pictureFile().parent_path());
+    ASSERT_TRUE(platform::AtomicFile::writeFileAtomically(pictureFile(), planted));
+    server.setData("1060", Value::Dictionary{{"list", Value::Array{notice("11", "新楼开张")}},
+                                             {"new", Value::Array{element(2, picture)}}});
+    LogCapture log;
+    std::shared_ptr<NoticeView> board = openBoard();
+    ASSERT_TRUE(board);
+    drainPictures();
+    EXPECT_EQ(board->fixHeightAtIndex(0), 10 + 80 + 12);
+    EXPECT_EQ(server.server().requestsFor("/pic/a.png").size(), 1u);
+    EXPECT_TRUE(platform::AtomicFile::readFile(pictureFile()) == served)
+        << "the download did not take its place";
+    EXPECT_EQ(log.errors.size(), 1u);
 }
 
 } // namespace
