@@ -81,9 +81,14 @@ class NoticeView::PictureBudget {
     // `refused` set.
     ui::ImagePtr decode(const std::string& key, const std::string& bytes, bool& refused) {
         std::optional<ui::Image::PixelSize> size = ui::Image::pngPixelSize(bytes);
-        // Bytes that are no picture, or one larger than a notice's may be, take nothing.
-        if (!size || !IconList::kNoticePicture.allows(*size))
-            return IconList::pictureOf(bytes, IconList::kNoticePicture);
+        // Bytes that are no picture, or one larger than a notice's may be, take
+        // nothing; the larger picture is refused for as long as the board is
+        // open, not fetched and refused again at each look at its row.
+        if (!size || !IconList::kNoticePicture.allows(*size)) {
+            ui::ImagePtr image = IconList::pictureOf(bytes, IconList::kNoticePicture);
+            if (!image && size) refused = true;
+            return image;
+        }
         const std::size_t need = static_cast<std::size_t>(size->width) * size->height * 4;
         Taken& taken = taken_[key];
         const std::size_t had = taken.bytes;

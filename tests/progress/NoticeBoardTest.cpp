@@ -313,6 +313,7 @@ TEST_F(NoticeBoardTest, AnOversizedPictureIsRefusedAndALetGoPictureLoadsFromItsF
     board->tableView()->reloadData();
     EXPECT_EQ(board->fixHeightAtIndex(0), 10 + 80 + 12 + 40 + 12);
     EXPECT_TRUE(server.server().requestsFor("/pic/a.png").empty());
+    EXPECT_TRUE(server.server().requestsFor("/pic/wide.png").empty()) << "refused while the board is open";
 }
 
 // A notice naming more pictures, each as large as a notice picture may be,
