@@ -19,6 +19,11 @@ namespace platform {
 // null, bool, integer, double, string, array, dictionary (keeps insertion
 // order) or an opaque object. Accessors are forgiving: asking a value for a
 // kind it does not hold gives a sensible zero instead of failing.
+//
+// A dictionary of more than a few entries is also indexed by key, so that
+// looking up, setting and parsing its entries costs the same however many
+// there are; the index hashes with a key drawn at start, so that no sender
+// can pick names that all land together.
 class Value {
   public:
     enum class Type { Null, Bool, Integer, Double, String, Array, Dictionary, Object };
@@ -44,7 +49,7 @@ class Value {
     Value(std::string s) : data_(std::move(s)) {}
     Value(std::string_view s) : data_(std::string(s)) {}
     Value(Array a) : data_(std::move(a)) {}
-    Value(Dictionary d) : data_(std::move(d)) {}
+    Value(Dictionary d);
 
     // Wraps an object shared with the value; objectAs<T>() gives it back for the same T only.
     template <typename T> static Value object(std::shared_ptr<T> object) {
@@ -104,9 +109,15 @@ class Value {
 
     // The deepest nesting of arrays and dictionaries a parsed text may hold.
     static constexpr int kMaxDepth = 512;
+    // The most values (each element, entry and the text's own value) a parsed
+    // text may hold: far more than any answer or file of the game, and few
+    // enough that the largest answer the game takes (16 MiB) stays small in memory.
+    static constexpr std::size_t kMaxValues = 1'000'000;
 
-    // Parses JSON text. Malformed or too deeply nested text gives nullopt and,
-    // when asked, an error text that quotes none of the input.
+    // Parses JSON text in one pass. Malformed text, or text too deeply nested
+    // or holding too many values, gives nullopt and, when asked, an error
+    // text that quotes none of the input. Of an entry named twice in one
+    // dictionary, the later value stays, at the place of the first.
     static std::optional<Value> fromJson(std::string_view text, std::string* error = nullptr);
     // Compact JSON keeping dictionary order. Objects, NaN and infinities become null.
     std::string toJson() const;
@@ -120,7 +131,39 @@ class Value {
         std::type_index type;
     };
 
-    std::variant<std::monostate, bool, std::int64_t, double, std::string, Array, Dictionary, ObjectRef> data_;
+    // A dictionary's entries in order and, once there are more than a few,
+    // an index of their positions by key (open addressing; a name given
+    // twice is indexed at its first place, as lookups find it).
+    struct Table {
+        Dictionary entries;
+        std::unique_ptr<std::vector<std::uint32_t>> slots; // position + 1; 0 is a free slot
+        bool repeatsNames = false;                         // some name has two entries
+
+        Table();
+        explicit Table(Dictionary d);
+        Table(const Table& other);
+        Table(Table&& other) noexcept;
+        Table& operator=(const Table& other);
+        Table& operator=(Table&& other) noexcept;
+        ~Table();
+
+        // The first entry of that name, or null.
+        const Value* find(std::string_view key) const;
+        // The first entry of that name; a new null entry at the end when there is none.
+        Value& findOrAppend(std::string_view key);
+        // Removes every entry of that name; whether there was one.
+        bool removeAll(std::string_view key);
+
+      private:
+        void reindex();
+        // Where the key's position is or would go in `slots`.
+        std::size_t slotOf(std::string_view key) const;
+        void indexLast();
+    };
+    // The JSON reader and writer (Value.cpp).
+    struct JsonText;
+
+    std::variant<std::monostate, bool, std::int64_t, double, std::string, Array, Table, ObjectRef> data_;
 };
 
 } // namespace platform
