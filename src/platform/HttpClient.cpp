@@ -324,6 +324,7 @@ HttpClient::Result complete(HttpClient::Transfer& transfer, CURLcode code) {
     if (code == CURLE_OK) {
         curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &result.status);
         result.body = std::move(transfer.body);
+        if (transfer.request.parseJson) result.json = Value::fromJson(result.body, &result.jsonError);
     } else if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         result.error = HttpClient::Error::Other;
         result.errorText = "answer larger than " + std::to_string(transfer.maxBody) + " bytes";

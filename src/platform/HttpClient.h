@@ -75,6 +75,10 @@ class HttpClient {
                                               // From an https address only to https addresses.
         int tag = 0;                          // handed back in the result
         Value userData;                       // handed back in the result
+        // The body of an answer that came back (whatever its status) is also
+        // read as JSON on the thread that fetched it, into Result::json, so
+        // that a long answer never holds up the main thread.
+        bool parseJson = false;
 
         static Request get(std::string url);
         static Request post(std::string url, Url::Fields form);
@@ -88,6 +92,10 @@ class HttpClient {
         std::string errorText; // what went wrong, for the log (no secrets)
         int tag = 0;
         Value userData;
+        // With Request::parseJson and an answer: the body read as JSON, or
+        // none, with what is wrong with it in jsonError (it quotes no input).
+        std::optional<Value> json;
+        std::string jsonError;
 
         // An answer with a 2xx status.
         bool succeeded() const { return error == Error::None && status >= 200 && status < 300; }
