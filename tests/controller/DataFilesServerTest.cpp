@@ -159,7 +159,8 @@ TEST_F(DataFilesServerTest, OnlyTablesBecomePathsAndEmptyListsFinishAtOnce) {
     EXPECT_EQ(files.requestCount(), 0u);
     EXPECT_FALSE(fs::exists(tables->homeDir() / "info.json"));
     EXPECT_FALSE(fs::exists(tables->documentsDir() / "evil"));
-    EXPECT_EQ(log.errors.size(), 2u);
+    ASSERT_EQ(log.errors.size(), 1u) << "one line for all the names that are no tables";
+    EXPECT_NE(log.errors[0].find("names 2 files"), std::string::npos) << log.errors[0];
 
     EXPECT_EQ(pass(Value()), std::optional<bool>(true)) << "no list";
     EXPECT_EQ(pass(answer({})), std::optional<bool>(true)) << "an empty list";
