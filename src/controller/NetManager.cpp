@@ -10,6 +10,7 @@
 #include "platform/Url.h"
 #include "platform/UserDefaults.h"
 
+#include <unordered_set>
 #include <utility>
 
 using platform::HttpClient;
@@ -320,13 +321,22 @@ void NetManager::requestFinished(Pending& pending, const std::optional<Value>& a
     }
 
     const Value* firstData = nullptr;
+    // One result per action: a batch names each action once, and a result
+    // given again (a check of the data files that would fetch them again,
+    // say) is refused.
+    std::unordered_set<int> answered;
+    std::size_t repeated = 0;
     for (const Value& element : answer->array()) {
         if (!element.isDictionary()) continue;
+        int action = element["action"].intValue();
+        if (!answered.insert(action).second) {
+            ++repeated;
+            continue;
+        }
         if (isFalseStatus(element["status"])) {
             serverError(pending, element);
             return;
         }
-        int action = element["action"].intValue();
         const Value& data = element["data"];
         if (firstData == nullptr) firstData = &data;
         if (pending.block) {
@@ -337,6 +347,9 @@ void NetManager::requestFinished(Pending& pending, const std::optional<Value>& a
         }
         handleAnswer(action, data, pending);
     }
+    if (repeated > 0)
+        Log::error("game server: the answer to " + actionText(pending.actions) + " repeats results of " +
+                   std::to_string(repeated) + " action(s) it already gave; only the first of each is taken");
 
     if (Block block = std::exchange(pending.block, nullptr)) {
         // Nothing in the answer was a result.
