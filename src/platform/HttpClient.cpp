@@ -324,7 +324,6 @@ HttpClient::Result complete(HttpClient::Transfer& transfer, CURLcode code) {
     if (code == CURLE_OK) {
         curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &result.status);
         result.body = std::move(transfer.body);
-        if (transfer.request.parseJson) result.json = Value::fromJson(result.body, &result.jsonError);
     } else if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         result.error = HttpClient::Error::Other;
         result.errorText = "answer larger than " + std::to_string(transfer.maxBody) + " bytes";
@@ -356,6 +355,17 @@ HttpClient::Result complete(HttpClient::Transfer& transfer, CURLcode code) {
             Log::error(line);
     }
     return result;
+}
+
+// Reads an answer's body as JSON when its request asks for it, on the
+// thread that fetched it; false when `stopped` gave up the parse first (the
+// client goes away, everything is cancelled, the game ends).
+bool readJson(HttpClient::Result& result, const HttpClient::Request& request,
+              const std::function<bool()>& stopped) {
+    if (!request.parseJson || result.error != HttpClient::Error::None) return true;
+    bool gaveUp = false;
+    result.json = Value::fromJson(result.body, &result.jsonError, [&] { return gaveUp = stopped(); });
+    return !gaveUp;
 }
 
 } // namespace
@@ -501,6 +511,12 @@ void HttpClient::work() {
             std::unique_ptr<Transfer> transfer = std::move(it->second);
             active.erase(it);
             Result result = complete(*transfer, code);
+            auto stopped = [this, sentUnder = transfer->generation] {
+                if (shared_->generation.load() > sentUnder) return true;
+                std::lock_guard lock(mutex_);
+                return stopping_;
+            };
+            if (!readJson(result, transfer->request, stopped)) result = cancelledResult(std::move(result));
             deliver(std::move(transfer), std::move(result));
         }
         // Wakes for socket activity, curl's own timers, or send()/cancelAll()/the destructor.
@@ -550,7 +566,13 @@ HttpClient::Result HttpClient::fetch(const Request& request, const Config& confi
         result.userData = request.userData;
         return cancelledResult(std::move(result));
     }
-    return complete(transfer, *code);
+    Result result = complete(transfer, *code);
+    auto stoppedFetches = [&fetches] {
+        std::lock_guard lock(fetches.mutex);
+        return fetches.stopped;
+    };
+    if (!readJson(result, request, stoppedFetches)) return cancelledResult(std::move(result));
+    return result;
 }
 
 void HttpClient::stopFetches() {

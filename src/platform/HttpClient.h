@@ -77,7 +77,9 @@ class HttpClient {
         Value userData;                       // handed back in the result
         // The body of an answer that came back (whatever its status) is also
         // read as JSON on the thread that fetched it, into Result::json, so
-        // that a long answer never holds up the main thread.
+        // that a long answer never holds up the main thread. A reading under
+        // way gives up when the request is cancelled, the client goes away or
+        // fetches stop; the request then ends as Cancelled.
         bool parseJson = false;
 
         static Request get(std::string url);

@@ -252,11 +252,19 @@ struct Value::JsonText {
     Value* entry = nullptr;   // where the value after a dictionary's key goes
     std::size_t values = 0;
     std::string error;
+    const std::function<bool()>* stopped = nullptr;
 
-    // Puts a value where the text has it; null once the text holds too many.
+    static constexpr std::size_t kValuesBetweenStops = 4096;
+
+    // Puts a value where the text has it; null once the text holds too many
+    // or the parse is to stop.
     Value* place(Value value) {
         if (++values > kMaxValues) {
             error = "JSON holds more than " + std::to_string(kMaxValues) + " values";
+            return nullptr;
+        }
+        if (values % kValuesBetweenStops == 0 && stopped != nullptr && *stopped && (*stopped)()) {
+            error = "stopped";
             return nullptr;
         }
         Value* at = &root;
@@ -475,8 +483,10 @@ bool Value::remove(std::string_view key) {
     return d != nullptr && d->removeAll(key);
 }
 
-std::optional<Value> Value::fromJson(std::string_view text, std::string* error) {
+std::optional<Value> Value::fromJson(std::string_view text, std::string* error,
+                                     const std::function<bool()>& stopped) {
     JsonText parser;
+    parser.stopped = &stopped;
     bool parsed = false;
     try {
         parsed = Json::sax_parse(text, &parser);

@@ -3,6 +3,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -118,7 +119,10 @@ class Value {
     // or holding too many values, gives nullopt and, when asked, an error
     // text that quotes none of the input. Of an entry named twice in one
     // dictionary, the later value stays, at the place of the first.
-    static std::optional<Value> fromJson(std::string_view text, std::string* error = nullptr);
+    // `stopped`, when given, is asked every few thousand values: true gives
+    // up the parse (nullopt, error "stopped").
+    static std::optional<Value> fromJson(std::string_view text, std::string* error = nullptr,
+                                         const std::function<bool()>& stopped = {});
     // Compact JSON keeping dictionary order. Objects, NaN and infinities become null.
     std::string toJson() const;
 

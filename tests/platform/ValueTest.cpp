@@ -245,3 +245,23 @@ TEST(ValueTest, ATextOfTooManyValuesIsRefused) {
     EXPECT_FALSE(Value::fromJson(text, &error));
     EXPECT_EQ(error, "JSON holds more than " + std::to_string(Value::kMaxValues) + " values");
 }
+
+// A parse that is told to stop gives up between values (the game's end does
+// not wait for a long answer to be read); one never told runs to its end.
+TEST(ValueTest, AParseGivesUpWhenToldToStop) {
+    std::string text = "[0";
+    for (int i = 1; i < 10000; ++i)
+        text += ",0";
+    text += "]";
+    int asked = 0;
+    std::string error;
+    EXPECT_FALSE(Value::fromJson(text, &error, [&] { return ++asked == 2; }));
+    EXPECT_EQ(error, "stopped");
+    EXPECT_EQ(asked, 2);
+
+    asked = 0;
+    std::optional<Value> read = Value::fromJson(text, nullptr, [&] { return ++asked == 0; });
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->count(), 10000u);
+    EXPECT_GT(asked, 0);
+}
