@@ -97,9 +97,11 @@ constexpr std::size_t kIndexFrom = 8;
 // does not know it cannot choose names that fill one chain of the index.
 class KeyHash {
   public:
-    static std::uint64_t of(std::string_view text) {
+    // Half the hash is enough for an index of at most a million names.
+    static std::uint32_t of(std::string_view text) {
         static const KeyHash hash;
-        return hash(text);
+        std::uint64_t full = hash(text);
+        return static_cast<std::uint32_t>(full ^ (full >> 32));
     }
 
   private:
@@ -167,7 +169,7 @@ Value::Table::Table(Dictionary d) : entries(std::move(d)) {
 }
 Value::Table::Table(const Table& other)
     : entries(other.entries),
-      slots(other.slots ? std::make_unique<std::vector<std::uint32_t>>(*other.slots) : nullptr),
+      slots(other.slots ? std::make_unique<std::vector<std::uint64_t>>(*other.slots) : nullptr),
       repeatsNames(other.repeatsNames) {}
 Value::Table::Table(Table&& other) noexcept = default;
 Value::Table& Value::Table::operator=(const Table& other) {
@@ -177,13 +179,15 @@ Value::Table& Value::Table::operator=(const Table& other) {
 Value::Table& Value::Table::operator=(Table&& other) noexcept = default;
 Value::Table::~Table() = default;
 
-std::size_t Value::Table::slotOf(std::string_view key) const {
-    const std::vector<std::uint32_t>& table = *slots;
+std::size_t Value::Table::slotOf(std::string_view key, std::uint32_t hash) const {
+    const std::vector<std::uint64_t>& table = *slots;
     std::size_t mask = table.size() - 1;
-    std::size_t slot = static_cast<std::size_t>(KeyHash::of(key)) & mask;
-    while (table[slot] != 0 && entries[table[slot] - 1].first != key)
-        slot = (slot + 1) & mask;
-    return slot;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        std::uint64_t held = table[slot];
+        if (held == 0) return slot;
+        if (static_cast<std::uint32_t>(held >> 32) == hash && entries[(held & UINT32_MAX) - 1].first == key)
+            return slot;
+    }
 }
 
 void Value::Table::reindex() {
@@ -195,34 +199,41 @@ void Value::Table::reindex() {
     // At most half the slots in use keeps every search short.
     std::size_t size = std::bit_ceil(entries.size() * 2);
     if (!slots)
-        slots = std::make_unique<std::vector<std::uint32_t>>(size, 0);
+        slots = std::make_unique<std::vector<std::uint64_t>>(size, 0);
     else
         slots->assign(size, 0);
     for (std::size_t position = 0; position < entries.size(); ++position) {
-        std::size_t slot = slotOf(entries[position].first);
+        std::uint32_t hash = KeyHash::of(entries[position].first);
+        std::size_t slot = slotOf(entries[position].first, hash);
         if ((*slots)[slot] != 0)
             repeatsNames = true;
         else
-            (*slots)[slot] = static_cast<std::uint32_t>(position + 1);
+            (*slots)[slot] = std::uint64_t{hash} << 32 | (position + 1);
     }
 }
 
-void Value::Table::indexLast() {
-    if (!slots || entries.size() * 2 > slots->size()) {
-        reindex();
+void Value::Table::grow() {
+    if (entries.size() >= UINT32_MAX / 4) {
+        slots.reset();
         return;
     }
-    std::size_t slot = slotOf(entries.back().first);
-    if ((*slots)[slot] != 0)
-        repeatsNames = true;
-    else
-        (*slots)[slot] = static_cast<std::uint32_t>(entries.size());
+    std::vector<std::uint64_t> old(slots->size() * 2, 0);
+    old.swap(*slots);
+    std::vector<std::uint64_t>& table = *slots;
+    std::size_t mask = table.size() - 1;
+    for (std::uint64_t held : old) {
+        if (held == 0) continue;
+        std::size_t slot = (held >> 32) & mask;
+        while (table[slot] != 0)
+            slot = (slot + 1) & mask;
+        table[slot] = held;
+    }
 }
 
 const Value* Value::Table::find(std::string_view key) const {
     if (slots) {
-        std::uint32_t position = (*slots)[slotOf(key)];
-        return position != 0 ? &entries[position - 1].second : nullptr;
+        std::uint64_t held = (*slots)[slotOf(key, KeyHash::of(key))];
+        return held != 0 ? &entries[(held & UINT32_MAX) - 1].second : nullptr;
     }
     for (const auto& [k, v] : entries)
         if (k == key) return &v;
@@ -230,9 +241,19 @@ const Value* Value::Table::find(std::string_view key) const {
 }
 
 Value& Value::Table::findOrAppend(std::string_view key) {
-    if (const Value* found = find(key)) return const_cast<Value&>(*found);
+    if (!slots) {
+        for (auto& [k, v] : entries)
+            if (k == key) return v;
+        entries.emplace_back(std::string(key), Value());
+        if (entries.size() > kIndexFrom) reindex();
+        return entries.back().second;
+    }
+    std::uint32_t hash = KeyHash::of(key);
+    std::size_t slot = slotOf(key, hash);
+    if (std::uint64_t held = (*slots)[slot]; held != 0) return entries[(held & UINT32_MAX) - 1].second;
     entries.emplace_back(std::string(key), Value());
-    if (slots || entries.size() > kIndexFrom) indexLast();
+    (*slots)[slot] = std::uint64_t{hash} << 32 | entries.size();
+    if (entries.size() * 2 > slots->size()) grow();
     return entries.back().second;
 }
 

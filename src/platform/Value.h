@@ -137,11 +137,14 @@ class Value {
 
     // A dictionary's entries in order and, once there are more than a few,
     // an index of their positions by key (open addressing; a name given
-    // twice is indexed at its first place, as lookups find it).
+    // twice is indexed at its first place, as lookups find it). A slot holds
+    // the low half of its name's hash above the position + 1 (0: free), so
+    // that a search compares only names of the same hash and the index grows
+    // without hashing or reading a name again.
     struct Table {
         Dictionary entries;
-        std::unique_ptr<std::vector<std::uint32_t>> slots; // position + 1; 0 is a free slot
-        bool repeatsNames = false;                         // some name has two entries
+        std::unique_ptr<std::vector<std::uint64_t>> slots;
+        bool repeatsNames = false; // some name has two entries
 
         Table();
         explicit Table(Dictionary d);
@@ -159,10 +162,12 @@ class Value {
         bool removeAll(std::string_view key);
 
       private:
+        // Indexes the entries anew (none when they are few).
         void reindex();
-        // Where the key's position is or would go in `slots`.
-        std::size_t slotOf(std::string_view key) const;
-        void indexLast();
+        // Twice the slots, filled from the old ones.
+        void grow();
+        // Where the key's slot is, or the free one where it would go.
+        std::size_t slotOf(std::string_view key, std::uint32_t hash) const;
     };
     // The JSON reader and writer (Value.cpp).
     struct JsonText;
