@@ -361,10 +361,11 @@ HttpClient::Result complete(HttpClient::Transfer& transfer, CURLcode code) {
 // thread that fetched it; false when `stopped` gave up the parse first (the
 // client goes away, everything is cancelled, the game ends).
 bool readJson(HttpClient::Result& result, const HttpClient::Request& request,
-              const std::function<bool()>& stopped) {
+              const HttpClient::Config& config, const std::function<bool()>& stopped) {
     if (!request.parseJson || result.error != HttpClient::Error::None) return true;
     bool gaveUp = false;
-    result.json = Value::fromJson(result.body, &result.jsonError, [&] { return gaveUp = stopped(); });
+    result.json = Value::fromJson(
+        result.body, &result.jsonError, [&] { return gaveUp = stopped(); }, config.maxJsonValues);
     return !gaveUp;
 }
 
@@ -516,7 +517,8 @@ void HttpClient::work() {
                 std::lock_guard lock(mutex_);
                 return stopping_;
             };
-            if (!readJson(result, transfer->request, stopped)) result = cancelledResult(std::move(result));
+            if (!readJson(result, transfer->request, config_, stopped))
+                result = cancelledResult(std::move(result));
             deliver(std::move(transfer), std::move(result));
         }
         // Wakes for socket activity, curl's own timers, or send()/cancelAll()/the destructor.
@@ -571,7 +573,7 @@ HttpClient::Result HttpClient::fetch(const Request& request, const Config& confi
         std::lock_guard lock(fetches.mutex);
         return fetches.stopped;
     };
-    if (!readJson(result, request, stoppedFetches)) return cancelledResult(std::move(result));
+    if (!readJson(result, request, config, stoppedFetches)) return cancelledResult(std::move(result));
     return result;
 }
 

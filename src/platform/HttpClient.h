@@ -47,11 +47,18 @@ class HttpClient {
     };
 
     static constexpr std::size_t kDefaultMaxBodyBytes = 16u << 20;
+    // An answer read as JSON holds at most this many values: every answer of
+    // the game holds far fewer, and one that holds so many takes at most
+    // about 30 MB once read, so that the answers read at once stay small
+    // beside the bodies still on their way.
+    static constexpr std::size_t kDefaultMaxJsonValues = 250'000;
 
     struct Config {
         double timeoutSeconds = 30;                      // per request, unless the request says otherwise
         std::string caFile;                              // PEM bundle; empty: the system's store
         std::size_t maxBodyBytes = kDefaultMaxBodyBytes; // larger answers fail (Error::Other)
+        // More values in an answer read as JSON: no Result::json, and jsonError says so.
+        std::size_t maxJsonValues = kDefaultMaxJsonValues;
 
         // requestTimeoutSeconds and caFile of the settings.
         static Config fromSettings(const Settings& settings);

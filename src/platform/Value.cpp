@@ -274,14 +274,15 @@ struct Value::JsonText {
     std::size_t values = 0;
     std::string error;
     const std::function<bool()>* stopped = nullptr;
+    std::size_t maxValues = kMaxValues;
 
     static constexpr std::size_t kValuesBetweenStops = 4096;
 
     // Puts a value where the text has it; null once the text holds too many
     // or the parse is to stop.
     Value* place(Value value) {
-        if (++values > kMaxValues) {
-            error = "JSON holds more than " + std::to_string(kMaxValues) + " values";
+        if (++values > maxValues) {
+            error = "JSON holds more than " + std::to_string(maxValues) + " values";
             return nullptr;
         }
         if (values % kValuesBetweenStops == 0 && stopped != nullptr && *stopped && (*stopped)()) {
@@ -505,9 +506,10 @@ bool Value::remove(std::string_view key) {
 }
 
 std::optional<Value> Value::fromJson(std::string_view text, std::string* error,
-                                     const std::function<bool()>& stopped) {
+                                     const std::function<bool()>& stopped, std::size_t maxValues) {
     JsonText parser;
     parser.stopped = &stopped;
+    parser.maxValues = maxValues;
     bool parsed = false;
     try {
         parsed = Json::sax_parse(text, &parser);

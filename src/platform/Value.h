@@ -111,18 +111,20 @@ class Value {
     // The deepest nesting of arrays and dictionaries a parsed text may hold.
     static constexpr int kMaxDepth = 512;
     // The most values (each element, entry and the text's own value) a parsed
-    // text may hold: far more than any answer or file of the game, and few
-    // enough that the largest answer the game takes (16 MiB) stays small in memory.
+    // text may hold by default: far more than any file of the game, and few
+    // enough that any 16 MiB text takes at most about 110 MB once read (a
+    // list of zeros of that length would be 8 million values).
     static constexpr std::size_t kMaxValues = 1'000'000;
 
     // Parses JSON text in one pass. Malformed text, or text too deeply nested
-    // or holding too many values, gives nullopt and, when asked, an error
-    // text that quotes none of the input. Of an entry named twice in one
-    // dictionary, the later value stays, at the place of the first.
+    // or holding more than `maxValues` values, gives nullopt and, when asked,
+    // an error text that quotes none of the input. Of an entry named twice in
+    // one dictionary, the later value stays, at the place of the first.
     // `stopped`, when given, is asked every few thousand values: true gives
     // up the parse (nullopt, error "stopped").
     static std::optional<Value> fromJson(std::string_view text, std::string* error = nullptr,
-                                         const std::function<bool()>& stopped = {});
+                                         const std::function<bool()>& stopped = {},
+                                         std::size_t maxValues = kMaxValues);
     // Compact JSON keeping dictionary order. Objects, NaN and infinities become null.
     std::string toJson() const;
 

@@ -31,7 +31,9 @@ class HostileInputTest : public AppTest, public ::testing::WithParamInterface<Ho
 
 // The login's data-file check (1043) lists 10,000 files besides the task
 // table, every one marked: the game fetches and keeps its own table, names
-// the rest once in its log, and keeps nothing of them.
+// the rest once in its log, and keeps nothing of them. A later check is
+// answered with the largest body the game takes, a list of zeros: its
+// reading stops at the values an answer may hold, and it is refused whole.
 void HostileInputTest::answerWithManyNames() {
     constexpr int kNames = 10000;
     platform::Value marked = platform::Value::Dictionary{{"isDownload", "1"}, {"version", "9"}};
@@ -61,6 +63,21 @@ void HostileInputTest::answerWithManyNames() {
         if (line.find("sys_table") != std::string::npos) named.push_back(line);
     ASSERT_EQ(named.size(), 1u) << "one line for all of them";
     EXPECT_NE(named[0].find(std::to_string(kNames) + " files"), std::string::npos) << named[0];
+
+    std::string largest(platform::HttpClient::kDefaultMaxBodyBytes - 1, ',');
+    largest.front() = '[';
+    largest.back() = ']';
+    for (std::size_t i = 1; i < largest.size(); i += 2)
+        largest[i] = '0';
+    server.server().enqueue(testserver::GameServer::kPath, {testserver::Response::ok(largest)});
+    log.errors.clear();
+    NetManager::getInstance().downloadXMLs();
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(log.errors.size(), 1u) << log.allText();
+    EXPECT_EQ(log.errors[0],
+              "game server: the answer to 1043 is not a list of results (JSON holds more than " +
+                  std::to_string(platform::HttpClient::kDefaultMaxJsonValues) + " values)");
+    EXPECT_EQ(GameConvert::getUserStatusData("sys_task"), platform::Value("7"));
 
     endGame();
 }

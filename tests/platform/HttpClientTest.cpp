@@ -257,6 +257,17 @@ TEST_F(HttpClientTest, AnswersAreReadAsJsonWhereTheyAreFetched) {
             EXPECT_FALSE(result->body.empty()) << "the body stays";
         }
     }
+
+    // An answer of more values than the client takes is no JSON to it.
+    HttpClient::Config few = HttpFixture::defaultConfig();
+    few.maxJsonValues = 4; // the list holds 5
+    HttpFixture fewer(few);
+    HttpClient::Request request = HttpClient::Request::get(url("/list"));
+    request.parseJson = true;
+    HttpClient::Result result = fewer.roundTrip(request);
+    EXPECT_EQ(result.error, Error::None);
+    EXPECT_FALSE(result.json);
+    EXPECT_EQ(result.jsonError, "JSON holds more than 4 values");
 }
 
 // The game's end stops the blocking fetches of its queues: one under way

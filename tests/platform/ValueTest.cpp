@@ -232,18 +232,21 @@ TEST(ValueTest, ANameGivenTwiceKeepsItsFirstPlace) {
     }
 }
 
-// However an answer is made up, no text holds more values than a parse
-// takes: the largest answer the game accepts stays small in memory.
+// No text holds more values than the parse is given: every element and
+// entry counts, the text's own value too, however the text nests them.
 TEST(ValueTest, ATextOfTooManyValuesIsRefused) {
-    // A list of zeros, one value more than a text may hold with the list itself.
-    std::string text(2 * Value::kMaxValues + 1, ',');
-    text.front() = '[';
-    text.back() = ']';
-    for (std::size_t i = 1; i < text.size(); i += 2)
-        text[i] = '0';
-    std::string error;
-    EXPECT_FALSE(Value::fromJson(text, &error));
-    EXPECT_EQ(error, "JSON holds more than " + std::to_string(Value::kMaxValues) + " values");
+    struct Case {
+        const char* text;
+        std::size_t values;
+    };
+    const Case cases[] = {{"[0,0,0]", 4}, {R"({"a":[1,2]})", 4}, {R"([{},[],{"b":null}])", 5}, {"7", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_TRUE(Value::fromJson(c.text, nullptr, {}, c.values));
+        std::string error;
+        EXPECT_FALSE(Value::fromJson(c.text, &error, {}, c.values - 1));
+        EXPECT_EQ(error, "JSON holds more than " + std::to_string(c.values - 1) + " values");
+    }
 }
 
 // A parse that is told to stop gives up between values (the game's end does
