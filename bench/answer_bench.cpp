@@ -1,10 +1,12 @@
 // A game-server answer on its way in: the client's thread reads the body as
-// JSON, the main thread walks what it needs and lets the value go. The
+// JSON (refusing an answer of more values than it takes), the main thread
+// walks what it needs and lets the value go. The
 // data-file check (1043) of the game's own tables is what the server sends;
 // beside it, checks that also list 10,000, 40,000 and 150,000 other files
 // (0.9, 3.6 and 13.7 MB, all under the 16 MiB cap on an answer).
 #include "controller/DataFileDownloader.h"
 
+#include "platform/HttpClient.h"
 #include "platform/Log.h"
 #include "platform/Value.h"
 
@@ -54,6 +56,23 @@ void BM_ReadAnswer(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(body.size());
 }
 BENCHMARK(BM_ReadAnswer)->Arg(0)->Arg(10000)->Arg(40000)->Arg(150000)->Unit(benchmark::kMillisecond);
+
+// The client's reading, with the most values it takes in an answer: the
+// largest check is refused once past them.
+void BM_ClientReadsAnswer(benchmark::State& state) {
+    const std::string body = checkAnswer(static_cast<int>(state.range(0)));
+    bool read = false;
+    for (auto _ : state) {
+        std::optional<Value> answer =
+            Value::fromJson(body, nullptr, {}, platform::HttpClient::kDefaultMaxJsonValues);
+        read = answer.has_value();
+        state.PauseTiming();
+        answer.reset();
+        state.ResumeTiming();
+    }
+    state.counters["read"] = read ? 1 : 0;
+}
+BENCHMARK(BM_ClientReadsAnswer)->Arg(40000)->Arg(150000)->Unit(benchmark::kMillisecond);
 
 // The main thread's share: the check's list walked for the tables to fetch,
 // then the answer let go.
