@@ -1,6 +1,6 @@
 #include "AppTestSupport.h"
 
-#include "../platform/LogCapture.h"
+#include "platform/LogCapture.h"
 
 using namespace apptest;
 
