@@ -3,6 +3,7 @@
 #include "controller/ControllerSetup.h"
 #include "controller/MainViewInterface.h"
 #include "controller/ResourceDownloader.h"
+#include "controller/Utf8Text.h"
 #include "controller/XmlData.h"
 
 #include "model/TaskManage.h"
@@ -51,6 +52,12 @@ bool fetchTable(const std::string& staticHost, HttpClient::Config config, const 
     return false;
 }
 
+// A name from the server as a log line shows it: its first 64 bytes.
+std::string shortName(std::string_view name) {
+    constexpr std::size_t kShown = 64;
+    return name.size() <= kShown ? std::string(name) : Utf8Text::cut(name, kShown) + "…";
+}
+
 } // namespace
 
 DataFileDownloader& DataFileDownloader::getInstance() {
@@ -74,14 +81,24 @@ void DataFileDownloader::stopDownloadXmlFiles() {
 
 Files DataFileDownloader::filesToFetch(const Value& answer) {
     Files files;
+    std::size_t refused = 0;
+    std::string firstRefused;
     for (const auto& [name, entry] : answer["list"].dictionary()) {
         if (entry["isDownload"].stringValue() != "1") continue;
         if (!XmlData::isTableName(name)) {
-            Log::error("data-file check names \"" + name + "\", which is no table of the game; skipped");
+            if (refused++ == 0) firstRefused = name;
             continue;
         }
         files.emplace_back(name, entry["version"].stringValue());
     }
+    // However many names the check lists, the game fetches its own tables and says the rest once.
+    if (refused == 1)
+        Log::error("data-file check names \"" + shortName(firstRefused) +
+                   "\", which is no table of the game; skipped");
+    else if (refused > 1)
+        Log::error("data-file check names " + std::to_string(refused) +
+                   " files that are no tables of the game (\"" + shortName(firstRefused) +
+                   "\" the first); skipped");
     return files;
 }
 

@@ -66,8 +66,7 @@ void DataHttpEngine::sendReport(int type, const Device& device, std::function<bo
         });
 }
 
-bool DataHttpEngine::isConfirmation(const std::string& body) {
-    std::optional<platform::Value> answer = platform::Value::fromJson(body);
+bool DataHttpEngine::isConfirmation(const std::optional<platform::Value>& answer) {
     if (!answer || !answer->isDictionary()) return false;
     const platform::Value& state = (*answer)["state"];
     return state.isNumber() ? state.intValue() == 1 : state.stringValue() == "1";
@@ -97,11 +96,12 @@ void DataHttpEngine::sendRequest(const Device& device, int type, const std::stri
     HttpClient::Request request =
         HttpClient::Request::post(setup.settings.gameHost() + kPath, std::move(form));
     request.userData.set("type", type);
+    request.parseJson = true;
     ++pending_;
     client_->send(
         std::move(request), [this, type, confirmed = std::move(confirmed)](HttpClient::Result result) {
             --pending_;
-            if (result.succeeded() && isConfirmation(result.body)) {
+            if (result.succeeded() && isConfirmation(result.json)) {
                 if (confirmed) confirmed();
                 return;
             }

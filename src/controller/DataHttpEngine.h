@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Value.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,8 +51,8 @@ class DataHttpEngine {
                      std::function<void()> confirmed);
     // Reports posted and not answered yet.
     int pendingCount() const { return pending_; }
-    // Whether an answer's body confirms a report.
-    static bool isConfirmation(const std::string& body);
+    // Whether an answer (its body as read as JSON; none: not JSON) confirms a report.
+    static bool isConfirmation(const std::optional<platform::Value>& answer);
 
     // Waits for the report queue and drops the HTTP client (what is running
     // is cancelled). For tests only.

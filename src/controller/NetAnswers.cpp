@@ -247,12 +247,9 @@ void NetManager::handleAnswer(int action, const Value& data, Pending& pending) {
         info1040_ = data;
         break;
     case ActionCheckDataFiles: {
-        Value files = Value::Dictionary{};
-        for (const auto& [name, entry] : data["list"].dictionary())
-            if (entry["isDownload"].stringValue() == "1") files.set(name, entry);
         NetCallBackItemPtr item = pending.itemDone ? nullptr : pending.item;
         pending.itemDone = true; // the download pass calls it
-        downloadDataFiles(files, item);
+        downloadDataFiles(data, item);
         break;
     }
     case ActionUploadNotes:
@@ -653,24 +650,37 @@ Value NetManager::filterList(const Value& answer) {
 // --- data files, saves, kept answers ---------------------------------------------------------------------
 
 void NetManager::handleDataFiles(const Value& data) {
-    bool written = false;
-    std::vector<std::pair<std::string, Value>> entries;
+    // Each table once, as the last entry with a content gives it (in the
+    // order the tables first come); entries that name no table are refused.
+    std::vector<std::pair<std::string, const Value*>> tables;
+    std::size_t refused = 0;
+    auto take = [&](std::string name, const Value& entry) {
+        if (entry["content"].stringValue().empty()) return;
+        if (!XmlData::isTableName(name)) {
+            ++refused;
+            return;
+        }
+        auto same = std::find_if(tables.begin(), tables.end(),
+                                 [&](const auto& table) { return table.first == name; });
+        if (same != tables.end())
+            same->second = &entry;
+        else
+            tables.emplace_back(std::move(name), &entry);
+    };
     if (data["list"].isArray()) {
         for (const Value& entry : data["list"].array())
-            entries.emplace_back(entry["name"].stringValue(), entry);
+            take(entry["name"].stringValue(), entry);
     } else {
         for (const auto& [key, entry] : data["list"].dictionary())
-            entries.emplace_back(entry.contains("name") ? entry["name"].stringValue() : key, entry);
+            take(entry.contains("name") ? entry["name"].stringValue() : key, entry);
     }
-    for (const auto& [name, entry] : entries) {
-        std::string content = entry["content"].stringValue();
-        if (content.empty()) continue;
-        if (!XmlData::isTableName(name)) {
-            Log::error("game server: refused a data file with a name that is no table of the game");
-            continue;
-        }
-        if (!writeDocument(documents() / name, content)) continue;
-        GameConvert::setUserStatusData(name, entry["edit_time"].stringValue());
+    if (refused > 0)
+        Log::error("game server: refused " + std::to_string(refused) +
+                   " data file(s) with a name that is no table of the game");
+    bool written = false;
+    for (const auto& [name, entry] : tables) {
+        if (!writeDocument(documents() / name, (*entry)["content"].stringValue())) continue;
+        GameConvert::setUserStatusData(name, (*entry)["edit_time"].stringValue());
         written = true;
     }
     if (written) XMLInfo::loadAllXml();

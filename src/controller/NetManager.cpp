@@ -10,6 +10,7 @@
 #include "platform/Url.h"
 #include "platform/UserDefaults.h"
 
+#include <unordered_set>
 #include <utility>
 
 using platform::HttpClient;
@@ -278,6 +279,7 @@ void NetManager::startRequest(HttpClient::Request request, Pending pending) {
     }
     std::uint64_t id = nextId_++;
     request.userData = Value(static_cast<std::int64_t>(id));
+    request.parseJson = true; // on the client's thread: a long answer never holds up the game
     pending_[id] = std::make_unique<Pending>(std::move(pending));
     std::weak_ptr<int> alive = alive_;
     http->send(std::move(request), [this, alive, id](HttpClient::Result result) {
@@ -295,17 +297,18 @@ void NetManager::onResult(std::uint64_t id, HttpClient::Result result) {
     pending_.erase(it);
     if (pending->isLogin()) loginLoading_ = false;
     if (result.succeeded())
-        requestFinished(*pending, result.body);
+        requestFinished(*pending, result.json, result.jsonError);
     else
         requestFailed(*pending, result);
 }
 
-void NetManager::requestFinished(Pending& pending, const std::string& body) {
+void NetManager::requestFinished(Pending& pending, const std::optional<Value>& answer,
+                                 const std::string& jsonError) {
     if (!(pending.options && pending.options->contains("NotHideWaitingAfterLoad"))) hideWaiting();
 
-    std::optional<Value> answer = Value::fromJson(body);
     if (!answer || !answer->isArray() || answer->count() == 0) {
-        Log::error("game server: the answer to " + actionText(pending.actions) + " is not a list of results");
+        Log::error("game server: the answer to " + actionText(pending.actions) + " is not a list of results" +
+                   (jsonError.empty() ? "" : " (" + jsonError + ")"));
         if (Block block = std::exchange(pending.block, nullptr)) {
             Value failed = Value::Dictionary{};
             failed.set("server_error", NetError::make("", pending.firstAction()));
@@ -318,13 +321,22 @@ void NetManager::requestFinished(Pending& pending, const std::string& body) {
     }
 
     const Value* firstData = nullptr;
+    // One result per action: a batch names each action once, and a result
+    // given again (a check of the data files that would fetch them again,
+    // say) is refused.
+    std::unordered_set<int> answered;
+    std::size_t repeated = 0;
     for (const Value& element : answer->array()) {
         if (!element.isDictionary()) continue;
+        int action = element["action"].intValue();
+        if (!answered.insert(action).second) {
+            ++repeated;
+            continue;
+        }
         if (isFalseStatus(element["status"])) {
             serverError(pending, element);
             return;
         }
-        int action = element["action"].intValue();
         const Value& data = element["data"];
         if (firstData == nullptr) firstData = &data;
         if (pending.block) {
@@ -335,6 +347,9 @@ void NetManager::requestFinished(Pending& pending, const std::string& body) {
         }
         handleAnswer(action, data, pending);
     }
+    if (repeated > 0)
+        Log::error("game server: the answer to " + actionText(pending.actions) + " repeats results of " +
+                   std::to_string(repeated) + " action(s) it already gave; only the first of each is taken");
 
     if (Block block = std::exchange(pending.block, nullptr)) {
         // Nothing in the answer was a result.
@@ -494,5 +509,7 @@ void NetManager::answerForTests(std::vector<int> actions, const std::string& bod
     Pending pending;
     pending.actions = std::move(actions);
     pending.block = std::move(block);
-    requestFinished(pending, body);
+    std::string jsonError;
+    std::optional<Value> answer = Value::fromJson(body, &jsonError);
+    requestFinished(pending, answer, jsonError);
 }

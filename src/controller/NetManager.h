@@ -202,7 +202,9 @@ class NetManager {
     std::string endpoint() const;
     void startRequest(platform::HttpClient::Request request, Pending pending);
     void onResult(std::uint64_t id, platform::HttpClient::Result result);
-    void requestFinished(Pending& pending, const std::string& body);
+    // The answer as the client's thread read it (none: no JSON, for the reason given).
+    void requestFinished(Pending& pending, const std::optional<platform::Value>& answer,
+                         const std::string& jsonError);
     void requestFailed(Pending& pending, const platform::HttpClient::Result& result);
     void serverError(Pending& pending, const platform::Value& element);
     // The request ends with net_error, without tip (dropped, cancelled, failed login).
@@ -232,9 +234,9 @@ class NetManager {
     void updateAnswer(int buttonIndex, bool force);
     void openUpdateUrl();
     // The report engine's parts (NetManagerDataFiles.cpp): the data-file
-    // download pass (it calls the item), the behaviour log's upload and the
-    // removal of what it sent, the counters' upload.
-    void downloadDataFiles(const platform::Value& files, NetCallBackItemPtr item);
+    // download pass for a check answer (it calls the item), the behaviour
+    // log's upload and the removal of what it sent, the counters' upload.
+    void downloadDataFiles(const platform::Value& answer, NetCallBackItemPtr item);
     void uploadNotes();
     void removeUploadedNotes();
     void uploadGameAnalytics();

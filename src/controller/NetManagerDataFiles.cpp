@@ -33,9 +33,7 @@ void NetManager::stopDownloads() {
     files.waitForQueue();
 }
 
-void NetManager::downloadDataFiles(const Value& files, NetCallBackItemPtr item) {
-    Value answer = Value::Dictionary{};
-    answer.set("list", files);
+void NetManager::downloadDataFiles(const Value& answer, NetCallBackItemPtr item) {
     DataFileDownloader::getInstance().downloadXmlFiles(answer, onWifi(), [item](bool ok) {
         if (!item) return;
         Value outcome =

@@ -357,6 +357,18 @@ HttpClient::Result complete(HttpClient::Transfer& transfer, CURLcode code) {
     return result;
 }
 
+// Reads an answer's body as JSON when its request asks for it, on the
+// thread that fetched it; false when `stopped` gave up the parse first (the
+// client goes away, everything is cancelled, the game ends).
+bool readJson(HttpClient::Result& result, const HttpClient::Request& request,
+              const HttpClient::Config& config, const std::function<bool()>& stopped) {
+    if (!request.parseJson || result.error != HttpClient::Error::None) return true;
+    bool gaveUp = false;
+    result.json = Value::fromJson(
+        result.body, &result.jsonError, [&] { return gaveUp = stopped(); }, config.maxJsonValues);
+    return !gaveUp;
+}
+
 } // namespace
 
 HttpClient::Config HttpClient::Config::fromSettings(const Settings& settings) {
@@ -500,6 +512,13 @@ void HttpClient::work() {
             std::unique_ptr<Transfer> transfer = std::move(it->second);
             active.erase(it);
             Result result = complete(*transfer, code);
+            auto stopped = [this, sentUnder = transfer->generation] {
+                if (shared_->generation.load() > sentUnder) return true;
+                std::lock_guard lock(mutex_);
+                return stopping_;
+            };
+            if (!readJson(result, transfer->request, config_, stopped))
+                result = cancelledResult(std::move(result));
             deliver(std::move(transfer), std::move(result));
         }
         // Wakes for socket activity, curl's own timers, or send()/cancelAll()/the destructor.
@@ -549,7 +568,13 @@ HttpClient::Result HttpClient::fetch(const Request& request, const Config& confi
         result.userData = request.userData;
         return cancelledResult(std::move(result));
     }
-    return complete(transfer, *code);
+    Result result = complete(transfer, *code);
+    auto stoppedFetches = [&fetches] {
+        std::lock_guard lock(fetches.mutex);
+        return fetches.stopped;
+    };
+    if (!readJson(result, request, config, stoppedFetches)) return cancelledResult(std::move(result));
+    return result;
 }
 
 void HttpClient::stopFetches() {

@@ -47,11 +47,18 @@ class HttpClient {
     };
 
     static constexpr std::size_t kDefaultMaxBodyBytes = 16u << 20;
+    // An answer read as JSON holds at most this many values: every answer of
+    // the game holds far fewer, and one that holds so many takes at most
+    // about 30 MB once read, so that the answers read at once stay small
+    // beside the bodies still on their way.
+    static constexpr std::size_t kDefaultMaxJsonValues = 250'000;
 
     struct Config {
         double timeoutSeconds = 30;                      // per request, unless the request says otherwise
         std::string caFile;                              // PEM bundle; empty: the system's store
         std::size_t maxBodyBytes = kDefaultMaxBodyBytes; // larger answers fail (Error::Other)
+        // More values in an answer read as JSON: no Result::json, and jsonError says so.
+        std::size_t maxJsonValues = kDefaultMaxJsonValues;
 
         // requestTimeoutSeconds and caFile of the settings.
         static Config fromSettings(const Settings& settings);
@@ -75,6 +82,12 @@ class HttpClient {
                                               // From an https address only to https addresses.
         int tag = 0;                          // handed back in the result
         Value userData;                       // handed back in the result
+        // The body of an answer that came back (whatever its status) is also
+        // read as JSON on the thread that fetched it, into Result::json, so
+        // that a long answer never holds up the main thread. A reading under
+        // way gives up when the request is cancelled, the client goes away or
+        // fetches stop; the request then ends as Cancelled.
+        bool parseJson = false;
 
         static Request get(std::string url);
         static Request post(std::string url, Url::Fields form);
@@ -88,6 +101,10 @@ class HttpClient {
         std::string errorText; // what went wrong, for the log (no secrets)
         int tag = 0;
         Value userData;
+        // With Request::parseJson and an answer: the body read as JSON, or
+        // none, with what is wrong with it in jsonError (it quotes no input).
+        std::optional<Value> json;
+        std::string jsonError;
 
         // An answer with a 2xx status.
         bool succeeded() const { return error == Error::None && status >= 200 && status < 300; }

@@ -3,18 +3,19 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 
 namespace platform {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-constexpr int kMaxJsonDepth = Value::kMaxDepth;
 
 const Value& nullValue() {
     static const Value null;
@@ -88,91 +89,302 @@ std::string doubleText(double d) {
     return error == std::errc() ? std::string(buffer, end) : std::string();
 }
 
-// Deepest bracket nesting outside strings; stops counting once past the limit.
-int nestingDepth(std::string_view text) {
-    int depth = 0;
-    int deepest = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-            if (deepest > kMaxJsonDepth) break;
-        } else if (c == ']' || c == '}') {
-            --depth;
+// Dictionaries of more entries than this are indexed by key; smaller ones
+// are searched entry by entry, which is quicker for them.
+constexpr std::size_t kIndexFrom = 8;
+
+// SipHash-1-3 of the key under a key drawn once per process: a sender who
+// does not know it cannot choose names that fill one chain of the index.
+class KeyHash {
+  public:
+    // Half the hash is enough for an index of at most a million names.
+    static std::uint32_t of(std::string_view text) {
+        static const KeyHash hash;
+        std::uint64_t full = hash(text);
+        return static_cast<std::uint32_t>(full ^ (full >> 32));
+    }
+
+  private:
+    KeyHash() {
+        std::random_device device;
+        k0_ = (std::uint64_t{device()} << 32) ^ device();
+        k1_ = (std::uint64_t{device()} << 32) ^ device();
+    }
+
+    static std::uint64_t rotl(std::uint64_t x, int b) { return std::rotl(x, b); }
+    static void round(std::uint64_t& v0, std::uint64_t& v1, std::uint64_t& v2, std::uint64_t& v3) {
+        v0 += v1;
+        v1 = rotl(v1, 13);
+        v1 ^= v0;
+        v0 = rotl(v0, 32);
+        v2 += v3;
+        v3 = rotl(v3, 16);
+        v3 ^= v2;
+        v0 += v3;
+        v3 = rotl(v3, 21);
+        v3 ^= v0;
+        v2 += v1;
+        v1 = rotl(v1, 17);
+        v1 ^= v2;
+        v2 = rotl(v2, 32);
+    }
+
+    std::uint64_t operator()(std::string_view text) const {
+        std::uint64_t v0 = k0_ ^ 0x736f6d6570736575ULL;
+        std::uint64_t v1 = k1_ ^ 0x646f72616e646f6dULL;
+        std::uint64_t v2 = k0_ ^ 0x6c7967656e657261ULL;
+        std::uint64_t v3 = k1_ ^ 0x7465646279746573ULL;
+        const std::size_t whole = text.size() & ~std::size_t{7};
+        for (std::size_t i = 0; i < whole; i += 8) {
+            std::uint64_t m = 0;
+            for (int b = 0; b < 8; ++b)
+                m |= std::uint64_t{static_cast<unsigned char>(text[i + b])} << (8 * b);
+            v3 ^= m;
+            round(v0, v1, v2, v3);
+            v0 ^= m;
         }
+        std::uint64_t last = std::uint64_t{text.size() & 0xff} << 56;
+        for (std::size_t i = whole; i < text.size(); ++i)
+            last |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * (i - whole));
+        v3 ^= last;
+        round(v0, v1, v2, v3);
+        v0 ^= last;
+        v2 ^= 0xff;
+        for (int i = 0; i < 3; ++i)
+            round(v0, v1, v2, v3);
+        return v0 ^ v1 ^ v2 ^ v3;
     }
-    return deepest;
-}
 
-Value fromNlohmann(const Json& json) {
-    switch (json.type()) {
-    case Json::value_t::boolean:
-        return Value(json.get<bool>());
-    case Json::value_t::number_integer:
-        return Value(json.get<std::int64_t>());
-    case Json::value_t::number_unsigned:
-        return Value(json.get<std::uint64_t>());
-    case Json::value_t::number_float:
-        return Value(json.get<double>());
-    case Json::value_t::string:
-        return Value(json.get_ref<const std::string&>());
-    case Json::value_t::array: {
-        Value::Array array;
-        array.reserve(json.size());
-        for (const Json& element : json)
-            array.push_back(fromNlohmann(element));
-        return Value(std::move(array));
-    }
-    case Json::value_t::object: {
-        Value::Dictionary dictionary;
-        dictionary.reserve(json.size());
-        for (const auto& [key, element] : json.items())
-            dictionary.emplace_back(key, fromNlohmann(element));
-        return Value(std::move(dictionary));
-    }
-    default:
-        return Value();
-    }
-}
-
-Json toNlohmann(const Value& value) {
-    switch (value.type()) {
-    case Value::Type::Bool:
-        return value.boolValue();
-    case Value::Type::Integer:
-        return value.longLongValue();
-    case Value::Type::Double:
-        return std::isfinite(value.doubleValue()) ? Json(value.doubleValue()) : Json();
-    case Value::Type::String:
-        return value.stringValue();
-    case Value::Type::Array: {
-        Json array = Json::array();
-        for (const Value& element : value.array())
-            array.push_back(toNlohmann(element));
-        return array;
-    }
-    case Value::Type::Dictionary: {
-        Json object = Json::object();
-        for (const auto& [key, element] : value.dictionary())
-            object[key] = toNlohmann(element);
-        return object;
-    }
-    default:
-        return Json();
-    }
-}
+    std::uint64_t k0_ = 0;
+    std::uint64_t k1_ = 0;
+};
 
 } // namespace
+
+// --- dictionaries ---------------------------------------------------------------------------------
+
+Value::Table::Table() = default;
+Value::Table::Table(Dictionary d) : entries(std::move(d)) {
+    reindex();
+}
+Value::Table::Table(const Table& other)
+    : entries(other.entries),
+      slots(other.slots ? std::make_unique<std::vector<std::uint64_t>>(*other.slots) : nullptr),
+      repeatsNames(other.repeatsNames) {}
+Value::Table::Table(Table&& other) noexcept = default;
+Value::Table& Value::Table::operator=(const Table& other) {
+    if (this != &other) *this = Table(other);
+    return *this;
+}
+Value::Table& Value::Table::operator=(Table&& other) noexcept = default;
+Value::Table::~Table() = default;
+
+std::size_t Value::Table::slotOf(std::string_view key, std::uint32_t hash) const {
+    const std::vector<std::uint64_t>& table = *slots;
+    std::size_t mask = table.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        std::uint64_t held = table[slot];
+        if (held == 0) return slot;
+        if (static_cast<std::uint32_t>(held >> 32) == hash && entries[(held & UINT32_MAX) - 1].first == key)
+            return slot;
+    }
+}
+
+void Value::Table::reindex() {
+    repeatsNames = false;
+    if (entries.size() <= kIndexFrom || entries.size() >= UINT32_MAX / 4) {
+        slots.reset();
+        return;
+    }
+    // At most half the slots in use keeps every search short.
+    std::size_t size = std::bit_ceil(entries.size() * 2);
+    if (!slots)
+        slots = std::make_unique<std::vector<std::uint64_t>>(size, 0);
+    else
+        slots->assign(size, 0);
+    for (std::size_t position = 0; position < entries.size(); ++position) {
+        std::uint32_t hash = KeyHash::of(entries[position].first);
+        std::size_t slot = slotOf(entries[position].first, hash);
+        if ((*slots)[slot] != 0)
+            repeatsNames = true;
+        else
+            (*slots)[slot] = std::uint64_t{hash} << 32 | (position + 1);
+    }
+}
+
+void Value::Table::grow() {
+    if (entries.size() >= UINT32_MAX / 4) {
+        slots.reset();
+        return;
+    }
+    std::vector<std::uint64_t> old(slots->size() * 2, 0);
+    old.swap(*slots);
+    std::vector<std::uint64_t>& table = *slots;
+    std::size_t mask = table.size() - 1;
+    for (std::uint64_t held : old) {
+        if (held == 0) continue;
+        std::size_t slot = (held >> 32) & mask;
+        while (table[slot] != 0)
+            slot = (slot + 1) & mask;
+        table[slot] = held;
+    }
+}
+
+const Value* Value::Table::find(std::string_view key) const {
+    if (slots) {
+        std::uint64_t held = (*slots)[slotOf(key, KeyHash::of(key))];
+        return held != 0 ? &entries[(held & UINT32_MAX) - 1].second : nullptr;
+    }
+    for (const auto& [k, v] : entries)
+        if (k == key) return &v;
+    return nullptr;
+}
+
+Value& Value::Table::findOrAppend(std::string_view key) {
+    if (!slots) {
+        for (auto& [k, v] : entries)
+            if (k == key) return v;
+        entries.emplace_back(std::string(key), Value());
+        if (entries.size() > kIndexFrom) reindex();
+        return entries.back().second;
+    }
+    std::uint32_t hash = KeyHash::of(key);
+    std::size_t slot = slotOf(key, hash);
+    if (std::uint64_t held = (*slots)[slot]; held != 0) return entries[(held & UINT32_MAX) - 1].second;
+    entries.emplace_back(std::string(key), Value());
+    (*slots)[slot] = std::uint64_t{hash} << 32 | entries.size();
+    if (entries.size() * 2 > slots->size()) grow();
+    return entries.back().second;
+}
+
+bool Value::Table::removeAll(std::string_view key) {
+    if (std::erase_if(entries, [&](const auto& entry) { return entry.first == key; }) == 0) return false;
+    reindex();
+    return true;
+}
+
+// --- JSON text ----------------------------------------------------------------------------------
+
+// Builds the value straight from the parser's events, one pass over the
+// text: each dictionary entry is placed through the dictionary's index.
+struct Value::JsonText {
+    Value root;
+    std::vector<Value*> open; // the arrays and dictionaries still open, outermost first
+    Value* entry = nullptr;   // where the value after a dictionary's key goes
+    std::size_t values = 0;
+    std::string error;
+    const std::function<bool()>* stopped = nullptr;
+    std::size_t maxValues = kMaxValues;
+
+    static constexpr std::size_t kValuesBetweenStops = 4096;
+
+    // Puts a value where the text has it; null once the text holds too many
+    // or the parse is to stop.
+    Value* place(Value value) {
+        if (++values > maxValues) {
+            error = "JSON holds more than " + std::to_string(maxValues) + " values";
+            return nullptr;
+        }
+        if (values % kValuesBetweenStops == 0 && stopped != nullptr && *stopped && (*stopped)()) {
+            error = "stopped";
+            return nullptr;
+        }
+        Value* at = &root;
+        if (!open.empty()) {
+            if (auto* array = std::get_if<Array>(&open.back()->data_)) {
+                array->push_back(std::move(value));
+                return &array->back();
+            }
+            at = entry;
+        }
+        *at = std::move(value);
+        return at;
+    }
+    bool openContainer(Value container) {
+        if (open.size() >= static_cast<std::size_t>(kMaxDepth)) {
+            error = "JSON nested more than " + std::to_string(kMaxDepth) + " levels deep";
+            return false;
+        }
+        Value* at = place(std::move(container));
+        if (at == nullptr) return false;
+        open.push_back(at);
+        return true;
+    }
+
+    // The parser's events.
+    bool null() { return place(Value()) != nullptr; }
+    bool boolean(bool b) { return place(Value(b)) != nullptr; }
+    bool number_integer(std::int64_t n) { return place(Value(n)) != nullptr; }
+    bool number_unsigned(std::uint64_t n) { return place(Value(n)) != nullptr; }
+    bool number_float(double d, const std::string&) { return place(Value(d)) != nullptr; }
+    bool string(std::string& s) { return place(Value(std::move(s))) != nullptr; }
+    bool binary(Json::binary_t&) { return place(Value()) != nullptr; }
+    bool start_object(std::size_t) {
+        Value dictionary;
+        dictionary.data_ = Table();
+        return openContainer(std::move(dictionary));
+    }
+    bool key(std::string& name) {
+        entry = &std::get<Table>(open.back()->data_).findOrAppend(name);
+        return true;
+    }
+    bool end_object() {
+        open.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) { return openContainer(Value(Array())); }
+    bool end_array() {
+        open.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t byte, const std::string&, const nlohmann::detail::exception& e) {
+        // The parser's own message quotes the input, which may hold secrets: give the place only.
+        if (dynamic_cast<const Json::parse_error*>(&e) != nullptr)
+            error = "invalid JSON at byte " + std::to_string(byte);
+        else
+            error = "invalid JSON";
+        return false;
+    }
+
+    static Json write(const Value& value) {
+        switch (value.type()) {
+        case Type::Bool:
+            return value.boolValue();
+        case Type::Integer:
+            return value.longLongValue();
+        case Type::Double:
+            return std::isfinite(value.doubleValue()) ? Json(value.doubleValue()) : Json();
+        case Type::String:
+            return value.stringValue();
+        case Type::Array: {
+            Json array = Json::array();
+            for (const Value& element : value.array())
+                array.push_back(write(element));
+            return array;
+        }
+        case Type::Dictionary: {
+            const Table& table = std::get<Table>(value.data_);
+            Json object = Json::object();
+            if (table.slots && !table.repeatsNames) {
+                // Names known to differ go straight in, without a search for each.
+                auto& entries = object.get_ref<Json::object_t&>();
+                entries.reserve(table.entries.size());
+                for (const auto& [key, element] : table.entries)
+                    entries.Container::emplace_back(key, write(element));
+                return object;
+            }
+            // A name given twice keeps its first place and its last value.
+            for (const auto& [key, element] : table.entries)
+                object[key] = write(element);
+            return object;
+        }
+        default:
+            return Json();
+        }
+    }
+};
+
+Value::Value(Dictionary d) : data_(Table(std::move(d))) {}
 
 std::int64_t Value::longLongValue() const {
     switch (type()) {
@@ -246,7 +458,7 @@ std::string Value::stringValue() const {
 
 std::size_t Value::count() const {
     if (const auto* a = std::get_if<Array>(&data_)) return a->size();
-    if (const auto* d = std::get_if<Dictionary>(&data_)) return d->size();
+    if (const auto* d = std::get_if<Table>(&data_)) return d->entries.size();
     return 0;
 }
 
@@ -256,15 +468,14 @@ const Value& Value::at(std::size_t index) const {
 }
 
 const Value& Value::operator[](std::string_view key) const {
-    for (const auto& [k, v] : dictionary()) {
-        if (k == key) return v;
-    }
-    return nullValue();
+    const auto* d = std::get_if<Table>(&data_);
+    const Value* found = d != nullptr ? d->find(key) : nullptr;
+    return found != nullptr ? *found : nullValue();
 }
 
 bool Value::contains(std::string_view key) const {
-    const Dictionary& d = dictionary();
-    return std::any_of(d.begin(), d.end(), [&](const auto& entry) { return entry.first == key; });
+    const auto* d = std::get_if<Table>(&data_);
+    return d != nullptr && d->find(key) != nullptr;
 }
 
 const Value::Array& Value::array() const {
@@ -275,8 +486,8 @@ const Value::Array& Value::array() const {
 
 const Value::Dictionary& Value::dictionary() const {
     static const Dictionary empty;
-    const auto* d = std::get_if<Dictionary>(&data_);
-    return d != nullptr ? *d : empty;
+    const auto* d = std::get_if<Table>(&data_);
+    return d != nullptr ? d->entries : empty;
 }
 
 void Value::append(Value element) {
@@ -285,42 +496,33 @@ void Value::append(Value element) {
 }
 
 void Value::set(std::string_view key, Value value) {
-    if (!isDictionary()) data_ = Dictionary();
-    auto& d = std::get<Dictionary>(data_);
-    for (auto& [k, v] : d) {
-        if (k == key) {
-            v = std::move(value);
-            return;
-        }
-    }
-    d.emplace_back(std::string(key), std::move(value));
+    if (!isDictionary()) data_ = Table();
+    std::get<Table>(data_).findOrAppend(key) = std::move(value);
 }
 
 bool Value::remove(std::string_view key) {
-    auto* d = std::get_if<Dictionary>(&data_);
-    if (d == nullptr) return false;
-    return std::erase_if(*d, [&](const auto& entry) { return entry.first == key; }) > 0;
+    auto* d = std::get_if<Table>(&data_);
+    return d != nullptr && d->removeAll(key);
 }
 
-std::optional<Value> Value::fromJson(std::string_view text, std::string* error) {
-    if (nestingDepth(text) > kMaxJsonDepth) {
-        if (error != nullptr)
-            *error = "JSON nested more than " + std::to_string(kMaxJsonDepth) + " levels deep";
-        return std::nullopt;
-    }
+std::optional<Value> Value::fromJson(std::string_view text, std::string* error,
+                                     const std::function<bool()>& stopped, std::size_t maxValues) {
+    JsonText parser;
+    parser.stopped = &stopped;
+    parser.maxValues = maxValues;
+    bool parsed = false;
     try {
-        return fromNlohmann(Json::parse(text));
-    } catch (const Json::parse_error& e) {
-        // The parser's own message quotes the input, which may hold secrets: give the place only.
-        if (error != nullptr) *error = "invalid JSON at byte " + std::to_string(e.byte);
+        parsed = Json::sax_parse(text, &parser);
     } catch (const Json::exception&) {
-        if (error != nullptr) *error = "invalid JSON";
+        parser.error = "invalid JSON";
     }
+    if (parsed) return std::move(parser.root);
+    if (error != nullptr) *error = parser.error.empty() ? "invalid JSON" : parser.error;
     return std::nullopt;
 }
 
 std::string Value::toJson() const {
-    return toNlohmann(*this).dump(-1, ' ', false, Json::error_handler_t::replace);
+    return JsonText::write(*this).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 bool operator==(const Value& a, const Value& b) {

@@ -3,6 +3,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,11 @@ namespace platform {
 // null, bool, integer, double, string, array, dictionary (keeps insertion
 // order) or an opaque object. Accessors are forgiving: asking a value for a
 // kind it does not hold gives a sensible zero instead of failing.
+//
+// A dictionary of more than a few entries is also indexed by key, so that
+// looking up, setting and parsing its entries costs the same however many
+// there are; the index hashes with a key drawn at start, so that no sender
+// can pick names that all land together.
 class Value {
   public:
     enum class Type { Null, Bool, Integer, Double, String, Array, Dictionary, Object };
@@ -44,7 +50,7 @@ class Value {
     Value(std::string s) : data_(std::move(s)) {}
     Value(std::string_view s) : data_(std::string(s)) {}
     Value(Array a) : data_(std::move(a)) {}
-    Value(Dictionary d) : data_(std::move(d)) {}
+    Value(Dictionary d);
 
     // Wraps an object shared with the value; objectAs<T>() gives it back for the same T only.
     template <typename T> static Value object(std::shared_ptr<T> object) {
@@ -104,10 +110,21 @@ class Value {
 
     // The deepest nesting of arrays and dictionaries a parsed text may hold.
     static constexpr int kMaxDepth = 512;
+    // The most values (each element, entry and the text's own value) a parsed
+    // text may hold by default: far more than any file of the game, and few
+    // enough that any 16 MiB text takes at most about 110 MB once read (a
+    // list of zeros of that length would be 8 million values).
+    static constexpr std::size_t kMaxValues = 1'000'000;
 
-    // Parses JSON text. Malformed or too deeply nested text gives nullopt and,
-    // when asked, an error text that quotes none of the input.
-    static std::optional<Value> fromJson(std::string_view text, std::string* error = nullptr);
+    // Parses JSON text in one pass. Malformed text, or text too deeply nested
+    // or holding more than `maxValues` values, gives nullopt and, when asked,
+    // an error text that quotes none of the input. Of an entry named twice in
+    // one dictionary, the later value stays, at the place of the first.
+    // `stopped`, when given, is asked every few thousand values: true gives
+    // up the parse (nullopt, error "stopped").
+    static std::optional<Value> fromJson(std::string_view text, std::string* error = nullptr,
+                                         const std::function<bool()>& stopped = {},
+                                         std::size_t maxValues = kMaxValues);
     // Compact JSON keeping dictionary order. Objects, NaN and infinities become null.
     std::string toJson() const;
 
@@ -120,7 +137,44 @@ class Value {
         std::type_index type;
     };
 
-    std::variant<std::monostate, bool, std::int64_t, double, std::string, Array, Dictionary, ObjectRef> data_;
+    // A dictionary's entries in order and, once there are more than a few,
+    // an index of their positions by key (open addressing; a name given
+    // twice is indexed at its first place, as lookups find it). A slot holds
+    // the low half of its name's hash above the position + 1 (0: free), so
+    // that a search compares only names of the same hash and the index grows
+    // without hashing or reading a name again.
+    struct Table {
+        Dictionary entries;
+        std::unique_ptr<std::vector<std::uint64_t>> slots;
+        bool repeatsNames = false; // some name has two entries
+
+        Table();
+        explicit Table(Dictionary d);
+        Table(const Table& other);
+        Table(Table&& other) noexcept;
+        Table& operator=(const Table& other);
+        Table& operator=(Table&& other) noexcept;
+        ~Table();
+
+        // The first entry of that name, or null.
+        const Value* find(std::string_view key) const;
+        // The first entry of that name; a new null entry at the end when there is none.
+        Value& findOrAppend(std::string_view key);
+        // Removes every entry of that name; whether there was one.
+        bool removeAll(std::string_view key);
+
+      private:
+        // Indexes the entries anew (none when they are few).
+        void reindex();
+        // Twice the slots, filled from the old ones.
+        void grow();
+        // Where the key's slot is, or the free one where it would go.
+        std::size_t slotOf(std::string_view key, std::uint32_t hash) const;
+    };
+    // The JSON reader and writer (Value.cpp).
+    struct JsonText;
+
+    std::variant<std::monostate, bool, std::int64_t, double, std::string, Array, Table, ObjectRef> data_;
 };
 
 } // namespace platform

@@ -82,6 +82,7 @@ void SocialApiClient::send(Call call, Done done) {
         request = HttpClient::Request::multipart(url, call.params, call.parts);
     }
     // The call (with its image bytes) stays here, not in the request's user data.
+    request.parseJson = true;
     auto kept = std::make_shared<Call>(std::move(call));
     std::weak_ptr<bool> alive = alive_;
     http_->send(std::move(request), [this, alive, kept, done = std::move(done)](HttpClient::Result result) {
@@ -91,14 +92,15 @@ void SocialApiClient::send(Call call, Done done) {
             done(*kept, error(-1, where + ": " + HttpClient::errorName(result.error)), Value());
             return;
         }
-        std::optional<Value> answer = Value::fromJson(result.body);
+        std::optional<Value>& answer = result.json;
         if (answer && (answer->isDictionary() || answer->isArray())) {
             done(*kept, std::nullopt, std::move(*answer));
             return;
         }
         std::string text = result.succeeded() ? where + ": the answer is not JSON"
                                               : where + ": status " + std::to_string(result.status);
-        platform::Log::error(errorDomain_ + " " + text);
+        bool refused = result.succeeded() && !result.jsonError.empty();
+        platform::Log::error(errorDomain_ + " " + text + (refused ? " (" + result.jsonError + ")" : ""));
         done(*kept, error(result.succeeded() ? -2 : result.status, text), Value());
     });
 }

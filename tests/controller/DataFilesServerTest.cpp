@@ -159,7 +159,8 @@ TEST_F(DataFilesServerTest, OnlyTablesBecomePathsAndEmptyListsFinishAtOnce) {
     EXPECT_EQ(files.requestCount(), 0u);
     EXPECT_FALSE(fs::exists(tables->homeDir() / "info.json"));
     EXPECT_FALSE(fs::exists(tables->documentsDir() / "evil"));
-    EXPECT_EQ(log.errors.size(), 2u);
+    ASSERT_EQ(log.errors.size(), 1u) << "one line for all the names that are no tables";
+    EXPECT_NE(log.errors[0].find("names 2 files"), std::string::npos) << log.errors[0];
 
     EXPECT_EQ(pass(Value()), std::optional<bool>(true)) << "no list";
     EXPECT_EQ(pass(answer({})), std::optional<bool>(true)) << "an empty list";
@@ -266,4 +267,36 @@ TEST_F(DataFilesServerTest, TheCheckAnswerHandsTheOutcomeToTheRequestsItem) {
     EXPECT_EQ(error->domain, "资源更新失败");
     EXPECT_EQ(error->code, -1);
     EXPECT_EQ(netView.calls.back(), "showNotification 更新游戏资源失败，请尝试重新更新！");
+}
+
+// An answer that gives the check's result again and again starts one pass:
+// the table is fetched once, and one line says what was refused.
+TEST_F(DataFilesServerTest, AResultGivenAgainInOneAnswerIsTakenOnce) {
+    NetManager& net = NetManager::getInstance();
+    net.login();
+    ASSERT_TRUE(waitUntil([&] { return net.outstandingCount() == 0; }));
+    downloader.waitForQueue();
+    drain();
+    log.errors.clear();
+
+    const std::string result =
+        testserver::GameServer::element("1043", "true", "0", answer({{"sys_task", "1", "5"}}), nullptr)
+            .toJson();
+    std::string body = "[" + result;
+    for (int i = 1; i < 100; ++i)
+        body += "," + result;
+    files.enqueue(testserver::GameServer::kPath, {Response::ok(body + "]", "application/json")});
+    std::vector<Value> outcomes;
+    auto item = std::make_shared<NetCallBackItem>();
+    item->addFinishedBlock([&](const Value& outcome) { outcomes.push_back(outcome); });
+    net.sendRequest(Value::Dictionary{{"file_name", net.getDownloadXMLsInfo("0")}}, ActionCheckDataFiles,
+                    item);
+    ASSERT_TRUE(waitUntil([&] { return !outcomes.empty(); }));
+    downloader.waitForQueue();
+    drain();
+    EXPECT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(files.requestsFor("/xml/sys_task").size(), 1u);
+    EXPECT_EQ(xml.xmlVersion("sys_task"), "5");
+    ASSERT_EQ(log.errors.size(), 1u) << log.allText();
+    EXPECT_NE(log.errors[0].find("repeats results of 99 action(s)"), std::string::npos) << log.errors[0];
 }

@@ -325,7 +325,8 @@ TEST_F(ServerActionKeptTest, DataFilesAreWrittenOnlyUnderTableNames) {
     EXPECT_EQ(platform::AtomicFile::readFile(documents / "sys_weibo.bad"), content);
     EXPECT_EQ(defaults->get("sys_weibo"), Value("99"));
     EXPECT_TRUE(defaults->get("unknown").isNull());
-    EXPECT_EQ(log.errors.size(), 3u);
+    ASSERT_EQ(log.errors.size(), 1u) << "one line for all the names that are no tables";
+    EXPECT_NE(log.errors[0].find("refused 3 data file(s)"), std::string::npos) << log.errors[0];
 }
 
 TEST_F(ServerActionKeptTest, ServerSavesAreKeptOnlyWhenTheyAreSaves) {

@@ -222,6 +222,54 @@ TEST_F(HttpClientTest, BlockingFetchOnAWorkerThread) {
     EXPECT_EQ(result.body, "contents");
 }
 
+// A request that asks for it gets its answer read as JSON by the thread that
+// fetched it (the client's, or the one of a blocking fetch), whatever the
+// status; the main thread is handed the value, or why there is none.
+TEST_F(HttpClientTest, AnswersAreReadAsJsonWhereTheyAreFetched) {
+    server.serve("/list", Response::ok(R"([{"action":"1043","data":{"list":{}}}])"));
+    server.serve("/refused", Response::error(403, R"({"error":"no"})"));
+    server.serve("/page", Response::ok("<html>SECRET</html>", "text/html"));
+    HttpFixture http;
+    struct Case {
+        const char* path;
+        bool parse;
+        std::optional<platform::Value> json;
+        std::string jsonError;
+    };
+    const Case cases[] = {
+        {"/list", true, platform::Value::fromJson(R"([{"action":"1043","data":{"list":{}}}])"), ""},
+        {"/refused", true, platform::Value::fromJson(R"({"error":"no"})"), ""},
+        {"/page", true, std::nullopt, "invalid JSON at byte 1"},
+        {"/list", false, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.parse ? " read" : " as text"));
+        HttpClient::Request request = HttpClient::Request::get(url(c.path));
+        request.parseJson = c.parse;
+        HttpClient::Result sent = http.roundTrip(request);
+        HttpClient::Result fetched;
+        std::thread worker([&] { fetched = http.client.fetch(request); });
+        worker.join();
+        for (const HttpClient::Result* result : {&sent, &fetched}) {
+            EXPECT_EQ(result->error, Error::None);
+            EXPECT_EQ(result->json, c.json);
+            EXPECT_EQ(result->jsonError, c.jsonError);
+            EXPECT_FALSE(result->body.empty()) << "the body stays";
+        }
+    }
+
+    // An answer of more values than the client takes is no JSON to it.
+    HttpClient::Config few = HttpFixture::defaultConfig();
+    few.maxJsonValues = 4; // the list holds 5
+    HttpFixture fewer(few);
+    HttpClient::Request request = HttpClient::Request::get(url("/list"));
+    request.parseJson = true;
+    HttpClient::Result result = fewer.roundTrip(request);
+    EXPECT_EQ(result.error, Error::None);
+    EXPECT_FALSE(result.json);
+    EXPECT_EQ(result.jsonError, "JSON holds more than 4 values");
+}
+
 // The game's end stops the blocking fetches of its queues: one under way
 // ends at once though its server has most of the answer still to send, a
 // later one does not even start, and after resumeFetches() they run again.

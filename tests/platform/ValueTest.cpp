@@ -153,3 +153,118 @@ TEST(ValueTest, EqualityIgnoresDictionaryOrderButNotKinds) {
     EXPECT_NE(Value(1), Value("1"));
     EXPECT_NE(*Value::fromJson(R"({"a":1})"), *Value::fromJson(R"({"a":1,"b":2})"));
 }
+
+// Dictionaries of every size behave alike, whether built by set(), from a
+// list of entries or read from text: the order stays, every name is found,
+// set() replaces in place and remove() leaves the rest findable.
+TEST(ValueTest, DictionariesOfEverySizeKeepOrderAndFindEveryName) {
+    for (int size : {3, 9, 40, 5000}) {
+        SCOPED_TRACE(size);
+        auto name = [](int i) { return "n" + std::to_string(i * 7919 % 100003); };
+        Value built;
+        Value::Dictionary entries;
+        std::string text = "{";
+        for (int i = 0; i < size; ++i) {
+            built.set(name(i), i);
+            entries.emplace_back(name(i), i);
+            text += (i > 0 ? ",\"" : "\"") + name(i) + "\":" + std::to_string(i);
+        }
+        text += "}";
+        std::optional<Value> read = Value::fromJson(text);
+        ASSERT_TRUE(read);
+        for (Value* value : {&built, &*read}) {
+            Value& v = *value;
+            EXPECT_EQ(v.toJson(), text);
+            EXPECT_EQ(v, Value(entries));
+            for (int i = 0; i < size; ++i)
+                ASSERT_EQ(v[name(i)].intValue(), i) << name(i);
+            EXPECT_FALSE(v.contains("absent"));
+
+            v.set(name(size / 2), "mid");
+            EXPECT_EQ(v.dictionary()[static_cast<std::size_t>(size / 2)].second, Value("mid"));
+            EXPECT_TRUE(v.remove(name(1)));
+            EXPECT_FALSE(v.contains(name(1)));
+            EXPECT_EQ(v.count(), static_cast<std::size_t>(size - 1));
+            EXPECT_EQ(v[name(size - 1)].intValue(), size - 1);
+            v.set(name(1), "back");
+            EXPECT_EQ(v.dictionary().back().first, name(1));
+            EXPECT_EQ(v[name(1)], Value("back"));
+        }
+        // Equal regardless of order, and a copy answers as the original.
+        Value reversed(Value::Dictionary(entries.rbegin(), entries.rend()));
+        EXPECT_EQ(reversed, Value(entries));
+        Value copy = reversed;
+        EXPECT_EQ(copy[name(size - 1)].intValue(), size - 1);
+        reversed.set(name(0), "changed");
+        EXPECT_EQ(copy[name(0)].intValue(), 0);
+    }
+}
+
+// A name given twice in a text keeps its first place and takes its later
+// value; in a list of entries the game builds itself, lookups find the
+// first and the text written keeps the first place with the last value.
+TEST(ValueTest, ANameGivenTwiceKeepsItsFirstPlace) {
+    for (int others : {1, 20}) {
+        SCOPED_TRACE(others);
+        std::string text = R"({"a":1)";
+        std::string expected = R"({"a":3)";
+        Value::Dictionary entries = {{"a", 1}};
+        for (int i = 0; i < others; ++i) {
+            std::string entry = ",\"k" + std::to_string(i) + "\":" + std::to_string(i);
+            text += entry;
+            expected += entry;
+            entries.emplace_back("k" + std::to_string(i), i);
+        }
+        text += R"(,"a":3})";
+        expected += "}";
+        std::optional<Value> read = Value::fromJson(text);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->count(), static_cast<std::size_t>(others + 1));
+        EXPECT_EQ((*read)["a"].intValue(), 3);
+        EXPECT_EQ(read->toJson(), expected);
+
+        entries.emplace_back("a", 3);
+        Value built(entries);
+        EXPECT_EQ(built["a"].intValue(), 1);
+        EXPECT_EQ(built.toJson(), expected);
+        EXPECT_TRUE(built.remove("a"));
+        EXPECT_FALSE(built.contains("a"));
+    }
+}
+
+// No text holds more values than the parse is given: every element and
+// entry counts, the text's own value too, however the text nests them.
+TEST(ValueTest, ATextOfTooManyValuesIsRefused) {
+    struct Case {
+        const char* text;
+        std::size_t values;
+    };
+    const Case cases[] = {{"[0,0,0]", 4}, {R"({"a":[1,2]})", 4}, {R"([{},[],{"b":null}])", 5}, {"7", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_TRUE(Value::fromJson(c.text, nullptr, {}, c.values));
+        std::string error;
+        EXPECT_FALSE(Value::fromJson(c.text, &error, {}, c.values - 1));
+        EXPECT_EQ(error, "JSON holds more than " + std::to_string(c.values - 1) + " values");
+    }
+}
+
+// A parse that is told to stop gives up between values (the game's end does
+// not wait for a long answer to be read); one never told runs to its end.
+TEST(ValueTest, AParseGivesUpWhenToldToStop) {
+    std::string text = "[0";
+    for (int i = 1; i < 10000; ++i)
+        text += ",0";
+    text += "]";
+    int asked = 0;
+    std::string error;
+    EXPECT_FALSE(Value::fromJson(text, &error, [&] { return ++asked == 2; }));
+    EXPECT_EQ(error, "stopped");
+    EXPECT_EQ(asked, 2);
+
+    asked = 0;
+    std::optional<Value> read = Value::fromJson(text, nullptr, [&] { return ++asked == 0; });
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->count(), 10000u);
+    EXPECT_GT(asked, 0);
+}
