@@ -358,7 +358,12 @@ void NetManager::requestFinished(Pending& pending, const std::optional<Value>& a
         failed.set("data", Value());
         block(failed);
     }
-    callItem(pending, firstData != nullptr ? *firstData : Value());
+    // The item gets the first result itself: a copy of a long answer would
+    // cost the main thread as much as reading it did.
+    if (firstData != nullptr)
+        callItem(pending, *firstData);
+    else
+        callItem(pending, Value());
     if (pending.isLogin() && token_.empty()) loginFailed(false);
 }
 

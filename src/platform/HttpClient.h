@@ -48,10 +48,12 @@ class HttpClient {
 
     static constexpr std::size_t kDefaultMaxBodyBytes = 16u << 20;
     // An answer read as JSON holds at most this many values: every answer of
-    // the game holds far fewer, and one that holds so many takes at most
-    // about 30 MB once read, so that the answers read at once stay small
-    // beside the bodies still on their way.
-    static constexpr std::size_t kDefaultMaxJsonValues = 250'000;
+    // the game holds far fewer, a data-file check naming 150,000 files (13.8
+    // MB, three values a file) still reads, so that the game keeps its own
+    // tables of it, and one that holds so many takes at most about 70 MB
+    // once read, so that the answers read one at a time stay small beside
+    // the bodies still on their way.
+    static constexpr std::size_t kDefaultMaxJsonValues = 600'000;
 
     struct Config {
         double timeoutSeconds = 30;                      // per request, unless the request says otherwise
