@@ -518,3 +518,9 @@ void NetManager::answerForTests(std::vector<int> actions, const std::string& bod
     std::optional<Value> answer = Value::fromJson(body, &jsonError);
     requestFinished(pending, answer, jsonError);
 }
+
+void NetManager::answerForTests(std::vector<int> actions, std::optional<Value> answer) {
+    Pending pending;
+    pending.actions = std::move(actions);
+    requestFinished(pending, answer, answer ? "" : "no answer");
+}

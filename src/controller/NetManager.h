@@ -173,6 +173,9 @@ class NetManager {
     std::size_t parkedCount() const { return parked_.size(); }
     // Handles a body as the answer to a GET of those actions. For tests only.
     void answerForTests(std::vector<int> actions, const std::string& body, Block block = nullptr);
+    // Handles an answer read already, as the main thread gets it from the
+    // client's thread. For tests and benchmarks only.
+    void answerForTests(std::vector<int> actions, std::optional<platform::Value> answer);
     // Forgets everything (requests on their way end unanswered). For tests only.
     static void resetForTests();
 
