@@ -3,6 +3,7 @@
 // prompt, notices, friends, data files, server saves and the kept answers.
 #include "controller/NetManager.h"
 
+#include "controller/AnswerLists.h"
 #include "controller/AppShellInterface.h"
 #include "controller/ControllerSetup.h"
 #include "controller/GameConvert.h"
@@ -99,15 +100,6 @@ std::int64_t coinsFor(const Value& count) {
     return Utils::roundLargeNumber(static_cast<std::int64_t>(product));
 }
 
-// The elements of a list that may come as an array or as an object.
-std::vector<Value> elementsOf(const Value& list) {
-    std::vector<Value> out;
-    if (list.isArray()) return list.array();
-    for (const auto& [key, value] : list.dictionary())
-        out.push_back(value);
-    return out;
-}
-
 // Server reward types: "3"/"gems", "4"/"coins", "5"/"goods".
 int rewardType(const Value& type) {
     std::string text = type.stringValue();
@@ -147,7 +139,7 @@ void NetManager::handleAnswer(int action, const Value& data, Pending& pending) {
         handleOrder(action, data);
         break;
     case ActionGetWeiboPlayers:
-        controller.employeNetWeiboPlayers(data["list"]);
+        controller.employeNetWeiboPlayers(AnswerLists::firstOf(data["list"], kMostPlayers, "players to recruit"));
         break;
     case ActionGetFollowCandidate:
         checkFollowCandidate(data);
@@ -164,8 +156,7 @@ void NetManager::handleAnswer(int action, const Value& data, Pending& pending) {
             saveDataWithCheck(data, action == ActionGetServerSave);
         break;
     case ActionGetPurchasableCitizens:
-        LookCatalogue::write(data);
-        controller.showCitizenChangeView(data["list"], Value());
+        controller.showCitizenChangeView(LookCatalogue::keep(data)["list"], Value());
         break;
     case ActionBuyWithBalance:
         handleBalancePurchase(data);
@@ -214,7 +205,7 @@ void NetManager::handleAnswer(int action, const Value& data, Pending& pending) {
         sendRequest(Value(), ActionGetFirstChargeFlag);
         break;
     case ActionGetSpecialCitizens:
-        info1033_ = data;
+        setInfo1033(data);
         break;
     case ActionLogin:
         handleLogin(data);
@@ -279,12 +270,14 @@ void NetManager::handleAnswer(int action, const Value& data, Pending& pending) {
         user.isFirstRecharge = flag;
         break;
     }
-    case ActionGetServerRewards:
+    case ActionGetServerRewards: {
         serverReward_ = Value::Array{};
-        for (Value& reward : elementsOf(data["list"]))
-            if (reward.isDictionary()) serverReward_.append(std::move(reward));
+        const Value rewards = AnswerLists::firstValuesOf(data["list"], kMostRewards, "server rewards");
+        for (const Value& reward : rewards.array())
+            if (reward.isDictionary()) serverReward_.append(reward);
         showReward();
         break;
+    }
     case ActionAckServerReward:
         removeRewardId(data["id"].stringValue());
         break;
@@ -642,8 +635,9 @@ Value NetManager::filterList(const Value& answer) {
     collect(social.tcWeiboFriends(), "openid");
     collect(social.renrenFriends(), "id");
     Value out = Value::Array{};
-    for (Value& player : elementsOf(answer["list"]))
-        if (known.count(player["party_id"].stringValue()) == 0) out.append(std::move(player));
+    const Value players = AnswerLists::firstValuesOf(answer["list"], kMostPlayers, "recommended players");
+    for (const Value& player : players.array())
+        if (known.count(player["party_id"].stringValue()) == 0) out.append(player);
     return out;
 }
 
@@ -731,6 +725,10 @@ void NetManager::loadCaches() {
         }
         (action == ActionGetInfo1058 ? info1058_ : info1059_) = *value;
     }
+}
+
+void NetManager::setInfo1033(const Value& value) {
+    info1033_ = AnswerLists::withFirstOf(value, "list", kMostFamousResidents, "famous residents on offer");
 }
 
 const Value& NetManager::info1058() {

@@ -6,6 +6,7 @@
 #include "platform/HttpClient.h"
 #include "platform/Value.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -60,6 +61,13 @@ class NetManager {
 
     static constexpr const char* kEndpointPath = "/view/index.php";
     static constexpr const char* kNetworkTip = "网络不给力！";
+    // The most entries the game takes of an answer's list (the rest refused
+    // with one error line), far more than the game server sends: players
+    // recommended or to recruit, server rewards waiting, famous residents on
+    // offer.
+    static constexpr std::size_t kMostPlayers = 2000;
+    static constexpr std::size_t kMostRewards = 100;
+    static constexpr std::size_t kMostFamousResidents = 200;
 
     static NetManager& getInstance();
     ~NetManager();
@@ -143,9 +151,10 @@ class NetManager {
     // Players who newly followed the player's Sina Weibo account (1026).
     const platform::Value& info1026() const { return info1026_; }
     void setInfo1026(platform::Value value) { info1026_ = std::move(value); }
-    // The famous-resident catalogue {"list": [{"citizenId", "gems", "is_new", ...}]} (1033).
+    // The famous-resident catalogue {"list": [{"citizenId", "gems", "is_new", ...}]} (1033),
+    // its list bounded.
     const platform::Value& info1033() const { return info1033_; }
-    void setInfo1033(platform::Value value) { info1033_ = std::move(value); }
+    void setInfo1033(const platform::Value& value);
     // The offer-wall configuration, {"show_wall", ...} (1040).
     const platform::Value& info1040() const { return info1040_; }
     void setInfo1040(platform::Value value) { info1040_ = std::move(value); }
