@@ -9,8 +9,7 @@
 // work grows faster than their length run at a few smaller sizes.
 #include "HundredFloorTower.h"
 
-#include "social/DrawFloorView.h"
-#include "social/FloorRankScrollView.h"
+#include "social/FloorRankView.h"
 #include "social/FollowDetailView.h"
 #include "social/FollowViews.h"
 
@@ -224,31 +223,29 @@ std::string player(std::int64_t i) {
            R"(","floor_count":")" + std::to_string(i % 90 + 1) + R"("})";
 }
 
-// The friends' skyline (2033's street) given n rows of the ranking (1025), drawn once.
-void BM_RankingSkyline(benchmark::State& state) {
-    run(state, [](Game& game, std::int64_t n) {
-        Value rows = valueOf(listOf(n, player));
-        auto street = ui::make<FloorRankScrollView>(ui::Rect(0, 0, 320, 568));
-        return secondsOf([&] {
-            game.scene->addSubview(street);
-            street->update(rows);
-            game.draw();
-        });
+// The friends' ranking (2033) given n rows (1025): the skyline drawn once.
+double ranking(Game& game, const Value& rows) {
+    auto rank = ui::make<FloorRankView>();
+    game.scene->addSubview(rank);
+    game.draw();
+    const Value answer = Value::Dictionary{{"list", rows}};
+    return secondsOf([&] {
+        rank->rankingArrived(answer);
+        game.draw();
     });
+}
+void BM_RankingSkyline(benchmark::State& state) {
+    run(state, [](Game& game, std::int64_t n) { return ranking(game, valueOf(listOf(n, player))); });
 }
 
 // A ranking of n rows, one of them a tower of twenty million floors.
 void BM_RankingTallTower(benchmark::State& state) {
     run(state, [](Game& game, std::int64_t n) {
-        Value rows = valueOf(listOf(n, [](std::int64_t i) {
-            return i == 0 ? std::string(R"({"u_id":"9","name":"高塔","floor_count":"20000000"})") : player(i);
-        }));
-        auto street = ui::make<FloorRankScrollView>(ui::Rect(0, 0, 320, 568));
-        return secondsOf([&] {
-            game.scene->addSubview(street);
-            street->update(rows);
-            game.draw();
-        });
+        return ranking(game, valueOf(listOf(n, [](std::int64_t i) {
+                           return i == 0
+                                      ? std::string(R"({"u_id":"9","name":"高塔","floor_count":"20000000"})")
+                                      : player(i);
+                       })));
     });
 }
 
