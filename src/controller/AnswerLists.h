@@ -57,4 +57,30 @@ inline platform::Value withFirstOf(const platform::Value& answer, std::string_vi
     return out;
 }
 
+// Truncates, in place, the list under `key` of a dictionary answer to its
+// first `most` entries (when it is a longer array), as firstOf does.
+inline void keepFirstOf(platform::Value& answer, std::string_view key, std::size_t most, std::string_view what) {
+    platform::Value* list = answer.find(key);
+    platform::Value::Array* all = list != nullptr ? list->mutableArray() : nullptr;
+    if (all == nullptr || all->size() <= most) return;
+    refuseTheRest(all->size(), most, what);
+    all->resize(most);
+}
+
+// How many values `value` holds (itself and every element and entry within,
+// however deep), counted no further than past `limit`.
+inline std::size_t valuesIn(const platform::Value& value, std::size_t limit) {
+    std::size_t count = 1;
+    auto add = [&](const platform::Value& inner) {
+        if (count <= limit) count += valuesIn(inner, limit - count);
+    };
+    if (value.isArray())
+        for (const platform::Value& element : value.array())
+            add(element);
+    else
+        for (const auto& [name, entry] : value.dictionary())
+            add(entry);
+    return count;
+}
+
 } // namespace AnswerLists

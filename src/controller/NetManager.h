@@ -68,6 +68,10 @@ class NetManager {
     static constexpr std::size_t kMostPlayers = 2000;
     static constexpr std::size_t kMostRewards = 100;
     static constexpr std::size_t kMostFamousResidents = 200;
+    // An answer kept across runs (1058, 1059) holds at most so many values
+    // and so many bytes of JSON text, or is refused whole.
+    static constexpr std::size_t kMostKeptValues = 10000;
+    static constexpr std::size_t kMostKeptBytes = 1u << 20;
 
     static NetManager& getInstance();
     ~NetManager();
@@ -155,6 +159,7 @@ class NetManager {
     // its list bounded.
     const platform::Value& info1033() const { return info1033_; }
     void setInfo1033(const platform::Value& value);
+    void setInfo1033(platform::Value&& value);
     // The offer-wall configuration, {"show_wall", ...} (1040).
     const platform::Value& info1040() const { return info1040_; }
     void setInfo1040(platform::Value value) { info1040_ = std::move(value); }
@@ -214,8 +219,9 @@ class NetManager {
     std::string endpoint() const;
     void startRequest(platform::HttpClient::Request request, Pending pending);
     void onResult(std::uint64_t id, platform::HttpClient::Result result);
-    // The answer as the client's thread read it (none: no JSON, for the reason given).
-    void requestFinished(Pending& pending, const std::optional<platform::Value>& answer,
+    // The answer as the client's thread read it (none: no JSON, for the reason
+    // given); what the game keeps of it is moved out of it.
+    void requestFinished(Pending& pending, std::optional<platform::Value>& answer,
                          const std::string& jsonError);
     void requestFailed(Pending& pending, const platform::HttpClient::Result& result);
     void serverError(Pending& pending, const platform::Value& element);
@@ -231,17 +237,21 @@ class NetManager {
     void tellNetworkFailure();
     void sendParked();
 
-    // The answer handler of one action (Answers of actions; NetAnswers.cpp).
-    void handleAnswer(int action, const platform::Value& data, Pending& pending);
+    // The answer handler of one action (Answers of actions; NetAnswers.cpp);
+    // an answer kept for later is moved out of `data`.
+    void handleAnswer(int action, platform::Value& data, Pending& pending);
+    // Keeps an answer's data: moved out of the answer, unless the request's
+    // item is still to get it (then a copy).
+    void keep(platform::Value& into, platform::Value& data, const Pending& pending);
     void handleActionError(int action, const platform::Value& element);
     void handleLogin(const platform::Value& data);
     void handleOrder(int action, const platform::Value& data);
     void handleBalancePurchase(const platform::Value& data);
-    void handleFollowResult(const platform::Value& data);
-    void handleNotices(const platform::Value& data);
+    void handleFollowResult(platform::Value& data, const Pending& pending);
+    void handleNotices(platform::Value& data, const Pending& pending);
     void handleDataFiles(const platform::Value& data);
     void handleGifts(const platform::Value& data);
-    void keepCached(int action, const platform::Value& data);
+    void keepCached(int action, platform::Value& data, const Pending& pending);
     void loadCaches();
     void updateAnswer(int buttonIndex, bool force);
     void openUpdateUrl();

@@ -237,6 +237,36 @@ TEST_F(ServerActionKeptTest, CachedAnswersSurviveARestartAndDamagedOnesAreIgnore
     }
 }
 
+// The answers kept across runs have no reader in the game: one past the
+// bounds of what is kept is refused whole, in one line, and neither the
+// kept answer nor its file changes; a file past the bound is not read.
+TEST_F(ServerActionKeptTest, AKeptAnswerPastItsBoundsIsRefusedWholeAndTheEarlierOneStays) {
+    loginNow();
+    answer(1058, parseJson(R"({"a": 1})"));
+    std::filesystem::path file = ControllerSetup::current().paths.documentsDir() / "encode" / "1058.data";
+    const std::optional<std::string> before = platform::AtomicFile::readFile(file);
+    ASSERT_TRUE(before);
+
+    Value many = Value::Array{};
+    for (std::size_t i = 0; i < NetManager::kMostKeptValues; ++i)
+        many.append(Value(static_cast<int>(i)));
+    const Value longText(std::string(NetManager::kMostKeptBytes, 'x'));
+    for (const Value& refused : {Value(Value::Dictionary{{"list", many}}), Value(Value::Dictionary{{"t", longText}})}) {
+        LogCapture log;
+        answer(1058, refused);
+        EXPECT_EQ(log.errors.size(), 1u);
+        EXPECT_EQ(net().info1058(), parseJson(R"({"a": 1})"));
+        EXPECT_EQ(platform::AtomicFile::readFile(file), before);
+    }
+
+    ASSERT_TRUE(platform::AtomicFile::writeFileAtomically(
+        file, platform::Crypto::base64Encode(Value(Value::Dictionary{{"t", longText}}).toJson())));
+    LogCapture log;
+    NetManager::resetForTests();
+    EXPECT_TRUE(net().info1058().isNull());
+    EXPECT_EQ(log.errors.size(), 1u);
+}
+
 TEST_F(ServerActionKeptTest, NoticesAndFollowResults) {
     loginNow();
     defaults->set("notice_id", "n1");
