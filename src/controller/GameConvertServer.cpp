@@ -232,8 +232,7 @@ void GameConvert::purchasableLooks() {
                     if (answer.isDictionary() && answer.contains("net_error")) {
                         controller.showCitizenChangeView(storedPurchasableLooks(), Value());
                     } else if (!NetError::isFailure(answer)) {
-                        LookCatalogue::write(answer);
-                        controller.showCitizenChangeView(answer["list"], Value());
+                        controller.showCitizenChangeView(LookCatalogue::keep(answer)["list"], Value());
                     }
                 },
                 Value(Value::Dictionary{{"failedShowTips", false}}));

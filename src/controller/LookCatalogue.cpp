@@ -1,5 +1,6 @@
 #include "controller/LookCatalogue.h"
 
+#include "controller/AnswerLists.h"
 #include "controller/ControllerSetup.h"
 #include "controller/PropertyList.h"
 
@@ -29,15 +30,29 @@ bool write(const Value& data) {
     return false;
 }
 
+namespace {
+
+Value bounded(const Value& answer) {
+    return AnswerLists::withFirstOf(answer, "list", kMostLooks, "looks on sale");
+}
+
+} // namespace
+
+Value keep(const Value& answer) {
+    Value kept = bounded(answer);
+    write(kept);
+    return kept;
+}
+
 Value read() {
     std::optional<std::string> bytes = platform::AtomicFile::readFile(file());
     if (!bytes) return Value();
-    if (std::optional<Value> kept = PropertyList::parse(*bytes)) return *kept;
+    if (std::optional<Value> kept = PropertyList::parse(*bytes)) return bounded(*kept);
     // Earlier versions kept the answer as JSON: read it and keep it as a property list from now on.
     std::optional<Value> old = Value::fromJson(*bytes);
     if (!old || !old->isDictionary()) return Value();
     write(*old);
-    return *old;
+    return bounded(*old);
 }
 
 } // namespace LookCatalogue

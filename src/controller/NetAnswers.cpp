@@ -3,6 +3,7 @@
 // prompt, notices, friends, data files, server saves and the kept answers.
 #include "controller/NetManager.h"
 
+#include "controller/AnswerLists.h"
 #include "controller/AppShellInterface.h"
 #include "controller/ControllerSetup.h"
 #include "controller/GameConvert.h"
@@ -99,15 +100,6 @@ std::int64_t coinsFor(const Value& count) {
     return Utils::roundLargeNumber(static_cast<std::int64_t>(product));
 }
 
-// The elements of a list that may come as an array or as an object.
-std::vector<Value> elementsOf(const Value& list) {
-    std::vector<Value> out;
-    if (list.isArray()) return list.array();
-    for (const auto& [key, value] : list.dictionary())
-        out.push_back(value);
-    return out;
-}
-
 // Server reward types: "3"/"gems", "4"/"coins", "5"/"goods".
 int rewardType(const Value& type) {
     std::string text = type.stringValue();
@@ -134,7 +126,7 @@ bool writeDocument(const std::filesystem::path& file, const std::string& text) {
 
 // --- the answer of one action -----------------------------------------------------------------
 
-void NetManager::handleAnswer(int action, const Value& data, Pending& pending) {
+void NetManager::handleAnswer(int action, Value& data, Pending& pending) {
     GameConvert& controller = GameConvert::getInstance();
     UserInfo& user = General::userInfo[0];
     switch (action) {
@@ -147,7 +139,7 @@ void NetManager::handleAnswer(int action, const Value& data, Pending& pending) {
         handleOrder(action, data);
         break;
     case ActionGetWeiboPlayers:
-        controller.employeNetWeiboPlayers(data["list"]);
+        controller.employeNetWeiboPlayers(AnswerLists::firstOf(data["list"], kMostPlayers, "players to recruit"));
         break;
     case ActionGetFollowCandidate:
         checkFollowCandidate(data);
@@ -164,8 +156,7 @@ void NetManager::handleAnswer(int action, const Value& data, Pending& pending) {
             saveDataWithCheck(data, action == ActionGetServerSave);
         break;
     case ActionGetPurchasableCitizens:
-        LookCatalogue::write(data);
-        controller.showCitizenChangeView(data["list"], Value());
+        controller.showCitizenChangeView(LookCatalogue::keep(data)["list"], Value());
         break;
     case ActionBuyWithBalance:
         handleBalancePurchase(data);
@@ -202,7 +193,7 @@ void NetManager::handleAnswer(int action, const Value& data, Pending& pending) {
         break;
     }
     case ActionGetFollowResult:
-        handleFollowResult(data);
+        handleFollowResult(data, pending);
         break;
     case ActionGetGifts:
         handleGifts(data);
@@ -214,7 +205,10 @@ void NetManager::handleAnswer(int action, const Value& data, Pending& pending) {
         sendRequest(Value(), ActionGetFirstChargeFlag);
         break;
     case ActionGetSpecialCitizens:
-        info1033_ = data;
+        if (pending.item && !pending.itemDone)
+            setInfo1033(static_cast<const Value&>(data));
+        else
+            setInfo1033(std::move(data));
         break;
     case ActionLogin:
         handleLogin(data);
@@ -244,7 +238,7 @@ void NetManager::handleAnswer(int action, const Value& data, Pending& pending) {
         controller.deleteOneRankData(data["u_id"]);
         break;
     case ActionGetOfferWallConfig:
-        info1040_ = data;
+        keep(info1040_, data, pending);
         break;
     case ActionCheckDataFiles: {
         NetCallBackItemPtr item = pending.itemDone ? nullptr : pending.item;
@@ -262,8 +256,8 @@ void NetManager::handleAnswer(int action, const Value& data, Pending& pending) {
         ControllerSetup::moneyServices().setTotalPrice(data["price"].doubleValue());
         break;
     case ActionGetAnnouncement:
-        info1048_ = data;
-        if (data["show"].intValue() == 1) scene().showAnnouncementButton();
+        keep(info1048_, data, pending);
+        if (info1048_["show"].intValue() == 1) scene().showAnnouncementButton();
         break;
     case ActionCheckUpdate:
         updateUrl_ = data["url"].stringValue();
@@ -273,27 +267,29 @@ void NetManager::handleAnswer(int action, const Value& data, Pending& pending) {
         if (data["price"].doubleValue() >= 5.0) user.rechargeCount = 1;
         break;
     case ActionGetFirstChargeFlag: {
-        info1051_ = data;
-        bool flag = data["flag"].intValue() != 0;
+        keep(info1051_, data, pending);
+        bool flag = info1051_["flag"].intValue() != 0;
         scene().setFirstChargeFlag(flag);
         user.isFirstRecharge = flag;
         break;
     }
-    case ActionGetServerRewards:
+    case ActionGetServerRewards: {
         serverReward_ = Value::Array{};
-        for (Value& reward : elementsOf(data["list"]))
-            if (reward.isDictionary()) serverReward_.append(std::move(reward));
+        const Value rewards = AnswerLists::firstValuesOf(data["list"], kMostRewards, "server rewards");
+        for (const Value& reward : rewards.array())
+            if (reward.isDictionary()) serverReward_.append(reward);
         showReward();
         break;
+    }
     case ActionAckServerReward:
         removeRewardId(data["id"].stringValue());
         break;
     case ActionGetInfo1058:
     case ActionGetInfo1059:
-        keepCached(action, data);
+        keepCached(action, data, pending);
         break;
     case ActionGetNotices:
-        handleNotices(data);
+        handleNotices(data, pending);
         break;
     default:
         break; // no handler
@@ -609,20 +605,20 @@ void NetManager::openUpdateUrl() {
 
 // --- notices, follows, friends ---------------------------------------------------------------------------
 
-void NetManager::handleFollowResult(const Value& data) {
+void NetManager::handleFollowResult(Value& data, const Pending& pending) {
     if (General::userInfo[0].guideFlag < kGuideDone) return;
-    info1026_ = data;
+    keep(info1026_, data, pending);
     std::int64_t now = localNow();
     std::int64_t last = GameConvert::getUserStatusData("flower_follow_alert_time").longLongValue();
     // A new local day since the last popup.
     if (now / 86400 - last / 86400 < 1) return;
     GameConvert::setUserStatusData("flower_follow_alert_time", std::to_string(now));
-    if (data["follow_count"].intValue() >= 1) scene().showFollowAlertView(data);
+    if (info1026_["follow_count"].intValue() >= 1) scene().showFollowAlertView(info1026_);
 }
 
-void NetManager::handleNotices(const Value& data) {
-    info1060_ = data;
-    std::string first = data["list"].at(0)["id"].stringValue();
+void NetManager::handleNotices(Value& data, const Pending& pending) {
+    keep(info1060_, data, pending);
+    std::string first = info1060_["list"].at(0)["id"].stringValue();
     if (first != GameConvert::getUserStatusData("notice_id").stringValue()) scene().startButtonAnimation("3");
 }
 
@@ -642,8 +638,9 @@ Value NetManager::filterList(const Value& answer) {
     collect(social.tcWeiboFriends(), "openid");
     collect(social.renrenFriends(), "id");
     Value out = Value::Array{};
-    for (Value& player : elementsOf(answer["list"]))
-        if (known.count(player["party_id"].stringValue()) == 0) out.append(std::move(player));
+    const Value players = AnswerLists::firstValuesOf(answer["list"], kMostPlayers, "recommended players");
+    for (const Value& player : players.array())
+        if (known.count(player["party_id"].stringValue()) == 0) out.append(player);
     return out;
 }
 
@@ -708,10 +705,24 @@ std::filesystem::path cacheFile(int action) {
 
 } // namespace
 
-void NetManager::keepCached(int action, const Value& data) {
+void NetManager::keepCached(int action, Value& data, const Pending& pending) {
     loadCaches();
-    (action == ActionGetInfo1058 ? info1058_ : info1059_) = data;
-    writeDocument(cacheFile(action), platform::Crypto::base64Encode(data.toJson()));
+    // Kept and written at once, on the main thread: an answer past the bounds
+    // is refused whole, and the one kept before stays.
+    const std::string refused = "game server: the answer to " + std::to_string(action);
+    if (AnswerLists::valuesIn(data, kMostKeptValues) > kMostKeptValues) {
+        Log::error(refused + " holds more than " + std::to_string(kMostKeptValues) +
+                   " values; it is neither kept nor cached, the earlier one stays");
+        return;
+    }
+    std::string json = data.toJson();
+    if (json.size() > kMostKeptBytes) {
+        Log::error(refused + " is " + std::to_string(json.size()) + " bytes of text, more than " +
+                   std::to_string(kMostKeptBytes) + "; it is neither kept nor cached, the earlier one stays");
+        return;
+    }
+    keep(action == ActionGetInfo1058 ? info1058_ : info1059_, data, pending);
+    writeDocument(cacheFile(action), platform::Crypto::base64Encode(json));
 }
 
 void NetManager::loadCaches() {
@@ -719,8 +730,15 @@ void NetManager::loadCaches() {
     cachesLoaded_ = true;
     for (int action : {ActionGetInfo1058, ActionGetInfo1059}) {
         std::filesystem::path file = cacheFile(action);
-        std::error_code ignored;
-        if (!std::filesystem::exists(file, ignored)) continue;
+        std::error_code missing;
+        const std::uintmax_t size = std::filesystem::file_size(file, missing);
+        if (missing) continue;
+        // Base64 takes four characters for three bytes of the answer's text.
+        if (size > (kMostKeptBytes + 2) / 3 * 4) {
+            Log::error("game server: the kept answer " + file.filename().string() + " is " + std::to_string(size) +
+                       " bytes, more than an answer kept may be; it is not read");
+            continue;
+        }
         std::optional<std::string> text = platform::AtomicFile::readFile(file);
         std::optional<std::string> json = text ? platform::Crypto::base64Decode(*text) : std::nullopt;
         std::optional<Value> value = json ? Value::fromJson(*json) : std::nullopt;
@@ -731,6 +749,23 @@ void NetManager::loadCaches() {
         }
         (action == ActionGetInfo1058 ? info1058_ : info1059_) = *value;
     }
+}
+
+void NetManager::keep(Value& into, Value& data, const Pending& pending) {
+    // A copy of a long answer would cost the main thread as much as reading it did.
+    if (pending.item && !pending.itemDone)
+        into = data;
+    else
+        into = std::move(data);
+}
+
+void NetManager::setInfo1033(const Value& value) {
+    info1033_ = AnswerLists::withFirstOf(value, "list", kMostFamousResidents, "famous residents on offer");
+}
+
+void NetManager::setInfo1033(Value&& value) {
+    AnswerLists::keepFirstOf(value, "list", kMostFamousResidents, "famous residents on offer");
+    info1033_ = std::move(value);
 }
 
 const Value& NetManager::info1058() {

@@ -302,7 +302,7 @@ void NetManager::onResult(std::uint64_t id, HttpClient::Result result) {
         requestFailed(*pending, result);
 }
 
-void NetManager::requestFinished(Pending& pending, const std::optional<Value>& answer,
+void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
                                  const std::string& jsonError) {
     if (!(pending.options && pending.options->contains("NotHideWaitingAfterLoad"))) hideWaiting();
 
@@ -326,7 +326,8 @@ void NetManager::requestFinished(Pending& pending, const std::optional<Value>& a
     // say) is refused.
     std::unordered_set<int> answered;
     std::size_t repeated = 0;
-    for (const Value& element : answer->array()) {
+    Value absent;
+    for (Value& element : *answer->mutableArray()) {
         if (!element.isDictionary()) continue;
         int action = element["action"].intValue();
         if (!answered.insert(action).second) {
@@ -337,7 +338,8 @@ void NetManager::requestFinished(Pending& pending, const std::optional<Value>& a
             serverError(pending, element);
             return;
         }
-        const Value& data = element["data"];
+        Value* found = element.find("data");
+        Value& data = found != nullptr ? *found : (absent = Value());
         if (firstData == nullptr) firstData = &data;
         if (pending.block) {
             if (action == ActionLogin && pending.isLogin()) handleLogin(data);
@@ -517,4 +519,10 @@ void NetManager::answerForTests(std::vector<int> actions, const std::string& bod
     std::string jsonError;
     std::optional<Value> answer = Value::fromJson(body, &jsonError);
     requestFinished(pending, answer, jsonError);
+}
+
+void NetManager::answerForTests(std::vector<int> actions, std::optional<Value> answer) {
+    Pending pending;
+    pending.actions = std::move(actions);
+    requestFinished(pending, answer, answer ? "" : "no answer");
 }

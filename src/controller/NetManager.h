@@ -6,6 +6,7 @@
 #include "platform/HttpClient.h"
 #include "platform/Value.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -60,6 +61,17 @@ class NetManager {
 
     static constexpr const char* kEndpointPath = "/view/index.php";
     static constexpr const char* kNetworkTip = "网络不给力！";
+    // The most entries the game takes of an answer's list (the rest refused
+    // with one error line), far more than the game server sends: players
+    // recommended or to recruit, server rewards waiting, famous residents on
+    // offer.
+    static constexpr std::size_t kMostPlayers = 2000;
+    static constexpr std::size_t kMostRewards = 100;
+    static constexpr std::size_t kMostFamousResidents = 200;
+    // An answer kept across runs (1058, 1059) holds at most so many values
+    // and so many bytes of JSON text, or is refused whole.
+    static constexpr std::size_t kMostKeptValues = 10000;
+    static constexpr std::size_t kMostKeptBytes = 1u << 20;
 
     static NetManager& getInstance();
     ~NetManager();
@@ -143,9 +155,11 @@ class NetManager {
     // Players who newly followed the player's Sina Weibo account (1026).
     const platform::Value& info1026() const { return info1026_; }
     void setInfo1026(platform::Value value) { info1026_ = std::move(value); }
-    // The famous-resident catalogue {"list": [{"citizenId", "gems", "is_new", ...}]} (1033).
+    // The famous-resident catalogue {"list": [{"citizenId", "gems", "is_new", ...}]} (1033),
+    // its list bounded.
     const platform::Value& info1033() const { return info1033_; }
-    void setInfo1033(platform::Value value) { info1033_ = std::move(value); }
+    void setInfo1033(const platform::Value& value);
+    void setInfo1033(platform::Value&& value);
     // The offer-wall configuration, {"show_wall", ...} (1040).
     const platform::Value& info1040() const { return info1040_; }
     void setInfo1040(platform::Value value) { info1040_ = std::move(value); }
@@ -173,6 +187,9 @@ class NetManager {
     std::size_t parkedCount() const { return parked_.size(); }
     // Handles a body as the answer to a GET of those actions. For tests only.
     void answerForTests(std::vector<int> actions, const std::string& body, Block block = nullptr);
+    // Handles an answer read already, as the main thread gets it from the
+    // client's thread. For tests and benchmarks only.
+    void answerForTests(std::vector<int> actions, std::optional<platform::Value> answer);
     // Forgets everything (requests on their way end unanswered). For tests only.
     static void resetForTests();
 
@@ -202,8 +219,9 @@ class NetManager {
     std::string endpoint() const;
     void startRequest(platform::HttpClient::Request request, Pending pending);
     void onResult(std::uint64_t id, platform::HttpClient::Result result);
-    // The answer as the client's thread read it (none: no JSON, for the reason given).
-    void requestFinished(Pending& pending, const std::optional<platform::Value>& answer,
+    // The answer as the client's thread read it (none: no JSON, for the reason
+    // given); what the game keeps of it is moved out of it.
+    void requestFinished(Pending& pending, std::optional<platform::Value>& answer,
                          const std::string& jsonError);
     void requestFailed(Pending& pending, const platform::HttpClient::Result& result);
     void serverError(Pending& pending, const platform::Value& element);
@@ -219,17 +237,21 @@ class NetManager {
     void tellNetworkFailure();
     void sendParked();
 
-    // The answer handler of one action (Answers of actions; NetAnswers.cpp).
-    void handleAnswer(int action, const platform::Value& data, Pending& pending);
+    // The answer handler of one action (Answers of actions; NetAnswers.cpp);
+    // an answer kept for later is moved out of `data`.
+    void handleAnswer(int action, platform::Value& data, Pending& pending);
+    // Keeps an answer's data: moved out of the answer, unless the request's
+    // item is still to get it (then a copy).
+    void keep(platform::Value& into, platform::Value& data, const Pending& pending);
     void handleActionError(int action, const platform::Value& element);
     void handleLogin(const platform::Value& data);
     void handleOrder(int action, const platform::Value& data);
     void handleBalancePurchase(const platform::Value& data);
-    void handleFollowResult(const platform::Value& data);
-    void handleNotices(const platform::Value& data);
+    void handleFollowResult(platform::Value& data, const Pending& pending);
+    void handleNotices(platform::Value& data, const Pending& pending);
     void handleDataFiles(const platform::Value& data);
     void handleGifts(const platform::Value& data);
-    void keepCached(int action, const platform::Value& data);
+    void keepCached(int action, platform::Value& data, const Pending& pending);
     void loadCaches();
     void updateAnswer(int buttonIndex, bool force);
     void openUpdateUrl();

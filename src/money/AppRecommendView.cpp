@@ -8,6 +8,7 @@
 #include "shell/UIColorCreate.h"
 #include "shell/UILabelCreate.h"
 
+#include "controller/AnswerLists.h"
 #include "controller/ButtonInfo.h"
 
 #include "ui/Image.h"
@@ -76,7 +77,7 @@ bool AppRecommendView::isNeedFullScreen() {
 }
 
 void AppRecommendView::update(const Value& info) {
-    const Value& list = info["list"];
+    const Value list = AnswerLists::firstOf(info["list"], kMaxApps, "recommended apps");
     if (list.isArray())
         for (const Value& record : list.array())
             if (record.isDictionary()) list_.append(record);

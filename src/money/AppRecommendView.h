@@ -9,6 +9,7 @@
 #include "platform/HttpClient.h"
 #include "platform/Value.h"
 
+#include <cstddef>
 #include <memory>
 #include <set>
 #include <string>
@@ -46,10 +47,13 @@ class AppRecommendCell : public IconRowCell {
 // its row shows. An icon goes only to the cells now shown for rows of that
 // address; a reused cell keeps the icon it had until its own arrives.
 // Closing the panel cancels the fetches still running, drops the decodes
-// waiting and its icons; nothing reaches a freed panel.
+// waiting and its icons; nothing reaches a freed panel. The panel takes the
+// first kMaxApps apps of the list and refuses the rest with one error line.
 class AppRecommendView : public PopView, public ui::TableViewDataSource, public ui::TableViewDelegate {
   public:
     static constexpr int kTag = 2038;
+    // Far more apps than the game server recommends.
+    static constexpr std::size_t kMaxApps = 200;
 
     ~AppRecommendView() override;
     bool isNeedFullScreen() override;

@@ -490,6 +490,15 @@ const Value::Dictionary& Value::dictionary() const {
     return d != nullptr ? d->entries : empty;
 }
 
+Value::Array* Value::mutableArray() {
+    return std::get_if<Array>(&data_);
+}
+
+Value* Value::find(std::string_view key) {
+    auto* d = std::get_if<Table>(&data_);
+    return d != nullptr ? const_cast<Value*>(d->find(key)) : nullptr;
+}
+
 void Value::append(Value element) {
     if (!isArray()) data_ = Array();
     std::get<Array>(data_).push_back(std::move(element));

@@ -100,6 +100,11 @@ class Value {
     // The whole array or dictionary (empty for other kinds).
     const Array& array() const;
     const Dictionary& dictionary() const;
+    // The elements of an array, or the value of a dictionary's entry, to
+    // change or move from in place (a dictionary's names stay as they are);
+    // none for a value of another kind or an absent entry.
+    Array* mutableArray();
+    Value* find(std::string_view key);
 
     // Mutators turn a value of another kind into an empty array or dictionary first.
     void append(Value element);

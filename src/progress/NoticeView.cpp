@@ -9,6 +9,7 @@
 #include "shell/UIColorCreate.h"
 #include "shell/UILabelCreate.h"
 
+#include "controller/AnswerLists.h"
 #include "controller/ControllerSetup.h"
 #include "controller/GameConvert.h"
 #include "controller/NetCallBackItem.h"
@@ -187,8 +188,8 @@ std::string NoticeView::idKey(const platform::Value& id) {
 
 void NoticeView::update(const platform::Value& info) {
     noticeDic_.clear();
-    noticeList_ = info["list"].isArray() ? info["list"] : platform::Value(platform::Value::Array{});
-    newList_ = info["new"].isArray() ? info["new"] : platform::Value(platform::Value::Array{});
+    noticeList_ = AnswerLists::firstOf(info["list"], kMaxNotices, "notices");
+    newList_ = AnswerLists::firstOf(info["new"], kMaxElements, "elements of a notice");
     if (noticeList_.count() > 0) noticeDic_[idKey(noticeList_.at(0)["id"])] = newList_;
     noticImageCache_.clear();
     pictureBudget_ = std::make_shared<PictureBudget>();
@@ -315,8 +316,7 @@ void NoticeView::headerOnClick(int index) {
 
 void NoticeView::detailArrived(int index, const std::string& key, const platform::Value& answer) {
     std::string answered = idKey(answer["id"]);
-    const platform::Value content =
-        answer["new"].isArray() ? answer["new"] : platform::Value(platform::Value::Array{});
+    const platform::Value content = AnswerLists::firstOf(answer["new"], kMaxElements, "elements of a notice");
     if (!answered.empty()) noticeDic_[answered] = content;
     // An answer about another notice is kept for that one; the tapped one stays as it is.
     if (answered != key || index >= static_cast<int>(noticeList_.count())) return;

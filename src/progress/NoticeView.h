@@ -31,6 +31,11 @@
 // once, from its header before its pixels are read, and one past the budget
 // is refused (one error line for the board's first) and shows as not loaded.
 //
+// A board takes the first kMaxNotices notices of the list and the first
+// kMaxElements elements of a notice's content, and refuses the rest with one
+// error line: each title is a row, and each element of the open notice is
+// measured, laid out and loaded at every reload of the table.
+//
 // Rows: each notice's title (30 points), and below the open one its content.
 class NoticeView : public PopView, public ui::TableViewDataSource, public ui::TableViewDelegate {
   public:
@@ -38,6 +43,10 @@ class NoticeView : public PopView, public ui::TableViewDataSource, public ui::Ta
     static constexpr double kTitleHeight = 30;
     static constexpr std::size_t kMaxPictureBytes = 4u << 20;
     static constexpr const char* kImageFolder = "notice_image/";
+    // The most notices a board lists and the most elements a notice shows:
+    // far more than the game server's notices ever hold.
+    static constexpr std::size_t kMaxNotices = 100;
+    static constexpr std::size_t kMaxElements = 200;
     // What the pictures of one board may take decoded, at four bytes a
     // pixel: eleven of the largest a notice picture may be, some forty
     // across the board's row (580 × 360 pixels).

@@ -100,11 +100,18 @@ void DrawFloorView::drawRect(ui::Canvas& canvas) {
         double y = gap + kStreet;
         drawAt(canvas, pieces[0], {x, y});
         y -= 5;
-        for (int k = 1; k <= middles; ++k) {
+        // A tower taller than the view is drawn up to the view's top: the
+        // middles above it would show nothing, and the top piece and texts
+        // stand where they would.
+        const double reach = std::max(pieces[1] ? pieces[1]->size().height : 0.0,
+                                      pieces[2] ? pieces[2]->size().height : 0.0);
+        int k = 1;
+        for (; k <= middles && y + reach > 0; ++k) {
             bool second = k % 4 == 0 && SceneRandom::next() % 2 == 1;
             drawAt(canvas, pieces[second ? 2 : 1], {x, y});
             y -= 10;
         }
+        y -= 10.0 * (middles - k + 1);
         drawAt(canvas, pieces[3], {x, y});
         y -= 16;
         const double t = y;

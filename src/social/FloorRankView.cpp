@@ -5,6 +5,7 @@
 #include "social/GameCenterHelper.h"
 #include "social/SocialViews.h"
 
+#include "controller/AnswerLists.h"
 #include "controller/ControllerSetup.h"
 #include "controller/GameConvert.h"
 #include "controller/MainViewInterface.h"
@@ -162,26 +163,29 @@ void FloorRankView::loadFriends() {
     GameConvert::getInstance().showWaiting();
     auto self = std::static_pointer_cast<FloorRankView>(shared_from_this());
     NetManager::getInstance().sendPostRequest(
-        request, ActionGetFriendTowers, weakCall(self, [](FloorRankView& view, const Value& answer) {
-            if (answer.contains("net_error") || answer.contains("server_error")) {
-                view.errorLabel_->setHidden(false);
-                return;
-            }
-            view.errorLabel_->setHidden(true);
-            // The player's own row follows the server's rows; without a list there is neither.
-            Value rows = Value::Array{};
-            if (answer["list"].isArray()) {
-                rows = answer["list"];
-                Value own = Value::Dictionary{};
-                own.set("name", "我");
-                own.set("type", "0");
-                own.set("u_id", NetManager::getInstance().uid());
-                own.set("floor_count", std::to_string(ControllerSetup::scene().floorCount()));
-                rows.append(own);
-            }
-            view.rankList_ = rows;
-            view.scrollView_->update(view.rankList_);
-        }));
+        request, ActionGetFriendTowers,
+        weakCall(self, [](FloorRankView& view, const Value& answer) { view.rankingArrived(answer); }));
+}
+
+void FloorRankView::rankingArrived(const Value& answer) {
+    if (answer.contains("net_error") || answer.contains("server_error")) {
+        errorLabel_->setHidden(false);
+        return;
+    }
+    errorLabel_->setHidden(true);
+    // The player's own row follows the server's rows; without a list there is neither.
+    Value rows = Value::Array{};
+    if (answer["list"].isArray()) {
+        rows = AnswerLists::firstOf(answer["list"], kMaxRows, "rows of the friends' ranking");
+        Value own = Value::Dictionary{};
+        own.set("name", "我");
+        own.set("type", "0");
+        own.set("u_id", NetManager::getInstance().uid());
+        own.set("floor_count", std::to_string(ControllerSetup::scene().floorCount()));
+        rows.append(own);
+    }
+    rankList_ = rows;
+    scrollView_->update(rankList_);
 }
 
 void FloorRankView::insertOneData(const Value& row) {

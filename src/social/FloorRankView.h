@@ -9,6 +9,7 @@
 
 #include "platform/Value.h"
 
+#include <cstddef>
 #include <memory>
 
 class CunstomButton;
@@ -21,13 +22,18 @@ class FloorRankScrollView;
 // three social networks stored, adds the player's own row ("我") and hands
 // the rows to the skyline. It slides in from the bottom in 0.15 s; every
 // touch of the application waits until the slide has ended. The scene
-// hands it the follows' rows through KeepsRankRows.
+// hands it the follows' rows through KeepsRankRows. It takes the first
+// kMaxRows rows of the answer (refusing the rest with one error line): the
+// skyline draws every tower at each of its pictures.
 class FloorRankView : public ui::View, public ui::ScrollViewDelegate, public KeepsRankRows {
   public:
     static constexpr int kTag = 2033;
     static constexpr double kSlideDuration = 0.15;
     // The Sina Weibo button's tag.
     static constexpr int kSinaButtonTag = 10;
+    // The most rows of the server's ranking the skyline shows: a few
+    // thousand friends, far more than a player has.
+    static constexpr std::size_t kMaxRows = 2000;
 
     ~FloorRankView() override;
     // The frame is always the screen; the ranking request goes out at once.
@@ -40,6 +46,8 @@ class FloorRankView : public ui::View, public ui::ScrollViewDelegate, public Kee
     void dismiss();
     // The ranking request with the stored friend ids of the three networks.
     void loadFriends();
+    // Its answer (or failure): the server's rows and the player's own, or the error line.
+    void rankingArrived(const platform::Value& answer);
     // A row first (a new follow) / the first row of that "u_id" gone (an unfollow).
     void insertOneData(const platform::Value& row) override;
     void deleteOneData(const std::string& uid) override;

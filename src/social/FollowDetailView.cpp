@@ -1,5 +1,7 @@
 #include "social/FollowDetailView.h"
 
+#include "controller/AnswerLists.h"
+
 #include "shell/ImageCache.h"
 #include "shell/MainView.h"
 #include "shell/QYGlobal.h"
@@ -84,7 +86,7 @@ void FollowDetailView::update(const platform::Value& info) {
 void FollowDetailView::updateAfterInited(const platform::Value& info) {
     pageNumber_ = intOf(info["page_number"]);
     totalNumber_ = intOf(info["total_page"]);
-    const platform::Value& page = info["follow_list"];
+    const platform::Value page = AnswerLists::firstOf(info["follow_list"], kMaxPerPage, "new followers in a page");
     std::vector<platform::Value> added;
     if (page.isArray())
         for (const platform::Value& entry : page.array())

@@ -10,6 +10,7 @@
 
 #include "platform/HttpClient.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -33,10 +34,14 @@ class FollowDetailCell : public IconRowCell {
 // Panel 2040: the Sina Weibo users who followed the player, twenty a page,
 // with a last row that asks for the next page (82). Avatars come from the
 // avatar service, one image server of four by the follower id; they arrive
-// on the main thread and stop when the panel closes.
+// on the main thread and stop when the panel closes. A page gives at most
+// kMaxPerPage followers (the rest refused with one error line): each of them
+// fetches its avatar.
 class FollowDetailView : public PopView, public ui::TableViewDataSource, public ui::TableViewDelegate {
   public:
     static constexpr double kNextRowHeight = 60;
+    // Ten times the page the game asks for.
+    static constexpr std::size_t kMaxPerPage = 200;
 
     // The avatar service's address with "{n}" for the image server
     // (1 to 4); "" (the default) loads no avatars.

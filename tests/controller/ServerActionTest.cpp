@@ -237,6 +237,36 @@ TEST_F(ServerActionKeptTest, CachedAnswersSurviveARestartAndDamagedOnesAreIgnore
     }
 }
 
+// The answers kept across runs have no reader in the game: one past the
+// bounds of what is kept is refused whole, in one line, and neither the
+// kept answer nor its file changes; a file past the bound is not read.
+TEST_F(ServerActionKeptTest, AKeptAnswerPastItsBoundsIsRefusedWholeAndTheEarlierOneStays) {
+    loginNow();
+    answer(1058, parseJson(R"({"a": 1})"));
+    std::filesystem::path file = ControllerSetup::current().paths.documentsDir() / "encode" / "1058.data";
+    const std::optional<std::string> before = platform::AtomicFile::readFile(file);
+    ASSERT_TRUE(before);
+
+    Value many = Value::Array{};
+    for (std::size_t i = 0; i < NetManager::kMostKeptValues; ++i)
+        many.append(Value(static_cast<int>(i)));
+    const Value longText(std::string(NetManager::kMostKeptBytes, 'x'));
+    for (const Value& refused : {Value(Value::Dictionary{{"list", many}}), Value(Value::Dictionary{{"t", longText}})}) {
+        LogCapture log;
+        answer(1058, refused);
+        EXPECT_EQ(log.errors.size(), 1u);
+        EXPECT_EQ(net().info1058(), parseJson(R"({"a": 1})"));
+        EXPECT_EQ(platform::AtomicFile::readFile(file), before);
+    }
+
+    ASSERT_TRUE(platform::AtomicFile::writeFileAtomically(
+        file, platform::Crypto::base64Encode(Value(Value::Dictionary{{"t", longText}}).toJson())));
+    LogCapture log;
+    NetManager::resetForTests();
+    EXPECT_TRUE(net().info1058().isNull());
+    EXPECT_EQ(log.errors.size(), 1u);
+}
+
 TEST_F(ServerActionKeptTest, NoticesAndFollowResults) {
     loginNow();
     defaults->set("notice_id", "n1");
@@ -495,6 +525,35 @@ TEST_F(ServerActionHandlerTest, ServerPlayersMoveInAndPressTheRecruitmentPanelsB
     EventManage::removeEvent(2009, 1, nullptr, &recruitment);
     EXPECT_EQ(recruitment.buttons, std::vector<int>{5});
     EXPECT_EQ((*General::getFriendUnusedMapByAddType(5))[0], std::vector<std::string>{"w9"});
+}
+
+// Lists one entry longer than the game takes, of answers no panel asks for
+// at once: the server's players to recruit and the famous residents on
+// offer keep their first entries, each list with one line.
+TEST_F(ServerActionHandlerTest, PlayersToRecruitAndTheFamousOnOfferKeepTheirFirstEntries) {
+    loginNow();
+    LogCapture log;
+    Value players = Value::Array{};
+    for (std::size_t i = 0; i <= NetManager::kMostPlayers; ++i)
+        players.append(
+            Value::Dictionary{{"weibo_id", "w" + std::to_string(i)}, {"u_name", "玩家"}, {"u_sex", "f"}});
+    answer(1005, Value::Dictionary{{"list", players}});
+    const std::vector<std::string>& candidates = (*General::getFriendUnusedMapByAddType(5))[0];
+    EXPECT_EQ(candidates.size(), NetManager::kMostPlayers);
+    EXPECT_EQ(candidates.at(NetManager::kMostPlayers - 1), "w" + std::to_string(NetManager::kMostPlayers - 1));
+
+    Value famous = Value::Array{};
+    for (std::size_t i = 0; i <= NetManager::kMostFamousResidents; ++i)
+        famous.append(Value::Dictionary{{"citizenId", std::to_string(70001 + i % 8)}, {"gems", "30"}});
+    answer(1033, Value::Dictionary{{"list", famous}, {"version", "3"}});
+    EXPECT_EQ(net().info1033()["list"].count(), NetManager::kMostFamousResidents);
+    EXPECT_EQ(net().info1033()["version"].stringValue(), "3");
+
+    EXPECT_EQ(log.errors, (std::vector<std::string>{
+                              "game server: a list of 2001 players to recruit; the game takes the first "
+                              "2000 and refuses the other 1",
+                              "game server: a list of 201 famous residents on offer; the game takes the "
+                              "first 200 and refuses the other 1"}));
 }
 
 TEST_F(ServerActionHandlerTest, LooksOnSaleAreKeptAsAPropertyListAndShownWithoutThoseOwned) {

@@ -195,6 +195,26 @@ TEST_F(FloorRankViewTest, TheSkylineDrawsEachTowerFromItsFloorCount) {
     }
 }
 
+// A tower far taller than the street is high draws its pieces up to the
+// view's top only; its top piece stands where the count puts it.
+TEST_F(FloorRankViewTest, ATowerTallerThanTheViewDrawsOnlyWhatShows) {
+    auto scroll = ui::make<FloorRankScrollView>(ui::Rect(0, 0, 320, 568));
+    const int floors = 2'000'000, middles = floors / 8;
+    scroll->update(rows({row("9", "高塔", std::to_string(floors), "1")}));
+    shelltest::RecordingCanvas canvas;
+    scroll->drawView()->drawRect(canvas);
+    std::vector<ui::Rect> pieces;
+    for (const auto& image : canvas.images)
+        if (image.rect.origin.x == 220 && image.rect.size.width == 50) pieces.push_back(image.rect);
+    ASSERT_GE(pieces.size(), 2u);
+    // The street's bottom piece, a middle every 10 points up to the view's top, the top piece.
+    const double street = QYGlobal::gap() + DrawFloorView::kStreet;
+    EXPECT_LE(pieces.size(), static_cast<std::size_t>(street / 10) + 4);
+    EXPECT_EQ(pieces.front().origin.y, street);
+    EXPECT_GT(pieces[pieces.size() - 2].maxY(), 0);
+    EXPECT_EQ(pieces.back().origin.y, street - 5 - 10.0 * middles);
+}
+
 TEST_F(FloorRankViewTest, TapsOnTheSkyline) {
     auto rank = ui::make<FloorRankView>(ui::Rect());
     ASSERT_TRUE(settle());

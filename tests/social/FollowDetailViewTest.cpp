@@ -8,6 +8,8 @@
 
 #include "controller/GameConvert.h"
 
+#include "platform/LogCapture.h"
+
 #include <future>
 
 #include <cstdlib>
@@ -198,6 +200,30 @@ TEST_F(FollowDetailViewTest, RecommendedPlayersLoseKnownFriendsAndAFollowRefresh
     EXPECT_EQ(scene->getViewWithTag(2025), view);
     ASSERT_EQ(view->list().count(), 1u);
     EXPECT_EQ(view->list().at(0)["u_id"].stringValue(), "10");
+}
+
+// A page of followers one longer than a page may be: the panel takes the
+// first of them, with one line, and the next page's row follows them.
+TEST_F(FollowDetailViewTest, APageLongerThanAPageMayBeKeepsItsFirstFollowers) {
+    FollowDetailView::setAvatarService(""); // the bound holds with avatars or without
+    const std::size_t followers = FollowDetailView::kMaxPerPage + 1;
+    Value list = Value::Array{};
+    for (std::size_t i = 0; i < followers; ++i)
+        list.append(follower(static_cast<int>(100 + i), "粉丝" + std::to_string(i), "3"));
+    server.setData("1047", Value::Dictionary{{"count", std::to_string(followers)},
+                                             {"page_number", 1},
+                                             {"total_page", 2},
+                                             {"follow_list", list}});
+    LogCapture log;
+    press(81);
+    auto view = panel();
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->list().count(), FollowDetailView::kMaxPerPage);
+    EXPECT_EQ(view->list().at(FollowDetailView::kMaxPerPage - 1), list.at(FollowDetailView::kMaxPerPage - 1));
+    EXPECT_EQ(view->tableView()->numberOfRows(), static_cast<int>(FollowDetailView::kMaxPerPage) + 1);
+    EXPECT_EQ(log.errors,
+              std::vector<std::string>{"game server: a list of 201 new followers in a page; the game "
+                                       "takes the first 200 and refuses the other 1"});
 }
 
 } // namespace
