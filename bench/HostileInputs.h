@@ -13,7 +13,10 @@
 //     Largest: one such icon and seven 4096 x 4096 pictures of a few KB each
 //     (64 MiB apiece once decoded), the eight rows the panel shows at once.
 #include "testserver/GameServer.h"
+#include "testserver/Pages.h"
 #include "testserver/TestServer.h"
+
+#include "ui/Image.h"
 
 #include "platform/HttpClient.h"
 #include "platform/Value.h"
@@ -59,16 +62,9 @@ constexpr int kIconSide = 114;
 constexpr int kBombSide = 4096;
 constexpr int kIcons = 8;
 
+// The PNG bytes of a surface, which it adopts.
 inline std::string pngOf(cairo_surface_t* surface) {
-    std::string bytes;
-    cairo_surface_write_to_png_stream(
-        surface,
-        [](void* out, const unsigned char* data, unsigned int length) {
-            static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), length);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &bytes);
-    return bytes;
+    return ui::Image::fromSurface(surface)->pngData().value_or("");
 }
 
 // An app's icon as the app's maker draws one: a rounded square in a
@@ -95,17 +91,13 @@ inline std::string iconPng(int index) {
     cairo_stroke(cr);
     cairo_pattern_destroy(fill);
     cairo_destroy(cr);
-    std::string bytes = pngOf(surface);
-    cairo_surface_destroy(surface);
-    return bytes;
+    return pngOf(surface);
 }
 
 // A picture of that size whose pixels are all blank: a few KB on the wire.
 inline std::string sparsePng(int width, int height) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A1, width, height);
-    std::string bytes = pngOf(surface);
-    cairo_surface_destroy(surface);
-    return bytes;
+    return pngOf(surface);
 }
 
 // The announcement page as the game server has it: a few paragraphs.
@@ -124,20 +116,6 @@ inline std::string realPage() {
     return page + "</body></html>\n";
 }
 
-// The announcement page at the web client's cap: a style sheet that never
-// shows, then 100 KiB of text (the page of the hostile inputs' Page row).
-inline std::string largestPage() {
-    const std::size_t cap = platform::HttpClient::kDefaultMaxBodyBytes;
-    std::string text;
-    for (int i = 0; text.size() < 100 * 1024; ++i)
-        text += "<p>第" + std::to_string(i) + "条：新楼层开放，欢迎入住云塔。</p>\n";
-    std::string body = "<html><head><style>";
-    body.reserve(cap);
-    const std::string rule = "p.notice{color:#336699;margin:0}\n";
-    while (body.size() + rule.size() + text.size() + 64 < cap)
-        body += rule;
-    return body + "</style></head><body>" + text + "</body></html>";
-}
 
 // The entries of the check's "list" for the names the game asked about:
 // each at the version it sent, the newer table marked.
@@ -197,7 +175,7 @@ class InputServer {
             return testserver::Response::ok(table, "application/octet-stream");
         });
         if (kind_ == Kind::Page) {
-            const std::string page = largest_ ? largestPage() : realPage();
+            const std::string page = largest_ ? testserver::largestPage() : realPage();
             server_.handle("/view/cooperation.php", [this, page](const testserver::Request&) {
                 noteSent();
                 return testserver::Response::ok(page, "text/html");

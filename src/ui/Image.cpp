@@ -558,14 +558,19 @@ ImagePtr Image::cropped(const Rect& pixelRect) const {
     return fromSurface(out, scale_);
 }
 
-bool Image::writePng(const std::string& path) const {
+std::optional<std::string> Image::pngData() const {
     std::string png;
     auto append = [](void* closure, const unsigned char* data, unsigned int length) {
         static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
         return CAIRO_STATUS_SUCCESS;
     };
-    return cairo_surface_write_to_png_stream(surface(), append, &png) == CAIRO_STATUS_SUCCESS &&
-           platform::AtomicFile::writeFileAtomically(path, png);
+    if (cairo_surface_write_to_png_stream(surface(), append, &png) != CAIRO_STATUS_SUCCESS) return std::nullopt;
+    return png;
+}
+
+bool Image::writePng(const std::string& path) const {
+    std::optional<std::string> png = pngData();
+    return png && platform::AtomicFile::writeFileAtomically(path, *png);
 }
 
 } // namespace ui

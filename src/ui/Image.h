@@ -96,6 +96,8 @@ class Image {
     // A part of the image given in pixels, at the same scale; none when empty.
     ImagePtr cropped(const Rect& pixelRect) const;
 
+    // The image as PNG bytes; none when they cannot be written.
+    std::optional<std::string> pngData() const;
     // Writes the image as a PNG file, whole or not at all, readable by the player alone.
     bool writePng(const std::string& path) const;
 

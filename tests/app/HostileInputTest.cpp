@@ -27,6 +27,8 @@
 #include "ui/PngStreams.h"
 #include "ui/WebView.h"
 
+#include "testserver/Pages.h"
+
 #include <array>
 #include <future>
 
@@ -249,17 +251,8 @@ void HostileInputTest::homeFile() {
 // out; of that it lays out what the player has seen and labels only what is
 // in sight; the reading is over when the game ends.
 void HostileInputTest::page() {
-    const std::size_t cap = platform::HttpClient::kDefaultMaxBodyBytes;
-    std::string text;
-    for (int i = 0; text.size() < 100 * 1024; ++i)
-        text += "<p>第" + std::to_string(i) + "条：新楼层开放，欢迎入住云塔。</p>\n";
-    std::string body = "<html><head><style>";
-    body.reserve(cap);
-    const std::string rule = "p.notice{color:#336699;margin:0}\n";
-    while (body.size() + rule.size() + text.size() + 64 < cap)
-        body += rule;
-    body += "</style></head><body>" + text + "</body></html>";
-    ASSERT_LE(body.size(), cap);
+    std::string body = testserver::largestPage();
+    ASSERT_LE(body.size(), platform::HttpClient::kDefaultMaxBodyBytes);
     server.server().serve("/view/cooperation.php", testserver::Response::ok(std::move(body), "text/html"));
 
     startPastTheGuide();

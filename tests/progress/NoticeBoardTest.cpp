@@ -49,11 +49,19 @@ struct NoticeBoardTest : paneltest::SocialPanelTest {
             {static_cast<double>(width), static_cast<double>(height)}, 1, [](ui::Canvas& canvas) {
                 canvas.fillRect(ui::Rect(0, 0, 240, 160), ui::Color{0.2, 0.6, 0.3, 1});
             });
-        std::string path = (fs::temp_directory_path() / "tower-notice-test.png").string();
-        image->writePng(path);
-        std::string bytes = platform::AtomicFile::readFile(path).value_or("");
-        fs::remove(path);
-        return bytes;
+        return image->pngData().value_or("");
+    }
+    // The board's picture is served once the test lets it go with the
+    // promise given (at most 10 s later).
+    std::shared_ptr<std::promise<void>> holdPicture() {
+        auto release = std::make_shared<std::promise<void>>();
+        std::shared_future<void> released = release->get_future().share();
+        const std::string bytes = pngBytes(240, 160);
+        server.server().handle("/pic/a.png", [released, bytes](const testserver::Request&) {
+            released.wait_for(std::chrono::seconds(10));
+            return testserver::Response::ok(bytes, "image/png");
+        });
+        return release;
     }
     static Value notice(Value id, const std::string& title) {
         return Value::Dictionary{{"id", id}, {"title", title}};
@@ -103,14 +111,8 @@ TEST_F(NoticeBoardTest, TitlesOpenAndCloseAndDetailsAreFetchedOnce) {
                                                            notice(13, "维护")}},
                                      {"new", Value::Array{element(2, picture)}}});
     server.setData("1061", Value::Dictionary{{"id", 12}, {"new", Value::Array{element(1, "双倍金币")}}});
-    // The picture waits until the test lets it go (at most 10 s).
-    auto release = std::make_shared<std::promise<void>>();
-    std::shared_future<void> released = release->get_future().share();
-    const std::string bytes = pngBytes(240, 160);
-    server.server().handle("/pic/a.png", [released, bytes](const testserver::Request&) {
-        released.wait_for(std::chrono::seconds(10));
-        return testserver::Response::ok(bytes, "image/png");
-    });
+    // The picture waits until the test lets it go.
+    auto release = holdPicture();
     std::shared_ptr<NoticeView> board = openBoard();
     ASSERT_TRUE(board);
     EXPECT_EQ(board->frame().size.height, 568); // the whole tall screen
@@ -264,13 +266,7 @@ TEST_F(NoticeBoardTest, LoadsOfAClosedBoardChangeNothing) {
     server.setData("1060",
                    Value::Dictionary{{"list", Value::Array{notice("11", "新楼开张")}},
                                      {"new", Value::Array{element(2, picture), element(2, waiting)}}});
-    auto release = std::make_shared<std::promise<void>>();
-    std::shared_future<void> released = release->get_future().share();
-    const std::string bytes = pngBytes(240, 160);
-    server.server().handle("/pic/a.png", [released, bytes](const testserver::Request&) {
-        released.wait_for(std::chrono::seconds(10));
-        return testserver::Response::ok(bytes, "image/png");
-    });
+    auto release = holdPicture();
     std::shared_ptr<NoticeView> board = openBoard();
     ASSERT_TRUE(board);
     ASSERT_EQ(server.server().requestsFor("/pic/a.png", 1, std::chrono::seconds(10)).size(), 1u);

@@ -55,15 +55,7 @@ inline ui::ImagePtr solidImage(ui::Size size, ui::Color color, double scale = 1)
 
 // The PNG bytes cairo writes for a surface.
 inline std::string pngBytesOf(cairo_surface_t* surface) {
-    std::string bytes;
-    cairo_surface_write_to_png_stream(
-        surface,
-        [](void* out, const unsigned char* data, unsigned int length) {
-            static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), length);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &bytes);
-    return bytes;
+    return ui::Image::fromSurface(cairo_surface_reference(surface))->pngData().value_or("");
 }
 
 } // namespace uitest
