@@ -220,7 +220,12 @@ struct LoopbackListener::State {
     // or a descriptor to free up (newcomers wait in the system's queue).
     int admit(int listening, std::deque<Arrival>& arriving) {
         for (;;) {
-            if (held(arriving) >= kMaxConnections && !makeRoom(arriving)) return 10;
+            if (held(arriving) >= kMaxConnections) {
+                // A place is made only for a newcomer that is there.
+                pollfd waiting{listening, POLLIN, 0};
+                if (::poll(&waiting, 1, 0) <= 0) return 0;
+                if (!makeRoom(arriving)) return 10;
+            }
             int fd = ::accept4(listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd < 0) {
                 if (errno == EINTR || errno == ECONNABORTED) continue;
