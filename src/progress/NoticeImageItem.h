@@ -6,13 +6,15 @@
 #include <memory>
 
 // One picture of the notice board: its state, read and written from the
-// loading queue and the main thread (1 not loaded, 3 loaded), and the image
+// loading queue and the main thread (1 not loaded, 2 on its way: one load
+// at a time, 3 loaded), and the image
 // once loaded (main thread only). The image cache holds the picture, within
 // its budget, while the board is open; the item only looks at it. A picture
 // past what the board's pictures may take decoded is refused: it shows as
 // one not loaded and is not loaded again while the board is open.
 struct NoticeImageItem {
     static constexpr int kNotLoaded = 1;
+    static constexpr int kLoading = 2;
     static constexpr int kLoaded = 3;
 
     std::atomic<int> state{kNotLoaded};

@@ -399,6 +399,8 @@ void NoticeView::loadImage(const std::string& key, const std::string& address,
                            const std::shared_ptr<NoticeImageItem>& item) {
     std::string folder = QYGlobal::fileApendDocumentsCreateIfNotExist(kImageFolder);
     if (folder.empty()) return;
+    // Looks at the row's height while it is on its way queue no other load.
+    item->state.store(NoticeImageItem::kLoading);
     // The file name is the hash of the address, never a name from the answer.
     std::filesystem::path file = std::filesystem::path(folder) / (key + ".png");
     platform::HttpClient::Config config =

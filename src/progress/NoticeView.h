@@ -26,7 +26,8 @@
 // than IconList::kNoticePicture; a kept file larger than a download may be
 // is not read. The image cache holds them, within its budget, while the
 // board is open (one it let go of loads again from its file); closing the
-// board drops the loads still waiting. What one board's pictures take
+// board drops the loads still waiting. A picture has one load at a time: a
+// failed one is tried again at the next reload. What one board's pictures take
 // decoded stays within kMaxDecodedPictureBytes: each picture is counted
 // once, from its header before its pixels are read, and one past the budget
 // is refused (one error line for the board's first) and shows as not loaded.
@@ -34,7 +35,7 @@
 // A board takes the first kMaxNotices notices of the list and the first
 // kMaxElements elements of a notice's content, and refuses the rest with one
 // error line: each title is a row, and each element of the open notice is
-// measured, laid out and loaded at every reload of the table.
+// measured and laid out at every reload of the table.
 //
 // Rows: each notice's title (30 points), and below the open one its content.
 class NoticeView : public PopView, public ui::TableViewDataSource, public ui::TableViewDelegate {

@@ -121,6 +121,9 @@ TEST_F(NoticeBoardTest, TitlesOpenAndCloseAndDetailsAreFetchedOnce) {
     EXPECT_EQ(titleColour(*board, 1), UIColorCreate::r(49, 147, 177));
     EXPECT_EQ(board->fixHeightAtIndex(0), 10 + 40 + 12); // the picture is loading
     ASSERT_TRUE(board->contentCell());
+    // Looks at the height while the picture is on its way load it no more.
+    board->fixHeightAtIndex(0);
+    EXPECT_EQ(NoticeView::imageQueue().pendingCount(), 1u);
 
     release->set_value();
     drainPictures();
