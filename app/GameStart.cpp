@@ -125,14 +125,7 @@ void GameStart::removeUnfinishedWrites() const {
     // temporary files in the folders the game writes: the home itself and
     // Documents with everything below it. Only this game writes there now.
     platform::AtomicFile::removeLeftovers(paths_.homeDir());
-    std::error_code ec;
-    fs::path documents = paths_.homeDir() / "Documents";
-    platform::AtomicFile::removeLeftovers(documents);
-    for (fs::recursive_directory_iterator it(documents, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code ignored;
-        if (it->is_directory(ignored) && !it->is_symlink(ignored))
-            platform::AtomicFile::removeLeftovers(it->path());
-    }
+    platform::AtomicFile::removeLeftovers(paths_.homeDir() / "Documents", true);
 }
 
 bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine> sound, UrlOpener* browser) {

@@ -111,18 +111,25 @@ bool AtomicFile::writeFileAtomically(const std::filesystem::path& path, std::str
     return syncFolder(path.parent_path(), error);
 }
 
-std::size_t AtomicFile::removeLeftovers(const std::filesystem::path& folder) {
+std::size_t AtomicFile::removeLeftovers(const std::filesystem::path& folder, bool below) {
     namespace fs = std::filesystem;
     std::size_t removed = 0;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        std::optional<long> writer = writerOf(name);
+    auto take = [&removed](const fs::path& path) {
+        std::optional<long> writer = writerOf(path.filename().string());
         // A file of this process may be a write still under way.
-        if (!writer || *writer == ::getpid()) continue;
+        if (!writer || *writer == ::getpid()) return;
         struct stat st {};
-        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (::unlink(it->path().c_str()) == 0) ++removed;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+        if (::unlink(path.c_str()) == 0) ++removed;
+    };
+    std::error_code ec;
+    if (below) {
+        for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+             !ec && it != end; it.increment(ec))
+            take(it->path());
+    } else {
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            take(it->path());
     }
     return removed;
 }

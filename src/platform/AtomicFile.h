@@ -22,11 +22,12 @@ class AtomicFile {
     static bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                     std::string* error = nullptr, unsigned newFileMode = 0600);
 
-    // Removes from the folder (not below it) the temporary files that writes
-    // of other processes left when they were killed before their rename
+    // Removes from the folder (and, when `below`, from every folder below
+    // it, links not followed) the temporary files that writes of other
+    // processes left when they were killed before their rename
     // (".NAME.tmp-PID-N", plain files only); nothing else is touched. Only
     // while no other process writes there. Returns how many went.
-    static std::size_t removeLeftovers(const std::filesystem::path& folder);
+    static std::size_t removeLeftovers(const std::filesystem::path& folder, bool below = false);
 
     // Makes the folder and every missing folder above it, each new one 0700
     // (less the umask), as std::filesystem::create_directories does
