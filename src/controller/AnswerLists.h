@@ -45,18 +45,6 @@ inline platform::Value firstValuesOf(const platform::Value& list, std::size_t mo
     return out;
 }
 
-// A dictionary answer whose list under `key` is bounded so (when it is an
-// array); its other entries as they are.
-inline platform::Value withFirstOf(const platform::Value& answer, std::string_view key, std::size_t most,
-                                   std::string_view what) {
-    const platform::Value& list = answer[key];
-    if (!list.isArray() || list.count() <= most) return answer;
-    platform::Value out = platform::Value::Dictionary{};
-    for (const auto& [name, value] : answer.dictionary())
-        out.set(name, name == key ? firstOf(value, most, what) : value);
-    return out;
-}
-
 // Truncates, in place, the list under `key` of a dictionary answer to its
 // first `most` entries (when it is a longer array), as firstOf does.
 inline void keepFirstOf(platform::Value& answer, std::string_view key, std::size_t most, std::string_view what) {
@@ -73,13 +61,15 @@ inline std::size_t valuesIn(const platform::Value& value, std::size_t limit) {
     std::size_t count = 1;
     auto add = [&](const platform::Value& inner) {
         if (count <= limit) count += valuesIn(inner, limit - count);
+        return count <= limit;
     };
-    if (value.isArray())
+    if (value.isArray()) {
         for (const platform::Value& element : value.array())
-            add(element);
-    else
+            if (!add(element)) break;
+    } else {
         for (const auto& [name, entry] : value.dictionary())
-            add(entry);
+            if (!add(entry)) break;
+    }
     return count;
 }
 

@@ -32,8 +32,9 @@ bool write(const Value& data) {
 
 namespace {
 
-Value bounded(const Value& answer) {
-    return AnswerLists::withFirstOf(answer, "list", kMostLooks, "looks on sale");
+Value bounded(Value answer) {
+    AnswerLists::keepFirstOf(answer, "list", kMostLooks, "looks on sale");
+    return answer;
 }
 
 } // namespace
@@ -47,12 +48,12 @@ Value keep(const Value& answer) {
 Value read() {
     std::optional<std::string> bytes = platform::AtomicFile::readFile(file());
     if (!bytes) return Value();
-    if (std::optional<Value> kept = PropertyList::parse(*bytes)) return bounded(*kept);
+    if (std::optional<Value> kept = PropertyList::parse(*bytes)) return bounded(std::move(*kept));
     // Earlier versions kept the answer as JSON: read it and keep it as a property list from now on.
     std::optional<Value> old = Value::fromJson(*bytes);
     if (!old || !old->isDictionary()) return Value();
     write(*old);
-    return bounded(*old);
+    return bounded(std::move(*old));
 }
 
 } // namespace LookCatalogue

@@ -275,9 +275,9 @@ void NetManager::handleAnswer(int action, Value& data, Pending& pending) {
     }
     case ActionGetServerRewards: {
         serverReward_ = Value::Array{};
-        const Value rewards = AnswerLists::firstValuesOf(data["list"], kMostRewards, "server rewards");
-        for (const Value& reward : rewards.array())
-            if (reward.isDictionary()) serverReward_.append(reward);
+        Value rewards = AnswerLists::firstValuesOf(data["list"], kMostRewards, "server rewards");
+        for (Value& reward : *rewards.mutableArray())
+            if (reward.isDictionary()) serverReward_.append(std::move(reward));
         showReward();
         break;
     }
@@ -638,9 +638,9 @@ Value NetManager::filterList(const Value& answer) {
     collect(social.tcWeiboFriends(), "openid");
     collect(social.renrenFriends(), "id");
     Value out = Value::Array{};
-    const Value players = AnswerLists::firstValuesOf(answer["list"], kMostPlayers, "recommended players");
-    for (const Value& player : players.array())
-        if (known.count(player["party_id"].stringValue()) == 0) out.append(player);
+    Value players = AnswerLists::firstValuesOf(answer["list"], kMostPlayers, "recommended players");
+    for (Value& player : *players.mutableArray())
+        if (known.count(player["party_id"].stringValue()) == 0) out.append(std::move(player));
     return out;
 }
 
@@ -741,13 +741,14 @@ void NetManager::loadCaches() {
         }
         std::optional<std::string> text = platform::AtomicFile::readFile(file);
         std::optional<std::string> json = text ? platform::Crypto::base64Decode(*text) : std::nullopt;
-        std::optional<Value> value = json ? Value::fromJson(*json) : std::nullopt;
+        // Held to the bounds of what is kept, as when it was written.
+        std::optional<Value> value = json ? Value::fromJson(*json, nullptr, {}, kMostKeptValues) : std::nullopt;
         if (!value) {
             Log::error("game server: the kept answer " + file.filename().string() +
                        " is damaged; it is ignored");
             continue;
         }
-        (action == ActionGetInfo1058 ? info1058_ : info1059_) = *value;
+        (action == ActionGetInfo1058 ? info1058_ : info1059_) = std::move(*value);
     }
 }
 
@@ -760,7 +761,7 @@ void NetManager::keep(Value& into, Value& data, const Pending& pending) {
 }
 
 void NetManager::setInfo1033(const Value& value) {
-    info1033_ = AnswerLists::withFirstOf(value, "list", kMostFamousResidents, "famous residents on offer");
+    setInfo1033(Value(value));
 }
 
 void NetManager::setInfo1033(Value&& value) {

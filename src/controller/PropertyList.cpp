@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 using platform::Value;
@@ -310,14 +309,13 @@ class XmlReader {
     // Keys in the order they first come; a key given twice keeps its place
     // and takes the later value; a key without a value is passed over.
     std::optional<Value> dictionary(const Tag& tag, int depth) {
-        Value::Dictionary entries;
-        if (tag.empty) return Value(std::move(entries));
-        std::unordered_map<std::string, std::size_t> places;
+        Value entries = Value::Dictionary{};
+        if (tag.empty) return entries;
         for (;;) {
             if (!skipMisc()) return std::nullopt;
             if (startsWith("</")) {
                 if (!closeTag("dict")) return std::nullopt;
-                return Value(std::move(entries));
+                return entries;
             }
             std::optional<Tag> keyTag = openTag();
             if (!keyTag || keyTag->name != "key" || keyTag->empty) return std::nullopt;
@@ -326,12 +324,7 @@ class XmlReader {
             if (startsWith("</")) continue;
             std::optional<Value> item = value(depth);
             if (!item) return std::nullopt;
-            auto [place, fresh] = places.emplace(*key, entries.size());
-            if (fresh) {
-                entries.emplace_back(std::move(*key), std::move(*item));
-            } else {
-                entries[place->second].second = std::move(*item);
-            }
+            entries.set(*key, std::move(*item));
         }
     }
 
