@@ -97,6 +97,7 @@ void AppRecommendView::removeFromSuperview() {
     downloadQueue_.reset();
     IconList::dropPictures(this);
     iconsOnTheirWay_.clear();
+    iconsRefused_.clear();
     ImageCache::removePictures(kIconKey);
     PopView::removeFromSuperview();
 }
@@ -122,6 +123,10 @@ void AppRecommendView::updateIconImage(const ui::IndexPath& indexPath, const std
         if (auto cell = shownCell(indexPath.row)) cell->iconView()->setImage(nullptr);
         return;
     }
+    if (iconsRefused_.count(url) != 0) {
+        if (auto cell = shownCell(indexPath.row)) cell->iconView()->setImage(nullptr);
+        return;
+    }
     if (iconsOnTheirWay_.count(url) != 0) return;
     if (ui::ImagePtr icon = iconImage(url)) {
         if (auto cell = shownCell(indexPath.row)) cell->iconView()->setImage(icon);
@@ -143,6 +148,9 @@ void AppRecommendView::iconArrived(const std::string& url, platform::HttpClient:
         iconsOnTheirWay_.erase(url); // the next display of such a row tries again
         return;
     }
+    // Its header says whether it is too large; the decode says so in the log.
+    std::optional<ui::Image::PixelSize> size = ui::Image::pngPixelSize(result.body);
+    if (size && !IconList::kAppIcon.allows(*size)) iconsRefused_.insert(url);
     std::weak_ptr<ui::View> weak = weak_from_this();
     IconList::decodePicture(std::move(result.body), IconList::kAppIcon, this,
                             [weak, url](ui::ImagePtr image) {

@@ -87,6 +87,8 @@ class AppRecommendView : public PopView, public ui::TableViewDataSource, public 
     platform::Value list_ = platform::Value::Array{};
     std::shared_ptr<ui::TableView> tableView_;
     std::set<std::string> iconsOnTheirWay_;
+    // Icons larger than an icon may be: refused once, not fetched again while the panel is open.
+    std::set<std::string> iconsRefused_;
     std::unique_ptr<platform::HttpClient> downloadQueue_;
     std::shared_ptr<AppRecommendCell> making_;
     int makingRow_ = -1;

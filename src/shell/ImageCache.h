@@ -58,7 +58,7 @@ class ImageCache {
     static void setSetup(Setup setup);
     // The setup with the defaults filled in.
     static Setup setup();
-    // Empties both caches (and QYImage's) and forgets the setup (tests only).
+    // Empties every cache (and QYImage's) and forgets the setup (tests only).
     static void resetForTests();
 
     // The decoded image of a file name with its extension, or none (names of

@@ -12,6 +12,8 @@
 
 #include "controller/GameConvert.h"
 
+#include "platform/LogCapture.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <future>
@@ -187,6 +189,22 @@ TEST_F(AppRecommendTest, AFailedIconIsFetchedAgainWhenItsRowIsShownAgain) {
     EXPECT_EQ(fetches("a.png"), 3u);
     EXPECT_TRUE(view->iconsOnTheirWay().empty());
     EXPECT_FALSE(cell(*view, 1)->iconView()->image());
+}
+
+// An icon larger than an icon may be is refused once, with one line, and is
+// not fetched again when its row shows again.
+TEST_F(AppRecommendTest, AnIconTooLargeIsRefusedOnceAndNotFetchedAgain) {
+    web().serve("/icons/big.png", testserver::Response::ok(shelltest::pngBytes(300, 300), "image/png"));
+    Value list = Value::Array{};
+    list.append(app("甲", icon("big.png"), ""));
+    LogCapture log;
+    auto view = openWith(list);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitUntil([&] { return fetches("big.png") == 1 && view->iconsOnTheirWay().empty(); }));
+    view->tableView()->reloadData(); // the row is shown again
+    EXPECT_TRUE(view->iconsOnTheirWay().empty()) << "fetched again";
+    EXPECT_FALSE(cell(*view, 0)->iconView()->image());
+    EXPECT_EQ(log.errors.size(), 1u) << log.allText();
 }
 
 TEST_F(AppRecommendTest, AReusedRowKeepsTheIconItHadUntilItsOwnArrivesAndOnlyShownRowsTakeIt) {
