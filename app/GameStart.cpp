@@ -123,9 +123,12 @@ bool GameStart::homeIsWritable() const {
 void GameStart::removeUnfinishedWrites() const {
     // Writes that a kill or a crash stopped before their rename leave their
     // temporary files in the folders the game writes: the home itself and
-    // Documents with everything below it. Only this game writes there now.
-    platform::AtomicFile::removeLeftovers(paths_.homeDir());
-    platform::AtomicFile::removeLeftovers(paths_.homeDir() / "Documents", true);
+    // Documents with everything below it. Only this game writes there now,
+    // and it has written nothing yet: the files that carry its own process
+    // id (in a sandbox the game has the same one at every start) go too.
+    using platform::AtomicFile;
+    AtomicFile::removeLeftovers(paths_.homeDir(), false, AtomicFile::Leftovers::All);
+    AtomicFile::removeLeftovers(paths_.homeDir() / "Documents", true, AtomicFile::Leftovers::All);
 }
 
 bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine> sound, UrlOpener* browser) {

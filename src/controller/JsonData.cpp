@@ -149,11 +149,17 @@ bool backupNow(const Store& store) {
 // the defaults file at once rather than with the run loop's next turn: a
 // process killed just after the save is in place must leave the value that
 // matches it on disk, or the next start takes the save as changed outside.
+// So the save is not replaced while that value is not on disk.
 bool writeSave(const Store& store, const std::string& text) {
     if (noDocuments(store, "the game is not saved")) return false;
     std::string check = checkValue(text, store.salt);
     store.defaults->set(JsonData::kPendingCheckKey, check);
-    store.defaults->synchronize();
+    if (!store.defaults->synchronize()) {
+        store.defaults->remove(JsonData::kPendingCheckKey);
+        Log::error("saved game: the save failed: its check value cannot be stored in the user defaults; the "
+                   "save on disk is kept");
+        return false;
+    }
     if (!writeWhole(store.save(), text, "the save")) {
         store.defaults->remove(JsonData::kPendingCheckKey);
         return false;

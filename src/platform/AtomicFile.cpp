@@ -30,6 +30,24 @@ std::filesystem::path temporaryPathFor(const std::filesystem::path& path) {
     return path.parent_path() / name;
 }
 
+// How many names a write tries for its temporary file before it gives up.
+constexpr int kTemporaryNameTries = 1000;
+
+// Makes the write's temporary file new beside `path` (never through a link)
+// and names it in `temporaryPath`; -1 (errno set) when it cannot. A name
+// already taken is passed over for the next: a process that had the same id
+// (in a sandbox the game is the same small process at every start) and was
+// killed in a write left its file under the very name this one makes.
+int createTemporary(const std::filesystem::path& path, unsigned mode, std::filesystem::path& temporaryPath) {
+    for (int tries = 0; tries < kTemporaryNameTries; ++tries) {
+        temporaryPath = temporaryPathFor(path);
+        int fd =
+            ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
 bool allDigits(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -77,8 +95,8 @@ bool syncFolder(const std::filesystem::path& folder, std::string* error) {
 bool AtomicFile::writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                      std::string* error, unsigned newFileMode) {
     if (path.filename().empty()) return fail(error, "no file name in", path, EINVAL);
-    const std::filesystem::path temporaryPath = temporaryPathFor(path);
-    int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newFileMode & 0777);
+    std::filesystem::path temporaryPath;
+    int fd = createTemporary(path, newFileMode, temporaryPath);
     if (fd < 0) return fail(error, "cannot create", temporaryPath, errno);
     // Every failure from here on drops the temporary file and leaves `path` alone.
     auto abandon = [&](const char* what, const std::filesystem::path& subject) {
@@ -111,13 +129,13 @@ bool AtomicFile::writeFileAtomically(const std::filesystem::path& path, std::str
     return syncFolder(path.parent_path(), error);
 }
 
-std::size_t AtomicFile::removeLeftovers(const std::filesystem::path& folder, bool below) {
+std::size_t AtomicFile::removeLeftovers(const std::filesystem::path& folder, bool below, Leftovers which) {
     namespace fs = std::filesystem;
     std::size_t removed = 0;
-    auto take = [&removed](const fs::path& path) {
+    auto take = [&removed, which](const fs::path& path) {
         std::optional<long> writer = writerOf(path.filename().string());
         // A file of this process may be a write still under way.
-        if (!writer || *writer == ::getpid()) return;
+        if (!writer || (which == Leftovers::OfOtherProcesses && *writer == ::getpid())) return;
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
         if (::unlink(path.c_str()) == 0) ++removed;

@@ -13,7 +13,9 @@ namespace platform {
 class AtomicFile {
   public:
     // Writes `bytes` to a temporary file in the same folder, syncs it, renames
-    // it over `path` and syncs the folder. On failure the previous file is
+    // it over `path` and syncs the folder. The temporary file is made new
+    // (".NAME.tmp-PID-N"); a name already taken, by a file or a link, is
+    // passed over for the next. On failure the previous file is
     // left as it was, the temporary file is removed, and `error` (if given)
     // says what went wrong. A new file gets `newFileMode` (less the umask);
     // an existing one keeps its permission bits less those `newFileMode`
@@ -22,12 +24,20 @@ class AtomicFile {
     static bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                     std::string* error = nullptr, unsigned newFileMode = 0600);
 
+    // Which temporary files removeLeftovers takes.
+    enum class Leftovers {
+        OfOtherProcesses, // this process's own writes may be under way there
+        All,              // before this process writes there: its own id may be
+                          // an earlier process's (the same small id at every
+                          // start of a sandbox)
+    };
     // Removes from the folder (and, when `below`, from every folder below
-    // it, links not followed) the temporary files that writes of other
-    // processes left when they were killed before their rename
-    // (".NAME.tmp-PID-N", plain files only); nothing else is touched. Only
-    // while no other process writes there. Returns how many went.
-    static std::size_t removeLeftovers(const std::filesystem::path& folder, bool below = false);
+    // it, links not followed) the temporary files that writes left when they
+    // were killed before their rename (".NAME.tmp-PID-N", plain files only);
+    // nothing else is touched. Only while no other process writes there.
+    // Returns how many went.
+    static std::size_t removeLeftovers(const std::filesystem::path& folder, bool below = false,
+                                       Leftovers which = Leftovers::OfOtherProcesses);
 
     // Makes the folder and every missing folder above it, each new one 0700
     // (less the umask), as std::filesystem::create_directories does

@@ -96,8 +96,9 @@ class LeftInTheHomeTest : public AppTest {
 };
 
 // A write killed before its rename leaves its temporary file. The next start
-// (the home's lock held) removes them from every folder the game writes, and
-// nothing else.
+// (the home's lock held, nothing written yet) removes them from every folder
+// the game writes, those that carry its own process id too (a sandbox gives
+// the game the same one at every start), and nothing else.
 TEST_F(LeftInTheHomeTest, TheNextStartRemovesTheUnfinishedWritesAndNothingElse) {
     endGame();
     const fs::path docs = home.documents();
@@ -106,14 +107,13 @@ TEST_F(LeftInTheHomeTest, TheNextStartRemovesTheUnfinishedWritesAndNothingElse) 
         docs / ".info.json.tmp-4242-1",
         docs / "backup" / ".2026010112.backup.tmp-4242-2",
         docs / "encode" / ".1058.data.tmp-77-0",
+        docs / (".info.json.tmp-" + std::to_string(::getpid()) + "-0"),
     };
     const std::vector<fs::path> kept = {
-        docs / "info.json.tmp-4242-1",      // no leading dot: not the writer's
-        docs / ".notes.tmp-draft",          // no process and number
-        docs / ".info.json.tmp-4242-1.old", // something after the number
-        docs / ".tmp-4242-1",               // no file name before the mark
-        // a write of this very process may be under way
-        docs / (".info.json.tmp-" + std::to_string(::getpid()) + "-0"),
+        docs / "info.json.tmp-4242-1",                  // no leading dot: not the writer's
+        docs / ".notes.tmp-draft",                      // no process and number
+        docs / ".info.json.tmp-4242-1.old",             // something after the number
+        docs / ".tmp-4242-1",                           // no file name before the mark
         home.path() / "mine" / ".notes.txt.tmp-4242-0", // a folder the game does not write
     };
     for (const fs::path& file : unfinished)

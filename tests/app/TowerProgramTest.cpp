@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <sstream>
 #include <thread>
@@ -24,6 +25,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -181,6 +183,16 @@ std::vector<std::string> unfinishedWrites(const std::filesystem::path& folder) {
             names.push_back(std::filesystem::relative(entry.path(), folder).string());
     }
     return names;
+}
+
+// What runs a command in a process-id namespace of its own (`unshare --pid`:
+// as root, or in a user namespace where those are allowed), or "" where
+// neither works here.
+std::string pidNamespacePrefix() {
+    for (std::string prefix :
+         {"unshare --pid --fork --mount-proc", "unshare --user --map-root-user --pid --fork --mount-proc"})
+        if (std::system((prefix + " true >/dev/null 2>&1").c_str()) == 0) return prefix;
+    return {};
 }
 
 std::array<int, 3> pixel(const ui::Image& image, int x, int y) {
@@ -414,7 +426,30 @@ TEST_F(TowerProgramTest, SigtermEndsTheGameAsAQuitAndTheNextStartTakesItsSave) {
 
 // One run of the program per file it writes: a process of its own beside
 // the other runs of the program.
-class KilledTowerTest : public TowerProgramTest {};
+class KilledTowerTest : public TowerProgramTest {
+  protected:
+    // The test's tower on the home, its game ended, kept aside for the runs.
+    void writeHomeToKill() {
+        writeTowerSave();
+        endGame();
+        std::filesystem::copy(home.path(), asWritten_.path(),
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+    }
+    // A short run on the home as written (through `prefix`'s command, if
+    // any), killed just before the rename of its Nth file.
+    ProgramRun runKilledAt(int commit, const std::string& prefix = {}) {
+        std::filesystem::remove_all(home.path());
+        std::filesystem::copy(asWritten_.path(), home.path(), std::filesystem::copy_options::recursive);
+        return runTower(shortRun(), "TOWER_KILL_AT_COMMIT=" + std::to_string(commit) + " " + prefix, 120);
+    }
+    std::string shortRun() const {
+        return "--headless --run 0 --home " + home.path().string() + " --shot " + shot().string();
+    }
+
+  private:
+    TempHome asWritten_;
+};
 
 // A game killed at any file it puts in place, as a power cut, an
 // out-of-memory kill or a session manager's SIGKILL after its SIGTERM would
@@ -424,21 +459,13 @@ class KilledTowerTest : public TowerProgramTest {};
 // background's backup, save and check value), each killed just before
 // that file's rename; the first run with no such file ends normally.
 TEST_F(KilledTowerTest, AGameKilledAtAnyFileItWritesStartsNextFromItsNewestSave) {
-    writeTowerSave();
-    endGame();
-    TempHome asWritten;
-    std::filesystem::copy(home.path(), asWritten.path(), std::filesystem::copy_options::recursive |
-                                                             std::filesystem::copy_options::overwrite_existing);
+    writeHomeToKill();
     const std::filesystem::path save = home.documents() / JsonData::kSaveFile;
     const std::string firstSave = apptest::readFile(save);
     std::vector<std::string> killedAt;
     bool newSaveOnDisk = false;
     for (int commit = 1; commit < 100; ++commit) {
-        std::filesystem::remove_all(home.path());
-        std::filesystem::copy(asWritten.path(), home.path(), std::filesystem::copy_options::recursive);
-        ProgramRun run = runTower("--headless --run 0 --home " + home.path().string() + " --shot " +
-                                      shot().string(),
-                                  "TOWER_KILL_AT_COMMIT=" + std::to_string(commit), 120);
+        ProgramRun run = runKilledAt(commit);
         if (run.status == 0) break; // the run writes fewer files: each was tried
         ASSERT_EQ(run.status, 128 + SIGKILL) << (run.lines.empty() ? "" : run.lines.back());
         std::vector<std::string> left = unfinishedWrites(home.path());
@@ -457,6 +484,47 @@ TEST_F(KilledTowerTest, AGameKilledAtAnyFileItWritesStartsNextFromItsNewestSave)
     }
     // The kills reached the end's save: once it is in place, before its check value is.
     EXPECT_TRUE(newSaveOnDisk) << ::testing::PrintToString(killedAt);
+}
+
+// A sandbox (a container, Flatpak's, systemd-nspawn) gives the game the same
+// small process id at every start, and the game writes its files in the
+// same order, so a write killed in one run left the very temporary name the
+// next run's write of that file makes. Each run is the second process of a
+// namespace of its own (`timeout` the first), so the game is process 2 every
+// time, killed at each file it writes in turn; the start after the kill
+// puts its save in place anew, no write fails for a taken name, and no
+// temporary file stays.
+TEST_F(KilledTowerTest, InASandboxEachStartAfterAKillSavesAgain) {
+    const std::string sandbox = pidNamespacePrefix();
+    if (sandbox.empty())
+        GTEST_SKIP() << "no process-id namespace here: unshare --pid needs root or user namespaces";
+    writeHomeToKill();
+    const std::filesystem::path save = home.documents() / JsonData::kSaveFile;
+    auto saveFileId = [&save] {
+        struct stat st {};
+        return ::stat(save.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    int killed = 0;
+    for (int commit = 1; commit < 100; ++commit) {
+        ProgramRun run = runKilledAt(commit, sandbox);
+        if (run.status == 0) break; // the run writes fewer files: each was tried
+        ASSERT_EQ(run.status, 128 + SIGKILL) << (run.lines.empty() ? "" : run.lines.back());
+        std::vector<std::string> left = unfinishedWrites(home.path());
+        ASSERT_FALSE(left.empty()) << "killed at a rename, its file left";
+        for (const std::string& name : left)
+            ASSERT_NE(name.find(".tmp-2-"), std::string::npos) << name << ": the game was not process 2";
+        SCOPED_TRACE("killed before " + ::testing::PrintToString(left) + " was put in place");
+        ++killed;
+        const ino_t before = saveFileId();
+        ProgramRun next = runTower(shortRun(), sandbox, 120);
+        EXPECT_EQ(next.status, 0) << (next.lines.empty() ? "" : next.lines.back());
+        for (const std::string& line : next.lines)
+            EXPECT_EQ(line.find("File exists"), std::string::npos) << line;
+        EXPECT_FALSE(next.has("changed outside the game"));
+        EXPECT_NE(saveFileId(), before) << "the save was not put in place anew";
+        EXPECT_EQ(unfinishedWrites(home.path()), std::vector<std::string>{});
+    }
+    EXPECT_GE(killed, 4) << "the runs write the save, its backup, the defaults and the counters";
 }
 
 // SIGTERM while the scene's floor art is still coming from a slow art

@@ -225,6 +225,40 @@ TEST_F(SaveFileTest, AFailedWriteKeepsThePreviousSaveAndCheckValue) {
     EXPECT_EQ(log.allText().find("\"u\""), std::string::npos);
 }
 
+// The user defaults cannot take the new save's check value (a full disk):
+// the save on disk is not replaced, and one line says so. A game killed then
+// starts next from the save and the check value the disk holds, as its own.
+TEST_F(SaveFileTest, ASaveWhoseCheckValueCannotBeStoredLeavesTheSaveOnDisk) {
+    std::string saved = savedWithBackup();
+    // The defaults outgrow what may be written; the save and its backup still fit.
+    defaults->set("notes", std::string(saved.size() + 4096, 'n'));
+    log.errors.clear();
+    {
+        FileSizeLimit limit(saved.size() + 1024);
+        EXPECT_FALSE(data.AsynSaveUserData(R"({"u":{"id":"newer"},"f":[]})"));
+        saveWithGems(2);
+        data.flush();
+    }
+    EXPECT_TRUE(read(saveFile()) == saved) << "gems on disk: " << gemsIn(read(saveFile()));
+    EXPECT_EQ(jv(), checkOf(saved));
+    std::vector<std::string> saveLines;
+    for (const std::string& line : log.errors)
+        if (line.rfind("saved game:", 0) == 0) saveLines.push_back(line);
+    EXPECT_EQ(saveLines,
+              std::vector<std::string>(2, "saved game: the save failed: its check value cannot be "
+                                          "stored in the user defaults; the save on disk is kept"));
+
+    // The next start, on the defaults as the disk holds them.
+    auto killed = defaults;
+    defaults = std::make_shared<platform::UserDefaults>(killed->file());
+    ControllerSetup setup = ControllerSetup::current();
+    setup.userDefaults = defaults;
+    ControllerSetup::install(std::move(setup));
+    EXPECT_TRUE(data.getUserData() == saved) << "gems read: " << gemsIn(read(saveFile()));
+    EXPECT_TRUE(view.calls.empty());
+    EXPECT_EQ(jv(), checkOf(saved));
+}
+
 TEST_F(SaveFileTest, ASaveCutShortBeforeItsCheckValueIsStillAccepted) {
     std::string saved = savedWithBackup();
     // The game ended after the new file was in place, before "jv" was stored.

@@ -8,7 +8,9 @@
 #include <fstream>
 #include <string>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using platform::AtomicFile;
 
@@ -23,6 +25,33 @@ unsigned modeOf(const std::filesystem::path& path) {
     ::stat(path.c_str(), &st);
     return st.st_mode & 0777;
 }
+
+// The names of the files made in a folder from now on, as they come.
+class FolderWatch {
+  public:
+    explicit FolderWatch(const std::filesystem::path& folder)
+        : fd_(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
+        ::inotify_add_watch(fd_, folder.c_str(), IN_CREATE);
+    }
+    ~FolderWatch() { ::close(fd_); }
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    std::vector<std::string> made() {
+        std::vector<std::string> names;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0) names.emplace_back(event->name);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        return names;
+    }
+
+  private:
+    int fd_;
+};
 
 } // namespace
 
@@ -53,6 +82,53 @@ TEST(AtomicFileTest, FailedWriteLeavesThePreviousFileWhole) {
     EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
     EXPECT_EQ(AtomicFile::readFile(file), previous);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"save.json"});
+}
+
+// A process with the same id as an earlier one (the game in a sandbox is
+// the same small process at every start) makes the names that one's writes
+// made, and a write killed there left its file. The write passes over every
+// name already taken, whatever holds it, and goes through no link.
+TEST(AtomicFileTest, ATemporaryNameAlreadyTakenIsPassedOver) {
+    TempDir dir;
+    const auto file = dir / "save.json";
+    writePlain(dir / "players", "the player's");
+    FolderWatch watch(dir.path());
+    ASSERT_TRUE(AtomicFile::writeFileAtomically(file, "first"));
+    const std::vector<std::string> made = watch.made();
+    ASSERT_EQ(made.size(), 1u);
+    const std::string prefix = ".save.json.tmp-" + std::to_string(::getpid()) + "-";
+    ASSERT_EQ(made[0].rfind(prefix, 0), 0u) << made[0];
+    const unsigned last = std::stoul(made[0].substr(prefix.size()));
+    // The next names, taken: a killed write's file, a link to the player's
+    // file, a link to nowhere, a folder.
+    auto taken = [&](unsigned later) { return dir / (prefix + std::to_string(last + later)); };
+    writePlain(taken(1), "left by a killed write");
+    std::filesystem::create_symlink(dir / "players", taken(2));
+    std::filesystem::create_symlink(dir / "nowhere", taken(3));
+    std::filesystem::create_directory(taken(4));
+    watch.made();
+
+    std::string error;
+    ASSERT_TRUE(AtomicFile::writeFileAtomically(file, "second", &error)) << error;
+    EXPECT_EQ(AtomicFile::readFile(file), "second");
+    EXPECT_EQ(watch.made(), std::vector<std::string>{prefix + std::to_string(last + 5)});
+    EXPECT_EQ(AtomicFile::readFile(dir / "players"), "the player's");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "nowhere")));
+    EXPECT_EQ(AtomicFile::readFile(taken(1)), "left by a killed write");
+    EXPECT_EQ(dir.entries().size(), 6u); // the player's file, the save and the four taken names
+}
+
+// Left by killed writes: one of another process, one under this process's
+// id, which is a write of its own under way unless it has written nothing.
+TEST(AtomicFileTest, LeftoversOfThisProcessGoOnlyWhenAllAreAskedFor) {
+    TempDir dir;
+    const std::string own = ".save.json.tmp-" + std::to_string(::getpid()) + "-0";
+    writePlain(dir / own, "half");
+    writePlain(dir / ".save.json.tmp-4242-0", "half");
+    EXPECT_EQ(AtomicFile::removeLeftovers(dir.path()), 1u);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{own});
+    EXPECT_EQ(AtomicFile::removeLeftovers(dir.path(), false, AtomicFile::Leftovers::All), 1u);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{});
 }
 
 TEST(AtomicFileTest, ImpossibleTargetsFailCleanly) {
