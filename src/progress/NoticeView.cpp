@@ -118,6 +118,9 @@ class NoticeView::PictureBudget {
         return image;
     }
 
+    // Whether this is the board's first picture not kept for its file's size (one line says so).
+    bool firstUnkept() { return !std::exchange(unkeptOnce_, true); }
+
   private:
     struct Taken {
         std::size_t bytes = 0;
@@ -126,14 +129,44 @@ class NoticeView::PictureBudget {
     std::map<std::string, Taken> taken_;
     std::size_t bytes_ = 0;
     bool refusedOnce_ = false;
+    bool unkeptOnce_ = false;
 };
 
 namespace {
 
+// Keeps a downloaded picture in its file, unless the file is larger than its
+// pixels can need (one line for the board's first) or the kept pictures
+// would pass their budget on disk (one line until they find room again).
+void keepDownload(const std::filesystem::path& file, const std::string& bytes, const ui::Image& image,
+                  NoticeView::PictureBudget& budget) {
+    const std::size_t most = NoticeView::mostPictureFileBytes(image.pixelWidth(), image.pixelHeight());
+    if (bytes.size() > most) {
+        if (budget.firstUnkept())
+            platform::Log::error("a notice picture not kept: " + std::to_string(bytes.size()) +
+                                 " bytes for " + std::to_string(image.pixelWidth()) + "x" +
+                                 std::to_string(image.pixelHeight()) + " pixels, more than they can need (" +
+                                 std::to_string(most) +
+                                 "); it and such pictures after it on this board show, loaded from their "
+                                 "addresses each time");
+        return;
+    }
+    const std::string folder = "Documents " + file.parent_path().filename().string();
+    const std::string refusal =
+        "notice picture " + file.filename().string() +
+        " not kept, nor the notice pictures after it while there is no room: " + folder + " would pass its " +
+        std::to_string(NoticeView::kKeptPicturesBudget >> 20) +
+        " MiB on disk; they show, loaded from their addresses each time";
+    const ImageCache::Room room{folder, file.parent_path(), NoticeView::kKeptPicturesBudget, refusal};
+    std::string error;
+    if (ImageCache::storeInRoom(room, file, bytes, &error) == ImageCache::Stored::Failed)
+        platform::Log::error("cannot keep a notice picture (" + error + "); it loads again next time");
+}
+
 // The picture's bytes: the kept file, else a download. An image comes back
 // only when the bytes decode as a notice picture may be and the board's
-// pictures have room for it; a download that does is kept whole. A picture
-// the board decoded before and something still holds is not read again.
+// pictures have room for it; a download that does is kept whole
+// (keepDownload). A picture the board decoded before and something still
+// holds is not read again.
 ui::ImagePtr loadPicture(const std::filesystem::path& file, const std::string& address,
                          const platform::HttpClient::Config& config, const std::string& key,
                          NoticeView::PictureBudget& budget, NoticeImageItem& item) {
@@ -152,10 +185,7 @@ ui::ImagePtr loadPicture(const std::filesystem::path& file, const std::string& a
     if (!result.succeeded() || result.body.empty()) return nullptr;
     ui::ImagePtr image = budget.decode(key, result.body, refused);
     item.refused.store(refused);
-    if (!image) return nullptr;
-    std::string error;
-    if (!platform::AtomicFile::writeFileAtomically(file, result.body, &error))
-        platform::Log::error("cannot keep a notice picture (" + error + "); it loads again next time");
+    if (image) keepDownload(file, result.body, *image, budget);
     return image;
 }
 

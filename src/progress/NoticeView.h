@@ -23,7 +23,9 @@
 // Pictures load on imageQueue(): read from Documents "notice_image/<md5 of
 // the address>.png", else downloaded (http and https only, at most
 // kMaxPictureBytes) and kept there once they decode as an image no larger
-// than IconList::kNoticePicture; a kept file larger than a download may be
+// than IconList::kNoticePicture, when the file is no larger than its pixels
+// can need and the folder keeps within kKeptPicturesBudget (else the
+// picture shows but is not kept); a kept file larger than a download may be
 // is not read. The image cache holds them, within its budget, while the
 // board is open (one it let go of loads again from its file); closing the
 // board drops the loads still waiting. A picture has one load at a time: a
@@ -44,6 +46,21 @@ class NoticeView : public PopView, public ui::TableViewDataSource, public ui::Ta
     static constexpr double kTitleHeight = 30;
     static constexpr std::size_t kMaxPictureBytes = 4u << 20;
     static constexpr const char* kImageFolder = "notice_image/";
+    // What the pictures kept in kImageFolder may take on disk: twice what one
+    // board may show (kMaxDecodedPictureBytes) in files that hold its pixels
+    // uncompressed at four bytes each. The real server's pictures, a few to a
+    // notice and compressed, take a small part of it. Past it, a picture
+    // shows but is not kept (ImageCache::Room): it loads from its address
+    // each time.
+    static constexpr std::size_t kKeptPicturesBudget = 64u << 20;
+    // What a kept picture's file may hold besides its pixels, which take at
+    // most eight bytes each (16 bits a channel, stored uncompressed). A file
+    // larger than that (padded) is not worth keeping: the picture shows but
+    // is not kept.
+    static constexpr std::size_t kPictureExtraBytes = 64u << 10;
+    static constexpr std::size_t mostPictureFileBytes(int width, int height) {
+        return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 8 + kPictureExtraBytes;
+    }
     // The most notices a board lists and the most elements a notice shows:
     // far more than the game server's notices ever hold.
     static constexpr std::size_t kMaxNotices = 100;
@@ -52,7 +69,8 @@ class NoticeView : public PopView, public ui::TableViewDataSource, public ui::Ta
     // pixel: eleven of the largest a notice picture may be, some forty
     // across the board's row (580 × 360 pixels).
     static constexpr std::size_t kMaxDecodedPictureBytes = 32u << 20;
-    // The board's account of its pictures' decoded bytes, shared with their loads.
+    // The board's account of its pictures' decoded bytes, shared with their
+    // loads, and of the lines it says once.
     class PictureBudget;
 
     ~NoticeView() override;

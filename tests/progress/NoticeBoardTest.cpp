@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <set>
 
@@ -384,6 +385,48 @@ TEST_F(NoticeBoardTest, AKeptPictureLargerThanADownloadIsNotRead) {
     EXPECT_TRUE(platform::AtomicFile::readFile(pictureFile()) == served)
         << "the download did not take its place";
     EXPECT_EQ(log.errors.size(), 1u);
+}
+
+// Documents "notice_image" keeps within its budget on disk. While the
+// pictures kept earlier leave no room, the board's pictures show but are not
+// kept, with one line naming the folder for them all; with room again, they are kept.
+TEST_F(NoticeBoardTest, KeptPicturesStayWithinTheirBudgetOnDisk) {
+    const std::string second = server.gameHost() + "/pic/b.png";
+    server.server().serve("/pic/b.png", testserver::Response::ok(pngBytes(240, 160), "image/png"));
+    server.setData("1060", Value::Dictionary{{"list", Value::Array{notice("11", "新楼开张")}},
+                                             {"new", Value::Array{element(2, picture), element(2, second)}}});
+    const fs::path folder = dirs.documents() / "notice_image";
+    const fs::path secondFile = folder / (QYGlobal::MD5(second) + ".png");
+    // A file as large as the budget stands for the pictures kept earlier (its bytes are never written).
+    const fs::path earlier = folder / (QYGlobal::MD5("earlier") + ".png");
+    fs::create_directories(folder);
+    std::ofstream(earlier).close();
+    fs::resize_file(earlier, NoticeView::kKeptPicturesBudget);
+    LogCapture log;
+    std::shared_ptr<NoticeView> board = openBoard();
+    ASSERT_TRUE(board);
+    drainPictures();
+    EXPECT_EQ(board->fixHeightAtIndex(0), 10 + 2 * (80 + 12)) << "the pictures do not show";
+    EXPECT_FALSE(fs::exists(pictureFile()));
+    EXPECT_FALSE(fs::exists(secondFile));
+    EXPECT_EQ(std::count_if(log.errors.begin(), log.errors.end(),
+                            [](const std::string& line) {
+                                return line.find("notice_image") != std::string::npos &&
+                                       line.find("MiB on disk") != std::string::npos;
+                            }),
+              1)
+        << log.allText();
+    board->onClose();
+    board.reset();
+    host->advance(1);
+
+    fs::remove(earlier);
+    board = openBoard();
+    ASSERT_TRUE(board);
+    drainPictures();
+    EXPECT_EQ(board->fixHeightAtIndex(0), 10 + 2 * (80 + 12));
+    EXPECT_TRUE(fs::exists(pictureFile()));
+    EXPECT_TRUE(fs::exists(secondFile));
 }
 
 } // namespace
