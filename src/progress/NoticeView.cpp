@@ -39,6 +39,9 @@ constexpr double kTextLeft = 15;
 constexpr double kTextWidth = 260;
 constexpr double kTop = 10;
 constexpr double kSpace = 12;
+// A picture refused will not come while the board is open: its place shows
+// the waiting indicator at rest and faded, a picture that did not load.
+constexpr double kNotLoadedAlpha = 0.35;
 
 void addImage(ui::View& view, const ui::ImagePtr& image, const ui::Rect& frame) {
     auto picture = ui::make<ui::ImageView>(image);
@@ -415,7 +418,10 @@ void NoticeView::drawContent(ui::View& content) {
                 ui::Size size = waiting->frame().size;
                 waiting->setFrame(ui::Rect((kRowWidth - size.width) / 2, y, size.width, size.height));
                 content.addSubview(waiting);
-                waiting->startLoading();
+                if (found != noticImageCache_.end() && found->second->refused.load())
+                    waiting->setAlpha(kNotLoadedAlpha);
+                else
+                    waiting->startLoading();
                 y += size.height;
             }
         }
@@ -446,14 +452,27 @@ void NoticeView::loadImage(const std::string& key, const std::string& address,
         },
         ui::Application::getInstance().runLoop(),
         [weak, item, remembered, key](ui::ImagePtr image) {
-            if (!image) {
-                item->state.store(NoticeImageItem::kNotLoaded);
-                return;
-            }
+            if (!image) item->state.store(NoticeImageItem::kNotLoaded);
             auto self = std::static_pointer_cast<NoticeView>(weak.lock());
             if (!self || self->picturesDropped_) return; // the board's pictures left with it
-            item->state.store(NoticeImageItem::kLoaded);
-            item->image = ImageCache::keepPicture(kPictureKey + key, image);
-            if (remembered == self->currentIndex_) self->reloadViewIndex(self->currentIndex_);
+            if (image) {
+                item->state.store(NoticeImageItem::kLoaded);
+                item->image = ImageCache::keepPicture(kPictureKey + key, image);
+                if (remembered == self->currentIndex_) self->reloadViewIndex(self->currentIndex_);
+            } else if (item->refused.load() && remembered == self->currentIndex_) {
+                // Its place shows a picture that did not load, once for the refusals of this turn.
+                self->reloadSoon();
+            } // else failed: it is tried again at the next reload
         });
+}
+
+void NoticeView::reloadSoon() {
+    if (std::exchange(reloadPosted_, true)) return;
+    std::weak_ptr<View> weak = weak_from_this();
+    ui::Application::getInstance().runLoop().post([weak] {
+        auto self = std::static_pointer_cast<NoticeView>(weak.lock());
+        if (!self) return;
+        self->reloadPosted_ = false;
+        if (!self->picturesDropped_) self->reloadViewIndex(self->currentIndex_);
+    });
 }

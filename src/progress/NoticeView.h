@@ -32,7 +32,10 @@
 // failed one is tried again at the next reload. What one board's pictures take
 // decoded stays within kMaxDecodedPictureBytes: each picture is counted
 // once, from its header before its pixels are read, and one past the budget
-// is refused (one error line for the board's first) and shows as not loaded.
+// is refused (one error line for the board's first). A refused picture
+// (too large, or past the budget) shows as one that did not load, the
+// waiting indicator at rest and faded, and is not loaded again while the
+// board is open.
 //
 // A board takes the first kMaxNotices notices of the list and the first
 // kMaxElements elements of a notice's content, and refuses the rest with one
@@ -129,6 +132,9 @@ class NoticeView : public PopView, public ui::TableViewDataSource, public ui::Ta
                    const std::shared_ptr<NoticeImageItem>& item);
     // The answer of 1061 for notice `index`.
     void detailArrived(int index, const std::string& key, const platform::Value& answer);
+    // Lays the open notice out again at the next turn, once for all the
+    // pictures whose results came in this one.
+    void reloadSoon();
 
     platform::Value noticeList_ = platform::Value::Array{};
     std::map<std::string, platform::Value> noticeDic_;
@@ -138,5 +144,6 @@ class NoticeView : public PopView, public ui::TableViewDataSource, public ui::Ta
     ui::Font labelFont_{"ArialRoundedMTBold", 12};
     std::shared_ptr<ui::TableView> tableView_;
     bool picturesDropped_ = false; // closed: its pictures are no longer kept
+    bool reloadPosted_ = false;
     std::shared_ptr<PictureBudget> pictureBudget_;
 };
