@@ -62,7 +62,7 @@ class ImageCache {
     // for room is noted until it finds room again: only its first refusal
     // writes its line (`refusal`) to the error log, those after it nothing.
     struct Room {
-        std::string kind; // "Floors", "Citizens", "notice_image"
+        std::string kind; // "Floors", "Citizens", "Documents notice_image"
         std::filesystem::path folder;
         std::size_t budget;
         std::string refusal; // the line of the kind's first refusal
