@@ -10,8 +10,9 @@
 // at a time, 3 loaded), and the image
 // once loaded (main thread only). The image cache holds the picture, within
 // its budget, while the board is open; the item only looks at it. A picture
-// past what the board's pictures may take decoded is refused: it shows as
-// one not loaded and is not loaded again while the board is open.
+// larger than a notice's may be, or past what the board's pictures may take
+// decoded, is refused: it shows as one that did not load (the waiting
+// indicator at rest) and is not loaded again while the board is open.
 struct NoticeImageItem {
     static constexpr int kNotLoaded = 1;
     static constexpr int kLoading = 2;

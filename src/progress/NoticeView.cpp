@@ -39,6 +39,9 @@ constexpr double kTextLeft = 15;
 constexpr double kTextWidth = 260;
 constexpr double kTop = 10;
 constexpr double kSpace = 12;
+// A picture refused will not come while the board is open: its place shows
+// the waiting indicator at rest and faded, a picture that did not load.
+constexpr double kNotLoadedAlpha = 0.35;
 
 void addImage(ui::View& view, const ui::ImagePtr& image, const ui::Rect& frame) {
     auto picture = ui::make<ui::ImageView>(image);
@@ -118,6 +121,9 @@ class NoticeView::PictureBudget {
         return image;
     }
 
+    // Whether this is the board's first picture not kept for its file's size (one line says so).
+    bool firstUnkept() { return !std::exchange(unkeptOnce_, true); }
+
   private:
     struct Taken {
         std::size_t bytes = 0;
@@ -126,14 +132,44 @@ class NoticeView::PictureBudget {
     std::map<std::string, Taken> taken_;
     std::size_t bytes_ = 0;
     bool refusedOnce_ = false;
+    bool unkeptOnce_ = false;
 };
 
 namespace {
 
+// Keeps a downloaded picture in its file, unless the file is larger than its
+// pixels can need (one line for the board's first) or the kept pictures
+// would pass their budget on disk (one line until they find room again).
+void keepDownload(const std::filesystem::path& file, const std::string& bytes, const ui::Image& image,
+                  NoticeView::PictureBudget& budget) {
+    const std::size_t most = NoticeView::mostPictureFileBytes(image.pixelWidth(), image.pixelHeight());
+    if (bytes.size() > most) {
+        if (budget.firstUnkept())
+            platform::Log::error("a notice picture not kept: " + std::to_string(bytes.size()) +
+                                 " bytes for " + std::to_string(image.pixelWidth()) + "x" +
+                                 std::to_string(image.pixelHeight()) + " pixels, more than they can need (" +
+                                 std::to_string(most) +
+                                 "); it and such pictures after it on this board show, loaded from their "
+                                 "addresses each time");
+        return;
+    }
+    const std::string folder = "Documents " + file.parent_path().filename().string();
+    const std::string refusal =
+        "notice picture " + file.filename().string() +
+        " not kept, nor the notice pictures after it while there is no room: " + folder + " would pass its " +
+        std::to_string(NoticeView::kKeptPicturesBudget >> 20) +
+        " MiB on disk; they show, loaded from their addresses each time";
+    const ImageCache::Room room{folder, file.parent_path(), NoticeView::kKeptPicturesBudget, refusal};
+    std::string error;
+    if (ImageCache::storeInRoom(room, file, bytes, &error) == ImageCache::Stored::Failed)
+        platform::Log::error("cannot keep a notice picture (" + error + "); it loads again next time");
+}
+
 // The picture's bytes: the kept file, else a download. An image comes back
 // only when the bytes decode as a notice picture may be and the board's
-// pictures have room for it; a download that does is kept whole. A picture
-// the board decoded before and something still holds is not read again.
+// pictures have room for it; a download that does is kept whole
+// (keepDownload). A picture the board decoded before and something still
+// holds is not read again.
 ui::ImagePtr loadPicture(const std::filesystem::path& file, const std::string& address,
                          const platform::HttpClient::Config& config, const std::string& key,
                          NoticeView::PictureBudget& budget, NoticeImageItem& item) {
@@ -152,10 +188,7 @@ ui::ImagePtr loadPicture(const std::filesystem::path& file, const std::string& a
     if (!result.succeeded() || result.body.empty()) return nullptr;
     ui::ImagePtr image = budget.decode(key, result.body, refused);
     item.refused.store(refused);
-    if (!image) return nullptr;
-    std::string error;
-    if (!platform::AtomicFile::writeFileAtomically(file, result.body, &error))
-        platform::Log::error("cannot keep a notice picture (" + error + "); it loads again next time");
+    if (image) keepDownload(file, result.body, *image, budget);
     return image;
 }
 
@@ -385,7 +418,10 @@ void NoticeView::drawContent(ui::View& content) {
                 ui::Size size = waiting->frame().size;
                 waiting->setFrame(ui::Rect((kRowWidth - size.width) / 2, y, size.width, size.height));
                 content.addSubview(waiting);
-                waiting->startLoading();
+                if (found != noticImageCache_.end() && found->second->refused.load())
+                    waiting->setAlpha(kNotLoadedAlpha);
+                else
+                    waiting->startLoading();
                 y += size.height;
             }
         }
@@ -416,14 +452,27 @@ void NoticeView::loadImage(const std::string& key, const std::string& address,
         },
         ui::Application::getInstance().runLoop(),
         [weak, item, remembered, key](ui::ImagePtr image) {
-            if (!image) {
-                item->state.store(NoticeImageItem::kNotLoaded);
-                return;
-            }
+            if (!image) item->state.store(NoticeImageItem::kNotLoaded);
             auto self = std::static_pointer_cast<NoticeView>(weak.lock());
             if (!self || self->picturesDropped_) return; // the board's pictures left with it
-            item->state.store(NoticeImageItem::kLoaded);
-            item->image = ImageCache::keepPicture(kPictureKey + key, image);
-            if (remembered == self->currentIndex_) self->reloadViewIndex(self->currentIndex_);
+            if (image) {
+                item->state.store(NoticeImageItem::kLoaded);
+                item->image = ImageCache::keepPicture(kPictureKey + key, image);
+                if (remembered == self->currentIndex_) self->reloadViewIndex(self->currentIndex_);
+            } else if (item->refused.load() && remembered == self->currentIndex_) {
+                // Its place shows a picture that did not load, once for the refusals of this turn.
+                self->reloadSoon();
+            } // else failed: it is tried again at the next reload
         });
+}
+
+void NoticeView::reloadSoon() {
+    if (std::exchange(reloadPosted_, true)) return;
+    std::weak_ptr<View> weak = weak_from_this();
+    ui::Application::getInstance().runLoop().post([weak] {
+        auto self = std::static_pointer_cast<NoticeView>(weak.lock());
+        if (!self) return;
+        self->reloadPosted_ = false;
+        if (!self->picturesDropped_) self->reloadViewIndex(self->currentIndex_);
+    });
 }

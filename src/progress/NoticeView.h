@@ -23,14 +23,19 @@
 // Pictures load on imageQueue(): read from Documents "notice_image/<md5 of
 // the address>.png", else downloaded (http and https only, at most
 // kMaxPictureBytes) and kept there once they decode as an image no larger
-// than IconList::kNoticePicture; a kept file larger than a download may be
+// than IconList::kNoticePicture, when the file is no larger than its pixels
+// can need and the folder keeps within kKeptPicturesBudget (else the
+// picture shows but is not kept); a kept file larger than a download may be
 // is not read. The image cache holds them, within its budget, while the
 // board is open (one it let go of loads again from its file); closing the
 // board drops the loads still waiting. A picture has one load at a time: a
 // failed one is tried again at the next reload. What one board's pictures take
 // decoded stays within kMaxDecodedPictureBytes: each picture is counted
 // once, from its header before its pixels are read, and one past the budget
-// is refused (one error line for the board's first) and shows as not loaded.
+// is refused (one error line for the board's first). A refused picture
+// (too large, or past the budget) shows as one that did not load, the
+// waiting indicator at rest and faded, and is not loaded again while the
+// board is open.
 //
 // A board takes the first kMaxNotices notices of the list and the first
 // kMaxElements elements of a notice's content, and refuses the rest with one
@@ -44,6 +49,21 @@ class NoticeView : public PopView, public ui::TableViewDataSource, public ui::Ta
     static constexpr double kTitleHeight = 30;
     static constexpr std::size_t kMaxPictureBytes = 4u << 20;
     static constexpr const char* kImageFolder = "notice_image/";
+    // What the pictures kept in kImageFolder may take on disk: twice what one
+    // board may show (kMaxDecodedPictureBytes) in files that hold its pixels
+    // uncompressed at four bytes each. The real server's pictures, a few to a
+    // notice and compressed, take a small part of it. Past it, a picture
+    // shows but is not kept (ImageCache::Room): it loads from its address
+    // each time.
+    static constexpr std::size_t kKeptPicturesBudget = 64u << 20;
+    // What a kept picture's file may hold besides its pixels, which take at
+    // most eight bytes each (16 bits a channel, stored uncompressed). A file
+    // larger than that (padded) is not worth keeping: the picture shows but
+    // is not kept.
+    static constexpr std::size_t kPictureExtraBytes = 64u << 10;
+    static constexpr std::size_t mostPictureFileBytes(int width, int height) {
+        return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 8 + kPictureExtraBytes;
+    }
     // The most notices a board lists and the most elements a notice shows:
     // far more than the game server's notices ever hold.
     static constexpr std::size_t kMaxNotices = 100;
@@ -52,7 +72,8 @@ class NoticeView : public PopView, public ui::TableViewDataSource, public ui::Ta
     // pixel: eleven of the largest a notice picture may be, some forty
     // across the board's row (580 × 360 pixels).
     static constexpr std::size_t kMaxDecodedPictureBytes = 32u << 20;
-    // The board's account of its pictures' decoded bytes, shared with their loads.
+    // The board's account of its pictures' decoded bytes, shared with their
+    // loads, and of the lines it says once.
     class PictureBudget;
 
     ~NoticeView() override;
@@ -111,6 +132,9 @@ class NoticeView : public PopView, public ui::TableViewDataSource, public ui::Ta
                    const std::shared_ptr<NoticeImageItem>& item);
     // The answer of 1061 for notice `index`.
     void detailArrived(int index, const std::string& key, const platform::Value& answer);
+    // Lays the open notice out again at the next turn, once for all the
+    // pictures whose results came in this one.
+    void reloadSoon();
 
     platform::Value noticeList_ = platform::Value::Array{};
     std::map<std::string, platform::Value> noticeDic_;
@@ -120,5 +144,6 @@ class NoticeView : public PopView, public ui::TableViewDataSource, public ui::Ta
     ui::Font labelFont_{"ArialRoundedMTBold", 12};
     std::shared_ptr<ui::TableView> tableView_;
     bool picturesDropped_ = false; // closed: its pictures are no longer kept
+    bool reloadPosted_ = false;
     std::shared_ptr<PictureBudget> pictureBudget_;
 };

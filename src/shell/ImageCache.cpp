@@ -178,28 +178,36 @@ std::size_t folderBytes(const fs::path& folder) {
     return total;
 }
 
-// The downloaded art's room. Its lock is held while the room is weighed and
-// a file written, so that the queues that fetch art never pass the budget
-// together. An art folder refused for room is noted until its art finds room
-// again: only the first refusal says so, in one line, and those after it,
-// the rest of an art pass or a floor asking again, say nothing.
-struct Room {
+// The rooms' lock, held while room is weighed and a file written, and the
+// kinds of picture whose last try found no room (ImageCache::Room).
+struct RoomNotes {
     std::mutex mutex;
-    std::set<std::string> full; // folders ("Floors", "Citizens") whose art found no room
+    std::set<std::string> full;
 };
 
-Room& room() {
-    static Room r;
+RoomNotes& roomNotes() {
+    static RoomNotes r;
     return r;
 }
 
-// Under room().mutex.
-void refuseForRoom(const std::string& name, const std::string& pre) {
-    if (!room().full.insert(pre).second) return;
-    platform::Log::error("art download of " + name + " refused, and the " + pre +
-                         " art after it while there is no room: the downloaded art would pass its " +
-                         std::to_string(ImageCache::kDownloadBudget >> 20) +
-                         " MiB on disk; the bundle's pictures show in their place");
+// The bytes left in the room's budget once `file` (if there) makes way. Under roomNotes().mutex.
+std::size_t roomLeft(const ImageCache::Room& room, const fs::path& file) {
+    std::error_code error;
+    std::uintmax_t replaced = fs::file_size(file, error);
+    std::size_t used = folderBytes(room.folder);
+    if (!error) used -= std::min(used, static_cast<std::size_t>(replaced));
+    return used < room.budget ? room.budget - used : 0;
+}
+
+// Whether there is room; the refusal noted, and said when it is the kind's
+// first, or the kind's room found again. Under roomNotes().mutex.
+bool weighRoom(const ImageCache::Room& room, const fs::path& file, std::size_t bytes) {
+    if (roomLeft(room, file) < bytes) {
+        if (roomNotes().full.insert(room.kind).second) platform::Log::error(room.refusal);
+        return false;
+    }
+    roomNotes().full.erase(room.kind);
+    return true;
 }
 
 // The art fetched, checked and stored in "download_images": the picture,
@@ -212,24 +220,15 @@ ui::ImagePtr fetchArt(const std::string& name, const std::string& pre) {
     ImageCache::Setup current = ImageCache::setup();
     double scale = screenScale(current);
     const fs::path file = downloadDir(current) / ImageCache::downloadFileName(name, scale);
-    // The file the download would replace, if any, makes room for it.
-    auto roomLeft = [&] {
-        std::error_code error;
-        std::uintmax_t replaced = fs::file_size(file, error);
-        std::size_t used = folderBytes(downloadDir(current));
-        if (!error) used -= std::min(used, static_cast<std::size_t>(replaced));
-        return used < ImageCache::kDownloadBudget ? ImageCache::kDownloadBudget - used : 0;
-    };
+    const ImageCache::Room room{
+        pre, downloadDir(current), ImageCache::kDownloadBudget,
+        "art download of " + name + " refused, and the " + pre +
+            " art after it while there is no room: the downloaded art would pass its " +
+            std::to_string(ImageCache::kDownloadBudget >> 20) +
+            " MiB on disk; the bundle's pictures show in their place"};
     const ImageCache::ArtLimit limit = ImageCache::artLimit(pre);
-    {
-        // Asked for only while the folder has room for the largest picture of its kind.
-        std::lock_guard lock(room().mutex);
-        if (roomLeft() < limit.maxFileBytes) {
-            refuseForRoom(name, pre);
-            return nullptr;
-        }
-        room().full.erase(pre);
-    }
+    // Asked for only while the folder has room for the largest picture of its kind.
+    if (!ImageCache::hasRoom(room, file, limit.maxFileBytes)) return nullptr;
     ImageCache::Fetch fetch =
         current.fetch
             ? current.fetch
@@ -258,17 +257,17 @@ ui::ImagePtr fetchArt(const std::string& name, const std::string& pre) {
         return nullptr;
     }
     makeDownloadDir(current);
-    std::lock_guard lock(room().mutex);
-    if (data->size() > roomLeft()) {
-        refuseForRoom(name, pre);
-        return nullptr;
-    }
     std::string error;
-    if (!platform::AtomicFile::writeFileAtomically(file, *data, &error)) {
-        platform::Log::error("art download of " + name + " not stored: " + error);
+    switch (ImageCache::storeInRoom(room, file, *data, &error)) {
+    case ImageCache::Stored::Yes:
+        return image;
+    case ImageCache::Stored::NoRoom:
         return nullptr;
+    case ImageCache::Stored::Failed:
+        break;
     }
-    return image;
+    platform::Log::error("art download of " + name + " not stored: " + error);
+    return nullptr;
 }
 
 } // namespace
@@ -296,8 +295,8 @@ ImageCache::Setup ImageCache::setup() {
 
 void ImageCache::resetForTests() {
     {
-        std::lock_guard roomLock(room().mutex);
-        room().full.clear();
+        std::lock_guard roomLock(roomNotes().mutex);
+        roomNotes().full.clear();
     }
     State& s = state();
     std::lock_guard lock(s.mutex);
@@ -325,6 +324,18 @@ ui::ImagePtr ImageCache::downLoadImageFromNet(const std::string& name, const std
 
 bool ImageCache::storeImageFromNet(const std::string& name, const std::string& pre) {
     return fetchArt(name, pre) != nullptr;
+}
+
+bool ImageCache::hasRoom(const Room& room, const fs::path& file, std::size_t bytes) {
+    std::lock_guard lock(roomNotes().mutex);
+    return weighRoom(room, file, bytes);
+}
+
+ImageCache::Stored ImageCache::storeInRoom(const Room& room, const fs::path& file, const std::string& data,
+                                           std::string* error) {
+    std::lock_guard lock(roomNotes().mutex);
+    if (!weighRoom(room, file, data.size())) return Stored::NoRoom;
+    return platform::AtomicFile::writeFileAtomically(file, data, error) ? Stored::Yes : Stored::Failed;
 }
 
 ImageCache::ArtLimit ImageCache::artLimit(const std::string& pre) {

@@ -55,6 +55,27 @@ class ImageCache {
     };
     static ArtLimit artLimit(const std::string& pre);
 
+    // A folder of the server's pictures kept within a budget of bytes on
+    // disk: the art's kDownloadFolder, the notice board's pictures. Room is
+    // weighed and a file written under one lock, so that the queues that
+    // store pictures never pass a budget together. A kind of picture refused
+    // for room is noted until it finds room again: only its first refusal
+    // writes its line (`refusal`) to the error log, those after it nothing.
+    struct Room {
+        std::string kind; // "Floors", "Citizens", "Documents notice_image"
+        std::filesystem::path folder;
+        std::size_t budget;
+        std::string refusal; // the line of the kind's first refusal
+    };
+    // Whether the folder has room for `bytes` in place of `file` (whether
+    // there or not); if not, refused as above; if so, the kind has room again.
+    static bool hasRoom(const Room& room, const std::filesystem::path& file, std::size_t bytes);
+    enum class Stored { Yes, NoRoom, Failed };
+    // Writes `data` whole as `file` when the folder has room for it, else
+    // refuses it as hasRoom does; Failed with `error` when writing failed.
+    static Stored storeInRoom(const Room& room, const std::filesystem::path& file, const std::string& data,
+                              std::string* error);
+
     static void setSetup(Setup setup);
     // The setup with the defaults filled in.
     static Setup setup();

@@ -11,10 +11,13 @@
 #include "social/BrowserLogin.h"
 
 #include "shell/IconList.h"
+#include "shell/QYGlobal.h"
 #include "shell/ImageCache.h"
 #include "shell/ShellTestSupport.h"
 
 #include "money/AppRecommendView.h"
+
+#include "progress/NoticeView.h"
 
 #include "controller/ResourceDownloader.h"
 
@@ -132,6 +135,8 @@ class HostileInputTest : public AppTest, public ::testing::WithParamInterface<Ho
     void picture();
     // A data-file check naming many files; the largest answer.
     void answerWithManyNames();
+    // A notice board of pictures padded to the largest download.
+    void noticeImages();
 
   protected:
     // A row that logs in sets `withBrowser` before the game starts: the
@@ -514,6 +519,88 @@ void HostileInputTest::answerWithManyNames() {
     endGame();
 }
 
+// A notice board whose first notice names 200 pictures, each a 1 x 1
+// picture padded to the largest download a notice picture may be (4 MiB),
+// and a second notice, the real server's, with a picture of its own; the
+// player opens the board, closes the first notice and opens the second. The padded pictures show
+// but are not kept (one line for the board): Documents "notice_image"
+// holds the real picture alone, within its budget, and it shows.
+void HostileInputTest::noticeImages() {
+    using platform::Value;
+    auto element = [](int type, const std::string& content) {
+        return Value(Value::Dictionary{{"type", type}, {"content", content}});
+    };
+    auto padded =
+        std::make_shared<const std::string>(pngtest::storedRgbaPng(1, 1, NoticeView::kMaxPictureBytes));
+    ASSERT_EQ(padded->size(), NoticeView::kMaxPictureBytes);
+    server.server().setFallback([padded](const testserver::Request& request) {
+        return request.path.rfind("/notice/padded", 0) == 0 ? testserver::Response::ok(*padded, "image/png")
+                                                            : testserver::Response::error(404);
+    });
+    const std::string real = server.gameHost() + "/notice/real.png";
+    const std::string realBytes = shelltest::pngBytes(240, 160);
+    server.server().serve("/notice/real.png", testserver::Response::ok(realBytes, "image/png"));
+    Value content = Value::Array{};
+    for (std::size_t i = 0; i < NoticeView::kMaxElements; ++i)
+        content.append(element(2, server.gameHost() + "/notice/padded" + std::to_string(i) + ".png"));
+    server.setData("1048", Value::Dictionary{{"show", "1"}});
+    server.setData("1060", Value::Dictionary{
+                               {"list", Value::Array{Value::Dictionary{{"id", "1"}, {"title", "活动"}},
+                                                     Value::Dictionary{{"id", "2"}, {"title", "新楼开张"}}}},
+                               {"new", content}});
+    server.setData("1061", Value::Dictionary{
+                               {"id", "2"},
+                               {"new", Value::Array{element(1, "新楼开张，欢迎入住。"), element(2, real)}}});
+
+    startPastTheGuide();
+    closeTaskBanners();
+    ASSERT_EQ(scene()->buttonMap().count("3"), 1u) << "no notice button";
+    LogCapture log;
+    tapView(scene()->buttonMap().at("3").get());
+    auto* board = panel<NoticeView>(NoticeView::kTag);
+    ASSERT_NE(board, nullptr);
+    // Every picture of the open notice has come (or not) and its result reached the board.
+    auto arrived = [board](std::size_t count) {
+        return [board, count] {
+            if (board->noticImageCache().size() != count || NoticeView::imageQueue().pendingCount() != 0)
+                return false;
+            for (const auto& [key, item] : board->noticImageCache())
+                if (item->state.load() == NoticeImageItem::kLoading) return false;
+            return true;
+        };
+    };
+    ASSERT_TRUE(waitUntil(arrived(NoticeView::kMaxElements)));
+    const std::filesystem::path folder = home.documents() / "notice_image";
+    auto keptBytes = [&folder] {
+        std::size_t bytes = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            bytes += entry.file_size();
+        return bytes;
+    };
+    EXPECT_LE(keptBytes(), NoticeView::kKeptPicturesBudget);
+    std::size_t shown = 0;
+    for (const auto& [key, item] : board->noticImageCache())
+        shown += item->state.load() == NoticeImageItem::kLoaded ? 1 : 0;
+    EXPECT_EQ(shown, NoticeView::kMaxElements) << "the padded pictures show";
+    EXPECT_EQ(
+        std::count_if(log.errors.begin(), log.errors.end(),
+                      [](const std::string& line) { return line.find("a notice picture not kept") == 0; }),
+        1)
+        << log.allText();
+
+    // The first notice's title closes it; the second's, below it now, opens that one.
+    tapView(board->titleCell(0).get());
+    tapView(board->titleCell(1).get());
+    ASSERT_EQ(board->currentIndex(), 1);
+    ASSERT_TRUE(waitUntil(arrived(NoticeView::kMaxElements + 1)));
+    const auto& item = board->noticImageCache().at(QYGlobal::MD5(real));
+    EXPECT_EQ(item->state.load(), NoticeImageItem::kLoaded) << "the real notice's picture does not show";
+    EXPECT_EQ(readFile(folder / (QYGlobal::MD5(real) + ".png")), realBytes);
+    EXPECT_EQ(keptBytes(), realBytes.size()) << "only the real picture is kept";
+    EXPECT_TRUE(exits.empty());
+    endGame();
+}
+
 const HostileInput kInputs[] = {
     {"Page", &HostileInputTest::page},
     {"ListenerClients", &HostileInputTest::listenerClients},
@@ -521,6 +608,7 @@ const HostileInput kInputs[] = {
     {"ArtSet", &HostileInputTest::artSet},
     {"Picture", &HostileInputTest::picture},
     {"Answer", &HostileInputTest::answerWithManyNames},
+    {"NoticeImages", &HostileInputTest::noticeImages},
 };
 
 TEST_P(HostileInputTest, TheGameKeepsItsBounds) {

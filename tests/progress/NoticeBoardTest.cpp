@@ -6,6 +6,7 @@
 
 #include "shell/ImageCache.h"
 #include "shell/QYGlobal.h"
+#include "shell/QYLoadingView.h"
 #include "shell/ShellTestSupport.h"
 #include "shell/UIColorCreate.h"
 
@@ -16,6 +17,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <set>
 
@@ -86,10 +88,11 @@ struct NoticeBoardTest : paneltest::SocialPanelTest {
         tap(*cell);
         ASSERT_TRUE(settle());
     }
-    // Lets the queued picture loads end and their results arrive.
+    // Lets the queued picture loads end and their results arrive, and what they set off run.
     void drainPictures() {
         NoticeView::imageQueue().waitIdle();
-        host->runLoop().runReady();
+        while (host->runLoop().runReady()) {
+        }
     }
     static ui::Color titleColour(const NoticeView& board, int index) {
         auto cell = board.titleCell(index);
@@ -99,6 +102,14 @@ struct NoticeBoardTest : paneltest::SocialPanelTest {
     }
     fs::path pictureFile() const {
         return dirs.documents() / "notice_image" / (QYGlobal::MD5(picture) + ".png");
+    }
+    // The waiting indicators of the open notice's pictures not loaded, as its row shows them.
+    static std::vector<std::shared_ptr<QYLoadingView>> indicators(const NoticeView& board) {
+        std::vector<std::shared_ptr<QYLoadingView>> found;
+        if (auto cell = board.contentCell())
+            for (const ui::ViewPtr& view : cell->contentView()->subviews())
+                if (auto waiting = std::dynamic_pointer_cast<QYLoadingView>(view)) found.push_back(waiting);
+        return found;
     }
 
     std::unique_ptr<ProgressScene> progress;
@@ -286,8 +297,9 @@ TEST_F(NoticeBoardTest, LoadsOfAClosedBoardChangeNothing) {
 
 // A notice picture larger than a notice's may be (wider than the board's
 // row at half its pixels) is refused from its header and never kept: its
-// place waits as for a picture that failed. A kept picture that the image
-// cache let go of (another notice open, memory low) loads again from its file.
+// place shows a picture that did not load, the indicator at rest. A kept
+// picture that the image cache let go of (another notice open, memory low)
+// loads again from its file.
 TEST_F(NoticeBoardTest, AnOversizedPictureIsRefusedAndALetGoPictureLoadsFromItsFile) {
     const std::string oversized = server.gameHost() + "/pic/wide.png";
     server.server().serve("/pic/wide.png",
@@ -301,6 +313,9 @@ TEST_F(NoticeBoardTest, AnOversizedPictureIsRefusedAndALetGoPictureLoadsFromItsF
     EXPECT_EQ(board->fixHeightAtIndex(0), 10 + 80 + 12 + 40 + 12);
     EXPECT_FALSE(fs::exists(dirs.documents() / "notice_image" / (QYGlobal::MD5(oversized) + ".png")));
     ASSERT_TRUE(fs::exists(pictureFile()));
+    std::vector<std::shared_ptr<QYLoadingView>> waiting = indicators(*board);
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_FALSE(waiting[0]->isLoading()) << "the refused picture's indicator turns for good";
 
     server.setData("1061", Value::Dictionary{{"id", 12}, {"new", Value::Array{element(1, "今晚维护")}}});
     tapTitle(*board, 1); // the other notice opens in its place: nothing shows the picture now
@@ -318,7 +333,8 @@ TEST_F(NoticeBoardTest, AnOversizedPictureIsRefusedAndALetGoPictureLoadsFromItsF
 // A notice naming more pictures, each as large as a notice picture may be,
 // than one board may hold decoded: those within the board's budget show, in
 // their order; the rest are refused from their header with one line in
-// all, wait as pictures that failed, are never kept and not asked for again.
+// all, show as pictures that did not load, are never kept and not asked
+// for again.
 TEST_F(NoticeBoardTest, ABoardsPicturesStayWithinItsBudget) {
     const std::string largest = shelltest::pngBytes(640, 1136);
     const std::size_t decoded = 640 * 1136 * 4;
@@ -352,6 +368,10 @@ TEST_F(NoticeBoardTest, ABoardsPicturesStayWithinItsBudget) {
         std::count_if(log.errors.begin(), log.errors.end(),
                       [](const std::string& line) { return line.find("a notice picture refused") == 0; }),
         1);
+    std::vector<std::shared_ptr<QYLoadingView>> waiting = indicators(*board);
+    ASSERT_EQ(waiting.size(), 2u);
+    for (const auto& refused : waiting)
+        EXPECT_FALSE(refused->isLoading());
     if (const char* dir =
             std::getenv("TOWER_SCREENSHOT_DIR")) { // the last picture shown, the refused below it
         ui::TableView& table = *board->tableView();
@@ -384,6 +404,48 @@ TEST_F(NoticeBoardTest, AKeptPictureLargerThanADownloadIsNotRead) {
     EXPECT_TRUE(platform::AtomicFile::readFile(pictureFile()) == served)
         << "the download did not take its place";
     EXPECT_EQ(log.errors.size(), 1u);
+}
+
+// Documents "notice_image" keeps within its budget on disk. While the
+// pictures kept earlier leave no room, the board's pictures show but are not
+// kept, with one line naming the folder for them all; with room again, they are kept.
+TEST_F(NoticeBoardTest, KeptPicturesStayWithinTheirBudgetOnDisk) {
+    const std::string second = server.gameHost() + "/pic/b.png";
+    server.server().serve("/pic/b.png", testserver::Response::ok(pngBytes(240, 160), "image/png"));
+    server.setData("1060", Value::Dictionary{{"list", Value::Array{notice("11", "新楼开张")}},
+                                             {"new", Value::Array{element(2, picture), element(2, second)}}});
+    const fs::path folder = dirs.documents() / "notice_image";
+    const fs::path secondFile = folder / (QYGlobal::MD5(second) + ".png");
+    // A file as large as the budget stands for the pictures kept earlier (its bytes are never written).
+    const fs::path earlier = folder / (QYGlobal::MD5("earlier") + ".png");
+    fs::create_directories(folder);
+    std::ofstream(earlier).close();
+    fs::resize_file(earlier, NoticeView::kKeptPicturesBudget);
+    LogCapture log;
+    std::shared_ptr<NoticeView> board = openBoard();
+    ASSERT_TRUE(board);
+    drainPictures();
+    EXPECT_EQ(board->fixHeightAtIndex(0), 10 + 2 * (80 + 12)) << "the pictures do not show";
+    EXPECT_FALSE(fs::exists(pictureFile()));
+    EXPECT_FALSE(fs::exists(secondFile));
+    EXPECT_EQ(std::count_if(log.errors.begin(), log.errors.end(),
+                            [](const std::string& line) {
+                                return line.find("notice_image") != std::string::npos &&
+                                       line.find("MiB on disk") != std::string::npos;
+                            }),
+              1)
+        << log.allText();
+    board->onClose();
+    board.reset();
+    host->advance(1);
+
+    fs::remove(earlier);
+    board = openBoard();
+    ASSERT_TRUE(board);
+    drainPictures();
+    EXPECT_EQ(board->fixHeightAtIndex(0), 10 + 2 * (80 + 12));
+    EXPECT_TRUE(fs::exists(pictureFile()));
+    EXPECT_TRUE(fs::exists(secondFile));
 }
 
 } // namespace
