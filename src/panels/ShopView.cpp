@@ -128,7 +128,8 @@ void ShopView::initNewShopView() {
             t.sx *= 0.8;
             t.sy *= 0.8;
             figure->setTransform(t);
-            figure->setCenter({35, 77 / 2.0 + 3});
+            // Low enough that a tall hat stays under the place's caption.
+            figure->setCenter({35, 77 / 2.0 + 5});
             figure->setUserInteractionEnabled(false);
             button->addSubview(figure);
             // A position without a positive skill shows an empty label.

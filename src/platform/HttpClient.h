@@ -48,11 +48,12 @@ class HttpClient {
 
     static constexpr std::size_t kDefaultMaxBodyBytes = 16u << 20;
     // An answer read as JSON holds at most this many values: every answer of
-    // the game holds far fewer, a data-file check naming 150,000 files (13.8
-    // MB, three values a file) still reads, so that the game keeps its own
-    // tables of it, and one that holds so many takes at most about 70 MB
-    // once read, so that the answers read one at a time stay small beside
-    // the bodies still on their way.
+    // the game holds far fewer, and a data-file check naming 150,000 files
+    // (13.8 MB, three values a file) still reads, so that the game keeps its
+    // own tables of it. One that holds so many takes at most about 115 MB
+    // once read (resident, measured: 54 MB for a check of names, 31 MB for a
+    // list of zeros, 114 MB for dictionaries of nine long names, the worst
+    // kind found); the answers are read one at a time, on the client's thread.
     static constexpr std::size_t kDefaultMaxJsonValues = 600'000;
 
     struct Config {

@@ -525,6 +525,13 @@ std::optional<Value> Value::fromJson(std::string_view text, std::string* error,
     } catch (const Json::exception&) {
         parser.error = "invalid JSON";
     }
+    // nlohmann's reader takes a NUL for the end of the text, wherever it
+    // stands: a NUL after a complete value would leave what follows unread.
+    // JSON holds none (not even in a string), so a text with one is no JSON.
+    if (parsed && text.find('\0') != std::string_view::npos) {
+        parsed = false;
+        parser.error = "invalid JSON";
+    }
     if (parsed) return std::move(parser.root);
     if (error != nullptr) *error = parser.error.empty() ? "invalid JSON" : parser.error;
     return std::nullopt;

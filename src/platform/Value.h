@@ -117,8 +117,10 @@ class Value {
     static constexpr int kMaxDepth = 512;
     // The most values (each element, entry and the text's own value) a parsed
     // text may hold by default: far more than any file of the game, and few
-    // enough that any 16 MiB text takes at most about 110 MB once read (a
-    // list of zeros of that length would be 8 million values).
+    // enough that any 16 MiB text takes at most about 170 MB once read
+    // (resident, measured: 161 MB for a million values in dictionaries of
+    // nine entries, the worst kind found, 53 MB for a list of a million
+    // zeros; a 16 MiB list of zeros would be 8 million values, 424 MB).
     static constexpr std::size_t kMaxValues = 1'000'000;
 
     // Parses JSON text in one pass. Malformed text, or text too deeply nested

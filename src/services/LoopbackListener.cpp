@@ -216,15 +216,16 @@ struct LoopbackListener::State {
 
     // Takes every waiting newcomer while there is a place for it, making
     // one when all are taken (see makeRoom). Returns how long to rest
-    // before taking more: 0 when none waits, else a short while for a place
-    // or a descriptor to free up (newcomers wait in the system's queue).
+    // before taking more: 0 when none waits, else until a place may be
+    // freed, or a short while for a descriptor (newcomers wait in the
+    // system's queue, their requests with them).
     int admit(int listening, std::deque<Arrival>& arriving) {
         for (;;) {
             if (held(arriving) >= kMaxConnections) {
                 // A place is made only for a newcomer that is there.
                 pollfd waiting{listening, POLLIN, 0};
                 if (::poll(&waiting, 1, 0) <= 0) return 0;
-                if (!makeRoom(arriving)) return 10;
+                if (int wait = makeRoom(arriving); wait > 0) return wait;
             }
             int fd = ::accept4(listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd < 0) {
@@ -247,19 +248,26 @@ struct LoopbackListener::State {
     // Frees a place for a newcomer, once what the connections sent
     // meanwhile is read (a request may have come in whole, a client may
     // have gone): the oldest request begun and not finished leaves, else
-    // the oldest connection that has sent nothing yet (a browser's comes
-    // whole a moment after it connects). False when every place holds a
-    // request read whole.
-    bool makeRoom(std::deque<Arrival>& arriving) {
+    // the oldest connection that has sent nothing yet, once it has had
+    // kSendGraceSeconds to send it (a browser's request comes whole a
+    // moment after it connects: in that moment the next newcomer cannot
+    // push it out). Returns 0 when a place is free, else the milliseconds
+    // until one may be: every place holds a request read whole, or a
+    // connection still within its grace.
+    int makeRoom(std::deque<Arrival>& arriving) {
         std::erase_if(arriving, [this](Arrival& arrival) { return !settle(arrival, read(arrival)); });
-        if (held(arriving) < kMaxConnections) return true;
-        if (arriving.empty()) return false;
-        auto begun = std::find_if(arriving.begin(), arriving.end(),
-                                  [](const Arrival& arrival) { return !arrival.bytes.empty(); });
-        auto leaving = begun != arriving.end() ? begun : arriving.begin();
+        if (held(arriving) < kMaxConnections) return 0;
+        if (arriving.empty()) return 10;
+        auto leaving = std::find_if(arriving.begin(), arriving.end(),
+                                    [](const Arrival& arrival) { return !arrival.bytes.empty(); });
+        if (leaving == arriving.end()) {
+            leaving = arriving.begin(); // the oldest, none of them having sent a byte
+            SteadyClock::time_point graceEnds = leaving->arrived + seconds(kSendGraceSeconds);
+            if (graceEnds > SteadyClock::now()) return std::max(1, millisUntil(graceEnds));
+        }
         dropConnection(leaving->fd);
         arriving.erase(leaving);
-        return true;
+        return 0;
     }
 
     // Reads what the connection has sent, without waiting, up to the end of

@@ -18,9 +18,13 @@ struct Response;
 // owner up:
 // - at most kMaxConnections connections at once; when all places are taken,
 //   a newcomer pushes out the oldest request begun and not finished, else
-//   the oldest connection that has sent nothing yet (a browser's return
-//   comes whole at once); when all hold requests read whole, it waits its
-//   turn in the system's queue;
+//   the oldest connection that has sent nothing yet and has had
+//   kSendGraceSeconds to send it (a browser's return comes whole a moment
+//   after it connects); when none can go, all holding requests read whole
+//   or connections within their grace, the newcomer waits its turn in the
+//   system's queue, where what it sends waits with it: taken a moment
+//   later, its request is read whole at once. (Turned away instead, a
+//   browser's return would lose to programs that keep every place fresh.)
 // - a connection gets kRequestLineSeconds from its arrival for its request
 //   line and kRequestSeconds for its whole request and the answer, however
 //   slowly it sends, then it is closed; a request is its head (a return
@@ -33,6 +37,7 @@ class LoopbackListener {
   public:
     static constexpr double kRequestLineSeconds = 1;
     static constexpr double kRequestSeconds = 5;
+    static constexpr double kSendGraceSeconds = kRequestLineSeconds / 2;
     static constexpr std::size_t kMaxConnections = 8;
     static constexpr std::size_t kMaxRequestBytes = 16 * 1024;
     static constexpr int kWorkers = 2;

@@ -28,7 +28,7 @@ ui::ImagePtr AlertGuideView::orientedImage(const ui::ImagePtr& image, int orient
     });
 }
 
-void AlertGuideView::init(ui::Point point, ui::Point point2, int orientation, const std::string& text) {
+void AlertGuideView::init(ui::Point point, ui::Point point2, int orientation, const std::string& text, Fit fit) {
     View::init(ui::Rect(point, {kWidth, kHeight}));
     setBackgroundColor(ui::Color::clear());
     setUserInteractionEnabled(false);
@@ -40,10 +40,12 @@ void AlertGuideView::init(ui::Point point, ui::Point point2, int orientation, co
     double measured =
         ui::TextLayout::sizeWithFont(text, kFont, {kTextWidth, 300}, ui::LineBreakMode::TailTruncation)
             .height;
-    double textHeight = std::max(measured, kMinTextHeight);
-    double excess = textHeight - kMinTextHeight;
-    if (excess > 0) setFrame(ui::Rect(point, {kWidth, kHeight + excess}));
-    double height = frame().size.height;
+    // The view is 25 taller than the bubble (10 above it, 15 below), as the board's 90 and 65.
+    bool snug = fit == Fit::Snug;
+    double textHeight = snug ? measured : std::max(measured, kMinTextHeight);
+    double height = snug ? textHeight + 2 * kSnugRim + 25 : kHeight + (textHeight - kMinTextHeight);
+    double excess = height - kHeight; // below 0 for a snug bubble
+    if (excess != 0) setFrame(ui::Rect(point, {kWidth, height}));
 
     bubble_ = ui::make<ui::ImageView>(QYGlobal::capImageNamed("qy_alert2.png", 15, 15));
     bubble_->setFrame(ui::Rect(10, 10, kWidth - 20, height - 25));
@@ -54,11 +56,12 @@ void AlertGuideView::init(ui::Point point, ui::Point point2, int orientation, co
     ui::Size arrowSize =
         arrowArt ? ui::Size{arrowArt->size().width * 0.8, arrowArt->size().height * 0.8} : ui::Size{0, 0};
     ui::Point arrowOrigin = point2;
-    if (orientation == 3 && excess > 0) arrowOrigin.y += excess;
+    if (orientation == 3) arrowOrigin.y += excess;
     arrow_->setFrame(ui::Rect(arrowOrigin, arrowSize));
     addSubview(arrow_);
 
-    label_ = ui::make<ui::Label>(ui::Rect(15, (height - textHeight) / 2, kTextWidth, textHeight));
+    double textTop = snug ? 10 + kSnugRim : (height - textHeight) / 2;
+    label_ = ui::make<ui::Label>(ui::Rect(15, textTop, kTextWidth, textHeight));
     label_->setFont(kFont);
     label_->setTextColor(ui::Color::black());
     label_->setTextAlignment(ui::TextAlignment::Center);

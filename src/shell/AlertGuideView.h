@@ -16,6 +16,10 @@
 // 190 × 90 for a text up to 50 points high; a taller text (measured 160
 // wide, at most 300 high) grows the view and the bubble by the excess, and
 // an arrow pointing down (orientation 3) moves down with the bubble's bottom.
+// A snug bubble is as tall as its text and a rim of kSnugRim (a hint in a
+// narrow band, as the shop's staff hints between the panel's title and the
+// places' captions); the view, the label and a downward arrow follow it the
+// same way.
 class AlertGuideView : public ui::View {
   public:
     static constexpr int kTag = 20016;
@@ -23,12 +27,15 @@ class AlertGuideView : public ui::View {
     static constexpr double kHeight = 90;
     static constexpr double kTextWidth = 160;
     static constexpr double kMinTextHeight = 50;
+    static constexpr double kSnugRim = 4;
+
+    enum class Fit { Board, Snug };
 
     // `point` the bubble's origin in its anchor, `point2` the arrow's origin
     // in the bubble, `orientation` the arrow's turn: 0 as drawn (pointing
     // right), 1 half a turn, 2 a quarter turn anticlockwise (up), 3 a
     // quarter turn clockwise (down).
-    void init(ui::Point point, ui::Point point2, int orientation, const std::string& text);
+    void init(ui::Point point, ui::Point point2, int orientation, const std::string& text, Fit fit = Fit::Board);
     void initWithPoint(ui::Point point, ui::Point point2, int orientation, const std::string& text) {
         init(point, point2, orientation, text);
     }

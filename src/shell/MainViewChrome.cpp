@@ -101,8 +101,9 @@ void setY(ui::View& view, double y) {
     view.setFrame(f);
 }
 
-// How far down a panel a hint's bubble starts to leave the panel's title in sight.
-constexpr double kUnderPanelTitle = 38;
+// How far down a panel a hint's bubble view starts for its bubble to stand
+// just under the panel's title (the bubble is 10 lower).
+constexpr double kUnderPanelTitle = 36;
 
 // Where a hint's bubble goes and what it says.
 struct Hint {
@@ -112,6 +113,7 @@ struct Hint {
     int panelTag;
     ui::Point point, point2;
     int orientation;
+    AlertGuideView::Fit fit = AlertGuideView::Fit::Board;
 };
 
 std::optional<Hint> hintOfType(int type) {
@@ -125,14 +127,16 @@ std::optional<Hint> hintOfType(int type) {
         return Hint{5003, A::Scene, 0, {10, 42}, {35, 0}, 2};
     case 5:
         return Hint{5004, A::FloorBar, 0, {45, 20}, {172, 26}, 0};
-    // The shop's empty staff places: the bubble stands under the panel's
-    // title, over the places' captions, its arrow on the empty place.
+    // The shop's empty staff places (the manager's, the buyer's, the
+    // seller's, 86 apart): a snug bubble in the band between the panel's
+    // title and the places' captions, its arrow down beside the empty
+    // place's caption, onto its place; no caption or figure under either.
     case 6:
-        return Hint{5005, A::Panel, 2006, {30, kUnderPanelTitle}, {25, 69}, 3};
+        return Hint{5005, A::Panel, 2006, {10, kUnderPanelTitle}, {83, 69}, 3, AlertGuideView::Fit::Snug};
     case 7:
-        return Hint{5006, A::Panel, 2006, {65, kUnderPanelTitle}, {75, 69}, 3};
+        return Hint{5006, A::Panel, 2006, {65, kUnderPanelTitle}, {119, 69}, 3, AlertGuideView::Fit::Snug};
     case 8:
-        return Hint{5007, A::Panel, 2006, {105, kUnderPanelTitle}, {125, 69}, 3};
+        return Hint{5007, A::Panel, 2006, {120, kUnderPanelTitle}, {150, 69}, 3, AlertGuideView::Fit::Snug};
     case 9:
         return Hint{5008, A::Panel, 2005, {65, 85}, {75, 0}, 2};
     case 10:
@@ -395,7 +399,7 @@ bool MainView::alertMessage(int type, int value) {
     } else {
         if (type == 14) addTouchFrame(kShopHintFilter);
         auto bubble = ui::make<AlertGuideView>(hint->point, hint->point2, hint->orientation,
-                                               SystemInfo::getInfo(hint->text));
+                                               SystemInfo::getInfo(hint->text), hint->fit);
         ui::View* anchor = nullptr;
         ui::ViewPtr panel;
         switch (hint->anchor) {

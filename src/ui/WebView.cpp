@@ -9,6 +9,8 @@
 #include "platform/Log.h"
 #include "platform/SerialQueue.h"
 
+#include <glib.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -51,23 +53,22 @@ class StopCheck {
     bool stopped_ = false;
 };
 
-// Whether `text` is UTF-8 without NUL bytes (a page, not a picture or a file).
+// Whether `text` is well-formed UTF-8 without NUL bytes (a page, not a
+// picture or a file): no character written longer than it needs, no
+// UTF-16 surrogate, nothing past U+10FFFF (glib's check). Read a stretch
+// at a time, each ending between two characters, for the stop check.
 bool isText(std::string_view text, StopCheck& check) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (check.at(i)) return false;
-        auto byte = static_cast<unsigned char>(text[i]);
-        if (byte == 0) return false;
-        int more = byte < 0x80           ? 0
-                   : (byte >> 5) == 0x6  ? 1
-                   : (byte >> 4) == 0xE  ? 2
-                   : (byte >> 3) == 0x1E ? 3
-                                         : -1;
-        if (more < 0 || i + static_cast<std::size_t>(more) >= text.size() + (more == 0 ? 1 : 0)) return false;
-        for (int k = 1; k <= more; ++k)
-            if ((static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0xC0) != 0x80)
-                return false;
-        i += static_cast<std::size_t>(more) + 1;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (check.at(at)) return false;
+        std::size_t end = std::min(text.size(), at + StopCheck::kStopCheckBytes);
+        // Back to the start of a character: at most three continuation bytes
+        // (more cannot be UTF-8, and the next stretch's check says so).
+        for (int back = 0; back < 3 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80;
+             ++back)
+            --end;
+        if (!g_utf8_validate(text.data() + at, static_cast<gssize>(end - at), nullptr)) return false;
+        at = end;
     }
     return true;
 }

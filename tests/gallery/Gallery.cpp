@@ -34,6 +34,7 @@
 #include "controller/PanelDataBuilders.h"
 #include "controller/ProgressServices.h"
 
+#include "model/CitizenInfo.h"
 #include "model/CitizenInfoBox.h"
 #include "model/CitizenListBox.h"
 #include "model/DecorationFloorBox.h"
@@ -42,9 +43,12 @@
 #include "model/EmployBox.h"
 #include "model/EmployResultBox.h"
 #include "model/FamousListBox.h"
+#include "model/FloorInfo.h"
+#include "model/General.h"
 #include "model/HouseInfoBox.h"
 #include "model/HouseListBox.h"
 #include "model/LetterSendTask.h"
+#include "model/OrderInfo.h"
 #include "model/ShopListBox.h"
 
 #include "ui/Button.h"
@@ -368,20 +372,21 @@ Value dict(std::initializer_list<std::pair<std::string, Value>> items) {
     return Value::Dictionary(items);
 }
 
-// The game as GameStart builds it, on one phone at scale 2, past the guide.
+// The game as GameStart builds it, on one phone at scale 2 (or 1), past the guide.
 class GalleryGame : public apptest::AppTest {
   public:
     // Which tower the game plays: the one below (addFloors), the two floors
-    // a new tower starts with, or a hundred floors (hundredFloors).
-    enum class Tower { Built, Fresh, Hundred };
-    GalleryGame(int height, Tower tower) : height_(height), tower_(tower) {}
+    // a new tower starts with, a hundred floors (hundredFloors), or the
+    // fixture's own, whose shop is new and has no staff.
+    enum class Tower { Built, Fresh, Hundred, Shop };
+    GalleryGame(int height, Tower tower, int scale = 2) : height_(height), tower_(tower), scale_(scale) {}
     using AppTest::host;
     using AppTest::scene;
     using AppTest::settle;
     void TestBody() override {}
     double height() const override { return height_; }
 
-    int scale() const override { return 2; }
+    int scale() const override { return scale_; }
     // A winter morning in the data set's limited-time offers, as a player
     // meets them: days and hours of each offer left.
     static constexpr double kNow = 1799373600; // 2027-01-08 10:00 Beijing time
@@ -410,6 +415,8 @@ class GalleryGame : public apptest::AppTest {
             writeTwoFloorSave();
         else if (tower_ == Tower::Hundred)
             writeTowerSave(hundredFloors);
+        else if (tower_ == Tower::Shop)
+            writeTowerSave();
         else
             writeTowerSave(addFloors, true, true);
         start();
@@ -496,6 +503,18 @@ class GalleryGame : public apptest::AppTest {
         tower.setContentOffset({0, tower.contentOffset().y + top - y});
     }
 
+    // Seats a resident of the tower on a place of a shop (0 the manager's,
+    // 1 the buyer's, 2 the seller's), as a hire through the staff choice ends.
+    static void hire(int floor, int position, int citizenId) {
+        OrderInfo& order = *General::floorInfoMap.at(floor)->orderInfo;
+        int staff[3] = {order.getStaffId(0), order.getStaffId(1), order.getStaffId(2)};
+        staff[position] = citizenId;
+        order.setStaff(staff[0], staff[1], staff[2]);
+        CitizenInfo& citizen = *General::CitizenInfoMap.at(citizenId);
+        citizen.shopId = floor;
+        citizen.citizenPosition = position;
+    }
+
     // A tap on a floor of the tower, as a player's finger gives it.
     void tapFloor(int floor) {
         host->tap(scene()->floorMap().at(std::to_string(floor))->convertPoint({200, 60}, nullptr));
@@ -536,7 +555,8 @@ class GalleryGame : public apptest::AppTest {
         Screen screen;
         screen.name = name;
         screen.height = height_;
-        screen.file = name + "-" + std::to_string(height_) + ".png";
+        screen.scale = scale_;
+        screen.file = name + "-" + std::to_string(height_) + (scale_ == 1 ? "-1x" : "") + ".png";
         ui::Compositor& compositor = host->compositor();
         compositor.writePng(galleryDir() + "/" + screen.file);
         cairo_surface_t* surface = compositor.surface();
@@ -590,7 +610,24 @@ class GalleryGame : public apptest::AppTest {
   private:
     int height_;
     Tower tower_;
+    int scale_;
 };
+
+// The shop's panel as the guide's hints meet it (floor 4, a new shop of no
+// staff): with no staff, the hint points at the manager's place; with a
+// manager, at the buyer's; with both, at the seller's.
+void shootStaffHints(GalleryGame& game, std::vector<Screen>& shots) {
+    game.host->advance(MainView::kHintDuration); // a hint the tower gave at its start goes first
+    shots.push_back(game.shoot("ShopView-无店长", [&] {
+        game.tapFloor(4); // the ribbon is cut
+        game.host->advance(3);
+        game.tapFloor(4);
+    }));
+    GalleryGame::hire(4, 0, 10001);
+    shots.push_back(game.shoot("ShopView-无采购员", [&] { game.tapFloor(4); }));
+    GalleryGame::hire(4, 1, 10003);
+    shots.push_back(game.shoot("ShopView-无销售员", [&] { game.tapFloor(4); }));
+}
 
 // One entry of the gallery: its name and how a player gets it on the screen.
 struct Entry {
@@ -775,7 +812,7 @@ void writeIndex(const std::vector<Screen>& shots) {
         for (const Screen& other : shots)
             if (other.name == shot.name)
                 page << "<figure><img src=\"" << other.file << "\"><figcaption>" << other.name << " · "
-                     << other.height << "</figcaption></figure>\n";
+                     << other.height << (other.scale == 1 ? " · 1x" : "") << "</figcaption></figure>\n";
         page << "</section>\n";
     }
     page << "</body></html>\n";
@@ -807,17 +844,17 @@ const std::vector<Screen>& screens() {
         shots.push_back(fresh.shoot("Scene-新家", [] {}));
         fresh.end();
         // The top of a hundred floors, its new shop still decorated; and the
-        // first shop's panel with no staff, the guide's hint pointing at the
-        // manager's place.
+        // first shop's panel as the guide's hints point at its empty places.
         GalleryGame hundred(height, GalleryGame::Tower::Hundred);
         hundred.begin();
         shots.push_back(hundred.shoot("Scene-百层", [&] { hundred.scrollFloorTo(100, 240); }));
-        shots.push_back(hundred.shoot("ShopView-无店长", [&] {
-            hundred.tapFloor(4); // the ribbon is cut
-            hundred.host->advance(3);
-            hundred.tapFloor(4);
-        }));
+        shootStaffHints(hundred, shots);
         hundred.end();
+        // The same hints on a phone of scale 1, where the text is measured at its pixels.
+        GalleryGame shop(height, GalleryGame::Tower::Shop, 1);
+        shop.begin();
+        shootStaffHints(shop, shots);
+        shop.end();
     }
     writeIndex(shots);
     return shots;

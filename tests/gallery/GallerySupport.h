@@ -63,13 +63,14 @@ struct SideButton {
 struct Screen {
     std::string name; // the class shown, or the popup's name
     int height = 480; // 480 or 568 points
+    int scale = 2;    // 2, or 1 for a few screens
     std::string file; // the PNG, relative to the gallery folder
     std::vector<TextRecord> texts;
     std::vector<SideButton> sideButtons; // the scene's side buttons
     std::vector<ui::Rect> shown;         // the frames of the views opened for this screen
     std::vector<Piece> pieces;           // the pictures and colours of what it opened
     SideButton goodsBar;                 // the scene's goods bar (no frame: not shown)
-    // The rendered pixels (scale 2), 0xAARRGGBB.
+    // The rendered pixels (at the screen's scale), 0xAARRGGBB.
     int pixelWidth = 0, pixelHeight = 0;
     std::vector<std::uint32_t> pixels;
 };

@@ -233,6 +233,9 @@ TEST(Layout, EveryTextIsReadableOnWhatIsDrawnUnderIt) {
             // The scene's own texts are read on the scene's screen: behind a
             // view opened over them they are covered or dimmed on purpose.
             if (screen.name != "Scene" && !text.opened) continue;
+            // At scale 1 a point is one pixel, the blend at the glyphs' edge:
+            // no ring of what lies under a text is left to measure.
+            if (screen.scale != 2) continue;
             if (text.clipped || deliberatelyFaint(screen, text)) continue;
             double scale = screen.pixelWidth / 320.0;
             int x0 = std::max(0, static_cast<int>(text.inked.origin.x * scale) - ring);
@@ -334,8 +337,8 @@ bool deliberatelyCovered(const Screen& screen, const TextRecord& text) {
 
 // What a screen opened hides none of its own texts: no picture or colour
 // of it drawn after a text puts ink on that text's ink. (A shadow or a dim
-// lets the text through, a strike line is looked at below, the guide's hint
-// bubble points at what it lies over, though never over a panel's title.)
+// lets the text through, a strike line is looked at below; the guide's hint
+// stands beside what it points at, over no text.)
 // On the scene's own screens the same
 // holds for the tower: what a floor draws hides none of the floors' texts
 // (the elevator's car stops in front of the numbers on its shaft).
@@ -348,13 +351,63 @@ TEST(Layout, NoTextLiesUnderWhatIsDrawnAfterIt) {
                 continue;
             for (const Piece& piece : screen.pieces)
                 if ((text.opened ? piece.view >= 0 : piece.view < 0 && piece.scrolls && !piece.elevator) &&
-                    piece.order > text.order && !piece.translucent && (!piece.hint || text.title) &&
+                    piece.order > text.order && !piece.translucent &&
                     !strikes(piece, text) && overlaps(text.inked, piece.ink))
                     ADD_FAILURE() << textAt(screen, text) << " lies under a "
                                   << (piece.picture ? "picture" : "colour") << " of " << piece.owner << " at "
                                   << at(piece.ink);
         }
     }
+}
+
+// Nor does the guide's hint, bubble or arrow, stand over a resident's
+// figure (a shop's staff beside the empty place it points at).
+TEST(Layout, AHintCoversNoResident) {
+    int hints = 0;
+    for (const Screen& screen : gallery::screens())
+        for (const Piece& hint : screen.pieces) {
+            if (!hint.hint) continue;
+            ++hints;
+            for (const Piece& piece : screen.pieces)
+                if (!piece.hint && piece.owner == "CitizenView" && overlaps(piece.ink, hint.ink))
+                    ADD_FAILURE() << screen.file << ": a hint's picture at " << at(hint.ink)
+                                  << " covers a resident's figure at " << at(piece.ink);
+        }
+    EXPECT_GT(hints, 0) << "the gallery shows the guide's hints";
+}
+
+// The guide's hints at a shop's empty staff places, on both screens and
+// at both scales: each shows, and its arrow comes down onto the empty
+// place, within its place's 70 points around the caption, past the
+// caption's top.
+TEST(Layout, TheShopsStaffHintsPointAtTheEmptyPlace) {
+    const std::pair<std::string, std::string> kHints[] = {
+        {"ShopView-无店长", "店长"}, {"ShopView-无采购员", "采购员"}, {"ShopView-无销售员", "销售员"}};
+    int screens = 0;
+    for (const Screen& screen : gallery::screens())
+        for (const auto& [name, place] : kHints) {
+            if (screen.name != name) continue;
+            ++screens;
+            auto caption = std::find_if(screen.texts.begin(), screen.texts.end(),
+                                        [&](const TextRecord& text) { return !text.hint && text.text == place; });
+            auto said = std::find_if(screen.texts.begin(), screen.texts.end(), [&](const TextRecord& text) {
+                return text.hint && text.text.rfind("还没有" + place, 0) == 0;
+            });
+            ASSERT_NE(caption, screen.texts.end()) << screen.file;
+            EXPECT_NE(said, screen.texts.end()) << screen.file << ": no hint of the empty " << place;
+            const Piece* arrow = nullptr; // the hint's lowest picture
+            for (const Piece& piece : screen.pieces)
+                if (piece.hint && (!arrow || piece.ink.origin.y + piece.ink.size.height >
+                                                 arrow->ink.origin.y + arrow->ink.size.height))
+                    arrow = &piece;
+            ASSERT_NE(arrow, nullptr) << screen.file;
+            double middle = caption->inked.origin.x + caption->inked.size.width / 2;
+            double tip = arrow->ink.origin.x + arrow->ink.size.width / 2;
+            EXPECT_LT(std::abs(tip - middle), 35) << screen.file << ": the arrow at " << at(arrow->ink);
+            EXPECT_GT(arrow->ink.origin.y + arrow->ink.size.height, caption->inked.origin.y)
+                << screen.file << ": the arrow at " << at(arrow->ink);
+        }
+    EXPECT_EQ(screens, 12) << "three hints, two screens, two scales";
 }
 
 // A line drawn through a text (an old price struck out) strikes that text

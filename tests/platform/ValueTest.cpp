@@ -106,6 +106,10 @@ TEST(ValueTest, MalformedJsonGivesAnErrorWithoutQuotingTheInput) {
         R"({"a":1e999})",
         std::string(100000, '['),
         std::string(3, '\xff'),
+        // A NUL is no end of the text: what follows a complete value is read too.
+        std::string("0\0garbage", 9),
+        std::string("{\"a\":1} \0", 9),
+        std::string("[1]\0", 4),
     };
     for (const auto& text : cases) {
         SCOPED_TRACE(text.substr(0, 40));

@@ -1,14 +1,22 @@
 #include "services/LoopbackListener.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -71,6 +79,82 @@ TEST(LoopbackListenerTest, ANewcomerPushesOutOnlyTheOldestRequestBegun) {
     listener->close();
     for (int fd : holders)
         ::close(fd);
+}
+
+// Local programs that connect and send nothing, each coming back as soon
+// as the listener lets it go, until the port refuses it or they are told
+// to stop.
+class SilentClients {
+  public:
+    SilentClients(int port, std::size_t count) : stop_(::eventfd(0, EFD_CLOEXEC)) {
+        for (std::size_t i = 0; i < count; ++i)
+            threads_.emplace_back([this, port] { keepComing(port); });
+    }
+    ~SilentClients() {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] ssize_t written = ::write(stop_, &one, sizeof one);
+        for (std::thread& thread : threads_)
+            thread.join();
+        ::close(stop_);
+    }
+    // Waits (30 s at most) until each has connected once.
+    bool waitConnected() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(30), [this] { return connected_ == threads_.size(); });
+    }
+
+  private:
+    void keepComing(int port) {
+        bool first = true;
+        for (;;) {
+            int fd = connectTo(port);
+            if (fd < 0) return;
+            if (std::exchange(first, false)) {
+                std::lock_guard lock(mutex_);
+                ++connected_;
+                changed_.notify_all();
+            }
+            // Until the listener lets go, or the end.
+            std::array<pollfd, 2> fds{{{fd, POLLIN, 0}, {stop_, POLLIN, 0}}};
+            int count = ::poll(fds.data(), fds.size(), 30'000);
+            ::close(fd);
+            if (count <= 0 || fds[1].revents != 0) return;
+        }
+    }
+
+    const int stop_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t connected_ = 0;
+    std::vector<std::thread> threads_;
+};
+
+// Every place is held by a program that sent nothing, and comes back at
+// once whenever it is pushed out: a browser's return, which sends its
+// request a moment (20 ms) after it connects, keeps its place the while,
+// and is answered, each time.
+TEST(LoopbackListenerTest, AReturnThatSendsAMomentAfterConnectingKeepsItsPlaceAmongSilentClients) {
+    std::unique_ptr<LoopbackListener> listener = LoopbackListener::bind();
+    ASSERT_NE(listener, nullptr);
+    ASSERT_TRUE(listener->listen("/back", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("back", "text/plain");
+    }));
+    {
+        SilentClients silent(listener->port(), LoopbackListener::kMaxConnections);
+        ASSERT_TRUE(silent.waitConnected());
+        const std::string whole = "GET /back HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        for (int round = 0; round < 3; ++round) {
+            int browser = connectTo(listener->port());
+            ASSERT_GE(browser, 0);
+            // The moment a browser takes: the input of the test, not a wait for a result.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ::send(browser, whole.data(), whole.size(), MSG_NOSIGNAL);
+            std::string answer = answerOf(browser);
+            ::close(browser);
+            EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << "round " << round << ": \"" << answer << "\"";
+        }
+        listener->close(); // the silent ones are refused from here on
+    }
 }
 
 } // namespace

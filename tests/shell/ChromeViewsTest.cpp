@@ -251,6 +251,20 @@ TEST_F(SceneChromeTest, HintBubbleGrowsWithItsText) {
         EXPECT_EQ(tall->label()->frame(), ui::Rect(15, (90 + excess - height) / 2, 160, height));
         EXPECT_EQ(tall->arrow()->frame().origin.y, orientation == 3 ? 69 + excess : 69) << orientation;
     }
+
+    // A snug bubble is its text's height and a rim of 4: the view, the
+    // label and an arrow pointing down come up with its bottom.
+    const std::string twoLines = "还没有店长！店长能延长每次营业的时间，一次赚得更多。";
+    double text = ui::TextLayout::sizeWithFont(twoLines, {"Arial-BoldMT", 12}, {160, 300},
+                                               ui::LineBreakMode::TailTruncation)
+                      .height;
+    ASSERT_LT(text, 50);
+    auto snug = ui::make<AlertGuideView>(ui::Point{10, 36}, ui::Point{83, 69}, 3, twoLines,
+                                         AlertGuideView::Fit::Snug);
+    EXPECT_EQ(snug->frame(), ui::Rect(10, 36, 190, text + 33));
+    EXPECT_EQ(snug->bubble()->frame(), ui::Rect(10, 10, 170, text + 8));
+    EXPECT_EQ(snug->label()->frame(), ui::Rect(15, 14, 160, text));
+    EXPECT_EQ(snug->arrow()->frame().origin, (ui::Point{83, 69 + text + 33 - 90}));
 }
 
 } // namespace

@@ -250,4 +250,43 @@ TEST(WebViewText, EntitiesAndBrokenMarkup) {
     EXPECT_EQ(ui::WebView::textOfPage("\xff\xfe").text, "");
 }
 
+// Only a body of well-formed UTF-8 is a page: any byte sequence that is
+// not (a character written too long, a UTF-16 surrogate, a code point past
+// U+10FFFF, a lone or missing continuation byte, a NUL) leaves it unread,
+// wherever it stands, and its bytes never reach a label.
+TEST(WebViewText, OnlyWellFormedUtf8IsRead) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool read;
+    };
+    const Case cases[] = {
+        {"two bytes", "\xC3\xA9", true},
+        {"three bytes", "\xE5\x85\xAC", true},
+        {"the last before the surrogates", "\xED\x9F\xBF", true},
+        {"the first after them", "\xEE\x80\x80", true},
+        {"the last code point", "\xF4\x8F\xBF\xBF", true},
+        {"a high surrogate", "\xED\xA0\x80", false},
+        {"a low surrogate", "\xED\xBF\xBF", false},
+        {"NUL written in two bytes", "\xC0\x80", false},
+        {"a letter written in two bytes", "\xC1\xBF", false},
+        {"a two-byte character written in three", "\xE0\x9F\xBF", false},
+        {"a three-byte character written in four", "\xF0\x8F\xBF\xBF", false},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"a lead byte of no character", "\xF5\x80\x80\x80", false},
+        {"a lone continuation byte", "\x80", false},
+        {"a character cut short", "\xE5\x85", false},
+        {"a character cut short by a letter", "\xE5\x85x", false},
+        {"NUL", std::string("\0", 1), false},
+    };
+    for (const Case& c : cases) {
+        const std::string body = "<p>a" + c.bytes + "b</p>";
+        EXPECT_EQ(ui::WebView::textOfPage(body).text, c.read ? "a" + c.bytes + "b" : "") << c.what;
+        // Astride the end of the first 64 KiB, where a long body's reading looks up between stretches.
+        const std::string longer = std::string(64 * 1024 - 5, ' ') + body;
+        EXPECT_EQ(ui::WebView::textOfPage(longer, 1 << 20).text, c.read ? "a" + c.bytes + "b" : "")
+            << c.what << ", 64 KiB in";
+    }
+}
+
 } // namespace
