@@ -68,10 +68,8 @@ class NetManager {
     static constexpr std::size_t kMostPlayers = 2000;
     static constexpr std::size_t kMostRewards = 100;
     static constexpr std::size_t kMostFamousResidents = 200;
-    // An answer kept across runs (1058, 1059) holds at most so many values
-    // and so many bytes of JSON text, or is refused whole.
-    static constexpr std::size_t kMostKeptValues = 10000;
-    static constexpr std::size_t kMostKeptBytes = 1u << 20;
+    // An answer kept across runs (1058, 1059) is held to the bounds of what
+    // is kept (AnswerLists::fitsKept), as JSON text, or refused whole.
 
     static NetManager& getInstance();
     ~NetManager();
@@ -185,7 +183,8 @@ class NetManager {
     std::size_t outstandingCount() const { return pending_.size(); }
     // GETs waiting for a login.
     std::size_t parkedCount() const { return parked_.size(); }
-    // Handles a body as the answer to a GET of those actions. For tests only.
+    // Handles a body as the answer to a GET of those actions, read as the
+    // client's thread reads it. For tests only.
     void answerForTests(std::vector<int> actions, const std::string& body, Block block = nullptr);
     // Handles an answer read already, as the main thread gets it from the
     // client's thread. For tests and benchmarks only.

@@ -16,6 +16,7 @@
 
 #include "money/AppRecommendView.h"
 
+#include "controller/AnswerLists.h"
 #include "controller/ResourceDownloader.h"
 
 #include "model/Des.h"
@@ -132,6 +133,8 @@ class HostileInputTest : public AppTest, public ::testing::WithParamInterface<Ho
     void picture();
     // A data-file check naming many files; the largest answer.
     void answerWithManyNames();
+    // The looks on sale at the bound of an answer's values.
+    void looks();
 
   protected:
     // A row that logs in sets `withBrowser` before the game starts: the
@@ -215,18 +218,20 @@ void HostileInputTest::listenerClients() {
     endGame();
 }
 
-// A damaged look list kept in the home: real nesting 50,000 arrays deep,
-// with the end tags of the levels hidden in comments. The look shop, opened
-// while the game server drops the connection, shows no look, and the game
-// goes on to its end.
+// A damaged look list kept in the home: real nesting 30,000 arrays deep,
+// with the end tags of the levels hidden in comments, within the bytes of a
+// list kept (so that the game reads it). The look shop, opened while the
+// game server drops the connection, shows no look, and the game goes on to
+// its end.
 void HostileInputTest::homeFile() {
     std::string deep = R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict><key>list</key>)";
-    const int levels = 50'000;
+    const int levels = 30'000;
     for (int i = 0; i < levels; ++i)
         deep += "<array><!--</array>-->";
     for (int i = 0; i < levels; ++i)
         deep += "</array>";
     deep += "</dict></plist>";
+    ASSERT_LE(deep.size(), AnswerLists::kMostKeptBytes);
     std::ofstream(home.documents() / "purcharse_citizens.json", std::ios::binary) << deep;
 
     startPastTheGuide();
@@ -514,6 +519,71 @@ void HostileInputTest::answerWithManyNames() {
     endGame();
 }
 
+// The looks on sale as many as the game takes, 200, each with 2,990 numbers
+// besides its id and price: 599,000 values in an answer of 1.2 MB, as many
+// as an answer may hold. The player card's change of look first shows the
+// real list (three looks) and keeps it; the long list is then refused whole,
+// in one line: the shop shows the list kept before, and the home still
+// holds it. Opened again while the game server drops the connection, the
+// shop reads that list from the home.
+void HostileInputTest::looks() {
+    using platform::Value;
+    auto look = [](int id) {
+        return Value(Value::Dictionary{{"citizenId", std::to_string(id)}, {"coins", "300"}, {"gems", "0"}});
+    };
+    server.setData("1013", Value::Dictionary{{"list", Value::Array{look(1), look(2), look(3)}}});
+    startPastTheGuide();
+    closeTaskBanners();
+    tapMenu("self");
+    auto* card = panel<UserInfoView>(2020);
+    ASSERT_NE(card, nullptr);
+    auto openShop = [&] {
+        tapView(findButton(*card, UserInfoView::kChangeLook));
+        auto* shop = panel<CitizensPurcharseView>(2021);
+        EXPECT_NE(shop, nullptr) << "the look shop did not open";
+        return shop;
+    };
+    auto closeShop = [&](CitizensPurcharseView* shop) { tapView(shop->closeButton().get()); };
+    auto* shop = openShop();
+    ASSERT_NE(shop, nullptr);
+    ASSERT_EQ(shop->saleButtons().size(), 3u);
+    const std::filesystem::path file = home.documents() / "purcharse_citizens.json";
+    const std::string kept = readFile(file);
+    ASSERT_FALSE(kept.empty());
+    closeShop(shop);
+
+    Value numbers = Value::Array{};
+    for (int i = 0; i < 2990; ++i)
+        numbers.append(i % 10);
+    Value list = Value::Array{};
+    for (int i = 0; i < 200; ++i) {
+        Value entry = look(1 + i % 5);
+        entry.set("numbers", numbers);
+        list.append(std::move(entry));
+    }
+    server.setData("1013", Value::Dictionary{{"list", std::move(list)}});
+    LogCapture log;
+    shop = openShop();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->saleButtons().size(), 3u) << "the list kept before";
+    EXPECT_EQ(readFile(file).size(), kept.size()) << "the kept list was replaced";
+    EXPECT_EQ(std::count_if(log.errors.begin(), log.errors.end(),
+                            [](const std::string& line) { return line.find("1013") != std::string::npos; }),
+              1)
+        << log.allText();
+    closeShop(shop);
+
+    // The data-file check is answered, the looks on sale are not.
+    using testserver::GameFault;
+    server.enqueueFault(GameFault::of(GameFault::Kind::None));
+    server.enqueueFault(GameFault::of(GameFault::Kind::Drop));
+    shop = openShop();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->saleButtons().size(), 3u) << "the list kept in the home";
+    EXPECT_TRUE(exits.empty());
+    endGame();
+}
+
 const HostileInput kInputs[] = {
     {"Page", &HostileInputTest::page},
     {"ListenerClients", &HostileInputTest::listenerClients},
@@ -521,6 +591,7 @@ const HostileInput kInputs[] = {
     {"ArtSet", &HostileInputTest::artSet},
     {"Picture", &HostileInputTest::picture},
     {"Answer", &HostileInputTest::answerWithManyNames},
+    {"Looks", &HostileInputTest::looks},
 };
 
 TEST_P(HostileInputTest, TheGameKeepsItsBounds) {

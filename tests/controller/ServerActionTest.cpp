@@ -2,6 +2,7 @@
 
 #include "platform/LogCapture.h"
 
+#include "controller/AnswerLists.h"
 #include "controller/ControllerModelPort.h"
 #include "controller/JsonConvert.h"
 #include "controller/JsonData.h"
@@ -248,9 +249,9 @@ TEST_F(ServerActionKeptTest, AKeptAnswerPastItsBoundsIsRefusedWholeAndTheEarlier
     ASSERT_TRUE(before);
 
     Value many = Value::Array{};
-    for (std::size_t i = 0; i < NetManager::kMostKeptValues; ++i)
+    for (std::size_t i = 0; i < AnswerLists::kMostKeptValues; ++i)
         many.append(Value(static_cast<int>(i)));
-    const Value longText(std::string(NetManager::kMostKeptBytes, 'x'));
+    const Value longText(std::string(AnswerLists::kMostKeptBytes, 'x'));
     for (const Value& refused : {Value(Value::Dictionary{{"list", many}}), Value(Value::Dictionary{{"t", longText}})}) {
         LogCapture log;
         answer(1058, refused);
@@ -265,6 +266,58 @@ TEST_F(ServerActionKeptTest, AKeptAnswerPastItsBoundsIsRefusedWholeAndTheEarlier
     NetManager::resetForTests();
     EXPECT_TRUE(net().info1058().isNull());
     EXPECT_EQ(log.errors.size(), 1u);
+}
+
+// The looks on sale are held to the same bounds: a list past them (its
+// values, its texts, or the bytes of its property list) is refused whole, in
+// one line; the shop shows the list kept before, and the file keeps it. A
+// kept file past the bytes is not read.
+TEST_F(ServerActionKeptTest, LooksPastTheBoundsOfWhatIsKeptLeaveTheListKeptBefore) {
+    loginNow();
+    const Value earlier = parseJson(R"({"list": [{"citizenId": "1", "coins": 300, "gems": 0}]})");
+    answer(1013, earlier);
+    const std::filesystem::path file = LookCatalogue::file();
+    const std::optional<std::string> before = platform::AtomicFile::readFile(file);
+    ASSERT_TRUE(before);
+
+    auto looks = [](std::size_t count, const std::function<void(Value&)>& fill) {
+        Value list = Value::Array{};
+        for (std::size_t i = 0; i < count; ++i) {
+            Value look = Value::Dictionary{{"citizenId", std::to_string(1 + i % 5)}};
+            fill(look);
+            list.append(std::move(look));
+        }
+        return Value(Value::Dictionary{{"list", std::move(list)}});
+    };
+    Value numbers = Value::Array{};
+    for (int i = 0; i < 100; ++i)
+        numbers.append(i);
+    struct Case {
+        const char* what;
+        Value answer;
+    } cases[] = {
+        {"values: 100 looks of 100 numbers", looks(100, [&](Value& look) { look.set("numbers", numbers); })},
+        {"texts: a name of 1 MiB",
+         looks(1, [](Value& look) { look.set("name", std::string(AnswerLists::kMostKeptBytes, 'x')); })},
+        // 1,002,804 bytes of texts, each '<' four bytes in the property list.
+        {"property list: 200 names of 5,000 '<'",
+         looks(LookCatalogue::kMostLooks, [](Value& look) { look.set("name", std::string(5000, '<')); })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        answer(1013, c.answer);
+        EXPECT_EQ(log.errors.size(), 1u) << log.allText();
+        EXPECT_EQ(netView.box(2021)["list"], earlier["list"]);
+        EXPECT_EQ(platform::AtomicFile::readFile(file), before);
+    }
+
+    // The list kept before, past the bytes of a list kept (white space after it).
+    ASSERT_TRUE(platform::AtomicFile::writeFileAtomically(
+        file, *before + std::string(AnswerLists::kMostKeptBytes - before->size() + 1, '\n')));
+    LogCapture log;
+    EXPECT_TRUE(LookCatalogue::read().isNull());
+    EXPECT_EQ(log.errors.size(), 1u) << log.allText();
 }
 
 TEST_F(ServerActionKeptTest, NoticesAndFollowResults) {
