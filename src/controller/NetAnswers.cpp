@@ -7,7 +7,6 @@
 #include "controller/AppShellInterface.h"
 #include "controller/ControllerSetup.h"
 #include "controller/GameConvert.h"
-#include "controller/JsonConvert.h"
 #include "controller/JsonData.h"
 #include "controller/LookCatalogue.h"
 #include "controller/MainViewInterface.h"
@@ -184,20 +183,24 @@ void NetManager::handleAnswer(int action, Value& data, Pending& pending) {
         break;
     case ActionVisitTower: {
         // No tower to show is a failed visit to the player, who stays home.
-        const Value& text = data["game_data"];
-        if (text.stringValue().empty()) {
+        // The client's thread read the save (ServerSave): a save, or none.
+        const Value& save = data["game_data"];
+        if (save.stringValue().empty() && !save.isDictionary()) {
             tellNetworkFailure();
             break;
         }
-        std::optional<Value> save = JsonConvert::getInstance().jsonToData(text.stringValue());
-        if (!save || !JsonData::isSaveData(*save)) {
+        if (!JsonData::isSaveData(save)) {
             Log::error("game server: the visited tower's save is no save; the visit does not start");
             tellNetworkFailure();
             break;
         }
+        // The visit keeps the rest of the answer (the friend's name), not the save again.
+        Value visit = Value::Dictionary{};
+        for (const auto& [name, entry] : data.dictionary())
+            if (name != "game_data") visit.set(name, entry);
         SocialServices& social = ControllerSetup::socialServices();
-        social.setVisitData(data);
-        social.visit(*save);
+        social.setVisitData(visit);
+        social.visit(save);
         break;
     }
     case ActionGetFollowResult:
@@ -695,16 +698,14 @@ void NetManager::handleDataFiles(const Value& data) {
 }
 
 void NetManager::saveDataWithCheck(const Value& answer, bool check) {
-    const Value& text = answer["game_data"];
-    std::optional<Value> save = text.isDictionary()
-                                    ? std::optional<Value>(text)
-                                    : JsonConvert::getInstance().jsonToData(text.stringValue());
-    if (!save || !JsonData::isSaveData(*save)) {
+    // The client's thread read the save (ServerSave): a save, or none.
+    const Value& save = answer["game_data"];
+    if (!JsonData::isSaveData(save)) {
         Log::error("game server: the server's copy of the save is no save; it is not kept");
         return;
     }
-    JsonData::getInstance().tmpDownloadData = *save;
-    GameConvert::getInstance().checkDownloadData(*save, check);
+    JsonData::getInstance().tmpDownloadData = save;
+    GameConvert::getInstance().checkDownloadData(save, check);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "panels/AnnouncementView.h"
 #include "panels/CitizensPurcharseView.h"
+#include "panels/DataRecoverView.h"
 #include "panels/SocialBinding.h"
 #include "panels/UserInfoView.h"
 
@@ -133,8 +134,9 @@ class HostileInputTest : public AppTest, public ::testing::WithParamInterface<Ho
     void picture();
     // A data-file check naming many files; the largest answer.
     void answerWithManyNames();
-    // The looks on sale at the bound of an answer's values.
+    // The looks on sale at the bound of an answer's values; a server copy of the save of 15 MB.
     void looks();
+    void save();
 
   protected:
     // A row that logs in sets `withBrowser` before the game starts: the
@@ -584,6 +586,67 @@ void HostileInputTest::looks() {
     endGame();
 }
 
+// The server's copy of the save offered by the data backup panel's restore
+// button at 15 MB: the player's own save with 3,700 floors in all, each
+// with a text of 4,000 bytes. As a text, then as a dictionary, it is
+// refused in one line and offers nothing; the real copy (the two floors a
+// new tower starts with) is then offered, taken over, and the game starts
+// again on it.
+void HostileInputTest::save() {
+    using platform::Value;
+    startPastTheGuide();
+    std::optional<Value> own = Value::fromJson(readFile(home.documents() / JsonData::kSaveFile));
+    ASSERT_TRUE(own && JsonData::isSaveData(*own));
+    Value floor = (*own)["f"].at((*own)["f"].count() - 1);
+    floor.set("note", std::string(4000, 'x'));
+    Value floors = (*own)["f"];
+    for (int n = 100; floors.count() < 3'700; ++n) {
+        floor.set("fi", n);
+        floor.set("fn", n);
+        floors.append(floor);
+    }
+    Value large = *own;
+    large.set("f", std::move(floors));
+    const std::string text = large.toJson();
+    ASSERT_GE(text.size(), 15'000'000u);
+    ASSERT_LE(Value(text).toJson().size() + 100, platform::HttpClient::kDefaultMaxBodyBytes);
+
+    auto restore = [&] {
+        tapSettingsRow(40);
+        auto* backup = panel<DataRecoverView>(2035);
+        ASSERT_NE(backup, nullptr);
+        tapView(findButton(*backup, DataRecoverView::kRestore));
+    };
+    for (const Value& sent : {Value(text), large}) {
+        server.setData("1012", Value::Dictionary{{"game_data", sent}});
+        LogCapture log;
+        ASSERT_NO_FATAL_FAILURE(restore());
+        ASSERT_EQ(topAlert(), nullptr) << "the copy is offered: " << alertText();
+        EXPECT_TRUE(JsonData::getInstance().tmpDownloadData.isNull());
+        EXPECT_EQ(std::count_if(log.errors.begin(), log.errors.end(),
+                                [](const std::string& line) {
+                                    return line.find("the server's copy of the save") != std::string::npos;
+                                }),
+                  1)
+            << log.allText();
+        if (auto* backup = panel<DataRecoverView>(2035)) tapView(backup->closeButton().get());
+        if (auto* settings = panel<SettingView>(3003)) tapView(settings->closeButton().get());
+    }
+
+    Value copy = *own;
+    keepTwoFloors(copy);
+    server.setData("1012", Value::Dictionary{{"game_data", copy.toJson()}});
+    ASSERT_NO_FATAL_FAILURE(restore());
+    ASSERT_NE(topAlert(), nullptr) << "the real copy is not offered";
+    tapAlertButton(AlertView::kApplyTag);
+    ASSERT_EQ(exits, std::vector<int>{0});
+    restartAfterExit();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(scene()->floorCount(), 2);
+    EXPECT_EQ(scene()->menuBar()->coins(), 20000);
+    endGame();
+}
+
 const HostileInput kInputs[] = {
     {"Page", &HostileInputTest::page},
     {"ListenerClients", &HostileInputTest::listenerClients},
@@ -592,6 +655,7 @@ const HostileInput kInputs[] = {
     {"Picture", &HostileInputTest::picture},
     {"Answer", &HostileInputTest::answerWithManyNames},
     {"Looks", &HostileInputTest::looks},
+    {"Save", &HostileInputTest::save},
 };
 
 TEST_P(HostileInputTest, TheGameKeepsItsBounds) {

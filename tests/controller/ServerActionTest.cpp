@@ -8,6 +8,7 @@
 #include "controller/JsonData.h"
 #include "controller/LookCatalogue.h"
 #include "controller/PropertyList.h"
+#include "controller/ServerSave.h"
 
 #include "model/EventBase.h"
 #include "model/EventManage.h"
@@ -318,6 +319,53 @@ TEST_F(ServerActionKeptTest, LooksPastTheBoundsOfWhatIsKeptLeaveTheListKeptBefor
     LogCapture log;
     EXPECT_TRUE(LookCatalogue::read().isNull());
     EXPECT_EQ(log.errors.size(), 1u) << log.allText();
+}
+
+// The server's copies of the save and the towers to visit are read on the
+// client's thread, within their bounds: a text past the bytes, a save of
+// more values, or one whose text would be past the bytes, is refused there
+// in one line, and the game takes no copy and starts no visit; a save of a
+// real size, as a text or as a dictionary, is taken.
+TEST_F(ServerActionKeptTest, ServerSavesAreReadWithinTheirBounds) {
+    loginNow();
+    const Value own = parseJson(JsonConvert::getInstance().dataToJson());
+    Value longUser = own;
+    Value user = own["u"];
+    user.set("note", std::string(ServerSave::kMostBytes, 'x'));
+    longUser.set("u", user);
+    Value manyFloors = own;
+    Value floors = Value::Array{};
+    for (std::size_t i = 0; i < ServerSave::kMostValues; ++i)
+        floors.append(0);
+    manyFloors.set("f", std::move(floors));
+    struct Case {
+        const char* what;
+        Value gameData;
+    } cases[] = {
+        {"a text past the bytes", Value(longUser.toJson())},
+        {"a save past the bytes", longUser},
+        {"a text of more values", Value(manyFloors.toJson())},
+        {"a save of more values", manyFloors},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        answer(1012, Value::Dictionary{{"game_data", c.gameData}});
+        EXPECT_TRUE(JsonData::getInstance().tmpDownloadData.isNull());
+        answer(1024, Value::Dictionary{{"u_id", "7"}, {"game_data", c.gameData}});
+        EXPECT_TRUE(netSocial.calls.empty());
+        EXPECT_EQ(log.errors.size(), 2u) << log.allText();
+    }
+
+    for (const Value& gameData : {Value(own.toJson()), own}) {
+        JsonData::getInstance().tmpDownloadData = Value();
+        answer(1012, Value::Dictionary{{"game_data", gameData}});
+        EXPECT_EQ(JsonData::getInstance().tmpDownloadData, own);
+    }
+    answer(1024, Value::Dictionary{{"u_id", "7"}, {"name", "阿明"}, {"game_data", own.toJson()}});
+    ASSERT_EQ(netSocial.calls.size(), 2u);
+    EXPECT_EQ(netSocial.calls[0], "setVisitData 7");
+    EXPECT_EQ(netSocial.calls[1].rfind("visit", 0), 0u);
 }
 
 TEST_F(ServerActionKeptTest, NoticesAndFollowResults) {
