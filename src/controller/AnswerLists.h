@@ -23,13 +23,24 @@ inline void refuseTheRest(std::size_t count, std::size_t most, std::string_view 
 }
 
 // The first `most` elements of an array; of anything else, none. `what`
-// names the entries in the error line ("notices").
+// names the entries in the error line ("notices"). A list the caller owns
+// is handed over (std::move) and cut in place; one it does not is copied,
+// up to `most` entries.
 inline platform::Value firstOf(const platform::Value& list, std::size_t most, std::string_view what) {
     if (!list.isArray()) return platform::Value::Array{};
     const platform::Value::Array& all = list.array();
     if (all.size() <= most) return list;
     refuseTheRest(all.size(), most, what);
     return platform::Value::Array(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(most));
+}
+inline platform::Value firstOf(platform::Value&& list, std::size_t most, std::string_view what) {
+    platform::Value::Array* all = list.mutableArray();
+    if (all == nullptr) return platform::Value::Array{};
+    if (all->size() > most) {
+        refuseTheRest(all->size(), most, what);
+        all->resize(most);
+    }
+    return std::move(list);
 }
 
 // The same for a list that may come as an array or as a dictionary (whose
@@ -42,6 +53,16 @@ inline platform::Value firstValuesOf(const platform::Value& list, std::size_t mo
     out.reserve(std::min(all.size(), most));
     for (std::size_t i = 0; i < all.size() && i < most; ++i)
         out.push_back(all[i].second);
+    return out;
+}
+inline platform::Value firstValuesOf(platform::Value&& list, std::size_t most, std::string_view what) {
+    if (!list.isDictionary()) return firstOf(std::move(list), most, what);
+    const platform::Value::Dictionary& all = list.dictionary();
+    if (all.size() > most) refuseTheRest(all.size(), most, what);
+    platform::Value::Array out;
+    out.reserve(std::min(all.size(), most));
+    for (std::size_t i = 0; i < all.size() && i < most; ++i)
+        out.push_back(std::move(*list.find(all[i].first)));
     return out;
 }
 
@@ -71,6 +92,64 @@ inline std::size_t valuesIn(const platform::Value& value, std::size_t limit) {
             if (!add(entry)) break;
     }
     return count;
+}
+
+// The bytes of the texts `value` holds (its strings and the names of its
+// dictionaries' entries, however deep), counted no further than past `limit`.
+inline std::size_t textBytesIn(const platform::Value& value, std::size_t limit) {
+    if (value.isString()) return value.stringValue().size();
+    std::size_t bytes = 0;
+    auto add = [&](std::size_t more) {
+        bytes += more;
+        return bytes <= limit;
+    };
+    if (value.isArray()) {
+        for (const platform::Value& element : value.array())
+            if (!add(textBytesIn(element, limit - bytes))) break;
+    } else {
+        for (const auto& [name, entry] : value.dictionary())
+            if (!add(name.size()) || !add(textBytesIn(entry, limit - bytes))) break;
+    }
+    return bytes;
+}
+
+// What the game keeps of an answer across runs (the answers 1058 and 1059,
+// the looks on sale): at most so many values, and so many bytes of the text
+// it is kept as, far more than the game server sends. An answer past either
+// is refused whole, in one line, and the one kept before stays; a file past
+// the bytes is not read.
+constexpr std::size_t kMostKeptValues = 10000;
+constexpr std::size_t kMostKeptBytes = 1u << 20;
+
+// The one line for an answer refused whole; `what` names it ("game server:
+// the answer to 1058").
+inline void refuseKept(std::string_view what, const std::string& why) {
+    platform::Log::error(std::string(what) + " " + why + "; it is not kept, the one kept before stays");
+}
+
+// Whether an answer may be kept: at most kMostKeptValues values, whose
+// texts hold at most kMostKeptBytes bytes; else false, with the one line.
+// It looks at no more of the answer than that, so that a long answer costs
+// no more than a kept one.
+inline bool fitsKept(const platform::Value& answer, std::string_view what) {
+    if (valuesIn(answer, kMostKeptValues) > kMostKeptValues) {
+        refuseKept(what, "holds more than " + std::to_string(kMostKeptValues) + " values");
+        return false;
+    }
+    if (textBytesIn(answer, kMostKeptBytes) > kMostKeptBytes) {
+        refuseKept(what, "holds more than " + std::to_string(kMostKeptBytes) + " bytes of text");
+        return false;
+    }
+    return true;
+}
+
+// Whether the text an answer is kept as, `bytes` long, may be kept; else
+// false, with the one line.
+inline bool fitsKeptText(std::size_t bytes, std::string_view what) {
+    if (bytes <= kMostKeptBytes) return true;
+    refuseKept(what,
+               "is " + std::to_string(bytes) + " bytes of text, more than " + std::to_string(kMostKeptBytes));
+    return false;
 }
 
 } // namespace AnswerLists

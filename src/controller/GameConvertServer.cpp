@@ -29,6 +29,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 using platform::Value;
 
@@ -55,8 +56,9 @@ void notifyPlayer(const std::string& text) {
 // an empty list when the file is missing or unreadable.
 Value storedPurchasableLooks() {
     Value stored = LookCatalogue::read();
-    if (!stored["list"].isArray()) return Value::Array{};
-    return stored["list"];
+    Value* list = stored.find("list");
+    if (list == nullptr || !list->isArray()) return Value::Array{};
+    return std::move(*list);
 }
 
 // The data-file check (1043): `then` gets its result, an error object when it

@@ -196,8 +196,9 @@ void GameConvert::backupDataToServer() {
     showWaiting();
     NetManager::getInstance().sendRequest(Value(), ActionGetServerSave, [this, local](const Value& answer) {
         if (NetError::isFailure(answer)) return;
+        // The client's thread read the server's copy (ServerSave): a save, or none.
         const Value& gameData = answer["game_data"];
-        Value server = gameData.isDictionary() ? gameData : saveOf(gameData.stringValue());
+        Value server = JsonData::isSaveData(gameData) ? gameData : Value();
         JsonData::getInstance().tmpDownloadData = server;
         checkShouldUpload(local, server);
     });

@@ -7,12 +7,45 @@
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 using platform::Log;
 using platform::Value;
+
+namespace {
+
+constexpr const char* kAnswer = "game server: the answer to 1013";
+
+Value bounded(Value answer) {
+    AnswerLists::keepFirstOf(answer, "list", LookCatalogue::kMostLooks, "looks on sale");
+    return answer;
+}
+
+bool writeText(const std::string& text) {
+    std::filesystem::path path = LookCatalogue::file();
+    std::error_code ignored;
+    platform::AtomicFile::createFolders(path.parent_path(), ignored);
+    std::string error;
+    if (platform::AtomicFile::writeFileAtomically(path, text, &error)) return true;
+    Log::error("could not write " + path.filename().string() + ": " + error);
+    return false;
+}
+
+// An answer found within the bounds of what is kept: its list bounded, and
+// kept unless its property list is past the bytes (then the answer kept before).
+Value keepWithin(Value answer) {
+    answer = bounded(std::move(answer));
+    std::string text = PropertyList::toXml(answer);
+    if (!AnswerLists::fitsKeptText(text.size(), kAnswer)) return LookCatalogue::read();
+    writeText(text);
+    return answer;
+}
+
+} // namespace
 
 namespace LookCatalogue {
 
@@ -21,36 +54,35 @@ std::filesystem::path file() {
 }
 
 bool write(const Value& data) {
-    std::filesystem::path path = file();
-    std::error_code ignored;
-    platform::AtomicFile::createFolders(path.parent_path(), ignored);
-    std::string error;
-    if (platform::AtomicFile::writeFileAtomically(path, PropertyList::toXml(data), &error)) return true;
-    Log::error("could not write " + path.filename().string() + ": " + error);
-    return false;
+    std::string text = PropertyList::toXml(data);
+    return AnswerLists::fitsKeptText(text.size(), kAnswer) && writeText(text);
 }
-
-namespace {
-
-Value bounded(Value answer) {
-    AnswerLists::keepFirstOf(answer, "list", kMostLooks, "looks on sale");
-    return answer;
-}
-
-} // namespace
 
 Value keep(const Value& answer) {
-    Value kept = bounded(answer);
-    write(kept);
-    return kept;
+    if (!AnswerLists::fitsKept(answer, kAnswer)) return read();
+    return keepWithin(answer);
+}
+
+Value keep(Value&& answer) {
+    if (!AnswerLists::fitsKept(answer, kAnswer)) return read();
+    return keepWithin(std::move(answer));
 }
 
 Value read() {
-    std::optional<std::string> bytes = platform::AtomicFile::readFile(file());
+    std::filesystem::path path = file();
+    std::error_code missing;
+    const std::uintmax_t size = std::filesystem::file_size(path, missing);
+    if (missing) return Value();
+    if (size > AnswerLists::kMostKeptBytes) {
+        Log::error("the kept looks on sale " + path.filename().string() + " are " + std::to_string(size) +
+                   " bytes, more than a list kept may be; they are not read");
+        return Value();
+    }
+    std::optional<std::string> bytes = platform::AtomicFile::readFile(path);
     if (!bytes) return Value();
     if (std::optional<Value> kept = PropertyList::parse(*bytes)) return bounded(std::move(*kept));
     // Earlier versions kept the answer as JSON: read it and keep it as a property list from now on.
-    std::optional<Value> old = Value::fromJson(*bytes);
+    std::optional<Value> old = Value::fromJson(*bytes, nullptr, {}, AnswerLists::kMostKeptValues);
     if (!old || !old->isDictionary()) return Value();
     write(*old);
     return bounded(std::move(*old));

@@ -7,7 +7,6 @@
 #include "controller/AppShellInterface.h"
 #include "controller/ControllerSetup.h"
 #include "controller/GameConvert.h"
-#include "controller/JsonConvert.h"
 #include "controller/JsonData.h"
 #include "controller/LookCatalogue.h"
 #include "controller/MainViewInterface.h"
@@ -138,9 +137,13 @@ void NetManager::handleAnswer(int action, Value& data, Pending& pending) {
     case ActionCheckCoinOrder:
         handleOrder(action, data);
         break;
-    case ActionGetWeiboPlayers:
-        controller.employeNetWeiboPlayers(AnswerLists::firstOf(data["list"], kMostPlayers, "players to recruit"));
+    case ActionGetWeiboPlayers: {
+        Value players;
+        if (Value* list = data.find("list")) keep(players, *list, pending);
+        controller.employeNetWeiboPlayers(
+            AnswerLists::firstOf(std::move(players), kMostPlayers, "players to recruit"));
         break;
+    }
     case ActionGetFollowCandidate:
         checkFollowCandidate(data);
         break;
@@ -155,9 +158,13 @@ void NetManager::handleAnswer(int action, Value& data, Pending& pending) {
         if (!data["game_data"].stringValue().empty() || data["game_data"].isDictionary())
             saveDataWithCheck(data, action == ActionGetServerSave);
         break;
-    case ActionGetPurchasableCitizens:
-        controller.showCitizenChangeView(LookCatalogue::keep(data)["list"], Value());
+    case ActionGetPurchasableCitizens: {
+        const Value looks = pending.item && !pending.itemDone
+                                ? LookCatalogue::keep(static_cast<const Value&>(data))
+                                : LookCatalogue::keep(std::move(data));
+        controller.showCitizenChangeView(looks["list"], Value());
         break;
+    }
     case ActionBuyWithBalance:
         handleBalancePurchase(data);
         break;
@@ -176,20 +183,24 @@ void NetManager::handleAnswer(int action, Value& data, Pending& pending) {
         break;
     case ActionVisitTower: {
         // No tower to show is a failed visit to the player, who stays home.
-        const Value& text = data["game_data"];
-        if (text.stringValue().empty()) {
+        // The client's thread read the save (ServerSave): a save, or none.
+        const Value& save = data["game_data"];
+        if (save.stringValue().empty() && !save.isDictionary()) {
             tellNetworkFailure();
             break;
         }
-        std::optional<Value> save = JsonConvert::getInstance().jsonToData(text.stringValue());
-        if (!save || !JsonData::isSaveData(*save)) {
+        if (!JsonData::isSaveData(save)) {
             Log::error("game server: the visited tower's save is no save; the visit does not start");
             tellNetworkFailure();
             break;
         }
+        // The visit keeps the rest of the answer (the friend's name), not the save again.
+        Value visit = Value::Dictionary{};
+        for (const auto& [name, entry] : data.dictionary())
+            if (name != "game_data") visit.set(name, entry);
         SocialServices& social = ControllerSetup::socialServices();
-        social.setVisitData(data);
-        social.visit(*save);
+        social.setVisitData(visit);
+        social.visit(save);
         break;
     }
     case ActionGetFollowResult:
@@ -275,7 +286,9 @@ void NetManager::handleAnswer(int action, Value& data, Pending& pending) {
     }
     case ActionGetServerRewards: {
         serverReward_ = Value::Array{};
-        Value rewards = AnswerLists::firstValuesOf(data["list"], kMostRewards, "server rewards");
+        Value list;
+        if (Value* found = data.find("list")) keep(list, *found, pending);
+        Value rewards = AnswerLists::firstValuesOf(std::move(list), kMostRewards, "server rewards");
         for (Value& reward : *rewards.mutableArray())
             if (reward.isDictionary()) serverReward_.append(std::move(reward));
         showReward();
@@ -685,16 +698,14 @@ void NetManager::handleDataFiles(const Value& data) {
 }
 
 void NetManager::saveDataWithCheck(const Value& answer, bool check) {
-    const Value& text = answer["game_data"];
-    std::optional<Value> save = text.isDictionary()
-                                    ? std::optional<Value>(text)
-                                    : JsonConvert::getInstance().jsonToData(text.stringValue());
-    if (!save || !JsonData::isSaveData(*save)) {
+    // The client's thread read the save (ServerSave): a save, or none.
+    const Value& save = answer["game_data"];
+    if (!JsonData::isSaveData(save)) {
         Log::error("game server: the server's copy of the save is no save; it is not kept");
         return;
     }
-    JsonData::getInstance().tmpDownloadData = *save;
-    GameConvert::getInstance().checkDownloadData(*save, check);
+    JsonData::getInstance().tmpDownloadData = save;
+    GameConvert::getInstance().checkDownloadData(save, check);
 }
 
 namespace {
@@ -709,18 +720,10 @@ void NetManager::keepCached(int action, Value& data, const Pending& pending) {
     loadCaches();
     // Kept and written at once, on the main thread: an answer past the bounds
     // is refused whole, and the one kept before stays.
-    const std::string refused = "game server: the answer to " + std::to_string(action);
-    if (AnswerLists::valuesIn(data, kMostKeptValues) > kMostKeptValues) {
-        Log::error(refused + " holds more than " + std::to_string(kMostKeptValues) +
-                   " values; it is neither kept nor cached, the earlier one stays");
-        return;
-    }
+    const std::string what = "game server: the answer to " + std::to_string(action);
+    if (!AnswerLists::fitsKept(data, what)) return;
     std::string json = data.toJson();
-    if (json.size() > kMostKeptBytes) {
-        Log::error(refused + " is " + std::to_string(json.size()) + " bytes of text, more than " +
-                   std::to_string(kMostKeptBytes) + "; it is neither kept nor cached, the earlier one stays");
-        return;
-    }
+    if (!AnswerLists::fitsKeptText(json.size(), what)) return;
     keep(action == ActionGetInfo1058 ? info1058_ : info1059_, data, pending);
     writeDocument(cacheFile(action), platform::Crypto::base64Encode(json));
 }
@@ -734,7 +737,7 @@ void NetManager::loadCaches() {
         const std::uintmax_t size = std::filesystem::file_size(file, missing);
         if (missing) continue;
         // Base64 takes four characters for three bytes of the answer's text.
-        if (size > (kMostKeptBytes + 2) / 3 * 4) {
+        if (size > (AnswerLists::kMostKeptBytes + 2) / 3 * 4) {
             Log::error("game server: the kept answer " + file.filename().string() + " is " + std::to_string(size) +
                        " bytes, more than an answer kept may be; it is not read");
             continue;
@@ -742,7 +745,8 @@ void NetManager::loadCaches() {
         std::optional<std::string> text = platform::AtomicFile::readFile(file);
         std::optional<std::string> json = text ? platform::Crypto::base64Decode(*text) : std::nullopt;
         // Held to the bounds of what is kept, as when it was written.
-        std::optional<Value> value = json ? Value::fromJson(*json, nullptr, {}, kMostKeptValues) : std::nullopt;
+        std::optional<Value> value =
+            json ? Value::fromJson(*json, nullptr, {}, AnswerLists::kMostKeptValues) : std::nullopt;
         if (!value) {
             Log::error("game server: the kept answer " + file.filename().string() +
                        " is damaged; it is ignored");

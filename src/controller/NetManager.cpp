@@ -3,6 +3,7 @@
 #include "controller/ControllerSetup.h"
 #include "controller/GameConvert.h"
 #include "controller/MainViewInterface.h"
+#include "controller/ServerSave.h"
 
 #include "platform/Log.h"
 #include "platform/Reachability.h"
@@ -10,6 +11,7 @@
 #include "platform/Url.h"
 #include "platform/UserDefaults.h"
 
+#include <functional>
 #include <unordered_set>
 #include <utility>
 
@@ -280,6 +282,10 @@ void NetManager::startRequest(HttpClient::Request request, Pending pending) {
     std::uint64_t id = nextId_++;
     request.userData = Value(static_cast<std::int64_t>(id));
     request.parseJson = true; // on the client's thread: a long answer never holds up the game
+    // The saves an answer carries are read there too, within their bounds.
+    request.afterJson = [](Value& answer, const std::function<bool()>& stopped) {
+        ServerSave::readIn(answer, stopped);
+    };
     pending_[id] = std::make_unique<Pending>(std::move(pending));
     std::weak_ptr<int> alive = alive_;
     http->send(std::move(request), [this, alive, id](HttpClient::Result result) {
@@ -518,6 +524,7 @@ void NetManager::answerForTests(std::vector<int> actions, const std::string& bod
     pending.block = std::move(block);
     std::string jsonError;
     std::optional<Value> answer = Value::fromJson(body, &jsonError);
+    if (answer) ServerSave::readIn(*answer);
     requestFinished(pending, answer, jsonError);
 }
 

@@ -68,10 +68,8 @@ class NetManager {
     static constexpr std::size_t kMostPlayers = 2000;
     static constexpr std::size_t kMostRewards = 100;
     static constexpr std::size_t kMostFamousResidents = 200;
-    // An answer kept across runs (1058, 1059) holds at most so many values
-    // and so many bytes of JSON text, or is refused whole.
-    static constexpr std::size_t kMostKeptValues = 10000;
-    static constexpr std::size_t kMostKeptBytes = 1u << 20;
+    // An answer kept across runs (1058, 1059) is held to the bounds of what
+    // is kept (AnswerLists::fitsKept), as JSON text, or refused whole.
 
     static NetManager& getInstance();
     ~NetManager();
@@ -142,7 +140,8 @@ class NetManager {
     void rewardAlertView(int buttonIndex);
     // The update prompt; forced: one button that ends the game.
     void update(const platform::Value& answer, bool force);
-    // A server save arrived (1012 with check, 1036 without).
+    // A server save arrived (1012 with check, 1036 without): its "game_data"
+    // as the client's thread read it (ServerSave), a save or none.
     void saveDataWithCheck(const platform::Value& answer, bool check);
     platform::Value rewardIds();
     void addRewardId(const std::string& id);
@@ -185,7 +184,8 @@ class NetManager {
     std::size_t outstandingCount() const { return pending_.size(); }
     // GETs waiting for a login.
     std::size_t parkedCount() const { return parked_.size(); }
-    // Handles a body as the answer to a GET of those actions. For tests only.
+    // Handles a body as the answer to a GET of those actions, read as the
+    // client's thread reads it. For tests only.
     void answerForTests(std::vector<int> actions, const std::string& body, Block block = nullptr);
     // Handles an answer read already, as the main thread gets it from the
     // client's thread. For tests and benchmarks only.

@@ -364,8 +364,9 @@ bool readJson(HttpClient::Result& result, const HttpClient::Request& request,
               const HttpClient::Config& config, const std::function<bool()>& stopped) {
     if (!request.parseJson || result.error != HttpClient::Error::None) return true;
     bool gaveUp = false;
-    result.json = Value::fromJson(
-        result.body, &result.jsonError, [&] { return gaveUp = stopped(); }, config.maxJsonValues);
+    const std::function<bool()> stop = [&] { return gaveUp = gaveUp || stopped(); };
+    result.json = Value::fromJson(result.body, &result.jsonError, stop, config.maxJsonValues);
+    if (result.json && request.afterJson && !gaveUp) request.afterJson(*result.json, stop);
     return !gaveUp;
 }
 

@@ -91,6 +91,12 @@ class HttpClient {
         // way gives up when the request is cancelled, the client goes away or
         // fetches stop; the request then ends as Cancelled.
         bool parseJson = false;
+        // With parseJson: what the caller does on that thread with the value
+        // read, before the main thread gets it (the game server's client
+        // reads the saves an answer carries, within its bounds). It is given
+        // the same question as the reading, and the request ends as
+        // Cancelled when that said stop.
+        std::function<void(Value& json, const std::function<bool()>& stopped)> afterJson;
 
         static Request get(std::string url);
         static Request post(std::string url, Url::Fields form);

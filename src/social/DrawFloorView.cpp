@@ -62,15 +62,18 @@ ui::ImagePtr DrawFloorView::bundleImage(const std::string& name) const {
                                QYGlobal::scale());
 }
 
-void DrawFloorView::update(const platform::Value& rows) {
+void DrawFloorView::update(std::shared_ptr<const platform::Value> rows) {
     rectsList_.clear();
-    friendsList_.clear();
-    for (const platform::Value& row : rows.array())
-        friendsList_.push_back(row);
-    std::stable_sort(friendsList_.begin(), friendsList_.end(),
-                     [](const platform::Value& a, const platform::Value& b) {
-                         return a["floor_count"].intValue() > b["floor_count"].intValue();
-                     });
+    rows_ = rows ? std::move(rows) : std::make_shared<const platform::Value>();
+    std::vector<int> floors;
+    floors.reserve(rows_->count());
+    for (const platform::Value& row : rows_->array())
+        floors.push_back(row["floor_count"].intValue());
+    order_.resize(floors.size());
+    for (std::size_t i = 0; i < order_.size(); ++i)
+        order_[i] = i;
+    std::stable_sort(order_.begin(), order_.end(),
+                     [&floors](std::size_t a, std::size_t b) { return floors[a] > floors[b]; });
     setNeedsDisplay();
 }
 
@@ -92,7 +95,8 @@ void DrawFloorView::drawRect(ui::Canvas& canvas) {
 
     const std::string& own = NetManager::getInstance().uid();
     double x = kFirstColumn;
-    for (const platform::Value& row : friendsList_) {
+    for (std::size_t column = 0; column < friendCount(); ++column) {
+        const platform::Value& row = friendAt(column);
         bool mine = row["u_id"].stringValue() == own;
         const auto& pieces = mine ? myFloors_ : otherFloors_;
         int floors = row["floor_count"].intValue();
@@ -140,7 +144,7 @@ void DrawFloorView::touchesEnded(const ui::Touch& touch) {
 void DrawFloorView::tapAt(ui::Point location) {
     // Truncated towards zero, as the column's x range is found.
     int column = static_cast<int>((location.x - kFirstColumn) / kColumnWidth);
-    int rows = static_cast<int>(friendsList_.size());
+    int rows = static_cast<int>(friendCount());
     if (column < 0 || column > rows) return;
     if (static_cast<std::size_t>(column) >= rectsList_.size() ||
         !rectsList_[static_cast<std::size_t>(column)].contains(location))
@@ -149,7 +153,7 @@ void DrawFloorView::tapAt(ui::Point location) {
         GameConvert::getInstance().showAddressBook();
         return;
     }
-    std::string uid = friendsList_[static_cast<std::size_t>(column)]["u_id"].stringValue();
+    std::string uid = friendAt(static_cast<std::size_t>(column))["u_id"].stringValue();
     if (uid == NetManager::getInstance().uid()) return;
     visitTowerOf(uid);
 }

@@ -7,6 +7,8 @@
 #include "platform/Value.h"
 
 #include <array>
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 // The friends' skyline in one drawing pass: grass and road along the street,
@@ -25,22 +27,26 @@ class DrawFloorView : public ui::View {
 
     void init(const ui::Rect& frame);
 
-    // New rows: sorted by their integer "floor_count", largest first; the tap areas start again.
-    void update(const platform::Value& rows);
+    // New rows, shared with the ranking that keeps them: drawn in the order
+    // of their integer "floor_count", largest first; the tap areas start again.
+    void update(std::shared_ptr<const platform::Value> rows);
     void drawRect(ui::Canvas& canvas) override;
     bool drawsContent() const override { return true; }
     void touchesEnded(const ui::Touch& touch) override;
     // A tap at a point of this view (what touchesEnded does with its location).
     void tapAt(ui::Point location);
 
-    const std::vector<platform::Value>& friendsList() const { return friendsList_; }
+    // The rows as drawn, from the left.
+    std::size_t friendCount() const { return order_.size(); }
+    const platform::Value& friendAt(std::size_t column) const { return rows_->at(order_[column]); }
     // One tap area per drawn column, the invitation column last.
     const std::vector<ui::Rect>& rectsList() const { return rectsList_; }
 
   private:
     ui::ImagePtr bundleImage(const std::string& name) const;
 
-    std::vector<platform::Value> friendsList_;
+    std::shared_ptr<const platform::Value> rows_ = std::make_shared<const platform::Value>();
+    std::vector<std::size_t> order_; // of rows_, as drawn
     std::vector<ui::Rect> rectsList_;
     std::array<ui::ImagePtr, 4> otherFloors_, myFloors_;
     ui::ImagePtr grass_, road_;

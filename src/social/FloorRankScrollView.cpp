@@ -4,6 +4,8 @@
 
 #include "shell/QYGlobal.h"
 
+#include <utility>
+
 namespace {
 
 constexpr double kDrawViewX = -200;
@@ -21,11 +23,11 @@ void FloorRankScrollView::init(const ui::Rect& frame) {
     addSubview(drawView_);
 }
 
-void FloorRankScrollView::update(const platform::Value& rows) {
-    double width = static_cast<double>(rows.count()) * DrawFloorView::kColumnWidth + 80;
+void FloorRankScrollView::update(std::shared_ptr<const platform::Value> rows) {
+    double width = static_cast<double>(rows ? rows->count() : 0) * DrawFloorView::kColumnWidth + 80;
     if (width <= kMinimumWidth) width = kMinimumWidth;
     const double height = QYGlobal::height();
     setContentSize({width, height});
     drawView_->setFrame(ui::Rect(kDrawViewX, 0, width + kDrawViewExtra, height));
-    drawView_->update(rows);
+    drawView_->update(std::move(rows));
 }

@@ -18,8 +18,8 @@ class FloorRankScrollView : public ui::ScrollView {
 
     void init(const ui::Rect& frame);
     void initWithFrame(const ui::Rect& frame) { init(frame); }
-    // New rows: the content and the drawing view grow or shrink to them.
-    void update(const platform::Value& rows);
+    // New rows (shared with the ranking): the content and the drawing view grow or shrink to them.
+    void update(std::shared_ptr<const platform::Value> rows);
 
     const std::shared_ptr<DrawFloorView>& drawView() const { return drawView_; }
 

@@ -184,23 +184,23 @@ void FloorRankView::rankingArrived(const Value& answer) {
         own.set("floor_count", std::to_string(ControllerSetup::scene().floorCount()));
         rows.append(own);
     }
-    rankList_ = rows;
+    rankList_ = std::make_shared<const Value>(std::move(rows));
     scrollView_->update(rankList_);
 }
 
 void FloorRankView::insertOneData(const Value& row) {
     Value rows = Value::Array{};
     rows.append(row);
-    for (const Value& kept : rankList_.array())
+    for (const Value& kept : rankList_->array())
         rows.append(kept);
-    rankList_ = rows;
+    rankList_ = std::make_shared<const Value>(std::move(rows));
     scrollView_->update(rankList_);
 }
 
 void FloorRankView::deleteOneData(const std::string& uid) {
     Value rows = Value::Array{};
     bool removed = false;
-    for (const Value& kept : rankList_.array()) {
+    for (const Value& kept : rankList_->array()) {
         if (!removed && kept["u_id"].stringValue() == uid) {
             removed = true;
             continue;
@@ -208,7 +208,7 @@ void FloorRankView::deleteOneData(const std::string& uid) {
         rows.append(kept);
     }
     if (!removed) return;
-    rankList_ = rows;
+    rankList_ = std::make_shared<const Value>(std::move(rows));
     scrollView_->update(rankList_);
 }
 

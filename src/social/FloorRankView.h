@@ -68,7 +68,7 @@ class FloorRankView : public ui::View, public ui::ScrollViewDelegate, public Kee
 
     const std::shared_ptr<ui::ImageView>& bigBkgView() const { return bigBkgView_; }
     const std::shared_ptr<FloorRankScrollView>& scrollView() const { return scrollView_; }
-    const platform::Value& rankList() const { return rankList_; }
+    const platform::Value& rankList() const { return *rankList_; }
     const std::shared_ptr<ui::Label>& errorLabel() const { return errorLabel_; }
 
   private:
@@ -76,7 +76,9 @@ class FloorRankView : public ui::View, public ui::ScrollViewDelegate, public Kee
 
     std::shared_ptr<ui::ImageView> bigBkgView_;
     std::shared_ptr<FloorRankScrollView> scrollView_;
-    platform::Value rankList_ = platform::Value::Array{};
+    // The rows, shared with the skyline.
+    std::shared_ptr<const platform::Value> rankList_ =
+        std::make_shared<const platform::Value>(platform::Value::Array{});
     std::shared_ptr<ui::Label> errorLabel_;
     std::shared_ptr<CunstomButton> recommendButton_;
     bool holdsTouches_ = false;

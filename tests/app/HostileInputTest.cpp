@@ -2,6 +2,7 @@
 
 #include "panels/AnnouncementView.h"
 #include "panels/CitizensPurcharseView.h"
+#include "panels/DataRecoverView.h"
 #include "panels/SocialBinding.h"
 #include "panels/UserInfoView.h"
 
@@ -19,6 +20,7 @@
 
 #include "progress/NoticeView.h"
 
+#include "controller/AnswerLists.h"
 #include "controller/ResourceDownloader.h"
 
 #include "model/Des.h"
@@ -137,6 +139,9 @@ class HostileInputTest : public AppTest, public ::testing::WithParamInterface<Ho
     void answerWithManyNames();
     // A notice board of pictures padded to the largest download.
     void noticeImages();
+    // The looks on sale at the bound of an answer's values; a server copy of the save of 15 MB.
+    void looks();
+    void save();
 
   protected:
     // A row that logs in sets `withBrowser` before the game starts: the
@@ -220,18 +225,20 @@ void HostileInputTest::listenerClients() {
     endGame();
 }
 
-// A damaged look list kept in the home: real nesting 50,000 arrays deep,
-// with the end tags of the levels hidden in comments. The look shop, opened
-// while the game server drops the connection, shows no look, and the game
-// goes on to its end.
+// A damaged look list kept in the home: real nesting 30,000 arrays deep,
+// with the end tags of the levels hidden in comments, within the bytes of a
+// list kept (so that the game reads it). The look shop, opened while the
+// game server drops the connection, shows no look, and the game goes on to
+// its end.
 void HostileInputTest::homeFile() {
     std::string deep = R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict><key>list</key>)";
-    const int levels = 50'000;
+    const int levels = 30'000;
     for (int i = 0; i < levels; ++i)
         deep += "<array><!--</array>-->";
     for (int i = 0; i < levels; ++i)
         deep += "</array>";
     deep += "</dict></plist>";
+    ASSERT_LE(deep.size(), AnswerLists::kMostKeptBytes);
     std::ofstream(home.documents() / "purcharse_citizens.json", std::ios::binary) << deep;
 
     startPastTheGuide();
@@ -601,6 +608,132 @@ void HostileInputTest::noticeImages() {
     endGame();
 }
 
+// The looks on sale as many as the game takes, 200, each with 2,990 numbers
+// besides its id and price: 599,000 values in an answer of 1.2 MB, as many
+// as an answer may hold. The player card's change of look first shows the
+// real list (three looks) and keeps it; the long list is then refused whole,
+// in one line: the shop shows the list kept before, and the home still
+// holds it. Opened again while the game server drops the connection, the
+// shop reads that list from the home.
+void HostileInputTest::looks() {
+    using platform::Value;
+    auto look = [](int id) {
+        return Value(Value::Dictionary{{"citizenId", std::to_string(id)}, {"coins", "300"}, {"gems", "0"}});
+    };
+    server.setData("1013", Value::Dictionary{{"list", Value::Array{look(1), look(2), look(3)}}});
+    startPastTheGuide();
+    closeTaskBanners();
+    tapMenu("self");
+    auto* card = panel<UserInfoView>(2020);
+    ASSERT_NE(card, nullptr);
+    auto openShop = [&] {
+        tapView(findButton(*card, UserInfoView::kChangeLook));
+        auto* shop = panel<CitizensPurcharseView>(2021);
+        EXPECT_NE(shop, nullptr) << "the look shop did not open";
+        return shop;
+    };
+    auto closeShop = [&](CitizensPurcharseView* shop) { tapView(shop->closeButton().get()); };
+    auto* shop = openShop();
+    ASSERT_NE(shop, nullptr);
+    ASSERT_EQ(shop->saleButtons().size(), 3u);
+    const std::filesystem::path file = home.documents() / "purcharse_citizens.json";
+    const std::string kept = readFile(file);
+    ASSERT_FALSE(kept.empty());
+    closeShop(shop);
+
+    Value numbers = Value::Array{};
+    for (int i = 0; i < 2990; ++i)
+        numbers.append(i % 10);
+    Value list = Value::Array{};
+    for (int i = 0; i < 200; ++i) {
+        Value entry = look(1 + i % 5);
+        entry.set("numbers", numbers);
+        list.append(std::move(entry));
+    }
+    server.setData("1013", Value::Dictionary{{"list", std::move(list)}});
+    LogCapture log;
+    shop = openShop();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->saleButtons().size(), 3u) << "the list kept before";
+    EXPECT_EQ(readFile(file).size(), kept.size()) << "the kept list was replaced";
+    EXPECT_EQ(std::count_if(log.errors.begin(), log.errors.end(),
+                            [](const std::string& line) { return line.find("1013") != std::string::npos; }),
+              1)
+        << log.allText();
+    closeShop(shop);
+
+    // The data-file check is answered, the looks on sale are not.
+    using testserver::GameFault;
+    server.enqueueFault(GameFault::of(GameFault::Kind::None));
+    server.enqueueFault(GameFault::of(GameFault::Kind::Drop));
+    shop = openShop();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->saleButtons().size(), 3u) << "the list kept in the home";
+    EXPECT_TRUE(exits.empty());
+    endGame();
+}
+
+// The server's copy of the save offered by the data backup panel's restore
+// button at 15 MB: the player's own save with 3,700 floors in all, each
+// with a text of 4,000 bytes. As a text, then as a dictionary, it is
+// refused in one line and offers nothing; the real copy (the two floors a
+// new tower starts with) is then offered, taken over, and the game starts
+// again on it.
+void HostileInputTest::save() {
+    using platform::Value;
+    startPastTheGuide();
+    std::optional<Value> own = Value::fromJson(readFile(home.documents() / JsonData::kSaveFile));
+    ASSERT_TRUE(own && JsonData::isSaveData(*own));
+    Value floor = (*own)["f"].at((*own)["f"].count() - 1);
+    floor.set("note", std::string(4000, 'x'));
+    Value floors = (*own)["f"];
+    for (int n = 100; floors.count() < 3'700; ++n) {
+        floor.set("fi", n);
+        floor.set("fn", n);
+        floors.append(floor);
+    }
+    Value large = *own;
+    large.set("f", std::move(floors));
+    const std::string text = large.toJson();
+    ASSERT_GE(text.size(), 15'000'000u);
+    ASSERT_LE(Value(text).toJson().size() + 100, platform::HttpClient::kDefaultMaxBodyBytes);
+
+    auto restore = [&] {
+        tapSettingsRow(40);
+        auto* backup = panel<DataRecoverView>(2035);
+        ASSERT_NE(backup, nullptr);
+        tapView(findButton(*backup, DataRecoverView::kRestore));
+    };
+    for (const Value& sent : {Value(text), large}) {
+        server.setData("1012", Value::Dictionary{{"game_data", sent}});
+        LogCapture log;
+        ASSERT_NO_FATAL_FAILURE(restore());
+        ASSERT_EQ(topAlert(), nullptr) << "the copy is offered: " << alertText();
+        EXPECT_TRUE(JsonData::getInstance().tmpDownloadData.isNull());
+        EXPECT_EQ(std::count_if(log.errors.begin(), log.errors.end(),
+                                [](const std::string& line) {
+                                    return line.find("the server's copy of the save") != std::string::npos;
+                                }),
+                  1)
+            << log.allText();
+        if (auto* backup = panel<DataRecoverView>(2035)) tapView(backup->closeButton().get());
+        if (auto* settings = panel<SettingView>(3003)) tapView(settings->closeButton().get());
+    }
+
+    Value copy = *own;
+    keepTwoFloors(copy);
+    server.setData("1012", Value::Dictionary{{"game_data", copy.toJson()}});
+    ASSERT_NO_FATAL_FAILURE(restore());
+    ASSERT_NE(topAlert(), nullptr) << "the real copy is not offered";
+    tapAlertButton(AlertView::kApplyTag);
+    ASSERT_EQ(exits, std::vector<int>{0});
+    restartAfterExit();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(scene()->floorCount(), 2);
+    EXPECT_EQ(scene()->menuBar()->coins(), 20000);
+    endGame();
+}
+
 const HostileInput kInputs[] = {
     {"Page", &HostileInputTest::page},
     {"ListenerClients", &HostileInputTest::listenerClients},
@@ -609,6 +742,8 @@ const HostileInput kInputs[] = {
     {"Picture", &HostileInputTest::picture},
     {"Answer", &HostileInputTest::answerWithManyNames},
     {"NoticeImages", &HostileInputTest::noticeImages},
+    {"Looks", &HostileInputTest::looks},
+    {"Save", &HostileInputTest::save},
 };
 
 TEST_P(HostileInputTest, TheGameKeepsItsBounds) {

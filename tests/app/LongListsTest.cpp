@@ -111,7 +111,7 @@ TEST_F(LongListsTest, TheRankingAndItsRecommendedPlayersTakeTheirFirstRows) {
     EXPECT_EQ(rows.count(), FloorRankView::kMaxRows + 1);
     EXPECT_EQ(rows.at(FloorRankView::kMaxRows - 1), player(FloorRankView::kMaxRows - 1));
     EXPECT_EQ(rows.at(FloorRankView::kMaxRows)["name"].stringValue(), "我");
-    EXPECT_EQ(rank->scrollView()->drawView()->friendsList().size(), FloorRankView::kMaxRows + 1);
+    EXPECT_EQ(rank->scrollView()->drawView()->friendCount(), FloorRankView::kMaxRows + 1);
     EXPECT_EQ(
         refusals(log, FloorRankView::kMaxRows + 1, "rows of the friends' ranking", FloorRankView::kMaxRows),
         1u)

@@ -2,11 +2,13 @@
 
 #include "platform/LogCapture.h"
 
+#include "controller/AnswerLists.h"
 #include "controller/ControllerModelPort.h"
 #include "controller/JsonConvert.h"
 #include "controller/JsonData.h"
 #include "controller/LookCatalogue.h"
 #include "controller/PropertyList.h"
+#include "controller/ServerSave.h"
 
 #include "model/EventBase.h"
 #include "model/EventManage.h"
@@ -248,9 +250,9 @@ TEST_F(ServerActionKeptTest, AKeptAnswerPastItsBoundsIsRefusedWholeAndTheEarlier
     ASSERT_TRUE(before);
 
     Value many = Value::Array{};
-    for (std::size_t i = 0; i < NetManager::kMostKeptValues; ++i)
+    for (std::size_t i = 0; i < AnswerLists::kMostKeptValues; ++i)
         many.append(Value(static_cast<int>(i)));
-    const Value longText(std::string(NetManager::kMostKeptBytes, 'x'));
+    const Value longText(std::string(AnswerLists::kMostKeptBytes, 'x'));
     for (const Value& refused : {Value(Value::Dictionary{{"list", many}}), Value(Value::Dictionary{{"t", longText}})}) {
         LogCapture log;
         answer(1058, refused);
@@ -265,6 +267,105 @@ TEST_F(ServerActionKeptTest, AKeptAnswerPastItsBoundsIsRefusedWholeAndTheEarlier
     NetManager::resetForTests();
     EXPECT_TRUE(net().info1058().isNull());
     EXPECT_EQ(log.errors.size(), 1u);
+}
+
+// The looks on sale are held to the same bounds: a list past them (its
+// values, its texts, or the bytes of its property list) is refused whole, in
+// one line; the shop shows the list kept before, and the file keeps it. A
+// kept file past the bytes is not read.
+TEST_F(ServerActionKeptTest, LooksPastTheBoundsOfWhatIsKeptLeaveTheListKeptBefore) {
+    loginNow();
+    const Value earlier = parseJson(R"({"list": [{"citizenId": "1", "coins": 300, "gems": 0}]})");
+    answer(1013, earlier);
+    const std::filesystem::path file = LookCatalogue::file();
+    const std::optional<std::string> before = platform::AtomicFile::readFile(file);
+    ASSERT_TRUE(before);
+
+    auto looks = [](std::size_t count, const std::function<void(Value&)>& fill) {
+        Value list = Value::Array{};
+        for (std::size_t i = 0; i < count; ++i) {
+            Value look = Value::Dictionary{{"citizenId", std::to_string(1 + i % 5)}};
+            fill(look);
+            list.append(std::move(look));
+        }
+        return Value(Value::Dictionary{{"list", std::move(list)}});
+    };
+    Value numbers = Value::Array{};
+    for (int i = 0; i < 100; ++i)
+        numbers.append(i);
+    struct Case {
+        const char* what;
+        Value answer;
+    } cases[] = {
+        {"values: 100 looks of 100 numbers", looks(100, [&](Value& look) { look.set("numbers", numbers); })},
+        {"texts: a name of 1 MiB",
+         looks(1, [](Value& look) { look.set("name", std::string(AnswerLists::kMostKeptBytes, 'x')); })},
+        // 1,002,804 bytes of texts, each '<' four bytes in the property list.
+        {"property list: 200 names of 5,000 '<'",
+         looks(LookCatalogue::kMostLooks, [](Value& look) { look.set("name", std::string(5000, '<')); })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        answer(1013, c.answer);
+        EXPECT_EQ(log.errors.size(), 1u) << log.allText();
+        EXPECT_EQ(netView.box(2021)["list"], earlier["list"]);
+        EXPECT_EQ(platform::AtomicFile::readFile(file), before);
+    }
+
+    // The list kept before, past the bytes of a list kept (white space after it).
+    ASSERT_TRUE(platform::AtomicFile::writeFileAtomically(
+        file, *before + std::string(AnswerLists::kMostKeptBytes - before->size() + 1, '\n')));
+    LogCapture log;
+    EXPECT_TRUE(LookCatalogue::read().isNull());
+    EXPECT_EQ(log.errors.size(), 1u) << log.allText();
+}
+
+// The server's copies of the save and the towers to visit are read on the
+// client's thread, within their bounds: a text past the bytes, a save of
+// more values, or one whose text would be past the bytes, is refused there
+// in one line, and the game takes no copy and starts no visit; a save of a
+// real size, as a text or as a dictionary, is taken.
+TEST_F(ServerActionKeptTest, ServerSavesAreReadWithinTheirBounds) {
+    loginNow();
+    const Value own = parseJson(JsonConvert::getInstance().dataToJson());
+    Value longUser = own;
+    Value user = own["u"];
+    user.set("note", std::string(ServerSave::kMostBytes, 'x'));
+    longUser.set("u", user);
+    Value manyFloors = own;
+    Value floors = Value::Array{};
+    for (std::size_t i = 0; i < ServerSave::kMostValues; ++i)
+        floors.append(0);
+    manyFloors.set("f", std::move(floors));
+    struct Case {
+        const char* what;
+        Value gameData;
+    } cases[] = {
+        {"a text past the bytes", Value(longUser.toJson())},
+        {"a save past the bytes", longUser},
+        {"a text of more values", Value(manyFloors.toJson())},
+        {"a save of more values", manyFloors},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        answer(1012, Value::Dictionary{{"game_data", c.gameData}});
+        EXPECT_TRUE(JsonData::getInstance().tmpDownloadData.isNull());
+        answer(1024, Value::Dictionary{{"u_id", "7"}, {"game_data", c.gameData}});
+        EXPECT_TRUE(netSocial.calls.empty());
+        EXPECT_EQ(log.errors.size(), 2u) << log.allText();
+    }
+
+    for (const Value& gameData : {Value(own.toJson()), own}) {
+        JsonData::getInstance().tmpDownloadData = Value();
+        answer(1012, Value::Dictionary{{"game_data", gameData}});
+        EXPECT_EQ(JsonData::getInstance().tmpDownloadData, own);
+    }
+    answer(1024, Value::Dictionary{{"u_id", "7"}, {"name", "阿明"}, {"game_data", own.toJson()}});
+    ASSERT_EQ(netSocial.calls.size(), 2u);
+    EXPECT_EQ(netSocial.calls[0], "setVisitData 7");
+    EXPECT_EQ(netSocial.calls[1].rfind("visit", 0), 0u);
 }
 
 TEST_F(ServerActionKeptTest, NoticesAndFollowResults) {

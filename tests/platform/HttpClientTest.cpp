@@ -268,6 +268,14 @@ TEST_F(HttpClientTest, AnswersAreReadAsJsonWhereTheyAreFetched) {
     EXPECT_EQ(result.error, Error::None);
     EXPECT_FALSE(result.json);
     EXPECT_EQ(result.jsonError, "JSON holds more than 4 values");
+
+    // What the caller does with the value read runs there too, before the main thread gets it.
+    request.afterJson = [main = std::this_thread::get_id()](platform::Value& json,
+                                                            const std::function<bool()>&) {
+        json =
+            platform::Value(std::this_thread::get_id() == main ? "on the main thread" : "where it was read");
+    };
+    EXPECT_EQ(http.roundTrip(request).json, platform::Value("where it was read"));
 }
 
 // The game's end stops the blocking fetches of its queues: one under way

@@ -33,6 +33,11 @@ Value rows(std::initializer_list<Value> list) {
     return out;
 }
 
+// Rows as the ranking hands them to its skyline.
+std::shared_ptr<const Value> shared(Value rows) {
+    return std::make_shared<const Value>(std::move(rows));
+}
+
 struct FloorRankViewTest : socialtest::SocialFeatureTest {
     // The friends button of the fan menu, then the ranking's answer.
     std::shared_ptr<FloorRankView> openRanking() {
@@ -67,7 +72,7 @@ TEST_F(FloorRankViewTest, TheRequestCarriesTheStoredFriendIdsAndTheOwnRowComesLa
                        {"name", "我"}, {"type", "0"}, {"u_id", ownUid()}, {"floor_count", "0"}}));
     EXPECT_TRUE(rank->errorLabel()->isHidden());
     // The skyline sorts: the tallest first.
-    EXPECT_EQ(rank->scrollView()->drawView()->friendsList().front()["u_id"].stringValue(), "502");
+    EXPECT_EQ(rank->scrollView()->drawView()->friendAt(0)["u_id"].stringValue(), "502");
 
     accounts.sinaBilateral = Value::fromJson(R"([{"id": "s2"}, {"id": "s1"}, {"name": "no id"}])").value();
     accounts.tencent = Value::fromJson(R"({"tcA": {"name": "a"}, "tcB": {}})").value();
@@ -156,7 +161,7 @@ TEST_F(FloorRankViewTest, TheSkylineDrawsEachTowerFromItsFloorCount) {
         std::size_t pieces;
     } cases[] = {{0, 2}, {7, 2}, {8, 3}, {15, 3}, {64, 10}};
     for (const Case& c : cases) {
-        scroll->update(rows({row("9", "友", std::to_string(c.floors), "1")}));
+        scroll->update(shared(rows({row("9", "友", std::to_string(c.floors), "1")})));
         shelltest::RecordingCanvas canvas;
         SceneRandom::script({1, 0});
         drawView->drawRect(canvas);
@@ -185,7 +190,7 @@ TEST_F(FloorRankViewTest, TheSkylineDrawsEachTowerFromItsFloorCount) {
         Value list = Value::Array{};
         for (int i = 0; i < w.rows; ++i)
             list.append(row(std::to_string(1000 + i), std::string(40, 'n'), std::to_string(i), "abc"));
-        scroll->update(list);
+        scroll->update(shared(std::move(list)));
         EXPECT_EQ(scroll->contentSize().width, w.content) << w.rows << " rows";
         EXPECT_EQ(drawView->frame(), ui::Rect(-200, 0, w.content + 420, 568)) << w.rows << " rows";
         shelltest::RecordingCanvas canvas;
@@ -200,7 +205,7 @@ TEST_F(FloorRankViewTest, TheSkylineDrawsEachTowerFromItsFloorCount) {
 TEST_F(FloorRankViewTest, ATowerTallerThanTheViewDrawsOnlyWhatShows) {
     auto scroll = ui::make<FloorRankScrollView>(ui::Rect(0, 0, 320, 568));
     const int floors = 2'000'000, middles = floors / 8;
-    scroll->update(rows({row("9", "高塔", std::to_string(floors), "1")}));
+    scroll->update(shared(rows({row("9", "高塔", std::to_string(floors), "1")})));
     shelltest::RecordingCanvas canvas;
     scroll->drawView()->drawRect(canvas);
     std::vector<ui::Rect> pieces;
@@ -224,7 +229,7 @@ TEST_F(FloorRankViewTest, TapsOnTheSkyline) {
     drawView->tapAt({260, 560});
     EXPECT_TRUE(accounts.calls.empty());
 
-    rank->scrollView()->update(rows({row("501", "阿明", "20", "1"), row(me, "我", "4", "0")}));
+    rank->scrollView()->update(shared(rows({row("501", "阿明", "20", "1"), row(me, "我", "4", "0")})));
     shelltest::RecordingCanvas canvas;
     drawView->drawRect(canvas);
     const std::vector<ui::Rect>& areas = drawView->rectsList();
