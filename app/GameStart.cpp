@@ -36,6 +36,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/HttpClient.h"
+#include "platform/Reachability.h"
 #include "platform/SerialQueue.h"
 #include "platform/UserDefaults.h"
 
@@ -146,10 +147,15 @@ bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine>
     social_ = std::make_unique<SocialAccounts>(std::move(social));
     gameSocial_ = std::make_unique<GameSocialServices>(social_.get());
 
+    // Whether the game server can be reached: its first check starts now,
+    // on a thread of its own, so that it is known by the first request.
+    reachability_ = std::make_unique<platform::SystemReachability>(settings_.gameHost());
+
     AppDelegate::Setup setup;
     setup.controller.paths = paths_;
     setup.controller.settings = settings_;
     setup.controller.runLoop = &loop;
+    setup.controller.reachability = reachability_.get();
     setup.controller.device = deviceFacts();
     setup.controller.progress = &GameProgressServices::getInstance();
     setup.controller.userDefaults = defaults_;
