@@ -18,6 +18,7 @@
 #include "shell/QYGlobal.h"
 #include "shell/QYUUIDManager.h"
 
+#include "controller/DataHttpEngine.h"
 #include "controller/GameConvert.h"
 #include "controller/NetManager.h"
 
@@ -258,6 +259,10 @@ void GameStart::end() {
     // The downloads on the game's queues end now, whatever their servers do.
     platform::HttpClient::stopFetches();
     NetManager::getInstance().shutdown();
+    // The reachability checks end now, whatever the network does, and with
+    // them the report the background has just queued (its data stays).
+    reachability_->stop();
+    DataHttpEngine::getInstance().shutdown();
     // A social login's listener and its time-out end with the run loop.
     if (loginPage_) loginPage_->shutdown();
     // The scene lives on after the run loop, and so would the panels it keeps
