@@ -39,8 +39,9 @@ class DataHttpEngine {
     // (type 6: the error store, when it holds lines; type 7: "error.json",
     // when there is one); on the report queue, `reachable` is asked whether
     // the network can be reached (it may block there, until the game's end
-    // stops it), and only then is the report posted (back on the main thread). The confirmation removes exactly what was sent.
-    // Other types, and types with nothing to send, send nothing.
+    // stops it), and only then is the report posted (back on the main
+    // thread). The confirmation removes exactly what was sent. Other types,
+    // and types with nothing to send, send nothing.
     void sendReport(int type, const Device& device, std::function<bool()> reachable);
     // Waits until the report queue is idle. For tests.
     void waitForQueue();

@@ -55,8 +55,8 @@
 
 #include "platform/Paths.h"
 #include "platform/Settings.h"
-#include "platform/UserDefaults.h"
 #include "platform/UnansweringPort.h"
+#include "platform/UserDefaults.h"
 #include "platform/Value.h"
 
 #include "testserver/GameServer.h"

@@ -542,8 +542,9 @@ void HostileInputTest::busyGameHost() {
     MenuView* menu = findView<MenuView>(*delegate->viewController()->view());
     ASSERT_NE(menu, nullptr);
     const std::set<int> afterTheTap = busy.connectsUnderWay();
-    EXPECT_TRUE(std::any_of(underWay.begin(), underWay.end(), [&](int port) { return afterTheTap.count(port); }))
-        << "the tap waited for the connects";
+    EXPECT_TRUE(std::any_of(underWay.begin(), underWay.end(), [&](int port) {
+        return afterTheTap.count(port);
+    })) << "the tap waited for the connects";
 
     // The check's connect reaches its time-out: the host cannot be reached.
     ASSERT_TRUE(waitUntil([] { return !NetManager::getInstance().isNetReachable(); }));

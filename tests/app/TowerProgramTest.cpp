@@ -518,8 +518,8 @@ TEST_F(TowerProgramTest, SigtermEndsTheGameAtOnceWhileItsReportWaitsForAHostThat
     std::ofstream(errors) << R"({"2024010112": ["a line waiting for its report"]})";
     writeSettings(home.path() / "server.json", server.gameHost(), silent.address());
     const char* asan = std::getenv("ASAN_OPTIONS");
-    const std::string sanitizer = "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") +
-                                  ":detect_stack_use_after_return=1";
+    const std::string sanitizer =
+        "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") + ":detect_stack_use_after_return=1";
     XDisplay display;
     struct Case {
         const char* what;
@@ -537,8 +537,9 @@ TEST_F(TowerProgramTest, SigtermEndsTheGameAtOnceWhileItsReportWaitsForAHostThat
         server.enqueueFault(testserver::GameFault::delayed(std::chrono::seconds(10)));
         RunningTower tower(c.args + " --settings " + (home.path() / "server.json").string(), c.environment);
         ASSERT_TRUE(tower.readUntil("tables: "));
-        ASSERT_EQ(server.server().requestsFor(testserver::GameServer::kPath, 1, std::chrono::seconds(60)).size(),
-                  1u)
+        ASSERT_EQ(
+            server.server().requestsFor(testserver::GameServer::kPath, 1, std::chrono::seconds(60)).size(),
+            1u)
             << "the login was not asked for";
         // The check's connect would hold the end for its 5 s time-out.
         ProgramRun run = tower.end(SIGTERM, 4);

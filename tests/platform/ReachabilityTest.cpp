@@ -93,7 +93,8 @@ TEST(ReachabilityTest, AHostThatNeverAnswersHoldsNoOneOnceTheChecksStop) {
     EXPECT_TRUE(reachability.isInternetReachable()) << "answered while the check is under way";
 
     // The reports' question waits for its own check, behind the game host's.
-    auto asked = std::async(std::launch::async, [&] { return reachability.isHostReachable(silent.address()); });
+    auto asked =
+        std::async(std::launch::async, [&] { return reachability.isHostReachable(silent.address()); });
     EXPECT_EQ(asked.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
     reachability.stop();
     ASSERT_EQ(asked.wait_for(std::chrono::seconds(30)), std::future_status::ready);

@@ -34,7 +34,8 @@ class UnansweringPort {
         for (int i = 0; i < 3; ++i) {
             int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
             if (fd < 0) continue;
-            [[maybe_unused]] int ignored = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            [[maybe_unused]] int ignored =
+                ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
             sockaddr_in own{};
             socklen_t ownLength = sizeof own;
             if (::getsockname(fd, reinterpret_cast<sockaddr*>(&own), &ownLength) == 0)
@@ -77,7 +78,9 @@ class UnansweringPort {
     // The port of "HEXADDR:HEXPORT".
     static int portOf(const std::string& address) {
         std::size_t colon = address.find(':');
-        return colon == std::string::npos ? -1 : static_cast<int>(std::stoul(address.substr(colon + 1), nullptr, 16));
+        return colon == std::string::npos
+                   ? -1
+                   : static_cast<int>(std::stoul(address.substr(colon + 1), nullptr, 16));
     }
 
     int listener_ = -1;
