@@ -18,6 +18,7 @@
 #include "shell/QYGlobal.h"
 #include "shell/QYUUIDManager.h"
 
+#include "controller/DataHttpEngine.h"
 #include "controller/GameConvert.h"
 #include "controller/NetManager.h"
 
@@ -36,6 +37,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/HttpClient.h"
+#include "platform/Reachability.h"
 #include "platform/SerialQueue.h"
 #include "platform/UserDefaults.h"
 
@@ -149,10 +151,15 @@ bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine>
     social_ = std::make_unique<SocialAccounts>(std::move(social));
     gameSocial_ = std::make_unique<GameSocialServices>(social_.get());
 
+    // Whether the game server can be reached: its first check starts now,
+    // on a thread of its own, so that it is known by the first request.
+    reachability_ = std::make_unique<platform::SystemReachability>(settings_.gameHost());
+
     AppDelegate::Setup setup;
     setup.controller.paths = paths_;
     setup.controller.settings = settings_;
     setup.controller.runLoop = &loop;
+    setup.controller.reachability = reachability_.get();
     setup.controller.device = deviceFacts();
     setup.controller.progress = &GameProgressServices::getInstance();
     setup.controller.userDefaults = defaults_;
@@ -255,6 +262,10 @@ void GameStart::end() {
     // The downloads on the game's queues end now, whatever their servers do.
     platform::HttpClient::stopFetches();
     NetManager::getInstance().shutdown();
+    // The reachability checks end now, whatever the network does, and with
+    // them the report the background has just queued (its data stays).
+    reachability_->stop();
+    DataHttpEngine::getInstance().shutdown();
     // A social login's listener and its time-out end with the run loop.
     if (loginPage_) loginPage_->shutdown();
     // The scene lives on after the run loop, and so would the panels it keeps

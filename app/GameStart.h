@@ -31,6 +31,7 @@ class LoopbackAuthorizationPage;
 
 namespace platform {
 class HttpClient;
+class SystemReachability;
 class UserDefaults;
 } // namespace platform
 
@@ -103,6 +104,9 @@ class GameStart {
     std::unique_ptr<ScriptedGameNetwork> gameNetwork_;
     // The web views' client (the announcement page), until the game ends.
     std::unique_ptr<platform::HttpClient> webClient_;
+    // Whether the game server and the reports' host can be reached (the
+    // controller's), checked off the main thread; stopped at the end.
+    std::unique_ptr<platform::SystemReachability> reachability_;
     // The money services and the App Store purchase layer (a stand-in that
     // reaches no store, so no purchase can be made); they outlive the
     // delegate that uses them.

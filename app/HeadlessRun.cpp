@@ -71,10 +71,12 @@ void waitForWork(platform::RunLoop& loop, double limit) {
 } // namespace
 
 int HeadlessRun::run(std::ostream& out) {
-    GameStart game(options_, out);
-    if (!game.prepare()) return 2;
+    // The host's run loop outlives the game, as the window's does: what the
+    // game's parts hand it as they go reaches a loop that is still there.
     platform::SystemClock now;
     ui::HeadlessHost host({{320, options_.screenHeight}, options_.scale, now.now(), now.utcOffset()});
+    GameStart game(options_, out);
+    if (!game.prepare()) return 2;
     auto sound = std::make_shared<ui::RecordingSoundEngine>();
     if (!game.launch(host.runLoop(), sound)) return 2;
     // A signal stops the downloads at once, as the game's end does: the art

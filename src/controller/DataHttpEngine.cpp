@@ -31,6 +31,15 @@ void DataHttpEngine::waitForQueue() {
     if (queue_) queue_->waitIdle();
 }
 
+void DataHttpEngine::shutdown() {
+    if (queue_) {
+        queue_->cancel(this);
+        queue_->waitIdle();
+    }
+    client_.reset();
+    pending_ = 0;
+}
+
 void DataHttpEngine::sendReport(int type, const Device& device, std::function<bool()> reachable) {
     platform::RunLoop* loop = ControllerSetup::current().runLoop;
     if ((type != 6 && type != 7) || loop == nullptr) return;
@@ -56,7 +65,7 @@ void DataHttpEngine::sendReport(int type, const Device& device, std::function<bo
     }
     if (!queue_) queue_ = std::make_unique<platform::SerialQueue>("reports");
     queue_->async(
-        [reachable = std::move(reachable)] { return reachable && reachable(); }, *loop,
+        this, [reachable = std::move(reachable)] { return reachable && reachable(); }, *loop,
         [this, type, device, text = std::move(text), confirmed = std::move(confirmed)](bool reached) {
             if (!reached) {
                 Log::info("report of type " + std::to_string(type) + " not sent: no network");

@@ -38,12 +38,19 @@ class DataHttpEngine {
     // One report, started on the main thread: what it sends is taken now
     // (type 6: the error store, when it holds lines; type 7: "error.json",
     // when there is one); on the report queue, `reachable` is asked whether
-    // the network can be reached, and only then is the report posted (back
-    // on the main thread). The confirmation removes exactly what was sent.
-    // Other types, and types with nothing to send, send nothing.
+    // the network can be reached (it may block there, until the game's end
+    // stops it), and only then is the report posted (back on the main
+    // thread). The confirmation removes exactly what was sent. Other types,
+    // and types with nothing to send, send nothing.
     void sendReport(int type, const Device& device, std::function<bool()> reachable);
     // Waits until the report queue is idle. For tests.
     void waitForQueue();
+    // The game's end, while the run loop is still there: the reports waiting
+    // on the queue are dropped (their data stays for the next report), the
+    // one under way ends (the game stops its reachability checks first, so
+    // it does at once) and the client goes (a report on its way is
+    // cancelled). Nothing of the engine reaches the run loop afterwards.
+    void shutdown();
 
     // Posts a report of type 6 or 7 (others are ignored); `confirmed` runs
     // when the server confirms it.

@@ -1,10 +1,16 @@
 #include "platform/Reachability.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <thread>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -12,6 +18,7 @@
 #include <net/if.h>
 #include <netdb.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,17 +26,21 @@ namespace platform {
 
 namespace {
 
-// Connects without blocking longer than `timeoutMillis`; true when the connection stood.
-bool connectsWithin(const addrinfo& address, int timeoutMillis) {
+// Connects without waiting longer than `timeoutMillis`, nor once `stopFd`
+// can be read; true when the connection stood, none when stopped first.
+std::optional<bool> connectsWithin(const addrinfo& address, int timeoutMillis, int stopFd) {
     int fd =
         ::socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address.ai_protocol);
     if (fd < 0) return false;
-    bool connected = false;
+    std::optional<bool> connected = false;
     if (::connect(fd, address.ai_addr, address.ai_addrlen) == 0) {
         connected = true;
     } else if (errno == EINPROGRESS) {
-        pollfd waiting{fd, POLLOUT, 0};
-        if (::poll(&waiting, 1, timeoutMillis) == 1) {
+        std::array<pollfd, 2> waiting{{{fd, POLLOUT, 0}, {stopFd, POLLIN, 0}}};
+        int ready = ::poll(waiting.data(), waiting.size(), timeoutMillis);
+        if (ready > 0 && waiting[1].revents != 0) {
+            connected = std::nullopt;
+        } else if (ready > 0) {
             int error = 0;
             socklen_t length = sizeof error;
             connected = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
@@ -41,21 +52,131 @@ bool connectsWithin(const addrinfo& address, int timeoutMillis) {
 
 } // namespace
 
-SystemReachability::SystemReachability(std::string gameHost, double connectTimeoutSeconds)
-    : gameHost_(std::move(gameHost)), loopbackGameHost_(false), connectTimeoutSeconds_(connectTimeoutSeconds) {
+// The kept answers and the hosts waiting for a check, shared by the object
+// and its checking thread.
+struct SystemReachability::Checks {
+    using Time = std::chrono::steady_clock::time_point;
+    struct Answer {
+        bool reachable = false;
+        Time at;
+        std::uint64_t count = 0; // checks answered for the host so far
+    };
+
+    Checks(double connectTimeoutSeconds, double keepSeconds)
+        : timeoutMillis(static_cast<int>(std::clamp(connectTimeoutSeconds * 1000, 1.0, 600000.0))),
+          keep(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+              std::chrono::duration<double>(std::clamp(keepSeconds, 0.0, 86400.0)))),
+          stopFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    ~Checks() {
+        if (stopFd >= 0) ::close(stopFd);
+    }
+
+    // The kept answer for the host while it is fresh. Locked.
+    const Answer* fresh(const std::string& host) const {
+        auto it = answers.find(host);
+        if (it == answers.end() || std::chrono::steady_clock::now() - it->second.at > keep) return nullptr;
+        return &it->second;
+    }
+    // Asks for a check of the host, unless one is asked or under way. Locked.
+    void ask(const std::string& host, const std::shared_ptr<Checks>& self) {
+        if (stopped || host == checking || std::find(asked.begin(), asked.end(), host) != asked.end()) return;
+        asked.push_back(host);
+        if (!threadStarted) {
+            threadStarted = true;
+            std::thread([self] { self->work(); }).detach();
+        }
+        changed.notify_all();
+    }
+    // The checking thread: one host at a time, in the order asked, until stopped.
+    void work() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return stopped || !asked.empty(); });
+            if (stopped) return;
+            checking = asked.front();
+            asked.pop_front();
+            std::string host = checking;
+            lock.unlock();
+            std::optional<bool> reached = connects(host);
+            lock.lock();
+            checking.clear();
+            if (!reached) continue; // stopped on the way
+            Answer& answer = answers[host];
+            answer.reachable = *reached;
+            answer.at = std::chrono::steady_clock::now();
+            ++answer.count;
+            changed.notify_all();
+        }
+    }
+    // Whether the host resolves and takes a connection; none when stopped first.
+    std::optional<bool> connects(const std::string& text) const {
+        auto target = hostAndPort(text);
+        if (!target) return false;
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* found = nullptr;
+        std::string port = std::to_string(target->second);
+        if (::getaddrinfo(target->first.c_str(), port.c_str(), &hints, &found) != 0) return false;
+        std::optional<bool> reachable = false;
+        for (addrinfo* address = found; address != nullptr && reachable == false; address = address->ai_next)
+            reachable = connectsWithin(*address, timeoutMillis, stopFd);
+        ::freeaddrinfo(found);
+        return reachable;
+    }
+
+    const int timeoutMillis;
+    const std::chrono::steady_clock::duration keep;
+    const int stopFd; // readable once stopped: a connect under way gives up
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::map<std::string, Answer> answers;
+    std::deque<std::string> asked;
+    std::string checking; // the host whose check is under way
+    bool threadStarted = false;
+    bool stopped = false;
+};
+
+SystemReachability::SystemReachability(std::string gameHost, double connectTimeoutSeconds, double keepSeconds)
+    : gameHost_(std::move(gameHost)), loopbackGameHost_(false),
+      checks_(std::make_shared<Checks>(connectTimeoutSeconds, keepSeconds)) {
     if (auto host = hostAndPort(gameHost_)) loopbackGameHost_ = isLoopbackHost(host->first);
+    if (loopbackGameHost_) {
+        std::lock_guard lock(checks_->mutex);
+        checks_->ask(gameHost_, checks_);
+    }
+}
+
+SystemReachability::~SystemReachability() {
+    stop();
+}
+
+void SystemReachability::stop() {
+    {
+        std::lock_guard lock(checks_->mutex);
+        if (checks_->stopped) return;
+        checks_->stopped = true;
+        checks_->asked.clear();
+    }
+    if (checks_->stopFd >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] ssize_t written = ::write(checks_->stopFd, &one, sizeof one);
+    }
+    checks_->changed.notify_all();
 }
 
 bool SystemReachability::isInternetReachable() {
-    return loopbackGameHost_ ? loopbackGameHostListens() : hasNetworkLink();
+    if (!loopbackGameHost_) return hasNetworkLink();
+    std::lock_guard lock(checks_->mutex);
+    if (const Checks::Answer* answer = checks_->fresh(gameHost_)) return answer->reachable;
+    checks_->ask(gameHost_, checks_);
+    auto kept = checks_->answers.find(gameHost_);
+    return kept == checks_->answers.end() || kept->second.reachable;
 }
 
 bool SystemReachability::isWifiReachable() {
     return isInternetReachable();
-}
-
-bool SystemReachability::loopbackGameHostListens() {
-    return isHostReachable(gameHost_);
 }
 
 bool SystemReachability::hasNetworkLink() const {
@@ -74,20 +195,16 @@ bool SystemReachability::hasNetworkLink() const {
 }
 
 bool SystemReachability::isHostReachable(const std::string& host) {
-    auto target = hostAndPort(host);
-    if (!target) return false;
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    std::string port = std::to_string(target->second);
-    if (::getaddrinfo(target->first.c_str(), port.c_str(), &hints, &found) != 0) return false;
-    int millis = static_cast<int>(std::clamp(connectTimeoutSeconds_ * 1000, 1.0, 600000.0));
-    bool reachable = false;
-    for (addrinfo* address = found; address != nullptr && !reachable; address = address->ai_next)
-        reachable = connectsWithin(*address, millis);
-    ::freeaddrinfo(found);
-    return reachable;
+    std::unique_lock lock(checks_->mutex);
+    if (const Checks::Answer* answer = checks_->fresh(host)) return answer->reachable;
+    auto answered = [&] {
+        auto it = checks_->answers.find(host);
+        return it == checks_->answers.end() ? std::uint64_t{0} : it->second.count;
+    };
+    const std::uint64_t before = answered();
+    checks_->ask(host, checks_);
+    checks_->changed.wait(lock, [&] { return checks_->stopped || answered() > before; });
+    return answered() > before && checks_->answers[host].reachable;
 }
 
 std::optional<std::pair<std::string, int>> SystemReachability::hostAndPort(std::string_view text) {

@@ -55,6 +55,7 @@
 
 #include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "platform/UnansweringPort.h"
 #include "platform/UserDefaults.h"
 #include "platform/Value.h"
 
@@ -211,10 +212,13 @@ inline platform::Value dataFileCheck(const std::string& table, const std::string
 }
 
 // Settings that send the game, its data files, its art and the social
-// networks' clients to `host` (the networks under /sina/, /tencent/, /renren/).
-inline void writeSettings(const std::filesystem::path& file, const std::string& host) {
+// networks' clients to `host` (the networks under /sina/, /tencent/, /renren/);
+// with a `reachabilityHost`, the error reports ask whether that one can be reached.
+inline void writeSettings(const std::filesystem::path& file, const std::string& host,
+                          const std::string& reachabilityHost = {}) {
     platform::Value settings = platform::Value::Dictionary{};
     settings.set("gameHost", host);
+    if (!reachabilityHost.empty()) settings.set("reachabilityHost", reachabilityHost);
     settings.set("staticHost", host);
     settings.set("artBase", host + "/res/");
     for (const char* network : {"sina", "tencent", "renren"})

@@ -36,6 +36,7 @@
 
 #include <array>
 #include <future>
+#include <set>
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -142,6 +143,8 @@ class HostileInputTest : public AppTest, public ::testing::WithParamInterface<Ho
     // The looks on sale at the bound of an answer's values; a server copy of the save of 15 MB.
     void looks();
     void save();
+    // A game host that never answers a connect.
+    void busyGameHost();
 
   protected:
     // A row that logs in sets `withBrowser` before the game starts: the
@@ -734,6 +737,48 @@ void HostileInputTest::save() {
     endGame();
 }
 
+// The game host a local server too busy to take a connection (its queue of
+// connections full): a connect to it is neither taken nor refused and
+// waits for its time-out. The game starts, and the player's taps are
+// handled, while connects to the host are under way: they are made off the
+// main thread. Once the check says the host cannot be reached, a tap that
+// needs the server says so from the kept answer, with no connect of its
+// own; the game ends while a connect still waits.
+void HostileInputTest::busyGameHost() {
+    UnansweringPort busy;
+    ASSERT_GT(busy.port(), 0);
+    endGame(); // the one made for the tests' server
+    writeSettings(settingsFile(), "http://" + busy.address());
+    makeGame(host->runLoop());
+    writeTowerSave();
+    start();
+    const std::set<int> underWay = busy.connectsUnderWay();
+    ASSERT_FALSE(underWay.empty()) << "the game's connects to its host were made on its main thread";
+    host->advance(1); // the splash goes
+
+    // The menu opens while those connects wait.
+    closeTaskBanners();
+    tapCentre(*scene()->menuBar()->menuButton(), 1);
+    MenuView* menu = findView<MenuView>(*delegate->viewController()->view());
+    ASSERT_NE(menu, nullptr);
+    const std::set<int> afterTheTap = busy.connectsUnderWay();
+    EXPECT_TRUE(std::any_of(underWay.begin(), underWay.end(), [&](int port) {
+        return afterTheTap.count(port);
+    })) << "the tap waited for the connects";
+
+    // The check's connect reaches its time-out: the host cannot be reached.
+    ASSERT_TRUE(waitUntil([] { return !NetManager::getInstance().isNetReachable(); }));
+    const std::set<int> beforeTheRanking = busy.connectsUnderWay();
+    const auto& names = menu->buttonNames();
+    auto friends = std::find(names.begin(), names.end(), "friends");
+    ASSERT_NE(friends, names.end());
+    tapCentre(*menu->menus()[static_cast<std::size_t>(friends - names.begin())], 1);
+    EXPECT_TRUE(onScreen("好友排行加载失败")) << ::testing::PrintToString(textsOnScreen());
+    for (int port : busy.connectsUnderWay())
+        EXPECT_TRUE(beforeTheRanking.count(port)) << "the ranking's request made a connect of its own";
+    endGame();
+}
+
 const HostileInput kInputs[] = {
     {"Page", &HostileInputTest::page},
     {"ListenerClients", &HostileInputTest::listenerClients},
@@ -744,6 +789,7 @@ const HostileInput kInputs[] = {
     {"NoticeImages", &HostileInputTest::noticeImages},
     {"Looks", &HostileInputTest::looks},
     {"Save", &HostileInputTest::save},
+    {"Reachability", &HostileInputTest::busyGameHost},
 };
 
 TEST_P(HostileInputTest, TheGameKeepsItsBounds) {

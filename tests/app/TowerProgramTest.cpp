@@ -3,6 +3,8 @@
 #include "shell/QYUUIDManager.h"
 #include "shell/XDisplay.h"
 
+#include "controller/DataError.h"
+
 #include "model/Des.h"
 
 #include "platform/Crypto.h"
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iostream>
 #include <sstream>
 #include <thread>
 
@@ -72,12 +75,14 @@ ProgramRun runProgram(const std::string& args, const std::string& environment = 
 
 // The tower program running beside the test, its report read as it comes
 // (standard error joins it); killed at the end of the test if still running.
+// `environment`: "NAME=value ..." added to the test's own.
 class RunningTower {
   public:
-    explicit RunningTower(const std::string& args) {
+    explicit RunningTower(const std::string& args, const std::string& environment = {}) {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) return;
-        std::string command = "exec " + std::string(TOWER_PROGRAM) + " " + args + " 2>&1";
+        std::string command = "exec " + (environment.empty() ? "" : "env " + environment + " ") +
+                              std::string(TOWER_PROGRAM) + " " + args + " 2>&1";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
@@ -562,6 +567,56 @@ TEST_F(TowerProgramTest, SigtermEndsTheGameWhileTheScenesArtIsStillComing) {
     EXPECT_TRUE(run.has("tower: ended by SIGTERM, as when the player quits"));
     EXPECT_EQ(sceneLineOf(run).rfind("scene: 4 floors, coins 1234, gems 17, ", 0), 0u) << sceneLineOf(run);
     EXPECT_TRUE(apptest::readFile(save) != before) << "saved on the way out";
+}
+
+// The error lines the game keeps go out in a report at its end, once a
+// check of the reachability host on the report queue says it can be
+// reached; that host is on a network that drops packets (it never answers
+// a connect), and the server holds the login. SIGTERM ends the game at
+// once, headless and in the window: the check under way is stopped, and
+// nothing the game started reaches its run loop once the loop is gone (the
+// sanitizer, looking also at stacks that have returned, finds nothing).
+// The line waits in the home for the next report.
+TEST_F(TowerProgramTest, SigtermEndsTheGameAtOnceWhileItsReportWaitsForAHostThatNeverAnswers) {
+    UnansweringPort silent;
+    ASSERT_GT(silent.port(), 0);
+    writeTowerSave();
+    endGame();
+    const std::filesystem::path errors = home.documents() / DataError::kFileName;
+    std::ofstream(errors) << R"({"2024010112": ["a line waiting for its report"]})";
+    writeSettings(home.path() / "server.json", server.gameHost(), silent.address());
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string sanitizer =
+        "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") + ":detect_stack_use_after_return=1";
+    XDisplay display;
+    struct Case {
+        const char* what;
+        std::string args, environment;
+    };
+    std::vector<Case> cases = {{"headless", playing(), sanitizer}};
+    if (display.ok())
+        cases.push_back({"window", "--home " + home.path().string(),
+                         sanitizer + " SDL_AUDIODRIVER=dummy WAYLAND_DISPLAY= DISPLAY=" + display.name()});
+    else
+        std::cout << "the window's end is not tried: " << display.error() << "\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.clearRequests();
+        server.enqueueFault(testserver::GameFault::delayed(std::chrono::seconds(10)));
+        RunningTower tower(c.args + " --settings " + (home.path() / "server.json").string(), c.environment);
+        ASSERT_TRUE(tower.readUntil("tables: "));
+        ASSERT_EQ(
+            server.server().requestsFor(testserver::GameServer::kPath, 1, std::chrono::seconds(60)).size(),
+            1u)
+            << "the login was not asked for";
+        // The check's connect would hold the end for its 5 s time-out.
+        ProgramRun run = tower.end(SIGTERM, 4);
+        EXPECT_EQ(run.status, 128 + SIGTERM) << ::testing::PrintToString(run.lines);
+        EXPECT_TRUE(run.has("tower: ended by SIGTERM, as when the player quits"));
+        for (const char* fault : {"AddressSanitizer", "runtime error", "a job failed"})
+            EXPECT_FALSE(run.has(fault)) << fault;
+        EXPECT_NE(apptest::readFile(errors).find("a line waiting for its report"), std::string::npos);
+    }
 }
 
 // Two games on one home would each write over what the other saved: the

@@ -1,7 +1,13 @@
 #include "platform/Reachability.h"
+#include "platform/UnansweringPort.h"
 #include "testserver/TestServer.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <thread>
 
 using platform::ScriptedReachability;
 using platform::SystemReachability;
@@ -36,31 +42,85 @@ TEST(ReachabilityTest, ALoopbackGameHostIsReachableWhileItTakesConnections) {
     std::string port = std::to_string(server.port());
     for (std::string host : {"http://127.0.0.1:" + port, "http://localhost:" + port + "/view"}) {
         SystemReachability reachability(host);
+        EXPECT_TRUE(reachability.isHostReachable(host)) << host; // the check made at the start, waited for
         EXPECT_TRUE(reachability.isInternetReachable()) << host;
         EXPECT_TRUE(reachability.isWifiReachable()) << host;
     }
-    SystemReachability reachability(server.baseUrl());
+    // One keeps its answers for an hour, the other for no time at all.
+    SystemReachability keeping(server.baseUrl(), 5, 3600);
+    SystemReachability checking(server.baseUrl(), 5, 0);
+    EXPECT_TRUE(keeping.isHostReachable(server.baseUrl()));
+    EXPECT_TRUE(checking.isHostReachable(server.baseUrl()));
     server.stop();
-    // Nothing listens there any more: the game plays offline.
-    EXPECT_FALSE(reachability.isInternetReachable());
-    EXPECT_FALSE(reachability.isWifiReachable());
+    // Nothing listens there any more: the game plays offline once a check says so.
+    EXPECT_TRUE(keeping.isInternetReachable()) << "the kept answer";
+    EXPECT_FALSE(checking.isHostReachable(server.baseUrl()));
+    EXPECT_FALSE(checking.isInternetReachable());
+    EXPECT_FALSE(checking.isWifiReachable());
     EXPECT_TRUE(SystemReachability::isLoopbackHost("127.1.2.3"));
     EXPECT_TRUE(SystemReachability::isLoopbackHost("::1"));
     EXPECT_FALSE(SystemReachability::isLoopbackHost("128.0.0.1"));
     EXPECT_FALSE(SystemReachability::isLoopbackHost("game.example"));
 }
 
-TEST(ReachabilityTest, ANamedHostIsReachableWhenItTakesAConnection) {
-    testserver::TestServer server;
-    ASSERT_TRUE(server.start());
-    SystemReachability reachability("http://127.0.0.1:8080");
-    std::string listening = "127.0.0.1:" + std::to_string(server.port());
-    EXPECT_TRUE(reachability.isHostReachable(listening));
-    EXPECT_TRUE(reachability.isHostReachable(server.baseUrl() + "/anything"));
-    server.stop();
-    EXPECT_FALSE(reachability.isHostReachable(listening));
-    EXPECT_FALSE(reachability.isHostReachable(""));
-    EXPECT_EQ(server.requestCount(), 0u); // a connection, not a request
+namespace {
+
+// Whether `done` comes true within 30 s, looked at every millisecond.
+bool waitFor(const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+} // namespace
+
+// A game host that never answers a connect (a local server too busy to
+// take one, a network that drops packets), with a connect time-out of ten
+// minutes: the game's question is answered at once (reachable, until a
+// check says otherwise) while the check runs on the object's thread; a
+// worker waiting for a check and the connect under way both end as soon as
+// the checks are stopped, and nothing is checked after.
+TEST(ReachabilityTest, AHostThatNeverAnswersHoldsNoOneOnceTheChecksStop) {
+    UnansweringPort silent;
+    ASSERT_GT(silent.port(), 0);
+    const std::string host = "http://" + silent.address();
+    SystemReachability reachability(host, 600);
+    EXPECT_TRUE(reachability.isInternetReachable());
+    ASSERT_TRUE(waitFor([&] { return silent.connectsUnderWay().size() == 1; }));
+    EXPECT_TRUE(reachability.isInternetReachable()) << "answered while the check is under way";
+
+    // The reports' question waits for its own check, behind the game host's.
+    auto asked =
+        std::async(std::launch::async, [&] { return reachability.isHostReachable(silent.address()); });
+    EXPECT_EQ(asked.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+    reachability.stop();
+    ASSERT_EQ(asked.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_FALSE(asked.get());
+    EXPECT_TRUE(waitFor([&] { return silent.connectsUnderWay().empty(); })) << "the connect gave up";
+    EXPECT_FALSE(reachability.isHostReachable(host));
+    reachability.isInternetReachable();
+    EXPECT_TRUE(silent.connectsUnderWay().empty()) << "a check after the stop";
+}
+
+// An answer is kept: questions within its time make no connect.
+TEST(ReachabilityTest, QuestionsWithinTheKeptTimeMakeNoConnect) {
+    UnansweringPort silent;
+    ASSERT_GT(silent.port(), 0);
+    const std::string host = "http://" + silent.address();
+    SystemReachability keeping(host, 0.05, 3600);
+    EXPECT_FALSE(keeping.isHostReachable(host)) << "the connect's time-out passed";
+    for (int i = 0; i < 100; ++i)
+        EXPECT_FALSE(keeping.isInternetReachable());
+    EXPECT_TRUE(silent.connectsUnderWay().empty());
+
+    SystemReachability checking(host, 600, 0);
+    EXPECT_TRUE(waitFor([&] { return silent.connectsUnderWay().size() == 1; }));
+    for (int i = 0; i < 100; ++i)
+        checking.isInternetReachable();
+    EXPECT_EQ(silent.connectsUnderWay().size(), 1u) << "one check at a time";
 }
 
 TEST(ReachabilityTest, TheScriptedStandInAnswersAsTold) {

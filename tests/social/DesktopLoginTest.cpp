@@ -137,7 +137,7 @@ TEST_F(DesktopLoginTest, ANewLoginClosesTheListenerBeforeAndWithoutABrowserTheLo
     serveAuthorization(kNetworks[0], Return::Never);
     accounts->logIn(1, true, nullptr);
     std::string before = "127.0.0.1:" + std::to_string(loginPage.port());
-    platform::SystemReachability probe("");
+    platform::SystemReachability probe("", 5, 0); // asks again every time
     EXPECT_TRUE(probe.isHostReachable(before));
     accounts->logIn(1, true, nullptr);
     EXPECT_TRUE(loginPage.isListening());
