@@ -132,6 +132,8 @@ class HostileInputTest : public AppTest, public ::testing::WithParamInterface<Ho
     void picture();
     // A data-file check naming many files; the largest answer.
     void answerWithManyNames();
+    // A login result in every answer.
+    void loginInEveryAnswer();
 
   protected:
     // A row that logs in sets `withBrowser` before the game starts: the
@@ -514,6 +516,36 @@ void HostileInputTest::answerWithManyNames() {
     endGame();
 }
 
+// A server that puts its login result into every answer: the game takes
+// the one that answers its login and refuses the rest, a line each answer.
+// It logs in once (one login, one data-file check, one follow-up batch),
+// plays on, and ends.
+void HostileInputTest::loginInEveryAnswer() {
+    server.addToEveryAnswer(testserver::GameServer::kLogin,
+                            platform::Value::Dictionary{{"token", "T1"}, {"u_id", "42"}, {"PHPSESSID", "S1"}});
+    LogCapture log;
+    writeTowerSave();
+    start();
+    const bool settled = settle();
+    std::size_t checks = 0, batches = 0;
+    for (const testserver::GameRequest& request : server.requests()) {
+        checks += request.actions == std::vector<std::string>{"1043"} ? 1 : 0;
+        batches += request.actions.size() > 5 ? 1 : 0;
+    }
+    EXPECT_EQ(server.loginCount(), 1);
+    EXPECT_EQ(checks, 1u);
+    EXPECT_EQ(batches, 1u);
+    EXPECT_EQ(NetManager::getInstance().token(), "T1");
+    EXPECT_EQ(std::count(log.errors.begin(), log.errors.end(),
+                         "game server: the answer to 1043 holds a login result, though it answers no login; "
+                         "refused"),
+              1);
+    ASSERT_TRUE(settled) << "the game is still logging in";
+    host->advance(1);
+    EXPECT_TRUE(exits.empty());
+    endGame();
+}
+
 const HostileInput kInputs[] = {
     {"Page", &HostileInputTest::page},
     {"ListenerClients", &HostileInputTest::listenerClients},
@@ -521,6 +553,7 @@ const HostileInput kInputs[] = {
     {"ArtSet", &HostileInputTest::artSet},
     {"Picture", &HostileInputTest::picture},
     {"Answer", &HostileInputTest::answerWithManyNames},
+    {"Login", &HostileInputTest::loginInEveryAnswer},
 };
 
 TEST_P(HostileInputTest, TheGameKeepsItsBounds) {
