@@ -103,7 +103,8 @@ class NetManager {
     // --- login state ---------------------------------------------------------------
     static bool isNetReachable();
     // Logs in (1034) unless offline or a login is on its way; the answer runs
-    // the login handler, then the block (when given) gets the answer data or the error.
+    // the login handler, then the block (when given) gets the answer data or
+    // the error. A login result in any other answer is refused.
     void login(Block block = nullptr);
     // Ends the login on its way (with net_error; its answer is not taken),
     // forgets the login pair; waiting GETs end with net_error.

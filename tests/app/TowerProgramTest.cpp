@@ -68,14 +68,15 @@ ProgramRun runProgram(const std::string& args, const std::string& environment = 
     return run;
 }
 
-// The tower program running beside the test, its report read as it comes
-// (standard error joins it); killed at the end of the test if still running.
+// The tower program running beside the test (with these variables added to
+// its environment), its report read as it comes (standard error joins it);
+// killed at the end of the test if still running.
 class RunningTower {
   public:
-    explicit RunningTower(const std::string& args) {
+    explicit RunningTower(const std::string& args, const std::string& environment = {}) {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) return;
-        std::string command = "exec " + std::string(TOWER_PROGRAM) + " " + args + " 2>&1";
+        std::string command = environment + " exec " + std::string(TOWER_PROGRAM) + " " + args + " 2>&1";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
@@ -583,6 +584,30 @@ TEST_F(TowerProgramTest, TheStepReportListsTheWindowsTurnsAtItsEnd) {
     EXPECT_GT(at, 0);
     EXPECT_GT(started, 0);
     EXPECT_GT(longestLine, sceneLine) << "the report comes when the game has ended";
+}
+
+// SIGTERM ends the window's game as the player's close of the window does,
+// after the task at hand (here the signal may come before the game's first
+// turn): the program says so, and the next start takes the save as the
+// game's own.
+TEST_F(TowerProgramTest, SigtermEndsTheWindowAsAQuit) {
+    XDisplay display;
+    if (!display.ok()) GTEST_SKIP() << "no X display to open a window on: " << display.error();
+    writeTowerSave();
+    endGame();
+    RunningTower tower("--home " + home.path().string(),
+                       "SDL_AUDIODRIVER=dummy WAYLAND_DISPLAY= DISPLAY=" + display.name());
+    ASSERT_TRUE(tower.readUntil("tables: "));
+    ProgramRun run = tower.end(SIGTERM, 20);
+    EXPECT_EQ(run.status, 128 + SIGTERM);
+    EXPECT_FALSE(run.has("running headless"));
+    EXPECT_TRUE(run.has("tower: ended by SIGTERM, as when the player quits"));
+
+    startAgain(static_cast<double>(std::time(nullptr)) + 1);
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(onScreen(XMLInfo::getInfo(JsonData::kChangedSaveText)));
+    EXPECT_EQ(scene()->floorCount(), 4);
+    EXPECT_EQ(scene()->menuBar()->coins(), 1234);
 }
 
 // Without an audio device the window's game plays on, silent, and says so
