@@ -521,8 +521,9 @@ void HostileInputTest::answerWithManyNames() {
 // It logs in once (one login, one data-file check, one follow-up batch),
 // plays on, and ends.
 void HostileInputTest::loginInEveryAnswer() {
-    server.addToEveryAnswer(testserver::GameServer::kLogin,
-                            platform::Value::Dictionary{{"token", "T1"}, {"u_id", "42"}, {"PHPSESSID", "S1"}});
+    server.addToEveryAnswer(
+        testserver::GameServer::kLogin,
+        platform::Value::Dictionary{{"token", "T1"}, {"u_id", "42"}, {"PHPSESSID", "S1"}});
     LogCapture log;
     writeTowerSave();
     start();

@@ -364,7 +364,8 @@ TEST_F(NetManagerLoginTest, ALoginResultInAnotherAnswerIsRefused) {
         LogCapture log;
         std::vector<Value> got;
         net().answerForTests({ActionGetBalance}, c.body,
-                             c.block ? NetManager::Block([&](const Value& v) { got.push_back(v); }) : nullptr);
+                             c.block ? NetManager::Block([&](const Value& v) { got.push_back(v); })
+                                     : nullptr);
         EXPECT_TRUE(net().token().empty());
         EXPECT_TRUE(net().uid().empty());
         EXPECT_TRUE(net().sentRequests().empty()) << "the login's follow-up went out";
@@ -385,12 +386,14 @@ TEST_F(NetManagerLoginTest, ALoginResultInAnotherAnswerIsRefused) {
 TEST_F(NetManagerLoginTest, OneLoginAtATime) {
     net().login();
     ASSERT_TRUE(net().isLoginLoading());
-    net().answerForTests({ActionGetBalance},
-                         std::string(R"([{"action": "1034", "status": "false", "error_code": "3", "msg": "", )"
-                                     R"("data": {}}])"));
-    net().answerForTests({ActionGetBalance},
-                         std::string(R"([{"action": "1001", "status": "false", "error_code": "3", "msg": "", )"
-                                     R"("data": {}}])"));
+    net().answerForTests(
+        {ActionGetBalance},
+        std::string(R"([{"action": "1034", "status": "false", "error_code": "3", "msg": "", )"
+                    R"("data": {}}])"));
+    net().answerForTests(
+        {ActionGetBalance},
+        std::string(R"([{"action": "1001", "status": "false", "error_code": "3", "msg": "", )"
+                    R"("data": {}}])"));
     EXPECT_TRUE(net().isLoginLoading());
     net().sendRequest(Value(), ActionGetNotices);
     ASSERT_TRUE(settle());
