@@ -41,9 +41,10 @@ int WindowRun::run(std::ostream& out) {
         host_->runLoop().performAfter(
             options_.seconds, this, "quit", [this] { host_->quit(); }, platform::RunLoopMode::Common);
     }
-    // A signal quits as the player does: the loop ends after its turn.
+    // A signal quits as the player does: the loop ends after the task at
+    // hand, however many wait behind it.
     platform::RunLoop& loop = host_->runLoop();
-    EndSignals::onReceived([this, &loop] { loop.post([this] { host_->quit(); }); });
+    EndSignals::onReceived([this] { host_->quitFromAnyThread(); });
     // The heap's free pages go back to the system now and then: what a closed
     // panel or an animation let go of leaves the window's memory, however the
     // heap is cut up around what stays.

@@ -313,7 +313,6 @@ void NetManager::handleActionError(int action, const Value& element) {
     const Value& data = element["data"];
     switch (action) {
     case ActionSinaLogin:
-        loginLoading_ = false;
         ControllerSetup::socialServices().logOut(kSina);
         scene().showMessage("登录失败,此设备已经绑定过其他微博，请登录最初绑定的微博!", nullptr);
         break;

@@ -332,10 +332,19 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
     // say) is refused.
     std::unordered_set<int> answered;
     std::size_t repeated = 0;
+    bool refusedLogin = false;
     Value absent;
     for (Value& element : *answer->mutableArray()) {
         if (!element.isDictionary()) continue;
         int action = element["action"].intValue();
+        // A login result is taken only as the answer to the login on its
+        // way: in any other answer it would log in again.
+        if (action == ActionLogin && !pending.isLogin()) {
+            if (!std::exchange(refusedLogin, true))
+                Log::error("game server: the answer to " + actionText(pending.actions) +
+                           " holds a login result, though it answers no login; refused");
+            continue;
+        }
         if (!answered.insert(action).second) {
             ++repeated;
             continue;
@@ -428,9 +437,7 @@ void NetManager::requestFailed(Pending& pending, const HttpClient::Result& resul
     if (Block block = std::exchange(pending.block, nullptr))
         block(netErrorAnswer(what, result.status != 0 ? static_cast<int>(result.status) : -1));
     failItem(pending, "net_error");
-    int action = pending.firstAction();
-    if (action == ActionLogin || action == ActionSinaLogin) loginLoading_ = false;
-    if (action == ActionLogin) loginFailed(transport);
+    if (pending.isLogin()) loginFailed(transport);
 }
 
 // --- login --------------------------------------------------------------------------------------
@@ -450,7 +457,16 @@ void NetManager::login(Block block) {
 
 void NetManager::logout() {
     token_.clear();
+    // The login on its way ends too: its answer, when it comes, is not taken.
+    Block loginBlock;
+    for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+        if (!it->second->isLogin()) continue;
+        loginBlock = std::move(it->second->block);
+        pending_.erase(it);
+        break;
+    }
     loginFailed(false);
+    if (loginBlock) loginBlock(netErrorAnswer("net_error", -1));
 }
 
 void NetManager::shutdown() {

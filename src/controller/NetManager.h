@@ -101,9 +101,11 @@ class NetManager {
     // --- login state ---------------------------------------------------------------
     static bool isNetReachable();
     // Logs in (1034) unless offline or a login is on its way; the answer runs
-    // the login handler, then the block (when given) gets the answer data or the error.
+    // the login handler, then the block (when given) gets the answer data or
+    // the error. A login result in any other answer is refused.
     void login(Block block = nullptr);
-    // Ends any login, forgets the login pair; waiting GETs end with net_error.
+    // Ends the login on its way (with net_error; its answer is not taken),
+    // forgets the login pair; waiting GETs end with net_error.
     void logout();
     const std::string& token() const { return token_; }
     const std::string& PHPSESSID() const { return phpsessid_; }
@@ -203,7 +205,8 @@ class NetManager {
         Options options;
         bool itemDone = false; // the item was called (or handed to the one who calls it)
 
-        bool isLogin() const { return !actions.empty() && actions.front() == ActionLogin; }
+        // The login: the one POST of 1034, which login() alone sends, one at a time.
+        bool isLogin() const { return post && actions.size() == 1 && actions.front() == ActionLogin; }
         int firstAction() const { return actions.empty() ? 0 : actions.front(); }
     };
     struct Parked {

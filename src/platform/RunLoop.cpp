@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -141,16 +142,25 @@ void RunLoop::fire(ItemMap::iterator it) {
     schedule(timer);
 }
 
-bool RunLoop::runPosted() {
+bool RunLoop::runPosted(const std::function<bool()>* interrupted) {
     std::deque<std::function<void()>> tasks;
     {
         std::lock_guard lock(mutex_);
         tasks.swap(posted_);
     }
-    for (auto& task : tasks) {
-        if (task) task();
+    const bool any = !tasks.empty();
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        if (interrupted != nullptr && (*interrupted)()) {
+            // The rest go back ahead of what was posted meanwhile.
+            std::lock_guard lock(mutex_);
+            tasks.erase(tasks.begin(), tasks.begin() + static_cast<std::ptrdiff_t>(i));
+            std::move(posted_.begin(), posted_.end(), std::back_inserter(tasks));
+            posted_.swap(tasks);
+            return i > 0;
+        }
+        if (tasks[i]) tasks[i]();
     }
-    return !tasks.empty();
+    return any;
 }
 
 RunLoop::ItemMap::iterator RunLoop::nextEligible(std::int64_t limit) {
@@ -160,7 +170,7 @@ RunLoop::ItemMap::iterator RunLoop::nextEligible(std::int64_t limit) {
     return items_.end();
 }
 
-bool RunLoop::runDue() {
+bool RunLoop::runDue(const std::function<bool()>* interrupted) {
     // Only what is due when the turn starts; work added meanwhile waits for the next turn.
     std::vector<Key> due;
     std::int64_t now = nowMicros();
@@ -171,6 +181,7 @@ bool RunLoop::runDue() {
     for (const Key& key : due) {
         auto it = items_.find(key);
         if (it == items_.end() || !eligible(it->second.mode)) continue; // cancelled, or the mode changed
+        if (interrupted != nullptr && (*interrupted)()) break;
         fire(it);
         ran = true;
     }
@@ -198,6 +209,12 @@ void RunLoop::advance(double seconds) {
 bool RunLoop::runReady() {
     bool ran = runPosted();
     return runDue() || ran;
+}
+
+bool RunLoop::runReady(const std::function<bool()>& interrupted) {
+    bool ran = runPosted(&interrupted);
+    if (interrupted()) return ran;
+    return runDue(&interrupted) || ran;
 }
 
 std::optional<double> RunLoop::secondsUntilNextDue() {

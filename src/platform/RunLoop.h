@@ -65,6 +65,11 @@ class RunLoop {
     void runOnce();
     // Runs the posted tasks and the items due now, without waiting; true when anything ran.
     bool runReady();
+    // The same, looking at `interrupted` before each task or item: once it
+    // holds, the rest wait for the next turn in their places (the posted
+    // tasks ahead of those posted meanwhile). For a host that must see a
+    // quit between two of a long queue of tasks.
+    bool runReady(const std::function<bool()>& interrupted);
     // Seconds until the next item that may run in the current mode is due: 0 when one is
     // overdue or a task is posted, nothing when nothing is scheduled. For hosts that wait
     // on their own event queue between turns.
@@ -99,8 +104,9 @@ class RunLoop {
     void schedule(const std::shared_ptr<Timer>& timer);
     void unschedule(Timer& timer);
     void fire(ItemMap::iterator it);
-    bool runPosted();
-    bool runDue();
+    // Both stop before the next task or item once `interrupted` (when given) holds.
+    bool runPosted(const std::function<bool()>* interrupted = nullptr);
+    bool runDue(const std::function<bool()>* interrupted = nullptr);
     ItemMap::iterator nextEligible(std::int64_t limit);
 
     Clock& clock_;

@@ -145,6 +145,8 @@ class HostileInputTest : public AppTest, public ::testing::WithParamInterface<Ho
     void save();
     // A game host that never answers a connect.
     void busyGameHost();
+    // A login result in every answer.
+    void loginInEveryAnswer();
 
   protected:
     // A row that logs in sets `withBrowser` before the game starts: the
@@ -779,6 +781,37 @@ void HostileInputTest::busyGameHost() {
     endGame();
 }
 
+// A server that puts its login result into every answer: the game takes
+// the one that answers its login and refuses the rest, a line each answer.
+// It logs in once (one login, one data-file check, one follow-up batch),
+// plays on, and ends.
+void HostileInputTest::loginInEveryAnswer() {
+    server.addToEveryAnswer(
+        testserver::GameServer::kLogin,
+        platform::Value::Dictionary{{"token", "T1"}, {"u_id", "42"}, {"PHPSESSID", "S1"}});
+    LogCapture log;
+    writeTowerSave();
+    start();
+    const bool settled = settle();
+    std::size_t checks = 0, batches = 0;
+    for (const testserver::GameRequest& request : server.requests()) {
+        checks += request.actions == std::vector<std::string>{"1043"} ? 1 : 0;
+        batches += request.actions.size() > 5 ? 1 : 0;
+    }
+    EXPECT_EQ(server.loginCount(), 1);
+    EXPECT_EQ(checks, 1u);
+    EXPECT_EQ(batches, 1u);
+    EXPECT_EQ(NetManager::getInstance().token(), "T1");
+    EXPECT_EQ(std::count(log.errors.begin(), log.errors.end(),
+                         "game server: the answer to 1043 holds a login result, though it answers no login; "
+                         "refused"),
+              1);
+    ASSERT_TRUE(settled) << "the game is still logging in";
+    host->advance(1);
+    EXPECT_TRUE(exits.empty());
+    endGame();
+}
+
 const HostileInput kInputs[] = {
     {"Page", &HostileInputTest::page},
     {"ListenerClients", &HostileInputTest::listenerClients},
@@ -790,6 +823,7 @@ const HostileInput kInputs[] = {
     {"Looks", &HostileInputTest::looks},
     {"Save", &HostileInputTest::save},
     {"Reachability", &HostileInputTest::busyGameHost},
+    {"Login", &HostileInputTest::loginInEveryAnswer},
 };
 
 TEST_P(HostileInputTest, TheGameKeepsItsBounds) {

@@ -708,6 +708,30 @@ TEST_F(TowerProgramTest, TheStepReportListsTheWindowsTurnsAtItsEnd) {
     EXPECT_GT(longestLine, sceneLine) << "the report comes when the game has ended";
 }
 
+// SIGTERM ends the window's game as the player's close of the window does,
+// after the task at hand (here the signal may come before the game's first
+// turn): the program says so, and the next start takes the save as the
+// game's own.
+TEST_F(TowerProgramTest, SigtermEndsTheWindowAsAQuit) {
+    XDisplay display;
+    if (!display.ok()) GTEST_SKIP() << "no X display to open a window on: " << display.error();
+    writeTowerSave();
+    endGame();
+    RunningTower tower("--home " + home.path().string(),
+                       "SDL_AUDIODRIVER=dummy WAYLAND_DISPLAY= DISPLAY=" + display.name());
+    ASSERT_TRUE(tower.readUntil("tables: "));
+    ProgramRun run = tower.end(SIGTERM, 20);
+    EXPECT_EQ(run.status, 128 + SIGTERM);
+    EXPECT_FALSE(run.has("running headless"));
+    EXPECT_TRUE(run.has("tower: ended by SIGTERM, as when the player quits"));
+
+    startAgain(static_cast<double>(std::time(nullptr)) + 1);
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(onScreen(XMLInfo::getInfo(JsonData::kChangedSaveText)));
+    EXPECT_EQ(scene()->floorCount(), 4);
+    EXPECT_EQ(scene()->menuBar()->coins(), 1234);
+}
+
 // Without an audio device the window's game plays on, silent, and says so
 // in one warning line of its own: ALSA's library, which would first print
 // lines of its own about the missing card, is kept quiet. (An ALSA device

@@ -320,6 +320,103 @@ TEST_F(NetManagerLoginTest, LostLoginOnTheLoginItselfEndsItWithoutANewLogin) {
     EXPECT_EQ(net().token(), "T1");
 }
 
+// A server that puts its login result into every answer: the game takes the
+// one that answers its login and refuses the others, a line for each answer,
+// so it logs in once: one data-file check, one follow-up batch.
+TEST_F(NetManagerLoginTest, ALoginResultCountsOnlyAsTheAnswerToTheLogin) {
+    server.addToEveryAnswer(testserver::GameServer::kLogin,
+                            parse(R"({"token": "T1", "u_id": "42", "PHPSESSID": "S1"})"));
+    LogCapture log;
+    net().login();
+    EXPECT_TRUE(settle());
+    EXPECT_EQ(server.loginCount(), 1);
+    EXPECT_EQ(requestsFor(server, "1043").size(), 1u);
+    std::size_t batches = 0;
+    for (const auto& sent : net().sentRequests())
+        batches += sent.actions.size() > 5 ? 1 : 0;
+    EXPECT_EQ(batches, 1u);
+    EXPECT_EQ(net().token(), "T1");
+    EXPECT_EQ(std::count(log.errors.begin(), log.errors.end(),
+                         "game server: the answer to 1043 holds a login result, though it answers no login; "
+                         "refused"),
+              1);
+}
+
+// A login result anywhere but in the login's answer is refused, whatever it
+// says and wherever it stands, and the answer's own result goes where it
+// would have gone.
+TEST_F(NetManagerLoginTest, ALoginResultInAnotherAnswerIsRefused) {
+    const std::string login = R"({"action": "1034", "status": "true", "data": )"
+                              R"({"token": "TX", "u_id": "666", "PHPSESSID": "SX"}})";
+    const std::string balance = R"({"action": "1019", "status": "true", "data": {"money": "5"}})";
+    struct Case {
+        const char* what;
+        std::string body;
+        bool block;
+    } cases[] = {
+        {"after the result", "[" + balance + ", " + login + "]", false},
+        {"before the result", "[" + login + ", " + balance + "]", false},
+        {"before the result of a request with a block", "[" + login + ", " + balance + "]", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        netView.clear();
+        LogCapture log;
+        std::vector<Value> got;
+        net().answerForTests({ActionGetBalance}, c.body,
+                             c.block ? NetManager::Block([&](const Value& v) { got.push_back(v); })
+                                     : nullptr);
+        EXPECT_TRUE(net().token().empty());
+        EXPECT_TRUE(net().uid().empty());
+        EXPECT_TRUE(net().sentRequests().empty()) << "the login's follow-up went out";
+        if (c.block) {
+            ASSERT_EQ(got.size(), 1u);
+            EXPECT_EQ(got[0], parse(R"({"money": "5"})"));
+        } else {
+            EXPECT_EQ(netView.named("setMoney"), std::vector<std::string>{"setMoney 5"});
+        }
+        EXPECT_EQ(log.errors, std::vector<std::string>{"game server: the answer to 1019 holds a login "
+                                                       "result, though it answers no login; refused"});
+    }
+}
+
+// One login at a time: a refused login result in another answer leaves the
+// login on its way as it is, and a dropped login ends the one on its way
+// (its answer, when it comes, is not taken).
+TEST_F(NetManagerLoginTest, OneLoginAtATime) {
+    net().login();
+    ASSERT_TRUE(net().isLoginLoading());
+    net().answerForTests(
+        {ActionGetBalance},
+        std::string(R"([{"action": "1034", "status": "false", "error_code": "3", "msg": "", )"
+                    R"("data": {}}])"));
+    net().answerForTests(
+        {ActionGetBalance},
+        std::string(R"([{"action": "1001", "status": "false", "error_code": "3", "msg": "", )"
+                    R"("data": {}}])"));
+    EXPECT_TRUE(net().isLoginLoading());
+    net().sendRequest(Value(), ActionGetNotices);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(server.loginCount(), 1);
+    EXPECT_EQ(requestsFor(server, "1043").size(), 1u);
+
+    // The server takes the next login, its answer slow; the game drops it
+    // and logs in again: only the answer to the second is taken.
+    server.clearRequests();
+    const int logins = server.loginCount();
+    server.enqueueFault(GameFault::delayed(std::chrono::milliseconds(1500)));
+    net().login();
+    ASSERT_TRUE(waitUntil([&] { return server.loginCount() == logins + 1; }));
+    net().logout();
+    EXPECT_FALSE(net().isLoginLoading());
+    EXPECT_EQ(net().outstandingCount(), 0u);
+    net().login();
+    ASSERT_TRUE(waitUntil([&] { return server.loginCount() == logins + 2 && !net().isLoginLoading(); }));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(net().token(), "T" + std::to_string(logins + 2));
+    EXPECT_EQ(requestsFor(server, "1043").size(), 1u);
+}
+
 // --- every request ends in exactly one callback ------------------------------------------------------------
 
 struct FailureCase {

@@ -170,6 +170,45 @@ TEST_F(RunLoopTest, ItemsDueTogetherRunInTheOrderAdded) {
               (std::vector<std::string>{"posted", "call-b", "timer", "call-c", "call-a", "timer", "call-d"}));
 }
 
+// A turn broken off between two tasks leaves the rest where they were: the
+// next turns run them in the order they would have run, the posted ones
+// ahead of what was posted meanwhile, and no due call in a mode that may
+// not run.
+TEST_F(RunLoopTest, AnInterruptedTurnLeavesTheRestInTheirOrder) {
+    bool stop = false;
+    auto note = [&](std::string name, bool stops = false) {
+        return [this, &stop, name, stops] {
+            events.push_back(name);
+            stop = stops;
+        };
+    };
+    loop.post(note("post-1"));
+    loop.post(note("post-2", true));
+    loop.post(note("post-3"));
+    loop.performAfter(0, this, "due-1", note("due-1"));
+    loop.performAfter(0, this, "due-2", note("due-2", true));
+    loop.performAfter(0, this, "tracking", note("tracking"), RunLoopMode::Tracking);
+    loop.performAfter(0, this, "due-3", note("due-3"));
+    auto interrupted = [&] { return stop; };
+
+    EXPECT_TRUE(loop.runReady(interrupted));
+    EXPECT_EQ(events, (std::vector<std::string>{"post-1", "post-2"}));
+    loop.post(note("post-4")); // meanwhile
+    stop = false;
+    EXPECT_TRUE(loop.runReady(interrupted));
+    EXPECT_EQ(events, (std::vector<std::string>{"post-1", "post-2", "post-3", "post-4", "due-1", "due-2"}));
+    stop = false;
+    EXPECT_TRUE(loop.runReady(interrupted));
+    EXPECT_EQ(events.back(), "due-3");
+    stop = true;
+    loop.post(note("post-5"));
+    EXPECT_FALSE(loop.runReady(interrupted)) << "interrupted before the first, nothing ran";
+    stop = false;
+    EXPECT_TRUE(loop.runReady(interrupted));
+    EXPECT_EQ(events, (std::vector<std::string>{"post-1", "post-2", "post-3", "post-4", "due-1", "due-2",
+                                                "due-3", "post-5"}));
+}
+
 TEST_F(RunLoopTest, TimerCanInvalidateItselfAndOthers) {
     int self = 0;
     int other = 0;

@@ -30,6 +30,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace ui;
@@ -556,6 +557,45 @@ TEST_F(SdlHostTest, ClosingTheWindowQuits) {
     push(e);
     host->handleEvents();
     EXPECT_TRUE(host->isQuitting());
+}
+
+// A long queue of work on the run loop (the answers of many requests come
+// at once, say) does not hold a quit: the player closing the window, or a
+// signal's thread asking the game to end, while the queue runs ends the
+// loop after the task at hand, in posted tasks and due calls alike; the
+// rest of the queue is left.
+TEST_F(SdlHostTest, AQuitIsSeenBetweenTwoQueuedTasks) {
+    constexpr int kQueued = 1000, kQuitAt = 10;
+    for (bool signal : {false, true}) {
+        for (bool posted : {true, false}) {
+            SCOPED_TRACE(std::string(signal ? "a signal" : "the window closed") + " in " +
+                         (posted ? "posted tasks" : "due calls"));
+            open();
+            int ran = 0;
+            for (int i = 1; i <= kQueued; ++i) {
+                auto task = [this, &ran, signal, i] {
+                    ++ran;
+                    if (i != kQuitAt) return;
+                    if (signal) {
+                        std::thread([this] { host->quitFromAnyThread(); }).join();
+                        return;
+                    }
+                    SDL_Event quit{};
+                    quit.type = SDL_QUIT;
+                    SDL_PushEvent(&quit);
+                };
+                if (posted)
+                    host->runLoop().post(task);
+                else
+                    host->runLoop().performAfter(0, nullptr, "queued", task);
+            }
+            host->run();
+            EXPECT_TRUE(host->isQuitting());
+            EXPECT_EQ(ran, kQuitAt);
+            SDL_FlushEvent(SDL_QUIT);
+            host.reset();
+        }
+    }
 }
 
 TEST_F(SdlHostTest, ScreenshotKeyWritesTheNextFreeNumberedPng) {

@@ -144,6 +144,8 @@ Response GameServer::answer(const Request& request) {
             elements.append(element(code, "true", "0", Value::Dictionary(), &empty));
         }
     }
+    for (const auto& [code, data] : everyAnswer_)
+        elements.append(element(code, "true", "0", data, &empty));
     response = json(elements);
     response.delay = fault.delay;
     return response;
@@ -157,6 +159,11 @@ void GameServer::setData(const std::string& code, Value data) {
 void GameServer::enqueueFault(GameFault fault) {
     std::lock_guard lock(mutex_);
     faults_.push_back(std::move(fault));
+}
+
+void GameServer::addToEveryAnswer(const std::string& code, Value data) {
+    std::lock_guard lock(mutex_);
+    everyAnswer_.emplace_back(code, std::move(data));
 }
 
 std::string GameServer::token() const {

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testserver {
@@ -88,6 +89,10 @@ class GameServer {
     void setData(const std::string& code, platform::Value data);
     // Faults for the next requests, one each.
     void enqueueFault(GameFault fault);
+    // From now on every answer that is a list of results also holds this
+    // good result, after its own ones: a server that sends what it was not
+    // asked for (a login result in every answer, say).
+    void addToEveryAnswer(const std::string& code, platform::Value data);
 
     // The pair issued by the latest login ("" before the first).
     std::string token() const;
@@ -113,6 +118,7 @@ class GameServer {
     mutable std::mutex mutex_;
     std::map<std::string, platform::Value> data_;
     std::deque<GameFault> faults_;
+    std::vector<std::pair<std::string, platform::Value>> everyAnswer_;
     std::string token_;
     std::string phpsessid_;
     int logins_ = 0;

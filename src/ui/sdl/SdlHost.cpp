@@ -53,15 +53,23 @@ std::unique_ptr<SdlHost> SdlHost::open(const Options& options, platform::Clock& 
     host->compositor_ = std::make_unique<Compositor>(host->window_, options.screen, host->options_.scale);
     // A task posted from another thread wakes the sleeping loop through SDL's queue.
     host->wakeEvent_ = SDL_RegisterEvents(1);
-    if (host->wakeEvent_ != static_cast<std::uint32_t>(-1)) {
-        std::uint32_t type = host->wakeEvent_;
-        host->loop_.setWakeHook([type] {
-            SDL_Event wake{};
-            wake.type = type;
-            SDL_PushEvent(&wake);
-        });
-    }
+    if (host->wakeEvent_ != static_cast<std::uint32_t>(-1))
+        host->loop_.setWakeHook([self = host.get()] { self->wake(); });
     return host;
+}
+
+void SdlHost::wake() {
+    // However many tasks come at once, SDL's queue holds one wake-up for
+    // them: a quit in it is found at once between two of them.
+    if (wakeEvent_ == static_cast<std::uint32_t>(-1) || wakePending_.exchange(true)) return;
+    SDL_Event wake{};
+    wake.type = wakeEvent_;
+    if (SDL_PushEvent(&wake) != 1) wakePending_ = false;
+}
+
+void SdlHost::quitFromAnyThread() {
+    quitAsked_ = true;
+    wake();
 }
 
 bool SdlHost::openWindow(std::string* error) {
@@ -197,17 +205,34 @@ void SdlHost::run() {
 }
 
 void SdlHost::runDueWork() {
-    loop_.runReady();
+    lastDisplayLook_ = std::chrono::steady_clock::now(); // the events were just handled
+    loop_.runReady([this] { return quitWaiting(); });
+}
+
+bool SdlHost::quitWaiting() {
+    if (quitting_) return true;
+    if (quitAsked_) return quitting_ = true;
+    // The player's close of the window reaches SDL's queue when SDL reads
+    // the display's events; what else it reads waits there for the next turn.
+    if (auto now = std::chrono::steady_clock::now(); now - lastDisplayLook_ >= kQuitLook) {
+        lastDisplayLook_ = now;
+        SDL_PumpEvents();
+    }
+    return quitting_ = SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
 }
 
 void SdlHost::handleEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)
         handleEvent(event);
+    if (quitAsked_) quitting_ = true;
 }
 
 void SdlHost::handleEvent(const SDL_Event& event) {
-    if (event.type == wakeEvent_) return; // it only woke the loop
+    if (event.type == wakeEvent_) { // it only woke the loop
+        wakePending_ = false;
+        return;
+    }
     switch (event.type) {
     case SDL_QUIT:
         quitting_ = true;

@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/RunLoop.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -69,8 +70,11 @@ class SdlHost {
 
     // Runs the game until quit() or the player quits.
     void run();
-    // Makes run() return after the current turn.
+    // Makes run() return after the current task of the run loop.
     void quit() { quitting_ = true; }
+    // The same, safe from any thread (a signal's): run() returns as when the
+    // player closes the window, after the task at hand.
+    void quitFromAnyThread();
     bool isQuitting() const { return quitting_; }
     bool isInBackground() const { return background_; }
     bool isHidden() const { return hidden_; }
@@ -132,8 +136,16 @@ class SdlHost {
     void present();
     void hide();
     void show();
-    // One non-blocking turn of the run loop: posted tasks and whatever is due.
+    // One non-blocking turn of the run loop: posted tasks and whatever is
+    // due, up to a quit that comes meanwhile.
     void runDueWork();
+    // Whether the game is to quit now: quit() or quitFromAnyThread() was
+    // called, or the player closed the window (the display's news of it is
+    // taken in at most every kQuitLook of the loop's work). Looked at
+    // between two tasks of the run loop.
+    bool quitWaiting();
+    // Wakes the loop from its wait; one wake-up waits in SDL's queue at most.
+    void wake();
 
     Options options_;
     platform::RunLoop loop_;
@@ -149,6 +161,10 @@ class SdlHost {
     bool presented_ = false;
 
     bool quitting_ = false;
+    std::atomic<bool> quitAsked_{false};   // by quitFromAnyThread
+    std::atomic<bool> wakePending_{false}; // a wake-up is in SDL's queue
+    std::chrono::steady_clock::time_point lastDisplayLook_;
+    static constexpr std::chrono::milliseconds kQuitLook{10};
     bool background_ = false;
     bool hidden_ = false;
     bool backgroundForHiding_ = false; // hiding sent the game to the background
