@@ -9,10 +9,14 @@
 // loading queue and the main thread (1 not loaded, 2 on its way: one load
 // at a time, 3 loaded), and the image
 // once loaded (main thread only). The image cache holds the picture, within
-// its budget, while the board is open; the item only looks at it. A picture
-// larger than a notice's may be, or past what the board's pictures may take
-// decoded, is refused: it shows as one that did not load (the waiting
-// indicator at rest) and is not loaded again while the board is open.
+// its budget, while the board is open; the item only looks at it, except
+// from its arrival to the board's next layout of the open notice, which
+// places it in the row: until then the item holds it (`arrived`), so that
+// the cache does not let go of it for the pictures arriving after it in the
+// same turn. A picture larger than a notice's may be, or past what the
+// board's pictures may take decoded, is refused: it shows as one that did
+// not load (the waiting indicator at rest) and is not loaded again while
+// the board is open.
 struct NoticeImageItem {
     static constexpr int kNotLoaded = 1;
     static constexpr int kLoading = 2;
@@ -20,5 +24,6 @@ struct NoticeImageItem {
 
     std::atomic<int> state{kNotLoaded};
     std::weak_ptr<const ui::Image> image;
+    ui::ImagePtr arrived; // main thread only
     std::atomic<bool> refused{false};
 };

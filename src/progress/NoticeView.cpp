@@ -457,10 +457,15 @@ void NoticeView::loadImage(const std::string& key, const std::string& address,
             if (!self || self->picturesDropped_) return; // the board's pictures left with it
             if (image) {
                 item->state.store(NoticeImageItem::kLoaded);
-                item->image = ImageCache::keepPicture(kPictureKey + key, image);
-                if (remembered == self->currentIndex_) self->reloadViewIndex(self->currentIndex_);
+                ui::ImagePtr kept = ImageCache::keepPicture(kPictureKey + key, image);
+                item->image = kept;
+                if (remembered == self->currentIndex_) {
+                    // It shows at the next turn, once for the pictures of this one; held until then.
+                    item->arrived = std::move(kept);
+                    self->reloadSoon();
+                }
             } else if (item->refused.load() && remembered == self->currentIndex_) {
-                // Its place shows a picture that did not load, once for the refusals of this turn.
+                // Its place shows a picture that did not load, at the same reload.
                 self->reloadSoon();
             } // else failed: it is tried again at the next reload
         });
@@ -474,5 +479,9 @@ void NoticeView::reloadSoon() {
         if (!self) return;
         self->reloadPosted_ = false;
         if (!self->picturesDropped_) self->reloadViewIndex(self->currentIndex_);
+        // The row holds the pictures it shows now; the image cache, within
+        // its budget, those it does not.
+        for (const auto& [key, item] : self->noticImageCache_)
+            item->arrived.reset();
     });
 }

@@ -28,8 +28,10 @@
 // picture shows but is not kept); a kept file larger than a download may be
 // is not read. The image cache holds them, within its budget, while the
 // board is open (one it let go of loads again from its file); closing the
-// board drops the loads still waiting. A picture has one load at a time: a
-// failed one is tried again at the next reload. What one board's pictures take
+// board drops the loads still waiting. The open notice is laid out again
+// at the turn after its pictures come, once for all that came in a turn,
+// each held by its item until then (reloadSoon). A picture has one load at
+// a time: a failed one is tried again at the next reload. What one board's pictures take
 // decoded stays within kMaxDecodedPictureBytes: each picture is counted
 // once, from its header before its pixels are read, and one past the budget
 // is refused (one error line for the board's first). A refused picture
@@ -133,7 +135,8 @@ class NoticeView : public PopView, public ui::TableViewDataSource, public ui::Ta
     // The answer of 1061 for notice `index`.
     void detailArrived(int index, const std::string& key, const platform::Value& answer);
     // Lays the open notice out again at the next turn, once for all the
-    // pictures whose results came in this one.
+    // pictures whose results came in this one (the pictures that came held
+    // by their items until then), then lets go of those pictures.
     void reloadSoon();
 
     platform::Value noticeList_ = platform::Value::Array{};

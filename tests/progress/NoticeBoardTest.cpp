@@ -10,6 +10,7 @@
 #include "shell/ShellTestSupport.h"
 #include "shell/UIColorCreate.h"
 
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 
 #include "platform/AtomicFile.h"
@@ -196,6 +197,91 @@ TEST_F(NoticeBoardTest, ASecondBoardReadsThePictureFromItsFile) {
     if (const char* dir = std::getenv("TOWER_SCREENSHOT_DIR"))
         host->compositor().writePng(std::string(dir) + "/notices-text.png");
     EXPECT_TRUE(server.server().requestsFor("/pic/a.png").empty());
+}
+
+// Passes the board's rows on to its table, counting the layouts of the
+// open notice's content row.
+struct CountedLayouts : ui::TableViewDataSource {
+    explicit CountedLayouts(NoticeView& board) : board(board) {}
+    int numberOfRowsInSection(ui::TableView& table, int section) override {
+        return board.numberOfRowsInSection(table, section);
+    }
+    ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView& table,
+                                               const ui::IndexPath& indexPath) override {
+        if (indexPath.row == board.currentIndex() + 1) ++contentLayouts;
+        return board.cellForRowAtIndexPath(table, indexPath);
+    }
+    NoticeView& board;
+    int contentLayouts = 0;
+};
+
+// A notice of as many pictures as a notice shows, whose loads all end in
+// one turn: on the board's first opening (downloads), and on a second one
+// (their kept files, as after a restart). Its row is laid out again once
+// for them all, at the next turn, and every picture shows there, though
+// together they take more decoded than the image cache keeps of pictures
+// no view shows.
+TEST_F(NoticeBoardTest, PicturesArrivingInOneTurnLayTheRowOutOnce) {
+    constexpr int kSide = 120;
+    constexpr std::size_t kCount = NoticeView::kMaxElements;
+    ASSERT_GT(kCount * kSide * kSide * 4, ImageCache::kKeptBytes);
+    ASSERT_LE(kCount * kSide * kSide * 4, NoticeView::kMaxDecodedPictureBytes);
+    const std::string bytes = shelltest::pngBytes(kSide, kSide);
+    server.server().setFallback([bytes](const testserver::Request& request) {
+        return request.path.rfind("/pic/many", 0) == 0 ? testserver::Response::ok(bytes, "image/png")
+                                                       : testserver::Response::error(404);
+    });
+    Value content = Value::Array{};
+    for (std::size_t i = 0; i < kCount; ++i)
+        content.append(element(2, server.gameHost() + "/pic/many" + std::to_string(i) + ".png"));
+    server.setData("1060",
+                   Value::Dictionary{{"list", Value::Array{notice("11", "新楼开张")}}, {"new", content}});
+    auto pictureRequests = [this] {
+        std::vector<testserver::Request> all = server.server().requests();
+        return static_cast<std::size_t>(
+            std::count_if(all.begin(), all.end(), [](const testserver::Request& request) {
+                return request.path.rfind("/pic/many", 0) == 0;
+            }));
+    };
+    struct Opening {
+        const char* what;
+        std::size_t downloads;
+    };
+    for (const Opening& opening : {Opening{"the first opening", kCount}, Opening{"a second opening", 0}}) {
+        SCOPED_TRACE(opening.what);
+        server.server().clearRequests();
+        // The board's loads wait behind this one until it has queued them all.
+        auto gate = std::make_shared<std::promise<void>>();
+        std::shared_future<void> opened = gate->get_future().share();
+        NoticeView::imageQueue().async([opened] { opened.wait_for(std::chrono::seconds(10)); });
+        std::shared_ptr<NoticeView> board = openBoard();
+        gate->set_value();
+        ASSERT_TRUE(board);
+        CountedLayouts counted(*board);
+        board->tableView()->setDataSource(&counted);
+        NoticeView::imageQueue().waitIdle();
+
+        host->runLoop().runReady(); // the turn the pictures come in
+        EXPECT_EQ(counted.contentLayouts, 0);
+        host->runLoop().runReady();
+        EXPECT_EQ(counted.contentLayouts, 1);
+        EXPECT_EQ(board->tableView()->rectForRowAtIndexPath({0, 1}).size.height,
+                  10 + kCount * (kSide / 2 + 12));
+        std::size_t shown = 0;
+        if (auto cell = board->contentCell())
+            for (const ui::ViewPtr& view : cell->contentView()->subviews())
+                shown += std::dynamic_pointer_cast<ui::ImageView>(view) ? 1 : 0;
+        EXPECT_EQ(shown, kCount);
+        EXPECT_TRUE(indicators(*board).empty());
+        // None was let go of before it showed, to be loaded again.
+        drainPictures();
+        EXPECT_EQ(counted.contentLayouts, 1);
+        EXPECT_EQ(pictureRequests(), opening.downloads);
+        board->tableView()->setDataSource(board.get());
+        board->onClose();
+        board.reset();
+        host->advance(1);
+    }
 }
 
 TEST_F(NoticeBoardTest, BadAnswersAndPicturesLeaveAUsableBoard) {
