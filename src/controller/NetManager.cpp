@@ -240,6 +240,9 @@ void NetManager::sendPostRequest(const Value& data, int action, Block block, con
         if (block) block(netErrorAnswer("没有网络", -1));
         hideWaiting();
         if (showsFailureTip(options)) tellNetworkFailure();
+        // The network went since the login looked: it ends as a failed one,
+        // so that the next request logs in again.
+        if (action == ActionLogin) loginFailed(true);
         return;
     }
     if (token_.empty() && action != ActionLogin) {
@@ -443,7 +446,12 @@ void NetManager::requestFailed(Pending& pending, const HttpClient::Result& resul
 // --- login --------------------------------------------------------------------------------------
 
 void NetManager::login(Block block) {
-    if (!serverReachable() || loginLoading_) return;
+    if (loginLoading_) return;
+    if (!serverReachable()) {
+        // The requests that waited for a login end as a failed login's do.
+        loginFailed(true);
+        return;
+    }
     loginLoading_ = true;
     token_.clear();
     GameConvert& controller = GameConvert::getInstance();

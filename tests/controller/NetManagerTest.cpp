@@ -417,6 +417,46 @@ TEST_F(NetManagerLoginTest, OneLoginAtATime) {
     EXPECT_EQ(requestsFor(server, "1043").size(), 1u);
 }
 
+// The network goes while a request starts the login: at the login's look at
+// it, or between that look and the login's request. The login ends as a
+// failed one, the request that waited for it ends with it, and the next
+// request logs in again.
+TEST_F(NetManagerLoginTest, ALoginThatFindsTheNetworkGoneEndsAsFailed) {
+    // Whether the internet can be reached: yes to the first `looks` questions, no after.
+    class GoneAfter final : public platform::Reachability {
+      public:
+        explicit GoneAfter(int looks) : looks_(looks) {}
+        bool isInternetReachable() override { return looks_-- > 0; }
+        bool isWifiReachable() override { return isInternetReachable(); }
+        bool isHostReachable(const std::string&) override { return isInternetReachable(); }
+
+      private:
+        int looks_;
+    };
+    for (int looks : {1, 2}) {
+        SCOPED_TRACE(looks == 1 ? "gone at the login's look" : "gone at the login's request");
+        GoneAfter gone(looks);
+        ControllerSetup setup = ControllerSetup::current();
+        setup.reachability = &gone;
+        ControllerSetup::install(setup);
+
+        int ended = 0;
+        net().sendRequest(Value(), ActionGetNotices, [&ended](const Value& answer) {
+            EXPECT_TRUE(answer.contains("net_error")) << answer.toJson();
+            ++ended;
+        });
+        EXPECT_FALSE(net().isLoginLoading());
+        EXPECT_EQ(ended, 1) << "the request that waited for the login ends with it";
+
+        setup.reachability = &reachability;
+        ControllerSetup::install(std::move(setup));
+        net().sendRequest(Value(), ActionGetNotices);
+        ASSERT_TRUE(settle());
+        EXPECT_FALSE(net().token().empty()) << "the next request logs in";
+        net().logout();
+    }
+}
+
 // --- every request ends in exactly one callback ------------------------------------------------------------
 
 struct FailureCase {
