@@ -12,9 +12,39 @@
 //   - Picture: the recommended apps' icons. Real: eight 114 x 114 icons.
 //     Largest: one such icon and seven 4096 x 4096 pictures of a few KB each
 //     (64 MiB apiece once decoded), the eight rows the panel shows at once.
+//   - Text/Message: the login's batch, whose first result (the server's copy
+//     of the save, 1012) failed with a message, shown at the top of the
+//     screen. Real: a sentence. Largest: 15 MB of text.
+//   - Text/Alerts: at login, a server reward (1053) and the update prompt
+//     (1049), each in an alert. Real: a sentence each. Largest: a reward's
+//     message as long as the login's batch can hold within 16 MiB, and a
+//     prompt of 15 MB.
+//   - Text/Notice: the notice board, opened from its button beside the tower
+//     (1060), then its second notice (1061). Real: three notices of a few
+//     paragraphs. Largest: 100 titles of 156 KB, then 200 paragraphs of 78 KB.
+//   - Login: every answer of the game server after the login's own. Real:
+//     as the server sends them. Largest: each also holds a login result (1034).
+//   - Looks: the look shop from the player card (1013), then again with the
+//     game server gone, from the list the game kept. Real: four looks of a
+//     few fields. Largest: 200 looks of 2,990 numbers each (1.2 MB).
+//   - Save/Text, Save/Dictionary: the server's copy of the save in the
+//     login's batch (1012 "game_data"), as a text or as a dictionary. Real:
+//     the small tower's own save. Largest: 15 MB of text, its residents
+//     repeated, each a friend's with the friend's name: 900,000 values in the
+//     text (the most a text the game reads may hold, less a tenth), 540,000
+//     in the dictionary (the most an answer may hold, less a tenth).
+//   - NoticeImages: the notice board's first notice with pictures. Real:
+//     three 240 x 160 pictures between paragraphs. Largest: 200 pictures,
+//     each a 1 x 1 picture padded to the most a notice picture may be (4 MiB).
+//   - Reachability: the game host. Real: the benchmark's server. Largest: a
+//     local port that listens and takes no connection (BusyPort).
 #include "testserver/GameServer.h"
 #include "testserver/Pages.h"
 #include "testserver/TestServer.h"
+
+#include "../tests/ui/PngStreams.h"
+
+#include "progress/NoticeView.h"
 
 #include "ui/Image.h"
 
@@ -23,6 +53,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -30,15 +61,37 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace bench::hostile {
 
-enum class Kind { Answer, Page, Picture };
+enum class Kind {
+    Answer,
+    Page,
+    Picture,
+    Message,
+    Alerts,
+    Notice,
+    Login,
+    Looks,
+    SaveText,
+    SaveDictionary,
+    NoticeImages,
+    Reachability
+};
+
+constexpr Kind kKinds[] = {Kind::Answer,   Kind::Page,           Kind::Picture,      Kind::Message,
+                           Kind::Alerts,   Kind::Notice,         Kind::Login,        Kind::Looks,
+                           Kind::SaveText, Kind::SaveDictionary, Kind::NoticeImages, Kind::Reachability};
 
 // The names of the answer's rows in the benchmark's output.
 inline const char* nameOf(Kind kind) {
@@ -49,8 +102,33 @@ inline const char* nameOf(Kind kind) {
         return "Page";
     case Kind::Picture:
         return "Picture";
+    case Kind::Message:
+        return "Text/Message";
+    case Kind::Alerts:
+        return "Text/Alerts";
+    case Kind::Notice:
+        return "Text/Notice";
+    case Kind::Login:
+        return "Login";
+    case Kind::Looks:
+        return "Looks";
+    case Kind::SaveText:
+        return "Save/Text";
+    case Kind::SaveDictionary:
+        return "Save/Dictionary";
+    case Kind::NoticeImages:
+        return "NoticeImages";
+    case Kind::Reachability:
+        return "Reachability";
     }
     return "";
+}
+
+// The kinds whose input comes in the answers to the login and what follows
+// it: the server holds those answers until the game's own start is over.
+inline bool comesAtLogin(Kind kind) {
+    return kind == Kind::Answer || kind == Kind::Message || kind == Kind::Alerts || kind == Kind::Login ||
+           kind == Kind::SaveText || kind == Kind::SaveDictionary;
 }
 
 constexpr int kAnswerNames = 150000;
@@ -61,37 +139,54 @@ constexpr const char* kNewerVersion = "7";
 constexpr int kIconSide = 114;
 constexpr int kBombSide = 4096;
 constexpr int kIcons = 8;
+constexpr std::size_t kMessageBytes = 15000000;
+constexpr std::size_t kPromptBytes = 15000000;
+constexpr int kTitles = 100;
+constexpr std::size_t kTitleBytes = 156000;
+constexpr int kParagraphs = 200;
+constexpr std::size_t kParagraphBytes = 78000;
+constexpr int kLooks = 200;
+constexpr int kLookNumbers = 2990;
+constexpr std::size_t kSaveBytes = 15000000;
+constexpr int kNoticePictures = 200;
+constexpr int kRealNoticePictures = 3;
+// What the login's batch holds besides the reward's message, at most.
+constexpr std::size_t kBatchRest = 64 * 1024;
 
 // The PNG bytes of a surface, which it adopts.
 inline std::string pngOf(cairo_surface_t* surface) {
     return ui::Image::fromSurface(surface)->pngData().value_or("");
 }
 
-// An app's icon as the app's maker draws one: a rounded square in a
-// gradient of its own colour, a ring on it.
-inline std::string iconPng(int index) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kIconSide, kIconSide);
+// A picture as an artist draws one: a rounded rectangle in a gradient of
+// its own colour (`hue` from 0 to 1), a ring on it.
+inline std::string drawnPng(int width, int height, double hue) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(surface);
-    const double hue = index / static_cast<double>(kIcons);
-    cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, kIconSide, kIconSide);
+    cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, width, height);
     cairo_pattern_add_color_stop_rgb(fill, 0, 0.9, 0.3 + 0.6 * hue, 0.2);
     cairo_pattern_add_color_stop_rgb(fill, 1, 0.2, 0.4, 0.9 - 0.6 * hue);
-    const double r = 20, s = kIconSide;
+    const double r = 20, w = width, h = height;
     cairo_new_sub_path(cr);
-    cairo_arc(cr, s - r, r, r, -M_PI / 2, 0);
-    cairo_arc(cr, s - r, s - r, r, 0, M_PI / 2);
-    cairo_arc(cr, r, s - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, w - r, r, r, -M_PI / 2, 0);
+    cairo_arc(cr, w - r, h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, r, h - r, r, M_PI / 2, M_PI);
     cairo_arc(cr, r, r, r, M_PI, 3 * M_PI / 2);
     cairo_close_path(cr);
     cairo_set_source(cr, fill);
     cairo_fill(cr);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
     cairo_set_line_width(cr, 9);
-    cairo_arc(cr, s / 2, s / 2, s / 4, 0, 2 * M_PI);
+    cairo_arc(cr, w / 2, h / 2, std::min(w, h) / 4, 0, 2 * M_PI);
     cairo_stroke(cr);
     cairo_pattern_destroy(fill);
     cairo_destroy(cr);
     return pngOf(surface);
+}
+
+// An app's icon as the app's maker draws one.
+inline std::string iconPng(int index) {
+    return drawnPng(kIconSide, kIconSide, index / static_cast<double>(kIcons));
 }
 
 // A picture of that size whose pixels are all blank: a few KB on the wire.
@@ -116,6 +211,14 @@ inline std::string realPage() {
     return page + "</body></html>\n";
 }
 
+// A text of `bytes` bytes (or a few more) as the game server's Chinese texts read.
+inline std::string longText(std::size_t bytes) {
+    std::string text;
+    text.reserve(bytes + 64);
+    for (int i = 0; text.size() < bytes; ++i)
+        text += "第" + std::to_string(i) + "条：新楼层开放，欢迎入住云塔。";
+    return text;
+}
 
 // The entries of the check's "list" for the names the game asked about:
 // each at the version it sent, the newer table marked.
@@ -146,14 +249,116 @@ inline std::string manyCheckEntries() {
     return out;
 }
 
+// One paragraph (1) or picture (2) of a notice.
+inline platform::Value noticeElement(int type, const std::string& content) {
+    return platform::Value::Dictionary{{"type", type}, {"content", content}};
+}
+
+// The values of a value: itself, and each element and entry within.
+inline std::size_t valuesIn(const platform::Value& value) {
+    std::size_t count = 1;
+    if (value.isArray())
+        for (const platform::Value& element : value.array())
+            count += valuesIn(element);
+    if (value.isDictionary())
+        for (const auto& [key, entry] : value.dictionary())
+            count += valuesIn(entry);
+    return count;
+}
+
+// The save `real` (the text the game writes) grown to 15 MB of text and
+// `mostValues` values: its residents repeated, each one recruited from a
+// friend whose id and name (as long as makes the size) the save keeps. Less
+// when the answer, where each quote of the text is escaped, would pass what
+// the login's batch can hold; empty when `real` is no save with residents.
+inline std::string largestSave(const std::string& real, std::size_t mostValues) {
+    using platform::Value;
+    std::optional<Value> save = Value::fromJson(real);
+    if (!save || !save->isDictionary() || !(*save)["b"].isArray() || (*save)["b"].count() == 0) return {};
+    const Value residents = (*save)["b"];
+    const std::size_t perCopy = valuesIn(residents.at(0)) + 1; // the friend's name is new
+    const std::size_t copies = (mostValues - valuesIn(*save)) / perCopy;
+    // A copy without its name: the text, and its quotes, each escaped in an answer.
+    Value sample = residents.at(0);
+    sample.set("fi", "1000000000");
+    sample.set("fn", "");
+    const std::string plain = sample.toJson();
+    const std::size_t quotes = static_cast<std::size_t>(std::count(plain.begin(), plain.end(), '"'));
+    const std::size_t byText = (kSaveBytes - real.size()) / copies;
+    const std::size_t byAnswer =
+        (platform::HttpClient::kDefaultMaxBodyBytes - kBatchRest - 2 * real.size()) / copies - quotes;
+    const std::size_t nameBytes = std::min(byText, byAnswer) - plain.size() - 1;
+    std::string name;
+    while (name.size() + 3 <= nameBytes)
+        name += "云";
+    Value many = Value::Array{};
+    for (std::size_t i = 0; i < copies; ++i) {
+        Value resident = residents.at(i % residents.count());
+        resident.set("fi", std::to_string(1000000000 + i));
+        resident.set("fn", name);
+        many.append(std::move(resident));
+    }
+    save->set("b", std::move(many));
+    return save->toJson();
+}
+
+// A port of the loopback that listens and takes no connection: its queue of
+// connections is full and nobody accepts them, so a new connect is neither
+// taken nor refused and ends only at its own time-out, as with a local
+// server too busy to take more.
+class BusyPort {
+  public:
+    BusyPort() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener_, 0) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        // The queue of a listener of backlog 0 takes one connection; the
+        // others wait in vain beside it.
+        for (int i = 0; i < 3; ++i) {
+            int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            if (fd < 0) continue;
+            [[maybe_unused]] int ignored =
+                ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            fillers_.push_back(fd);
+        }
+        port_ = ntohs(address.sin_port);
+    }
+    ~BusyPort() {
+        for (int fd : fillers_)
+            ::close(fd);
+        if (listener_ >= 0) ::close(listener_);
+    }
+    BusyPort(const BusyPort&) = delete;
+    BusyPort& operator=(const BusyPort&) = delete;
+
+    // "" when the port could not be made.
+    std::string host() const { return port_ > 0 ? "http://127.0.0.1:" + std::to_string(port_) : ""; }
+
+  private:
+    int listener_ = -1;
+    int port_ = 0;
+    std::vector<int> fillers_;
+};
+
 // The game server for the benchmark, on 127.0.0.1: the login (1034) is
-// answered with a token, the data-file check (1043) and the recommended apps
-// (1028) with the kind's input, every other action with empty data. The
-// check can be held until released (so that it comes after the game's own
-// start); each path of the input notes when its answer went out.
+// answered with a token, the data-file check (1043), the recommended apps
+// (1028), the notice board (1060, 1061), the look shop (1013) and the
+// login's batch with the kind's input, every other action with empty data,
+// as the real game server answers. The answers that follow the login can be
+// held until released (so that they come after the game's own start); each
+// path of the input notes when its answer went out. The server can go away
+// (`goOffline`): every connection to the game endpoint then drops.
 class InputServer {
   public:
-    InputServer(Kind kind, bool largest) : kind_(kind), largest_(largest) {}
+    // `save`: the text of the player's own save, the server's copy of it.
+    InputServer(Kind kind, bool largest, std::string save = {})
+        : kind_(kind), largest_(largest), save_(std::move(save)) {}
     ~InputServer() {
         release();
         server_.stop();
@@ -161,14 +366,14 @@ class InputServer {
     InputServer(const InputServer&) = delete;
     InputServer& operator=(const InputServer&) = delete;
 
-    // Serves the input; false when no port could be bound or the bundle's
-    // table is missing.
-    bool start(bool holdCheck) {
-        held_ = holdCheck;
+    // Serves the input; false when no port could be bound, the bundle's
+    // table is missing or the save is none.
+    bool start(bool holdAfterLogin) {
+        held_ = holdAfterLogin;
         std::ifstream in(std::filesystem::path(TOWER_BUNDLE_DIR) / kNewerTable, std::ios::binary);
         std::string table((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (table.empty() || !server_.start()) return false;
-        if (kind_ == Kind::Answer && largest_) manyEntries_ = manyCheckEntries();
+        if (!prepare()) return false;
         server_.handle(testserver::GameServer::kPath,
                        [this](const testserver::Request& request) { return answer(request); });
         server_.handle(std::string("/xml/") + kNewerTable, [this, table](const testserver::Request&) {
@@ -191,56 +396,250 @@ class InputServer {
                 });
             }
         }
+        if (kind_ == Kind::NoticeImages) {
+            const std::string padded = pngtest::storedRgbaPng(1, 1, NoticeView::kMaxPictureBytes);
+            for (int i = 0; i < pictureCount(); ++i) {
+                const std::string body = largest_ ? padded : drawnPng(240, 160, i / 3.0);
+                server_.handle(picturePath(i), [this, body](const testserver::Request&) {
+                    noteSent();
+                    return testserver::Response::ok(body, "image/png");
+                });
+            }
+        }
         return true;
     }
 
     std::string host() const { return server_.baseUrl(); }
-    // Lets the held check go out.
+    // Lets the held answers go out.
     void release() {
         std::lock_guard lock(mutex_);
         held_ = false;
         changed_.notify_all();
+    }
+    // From now on every connection to the game endpoint drops: the game server is gone.
+    void goOffline() {
+        std::lock_guard lock(mutex_);
+        offline_ = true;
     }
     // When the input's first answer went out; none yet.
     std::optional<std::chrono::steady_clock::time_point> sentAt() const {
         std::lock_guard lock(mutex_);
         return sent_;
     }
+    // Waits up to `bound` for the input's first answer to go out.
+    std::optional<std::chrono::steady_clock::time_point> waitSent(std::chrono::milliseconds bound) const {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, bound, [this] { return sent_.has_value(); });
+        return sent_;
+    }
     // Waits up to `bound` until that path was asked for `count` times.
     bool asked(const std::string& path, std::size_t count, std::chrono::milliseconds bound) const {
         return server_.requestsFor(path, count, bound).size() >= count;
     }
-    bool askedForAction(const std::string& code, std::chrono::milliseconds bound) const {
+    // Waits up to `bound` until the game asked for that action `count` times;
+    // when it did, the time of the last of them.
+    std::optional<std::chrono::steady_clock::time_point>
+    askedForAction(const std::string& code, std::chrono::milliseconds bound, std::size_t count = 1) const {
         auto until = std::chrono::steady_clock::now() + bound;
         for (;;) {
-            for (const testserver::Request& request : server_.requestsFor(testserver::GameServer::kPath))
-                for (const std::string& action : testserver::GameServer::decode(request).actions)
-                    if (action == code) return true;
-            if (std::chrono::steady_clock::now() >= until) return false;
+            {
+                std::lock_guard lock(mutex_);
+                auto it = actionsAsked_.find(code);
+                if (it != actionsAsked_.end() && it->second.size() >= count) return it->second[count - 1];
+            }
+            if (std::chrono::steady_clock::now() >= until) return std::nullopt;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
     static std::string iconPath(int i) { return "/icons/app" + std::to_string(i) + ".png"; }
+    static std::string picturePath(int i) { return "/notice/picture" + std::to_string(i) + ".png"; }
+    int pictureCount() const { return largest_ ? kNoticePictures : kRealNoticePictures; }
 
   private:
     void noteSent() {
         std::lock_guard lock(mutex_);
         if (!sent_) sent_ = std::chrono::steady_clock::now();
+        changed_.notify_all();
+    }
+    // Until the benchmark releases the held answers.
+    void waitReleased() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !held_; });
+    }
+
+    // Makes what the kind sends; false when the save it needs is none.
+    bool prepare() {
+        using platform::Value;
+        switch (kind_) {
+        case Kind::Answer:
+            if (largest_) manyEntries_ = manyCheckEntries();
+            break;
+        case Kind::Message:
+            message_ = largest_ ? longText(kMessageBytes) : "服务器存档读取失败，请稍后再试。";
+            break;
+        case Kind::Alerts:
+            // The reward's message fills what the batch can hold, once the rest is counted.
+            message_ = largest_ ? longText(platform::HttpClient::kDefaultMaxBodyBytes - kBatchRest)
+                                : "感谢您对云塔的支持，送上5个楼币，祝您游戏愉快！";
+            prompt_ =
+                largest_ ? longText(kPromptBytes) : "云塔新版本已发布：新增节日楼层与装修主题，快去更新吧！";
+            break;
+        case Kind::Notice: {
+            board_ = realBoard();
+            if (!largest_) {
+                detail_ =
+                    Value::Array{noticeElement(1, "新楼层“星空影院”今日开放，居民可以在这里看电影、买零食。"),
+                                 noticeElement(1, "开放首周，影院的每一场电影都会为您带来双倍金币。"),
+                                 noticeElement(1, "快去塔顶建造属于您的影院吧！")};
+                break;
+            }
+            const std::string title = longText(kTitleBytes);
+            Value list = Value::Array{};
+            for (int i = 1; i <= kTitles; ++i)
+                list.append(Value::Dictionary{{"id", std::to_string(i)}, {"title", title}});
+            board_ = Value::Dictionary{{"list", std::move(list)}, {"new", Value::Array{}}};
+            const std::string paragraph = longText(kParagraphBytes);
+            detail_ = Value::Array{};
+            for (int i = 0; i < kParagraphs; ++i)
+                detail_.append(noticeElement(1, paragraph));
+            break;
+        }
+        case Kind::NoticeImages: {
+            Value content = Value::Array{};
+            if (!largest_) content.append(noticeElement(1, "节日装修主题上线啦，看看其他住户的新家："));
+            for (int i = 0; i < pictureCount(); ++i) {
+                content.append(noticeElement(2, host() + picturePath(i)));
+                if (!largest_) content.append(noticeElement(1, "第" + std::to_string(i + 1) + "号主题。"));
+            }
+            board_ = realBoard();
+            board_.set("new", std::move(content));
+            break;
+        }
+        case Kind::Looks: {
+            auto look = [](int id, const char* coins) {
+                return Value(
+                    Value::Dictionary{{"citizenId", std::to_string(id)}, {"coins", coins}, {"gems", "0"}});
+            };
+            Value list = Value::Array{look(2, "3000"), look(3, "5000"), look(4, "8000"), look(5, "12000")};
+            if (largest_) {
+                Value numbers = Value::Array{};
+                for (int i = 0; i < kLookNumbers; ++i)
+                    numbers.append(i % 10);
+                list = Value::Array{};
+                for (int i = 0; i < kLooks; ++i) {
+                    Value entry = look(2 + i % 4, "3000");
+                    entry.set("numbers", numbers);
+                    list.append(std::move(entry));
+                }
+            }
+            looks_ = Value::Dictionary{{"list", std::move(list)}};
+            break;
+        }
+        case Kind::SaveText:
+        case Kind::SaveDictionary: {
+            // As many values as the game reads of a text, or of an answer, less a tenth.
+            const std::size_t values = kind_ == Kind::SaveText ? platform::Value::kMaxValues
+                                                               : platform::HttpClient::kDefaultMaxJsonValues;
+            std::string text = largest_ ? largestSave(save_, values * 9 / 10) : save_;
+            std::optional<Value> save = Value::fromJson(text);
+            if (!save || !save->isDictionary()) return false;
+            if (kind_ == Kind::SaveText)
+                gameData_ = std::move(text);
+            else
+                gameData_ = std::move(*save);
+            break;
+        }
+        default:
+            break;
+        }
+        return true;
+    }
+
+    // The notice board as the real server has it: three notices, the first
+    // with its content.
+    static platform::Value realBoard() {
+        using platform::Value;
+        Value list = Value::Array{Value::Dictionary{{"id", "3"}, {"title", "节日活动：装修主题限时折扣"}},
+                                  Value::Dictionary{{"id", "2"}, {"title", "新楼层“星空影院”开放"}},
+                                  Value::Dictionary{{"id", "1"}, {"title", "云塔2.0版本更新说明"}}};
+        Value content = Value::Array{noticeElement(1, "节日期间，所有装修主题八折出售。"),
+                                     noticeElement(1, "活动时间：12月20日至1月3日。")};
+        return Value::Dictionary{{"list", std::move(list)}, {"new", std::move(content)}};
+    }
+
+    // One result of the game endpoint for `code`, as the real server gives
+    // it for this kind; `carries` set when it holds the kind's input.
+    platform::Value result(const std::string& code, const testserver::GameRequest& request,
+                           bool& carries) const {
+        using platform::Value;
+        using testserver::GameServer;
+        const std::string empty;
+        const bool alone = request.actions.size() == 1;
+        Value data = Value::Dictionary{};
+        if (code == GameServer::kLogin)
+            data = Value::Dictionary{{"token", "T1"}, {"u_id", "42"}, {"PHPSESSID", "S1"}};
+        if (code == "1028" && kind_ == Kind::Picture) data = appList();
+        if (code == "1012" && !alone && kind_ == Kind::Message) {
+            carries = true;
+            return GameServer::element(code, "false", "1", Value::Dictionary{}, &message_);
+        }
+        if (code == "1012" && !alone && (kind_ == Kind::SaveText || kind_ == Kind::SaveDictionary)) {
+            carries = true;
+            data = Value::Dictionary{{"game_data", gameData_}};
+        }
+        if (code == "1053" && kind_ == Kind::Alerts) {
+            carries = true;
+            data = Value::Dictionary{
+                {"list", Value::Array{Value::Dictionary{
+                             {"id", "R1"}, {"type", "3"}, {"count", "5"}, {"message", message_}}}}};
+        }
+        if (code == "1049" && kind_ == Kind::Alerts) {
+            carries = true;
+            data =
+                Value::Dictionary{{"need_update", "1"}, {"url", host() + "/update"}, {"update_msg", prompt_}};
+        }
+        if (kind_ == Kind::Notice || kind_ == Kind::NoticeImages) {
+            if (code == "1048") data = Value::Dictionary{{"show", "1"}};
+            // The board's button opens it with an answer of its own, which brings the input.
+            if (code == "1060") data = alone ? board_ : realBoard();
+            if (code == "1060" && alone && kind_ == Kind::Notice) carries = true;
+            if (code == "1061" && kind_ == Kind::Notice)
+                data = Value::Dictionary{{"id", request.dataFor("1061")["id"]}, {"new", detail_}};
+        }
+        if (code == "1013" && kind_ == Kind::Looks) {
+            carries = true;
+            data = looks_;
+        }
+        return GameServer::element(code, "true", "0", std::move(data), &empty);
     }
 
     testserver::Response answer(const testserver::Request& request) {
         testserver::GameRequest decoded = testserver::GameServer::decode(request);
-        if (decoded.actions == std::vector<std::string>{"1043"}) return check(decoded);
-        const std::string empty;
-        platform::Value elements = platform::Value::Array{};
-        for (const std::string& code : decoded.actions) {
-            platform::Value data = platform::Value::Dictionary{};
-            if (code == testserver::GameServer::kLogin)
-                data = platform::Value::Dictionary{{"token", "T1"}, {"u_id", "42"}, {"PHPSESSID", "S1"}};
-            if (code == "1028" && kind_ == Kind::Picture) data = appList();
-            elements.append(testserver::GameServer::element(code, "true", "0", std::move(data), &empty));
+        bool offline = false;
+        {
+            std::lock_guard lock(mutex_);
+            const auto now = std::chrono::steady_clock::now();
+            for (const std::string& code : decoded.actions)
+                actionsAsked_[code].push_back(now);
+            offline = offline_;
         }
-        return testserver::Response::ok(elements.toJson(), "application/json");
+        if (offline) return testserver::Response::dropped();
+        const bool login = decoded.actions == std::vector<std::string>{testserver::GameServer::kLogin};
+        if (decoded.actions == std::vector<std::string>{"1043"}) return check(decoded);
+        bool carries = false;
+        platform::Value elements = platform::Value::Array{};
+        for (const std::string& code : decoded.actions)
+            elements.append(result(code, decoded, carries));
+        if (kind_ == Kind::Login && !login) {
+            carries = true;
+            if (largest_) elements.append(result(testserver::GameServer::kLogin, decoded, carries));
+        }
+        std::string body = elements.toJson();
+        if (carries) {
+            if (comesAtLogin(kind_)) waitReleased();
+            noteSent();
+        }
+        return testserver::Response::ok(std::move(body), "application/json");
     }
 
     // The data-file check: the game's names, and for the largest answer the
@@ -251,11 +650,15 @@ class InputServer {
             body += realCheckEntries(request.dataFor("1043")["file_name"]);
             if (largest_) body += "," + manyEntries_;
         }
-        body += "}}}]";
-        if (kind_ == Kind::Answer) {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return !held_; });
-            if (!sent_) sent_ = std::chrono::steady_clock::now();
+        body += "}}}";
+        if (kind_ == Kind::Login && largest_) {
+            bool carries = false;
+            body += "," + result(testserver::GameServer::kLogin, request, carries).toJson();
+        }
+        body += "]";
+        if (kind_ == Kind::Answer || kind_ == Kind::Login) {
+            waitReleased();
+            noteSent();
         }
         return testserver::Response::ok(std::move(body), "application/json");
     }
@@ -275,12 +678,17 @@ class InputServer {
 
     Kind kind_;
     bool largest_;
+    std::string save_;
     std::string manyEntries_;
+    std::string message_, prompt_;
+    platform::Value board_, detail_, looks_, gameData_;
     testserver::TestServer server_;
     mutable std::mutex mutex_;
-    std::condition_variable changed_;
+    mutable std::condition_variable changed_;
     bool held_ = false;
+    bool offline_ = false;
     std::optional<std::chrono::steady_clock::time_point> sent_;
+    std::map<std::string, std::vector<std::chrono::steady_clock::time_point>> actionsAsked_;
 };
 
 } // namespace bench::hostile

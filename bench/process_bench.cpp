@@ -24,15 +24,21 @@
 //     closed), and the growth between. One run each.
 //   - Hostile inputs (in a build with the tests, whose game server serves
 //     them): the window on a small tower against a game server run by the
-//     benchmark, for the largest answer, page and picture of the game's table
-//     of hostile inputs and a real one of each (HostileInputs.h), each met as
-//     a player meets it: the data-file check at login (held by the server
-//     until the game has started), the announcement page and the recommended
-//     apps' icons, opened from the settings by taps. Counters: the longest
-//     turn of the window's loop that began once the server had sent the input
-//     (TOWER_STEP_REPORT; the game's own start is left out), the process's
+//     benchmark, for the largest input of each kind of the game's table of
+//     hostile inputs and a real one (HostileInputs.h), each met as a player
+//     meets it: at login (the data-file check, a failed action's message, a
+//     reward and the update prompt, the server's copy of the save, a login
+//     result in every answer; held by the server until the game has
+//     started), the announcement page and the recommended apps' icons opened
+//     from the settings, the notice board's texts and pictures from its
+//     button, the look shop from the player card (and again from the list it
+//     kept, the server gone), and a game host that takes no connection from
+//     the start, all by taps. Counters: the longest turn of the window's loop
+//     that began once the server had sent the input (TOWER_STEP_REPORT; the
+//     game's own start is left out, but for the game host), the process's
 //     peak resident memory and the time from SIGTERM, once the game has taken
-//     in the input, to its end. One run each.
+//     in the input, to its end; the look shop's longest turn from the kept
+//     list, the notice pictures' bytes on disk. One run each.
 // Each repetition is one run; the figures to read are the minimum and the
 // median over the repetitions. `process_bench --write-home=DIR` only writes
 // the 100-floor home into DIR, for timing the program by other means; the
@@ -582,38 +588,75 @@ constexpr double settingsRowY(int row) {
     return (568 - 480) + 75 + 215 + 34 * row + 17 - (519 - 315);
 }
 
-// The steps the program reported (TOWER_STEP_REPORT) that began at or after
-// `from`: the longest one's milliseconds, 0 when none; -1 when the report
-// is not in the log.
-double longestStepFrom(const fs::path& log, std::chrono::steady_clock::time_point from) {
-    std::ifstream in(log);
-    std::vector<std::pair<double, double>> steps; // (start after main's, work), ms
-    double started = -1;
-    for (std::string line; std::getline(in, line);) {
-        double work = 0, at = 0;
-        if (std::sscanf(line.c_str(), "tower: step %lf ms at %lf ms", &work, &at) == 2)
-            steps.push_back({at, work});
-        if (std::size_t p = line.find("main started at ");
-            p != std::string::npos && line.rfind("tower: ", 0) == 0)
-            started = std::atof(line.c_str() + p + 16);
-    }
-    if (started < 0) return -1;
-    const double fromMs = (std::chrono::duration<double>(from.time_since_epoch()).count() - started) * 1000;
-    double longest = 0;
-    for (const auto& [at, work] : steps)
-        if (at >= fromMs) longest = std::max(longest, work);
-    return longest;
+// The index of a menu item by its name ("self", "setting", ...).
+std::size_t menuItem(const std::string& name) {
+    return static_cast<std::size_t>(std::find(MenuView::kNames.begin(), MenuView::kNames.end(), name) -
+                                    MenuView::kNames.begin());
 }
+
+// The centre of the player card's "更换形象" (the look shop): the card
+// stands 568 − 480 points down, the button at (33, 215) in it, 86.4 × 27.9.
+constexpr ui::Point kChangeLook{33 + 86.4 / 2, (568 - 480) + 215 + 27.9 / 2};
+
+// The centre of a button beside the tower, `index` from the top (the day's
+// mark 0, the tasks 1, the notices 2): each on a board of the art
+// "qy_alert_board.png", 2 points from the left edge, 45 down and 37 apart.
+ui::Point sideButtonCentre(int index) {
+    static const ui::Size board = [] {
+        ui::ImagePtr art = ui::Image::fromFile(std::string(TOWER_BUNDLE_DIR) + "/art/qy_alert_board.png", 2);
+        return art ? art->size() : ui::Size{40, 35};
+    }();
+    return {2 + board.width / 2, 45 + 37.0 * index + board.height / 2};
+}
+
+// The height of the centre of a title of the notice board, `row` from the
+// top of its list: the board fills the screen, its list 62 points down,
+// a title 30 points high (the open notice's content comes below its title).
+constexpr double noticeTitleY(int row) {
+    return 62 + 30 * row + 15;
+}
+
+// The turns of the window's loop the program reported (TOWER_STEP_REPORT).
+struct StepLog {
+    std::vector<std::pair<double, double>> steps; // (start, work), ms after main's start, in order
+    double started = -1;                          // main's start, s of the monotonic clock; -1: no report
+
+    static StepLog read(const fs::path& log) {
+        StepLog out;
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);) {
+            double work = 0, at = 0;
+            if (std::sscanf(line.c_str(), "tower: step %lf ms at %lf ms", &work, &at) == 2)
+                out.steps.push_back({at, work});
+            if (std::size_t p = line.find("main started at ");
+                p != std::string::npos && line.rfind("tower: ", 0) == 0)
+                out.started = std::atof(line.c_str() + p + 16);
+        }
+        return out;
+    }
+    // A time of this process's clock in ms after the program's main started.
+    double msAfterMain(std::chrono::steady_clock::time_point t) const {
+        return (std::chrono::duration<double>(t.time_since_epoch()).count() - started) * 1000;
+    }
+    // The longest turn that began at or after `fromMs`; 0 when none.
+    double longestFrom(double fromMs) const {
+        double longest = 0;
+        for (const auto& [at, work] : steps)
+            if (at >= fromMs) longest = std::max(longest, work);
+        return longest;
+    }
+};
 
 // Waits up to `bound` seconds for the process to end; when it did, the
 // most it ever had resident, in megabytes (VmHWM, read until its memory is
 // gone). Not the rusage of its end: the program is spawned sharing this
 // process's memory until it loads, and that peak would count as its own.
-std::optional<double> waitForPeak(pid_t pid, double bound) {
+std::optional<double> waitForPeak(pid_t pid, double bound, double* peakSeen = nullptr) {
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(bound);
     double peak = -1;
     for (;;) {
         peak = std::max(peak, statusMegabytes(pid, "VmHWM:"));
+        if (peakSeen != nullptr) *peakSeen = peak;
         int status = 0;
         pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid) return peak;
@@ -640,25 +683,146 @@ bool waitQuiet(pid_t pid, double bound) {
     return false;
 }
 
+// The bytes of the files under a folder, in megabytes; 0 when there is none.
+double folderMegabytes(const fs::path& folder) {
+    std::error_code ec;
+    std::uintmax_t bytes = 0;
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file(ec)) bytes += it->file_size(ec);
+    return static_cast<double>(bytes) / (1 << 20);
+}
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// The bounds of a hostile input's run, in seconds.
+constexpr double kSettle = 4; // the splash goes, the game has started (at the least)
+constexpr double kAfter = 2;  // what the input brings has come, at the least
+constexpr double kBusy = 150; // the longest the game may stay busy with the input before the row gives up
+constexpr double kEnd = 90;   // the longest the end may take after SIGTERM before the row gives up
+constexpr double kPlay = 30;  // the play after the first answer of a server that logs in again and again
+constexpr double kStartUp =
+    15; // the play from the first frame on, before the player card, against a game host
+
+// How the player met an input: `failed` says why the player could not meet
+// it (the row ends there), `busy` why the game stayed busy with it on the
+// way (the row ends the game and fails with what it saw).
+struct Meeting {
+    std::string failed, busy;
+};
+
+// What a player does to meet one kind of input once the game has started
+// (the answers at login held until now). `keptFrom` is set when the look
+// shop is asked for with the game server gone.
+Meeting meetInput(hostile::InputServer& server, hostile::Kind kind, pid_t pid,
+                  std::optional<Clock::time_point>& keptFrom) {
+    using hostile::Kind;
+    const auto waitSent = [&server](double seconds) {
+        return server.waitSent(
+            std::chrono::duration_cast<milliseconds>(std::chrono::duration<double>(seconds)));
+    };
+    if (hostile::comesAtLogin(kind)) {
+        server.release();
+        if (kind == Kind::Answer) {
+            // The check's table is fetched once the game has taken in the answer.
+            if (!server.asked(std::string("/xml/") + hostile::kNewerTable, 1,
+                              std::chrono::duration_cast<milliseconds>(std::chrono::duration<double>(kBusy))))
+                return {"the game did not take in the data-file check", {}};
+            return {};
+        }
+        if (!waitSent(10)) return {"the answers after the login did not go out", {}};
+        return {};
+    }
+    GameWindow window(display().name(), "tower");
+    if (!window.ok()) return {"no window named tower", {}};
+    switch (kind) {
+    case Kind::Page:
+    case Kind::Picture: {
+        const bool page = kind == Kind::Page;
+        tapMenuItem(window, menuItem("setting")); // 设置
+        std::this_thread::sleep_for(milliseconds(2500));
+        window.wheelDown(160, 320, 6);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        window.tap(160, settingsRowY(page ? 4 : 3)); // the announcement, or the recommended apps
+        const bool asked =
+            page ? server.asked("/view/cooperation.php", 1, milliseconds(10000))
+                 : server.asked(hostile::InputServer::iconPath(hostile::kIcons - 1), 1, milliseconds(10000));
+        if (!asked) return {page ? "the announcement did not open" : "the recommended apps did not open", {}};
+        return {};
+    }
+    case Kind::Notice:
+    case Kind::NoticeImages: {
+        const ui::Point button = sideButtonCentre(2);
+        window.tap(button.x, button.y); // the notices' button; the login's batch asked for the board once
+        if (!server.askedForAction("1060", milliseconds(10000), 2))
+            return {"the notice board did not open", {}};
+        if (kind == Kind::NoticeImages) {
+            // Every picture of the first notice is on its way (one at a time).
+            server.asked(hostile::InputServer::picturePath(server.pictureCount() - 1), 1,
+                         std::chrono::duration_cast<milliseconds>(std::chrono::duration<double>(kBusy)));
+            if (!waitSent(1)) return {"no picture of the notice board was asked for", {}};
+            return {};
+        }
+        std::this_thread::sleep_for(std::chrono::duration<double>(kAfter));
+        if (!waitQuiet(pid, kBusy)) return {{}, "the notice board's titles kept the game busy"};
+        window.tap(160, noticeTitleY(0)); // the first notice, open, closes
+        std::this_thread::sleep_for(milliseconds(1200));
+        window.tap(160, noticeTitleY(1)); // the second opens
+        if (!server.askedForAction("1061", milliseconds(10000)))
+            return {"the second notice did not open", {}};
+        return {};
+    }
+    case Kind::Looks: {
+        tapMenuItem(window, menuItem("self")); // the player card
+        std::this_thread::sleep_for(milliseconds(2500));
+        window.tap(kChangeLook.x, kChangeLook.y);
+        if (!server.askedForAction("1013", milliseconds(10000))) return {"the look shop did not open", {}};
+        if (!waitSent(10)) return {"the looks on sale did not go out", {}};
+        std::this_thread::sleep_for(std::chrono::duration<double>(kAfter));
+        if (!waitQuiet(pid, kBusy)) return {{}, "the look shop kept the game busy"};
+        // The game server goes away; the shop opens again from the list the game kept.
+        window.tap(160, closeButtonY());
+        std::this_thread::sleep_for(milliseconds(1500));
+        server.goOffline();
+        window.tap(kChangeLook.x, kChangeLook.y);
+        keptFrom = server.askedForAction("1013", milliseconds(10000), 2);
+        if (!keptFrom) return {"the look shop did not open again", {}};
+        return {};
+    }
+    default:
+        return {};
+    }
+}
+
 // One kind of hostile input, real or largest, as a player meets it in the
-// window on a small tower: the answer at login (the server holds it until
-// the game's start is over), the page from the settings' row, the icons in
-// the recommended apps' panel opened from the settings. Read from the log
-// and the process's end:
+// window on a small tower: the answers at login (the server holds them
+// until the game's start is over), the page from the settings' row, the
+// icons in the recommended apps' panel opened from the settings, the notice
+// board from its button beside the tower, the look shop from the player
+// card (then again from what it kept, the game server gone), the game host
+// from the start. Read from the log and the process's end:
 //   - longest_step_ms: the longest turn of the window's loop (its events,
 //     due work and drawing between two waits) that began once the server had
 //     sent the input, as the program reports it (TOWER_STEP_REPORT): the
 //     game's own start, which is not the input's doing, is left out; what
 //     the player's taps opened around it (the panel that shows it) is in,
-//     the same for the real input as for the largest;
+//     the same for the real input as for the largest. For the game host,
+//     every turn of the loop from its first on, the game's start included:
+//     the first turn puts up the first frame (the splash), and what the
+//     start does on the way (a connect to the host) holds it; for the server
+//     that logs in again and again, the turns from its first answer on (the
+//     player plays for 30 s, then quits) to the end;
 //   - peak_rss_mb: the process's peak resident memory over the whole run;
-//   - end_ms: from SIGTERM, once the game has taken in the input (waitQuiet),
-//     to the process's end.
+//   - end_ms: from SIGTERM, once the game has taken in the input (waitQuiet,
+//     or after the fixed play of the two above), to the process's end;
+//   - kept_step_ms (Looks): the longest turn once the shop was asked for with
+//     the game server gone, which shows the list kept in the home;
+//   - disk_mb (NoticeImages): what Documents/notice_image holds at the end.
+// A row whose game stays busy with the input for kBusy s, or does not end
+// within kEnd s of SIGTERM, fails with what it saw.
 void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) {
-    constexpr double kSettle = 4;    // the splash goes, the game has started (at the least)
-    constexpr double kAfter = 2;     // what the input brings has come, at the least
-    constexpr double kLongest = 600; // the longest the game may take over the answer
-    using std::chrono::milliseconds;
+    using hostile::Kind;
     if (!display().ok()) {
         state.SkipWithError(("no X display: " + display().error()).c_str());
         return;
@@ -672,15 +836,25 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
         std::error_code ec;
         fs::remove_all(home, ec);
         fs::copy(hostileHome(), home, fs::copy_options::recursive, ec);
-        hostile::InputServer server(kind, largest);
-        if (!server.start(kind == hostile::Kind::Answer)) {
+        std::ifstream saved(home / "Documents" / "info.json", std::ios::binary);
+        hostile::InputServer server(
+            kind, largest,
+            std::string((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>()));
+        if (!server.start(hostile::comesAtLogin(kind))) {
             state.SkipWithError("the benchmark's server did not start");
             break;
         }
-        writeHostSettings(home / "settings.json", server.host());
-        auto start = std::chrono::steady_clock::now();
+        std::optional<hostile::BusyPort> busy;
+        if (kind == Kind::Reachability && largest) busy.emplace();
+        const std::string host = busy ? busy->host() : server.host();
+        if (host.empty()) {
+            state.SkipWithError("no busy port could be made");
+            break;
+        }
+        writeHostSettings(home / "settings.json", host);
+        auto start = Clock::now();
         pid_t pid = spawnProgram({"--home", home.string(), "--settings", (home / "settings.json").string(),
-                                  "--run", std::to_string(kLongest + 60)},
+                                  "--run", std::to_string(kBusy + kEnd + 300)},
                                  {"DISPLAY=" + display().name(), "TOWER_STEP_REPORT=1"});
         if (pid == 0) {
             state.SkipWithError("the program did not start");
@@ -691,77 +865,91 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
             waitForPeak(pid, 10);
             s.SkipWithError((why + ": " + tail(folders().log)).c_str());
         };
-        // The game has started once it sent the login's batch (the
-        // announcement's version, 1048, is in it) and its splash has gone.
-        if (!server.askedForAction("1048", std::chrono::seconds(60))) {
-            stop("the game did not log in", state);
-            break;
-        }
-        const auto settled = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                         std::chrono::duration<double>(kSettle));
-        std::this_thread::sleep_until(
-            std::max(settled, std::chrono::steady_clock::now() + std::chrono::seconds(2)));
-        if (kind == hostile::Kind::Answer) {
-            server.release();
-            // The check's table is fetched once the game has taken in the answer.
-            if (!server.asked(
-                    std::string("/xml/") + hostile::kNewerTable, 1,
-                    std::chrono::duration_cast<milliseconds>(std::chrono::duration<double>(kLongest)))) {
-                stop("the game did not take in the data-file check", state);
-                break;
-            }
-        } else {
+        std::string trouble; // what kept the game from taking in the input
+        std::optional<Clock::time_point> keptFrom;
+        if (kind == Kind::Reachability) {
+            // The game starts, then the player opens the player card, which
+            // asks the game server, and quits a second later.
+            auto until = Clock::now() + std::chrono::seconds(60);
+            while (!GameWindow(display().name(), "tower").ok() && Clock::now() < until)
+                std::this_thread::sleep_for(milliseconds(100));
+            std::this_thread::sleep_for(std::chrono::duration<double>(kStartUp));
             GameWindow window(display().name(), "tower");
             if (!window.ok()) {
                 stop("no window named tower", state);
                 break;
             }
-            const bool page = kind == hostile::Kind::Page;
-            const auto* setting =
-                std::find(MenuView::kNames.begin(), MenuView::kNames.end(), std::string("setting"));
-            tapMenuItem(window, static_cast<std::size_t>(setting - MenuView::kNames.begin())); // 设置
-            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-            window.wheelDown(160, 320, 6);
+            tapMenuItem(window, menuItem("self"));
             std::this_thread::sleep_for(std::chrono::seconds(1));
-            window.tap(160, settingsRowY(page ? 4 : 3)); // the announcement, or the recommended apps
-            const bool asked = page ? server.asked("/view/cooperation.php", 1, milliseconds(10000))
-                                    : server.asked(hostile::InputServer::iconPath(hostile::kIcons - 1), 1,
-                                                   milliseconds(10000));
-            if (!asked) {
-                stop(page ? "the announcement did not open" : "the recommended apps did not open", state);
+        } else {
+            // The game has started once it sent the login's batch (the
+            // announcement's version, 1048, is in it) and its splash has gone.
+            if (!server.askedForAction("1048", std::chrono::seconds(60))) {
+                stop("the game did not log in", state);
                 break;
             }
+            const auto settled =
+                start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kSettle));
+            std::this_thread::sleep_until(std::max(settled, Clock::now() + std::chrono::seconds(2)));
+            const Meeting met = meetInput(server, kind, pid, keptFrom);
+            if (!met.failed.empty()) {
+                stop(met.failed, state);
+                break;
+            }
+            trouble = met.busy;
+            if (trouble.empty() && kind == Kind::Login) {
+                std::this_thread::sleep_until(*server.sentAt() + std::chrono::duration_cast<Clock::duration>(
+                                                                     std::chrono::duration<double>(kPlay)));
+            } else if (trouble.empty()) {
+                std::this_thread::sleep_for(std::chrono::duration<double>(kAfter));
+                if (!waitQuiet(pid, kBusy))
+                    trouble = "the game was still busy " + std::to_string(static_cast<int>(kBusy)) + " s on";
+            }
         }
-        std::this_thread::sleep_for(std::chrono::duration<double>(kAfter));
-        if (!waitQuiet(pid, kLongest)) {
-            stop("the game was still busy", state);
-            break;
-        }
-        auto ending = std::chrono::steady_clock::now();
+        auto ending = Clock::now();
         kill(pid, SIGTERM);
-        std::optional<double> peak = waitForPeak(pid, kLongest);
-        auto ended = std::chrono::steady_clock::now();
+        double peakSeen = -1;
+        std::optional<double> peak = waitForPeak(pid, kEnd, &peakSeen);
+        auto ended = Clock::now();
+        char figures[160];
         if (!peak) {
-            stop("the game did not end", state);
+            kill(pid, SIGKILL);
+            waitForPeak(pid, 10);
+            std::snprintf(figures, sizeof figures,
+                          "the game did not end within %.0f s of SIGTERM (peak %.0f MB%s%s)", kEnd, peakSeen,
+                          trouble.empty() ? "" : "; ", trouble.c_str());
+            state.SkipWithError(figures);
             break;
         }
-        const std::optional<std::chrono::steady_clock::time_point> sent = server.sentAt();
-        const double longest = sent ? longestStepFrom(folders().log, *sent) : -1;
-        if (longest < 0) {
+        const StepLog steps = StepLog::read(folders().log);
+        const std::optional<Clock::time_point> sent = server.sentAt();
+        if (steps.started < 0 || (kind != Kind::Reachability && !sent)) {
             state.SkipWithError(("no step report: " + tail(folders().log)).c_str());
+            break;
+        }
+        const double from = kind == Kind::Reachability ? 0 : steps.msAfterMain(*sent);
+        const double longest = steps.longestFrom(from);
+        const double endMs = std::chrono::duration<double, std::milli>(ended - ending).count();
+        if (!trouble.empty()) {
+            std::snprintf(figures, sizeof figures, "%s: longest step %.0f ms, peak %.0f MB, end %.0f ms",
+                          trouble.c_str(), longest, *peak, endMs);
+            state.SkipWithError(figures);
             break;
         }
         state.SetIterationTime(std::chrono::duration<double>(ended - start).count());
         state.counters["longest_step_ms"] = longest;
         state.counters["peak_rss_mb"] = *peak;
-        state.counters["end_ms"] = std::chrono::duration<double, std::milli>(ended - ending).count();
+        state.counters["end_ms"] = endMs;
+        if (keptFrom) state.counters["kept_step_ms"] = steps.longestFrom(steps.msAfterMain(*keptFrom));
+        if (kind == Kind::NoticeImages)
+            state.counters["disk_mb"] = folderMegabytes(home / "Documents" / NoticeView::kImageFolder);
     }
     std::error_code ec;
     fs::remove_all(home, ec);
 }
 
 void registerHostileInputs() {
-    for (hostile::Kind kind : {hostile::Kind::Answer, hostile::Kind::Page, hostile::Kind::Picture}) {
+    for (hostile::Kind kind : hostile::kKinds) {
         for (bool largest : {false, true}) {
             std::string name =
                 std::string("BM_HostileInput/") + hostile::nameOf(kind) + (largest ? "/largest" : "/real");
