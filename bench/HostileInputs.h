@@ -37,11 +37,12 @@
 //     three 240 x 160 pictures between paragraphs. Largest: 200 pictures,
 //     each a 1 x 1 picture padded to the most a notice picture may be (4 MiB).
 //   - Reachability: the game host. Real: the benchmark's server. Largest: a
-//     local port that listens and takes no connection (BusyPort).
+//     local port that listens and takes no connection (UnansweringPort).
 #include "testserver/GameServer.h"
 #include "testserver/Pages.h"
 #include "testserver/TestServer.h"
 
+#include "../tests/platform/UnansweringPort.h"
 #include "../tests/ui/PngStreams.h"
 
 #include "progress/NoticeView.h"
@@ -67,10 +68,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace bench::hostile {
 
@@ -301,50 +298,6 @@ inline std::string largestSave(const std::string& real, std::size_t mostValues) 
     save->set("b", std::move(many));
     return save->toJson();
 }
-
-// A port of the loopback that listens and takes no connection: its queue of
-// connections is full and nobody accepts them, so a new connect is neither
-// taken nor refused and ends only at its own time-out, as with a local
-// server too busy to take more.
-class BusyPort {
-  public:
-    BusyPort() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(listener_, 0) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        // The queue of a listener of backlog 0 takes one connection; the
-        // others wait in vain beside it.
-        for (int i = 0; i < 3; ++i) {
-            int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-            if (fd < 0) continue;
-            [[maybe_unused]] int ignored =
-                ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-            fillers_.push_back(fd);
-        }
-        port_ = ntohs(address.sin_port);
-    }
-    ~BusyPort() {
-        for (int fd : fillers_)
-            ::close(fd);
-        if (listener_ >= 0) ::close(listener_);
-    }
-    BusyPort(const BusyPort&) = delete;
-    BusyPort& operator=(const BusyPort&) = delete;
-
-    // "" when the port could not be made.
-    std::string host() const { return port_ > 0 ? "http://127.0.0.1:" + std::to_string(port_) : ""; }
-
-  private:
-    int listener_ = -1;
-    int port_ = 0;
-    std::vector<int> fillers_;
-};
 
 // The game server for the benchmark, on 127.0.0.1: the login (1034) is
 // answered with a token, the data-file check (1043), the recommended apps

@@ -844,9 +844,9 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
             state.SkipWithError("the benchmark's server did not start");
             break;
         }
-        std::optional<hostile::BusyPort> busy;
+        std::optional<UnansweringPort> busy;
         if (kind == Kind::Reachability && largest) busy.emplace();
-        const std::string host = busy ? busy->host() : server.host();
+        const std::string host = busy ? (busy->port() > 0 ? "http://" + busy->address() : "") : server.host();
         if (host.empty()) {
             state.SkipWithError("no busy port could be made");
             break;
