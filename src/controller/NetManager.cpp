@@ -11,6 +11,7 @@
 #include "platform/Url.h"
 #include "platform/UserDefaults.h"
 
+#include <algorithm>
 #include <functional>
 #include <unordered_set>
 #include <utility>
@@ -58,6 +59,23 @@ std::string actionText(const std::vector<int>& actions) {
         text += std::to_string(action);
     }
     return text;
+}
+
+// Results the game server adds to an answer of its own accord: the game
+// asks for none of them (gems given, the data files, the version check,
+// gifts, a save to restore, a Sina Weibo login).
+bool comesUnasked(int action) {
+    switch (action) {
+    case ActionSinaLogin:
+    case ActionAddGems:
+    case ActionGetDataFiles:
+    case ActionCheckVersion:
+    case ActionGetGifts:
+    case ActionGetRestoreSave:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool isFalseStatus(const Value& status) {
@@ -336,6 +354,17 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
     std::unordered_set<int> answered;
     std::size_t repeated = 0;
     bool refusedLogin = false;
+    std::vector<int> unasked;
+    // One line for them all, whichever way the answer ends.
+    auto noteUnasked = [&unasked, &pending] {
+        if (unasked.empty()) return;
+        constexpr std::size_t kNamed = 8;
+        const std::size_t count = unasked.size();
+        unasked.resize(std::min(count, kNamed));
+        Log::error("game server: the answer to " + actionText(pending.actions) + " holds " +
+                   std::to_string(count) + " result(s) of actions it was not asked for (" + actionText(unasked) +
+                   (count > kNamed ? "-..." : "") + "); refused");
+    };
     Value absent;
     for (Value& element : *answer->mutableArray()) {
         if (!element.isDictionary()) continue;
@@ -348,11 +377,19 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
                            " holds a login result, though it answers no login; refused");
             continue;
         }
+        // Any other result is taken only as the answer to a request of the
+        // game's for it (a reset of the save, a visit, a data-file check...).
+        if (!comesUnasked(action) &&
+            std::find(pending.actions.begin(), pending.actions.end(), action) == pending.actions.end()) {
+            unasked.push_back(action);
+            continue;
+        }
         if (!answered.insert(action).second) {
             ++repeated;
             continue;
         }
         if (isFalseStatus(element["status"])) {
+            noteUnasked();
             serverError(pending, element);
             return;
         }
@@ -361,12 +398,14 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
         if (firstData == nullptr) firstData = &data;
         if (pending.block) {
             if (action == ActionLogin && pending.isLogin()) handleLogin(data);
+            noteUnasked();
             std::exchange(pending.block, nullptr)(data);
             callItem(pending, data);
             return;
         }
         handleAnswer(action, data, pending);
     }
+    noteUnasked();
     if (repeated > 0)
         Log::error("game server: the answer to " + actionText(pending.actions) + " repeats results of " +
                    std::to_string(repeated) + " action(s) it already gave; only the first of each is taken");

@@ -380,6 +380,51 @@ TEST_F(NetManagerLoginTest, ALoginResultInAnotherAnswerIsRefused) {
     }
 }
 
+// Any other result is taken only as the answer to a request that asked for
+// it: a reset of the server's data or a visit in the answer to the balance
+// is refused, all in one line, and the balance goes where it would have
+// gone; what the server gives of its own accord (gems) is taken.
+TEST_F(NetManagerLoginTest, AResultOfAnActionNotAskedForIsRefused) {
+    const std::string reset = R"({"action": "1023", "status": "true", "data": {}})";
+    const std::string visit = R"({"action": "1024", "status": "true", "data": {"game_data": ""}})";
+    const std::string failedVisit = R"({"action": "1024", "status": "false", "error_code": "-1", "msg": "x"})";
+    const std::string balance = R"({"action": "1019", "status": "true", "data": {"money": "5"}})";
+    const std::string gems = R"({"action": "1009", "status": "true", "data": {"add_gems": "3"}})";
+    struct Case {
+        const char* what;
+        std::string body;
+        bool block;
+    } cases[] = {
+        {"around the result", "[" + reset + ", " + balance + ", " + visit + ", " + gems + "]", false},
+        {"before the result of a request with a block", "[" + reset + ", " + visit + ", " + balance + "]", true},
+        {"a failure of another action", "[" + failedVisit + ", " + balance + "]", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        netView.clear();
+        LogCapture log;
+        std::vector<Value> got;
+        net().answerForTests({ActionGetBalance}, c.body,
+                             c.block ? NetManager::Block([&](const Value& v) { got.push_back(v); })
+                                     : nullptr);
+        EXPECT_TRUE(netView.named("showMessage").empty()) << "the answer to the balance reset the save";
+        EXPECT_EQ(net().outstandingCount(), 0u);
+        if (c.block) {
+            ASSERT_EQ(got.size(), 1u);
+            EXPECT_EQ(got[0], parse(R"({"money": "5"})"));
+        } else {
+            EXPECT_EQ(netView.named("setMoney"), std::vector<std::string>{"setMoney 5"});
+        }
+        ASSERT_EQ(log.errors.size(), 1u) << log.allText();
+        EXPECT_EQ(log.errors[0], std::string("game server: the answer to 1019 holds ") +
+                                     (c.body.find(reset) != std::string::npos ? "2 result(s) of actions it was "
+                                                                                "not asked for (1023-1024)"
+                                                                              : "1 result(s) of actions it was "
+                                                                                "not asked for (1024)") +
+                                     "; refused");
+    }
+}
+
 // One login at a time: a refused login result in another answer leaves the
 // login on its way as it is, and a dropped login ends the one on its way
 // (its answer, when it comes, is not taken).
