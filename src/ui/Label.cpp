@@ -31,6 +31,11 @@ void Label::sizeToFit() {
     setFrame(f);
 }
 
+std::string_view Label::laidOutText() const {
+    if (text_.empty()) return {};
+    return layout().text();
+}
+
 // Text wider or taller than the bounds stands out of them.
 Rect Label::drawingBounds() const {
     Rect b = bounds();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 
 namespace ui {
@@ -39,6 +40,9 @@ class Label : public View {
     // Resizes the label to its text, keeping the origin (wrapping within the
     // current width when more than one line is allowed).
     void sizeToFit();
+    // The text as laid out in the bounds: the whole text, or what the bounds
+    // can show of a longer one, cut with TextLayout::kCutMark.
+    std::string_view laidOutText() const;
 
     void drawRect(Canvas& canvas) override;
     bool drawsContent() const override { return true; }

@@ -10,14 +10,22 @@
 #include <pango/pango.h>
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ui {
 
 // Text laid out by pango, ready to measure or draw. Positions are relative
 // to the layout's top-left corner; the lines are aligned within `width`.
+//
+// Every text the game shows or measures is laid out here, and no layout
+// takes more of a text than its box can show (`maxBytesShown`): a longer
+// text, a server's message of megabytes say, is laid out cut between two
+// characters with kCutMark where it was cut, and costs what its place can
+// show. What a box shows of a text that fits is the same whole or cut.
 class TextLayout {
   public:
     struct Options {
@@ -34,6 +42,38 @@ class TextLayout {
 
     TextLayout(const std::string& text, const Font& font, const Color& color, const Options& options);
     TextLayout(const AttributedString& text, const Options& options);
+
+    // What a cut text shows where the rest was left out.
+    static constexpr std::string_view kCutMark = "…";
+    // A box side that sets no limit (below 0) counts as this many points:
+    // more than any screen shows of a text at once, two screens of a
+    // scrolling text.
+    static constexpr double kUnboundedSide = 2048;
+    // The most bytes a line holds for each em of its width (an em: the
+    // font's size): an "i" is about a quarter of an em wide, a letter with
+    // an accent takes two bytes, a Chinese character three for a whole em.
+    // kLineEndBytes more take the line's end and a character wider than the box.
+    static constexpr double kBytesPerEm = 8;
+    static constexpr std::size_t kLineEndBytes = 16;
+    // The most of a text any box lays out, however large.
+    static constexpr std::size_t kMaxBytes = 64 * 1024;
+    // The bytes of a text that a box of `options` can show at most, at
+    // `fontSize` points (the smallest size in the text): a line for each em
+    // of its height (lines are taller than that) and one more, which
+    // truncation looks at, or the lines it is given when fewer; each line
+    // kBytesPerEm for each em of its width, and kLineEndBytes; kMaxBytes at most.
+    static std::size_t maxBytesShown(const Options& options, double fontSize);
+    // The text laid out in a box that shows at most `maxBytes` of it: a
+    // longer one cut between two characters, with kCutMark at its end; for
+    // head truncation, which shows the end of the text, its first character,
+    // kCutMark and its end; for middle truncation, which shows both ends,
+    // kCutMark in its middle.
+    static std::string cut(std::string_view text, std::size_t maxBytes, LineBreakMode lineBreak);
+    // The text laid out, kCutMark included when it was cut.
+    std::string_view text() const;
+    // The most bytes of text one layout took since the start (or since resetForTests).
+    static std::size_t mostBytesLaidOut();
+    static void resetForTests();
     ~TextLayout();
     TextLayout(const TextLayout&) = delete;
     TextLayout& operator=(const TextLayout&) = delete;
