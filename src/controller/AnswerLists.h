@@ -45,6 +45,26 @@ inline platform::Value firstValuesOf(const platform::Value& list, std::size_t mo
     return out;
 }
 
+// The same, moving the entries out of the list rather than copying them
+// (an entry may hold megabytes of text).
+inline platform::Value firstValuesOf(platform::Value&& list, std::size_t most, std::string_view what) {
+    if (platform::Value::Array* all = list.mutableArray()) {
+        if (all->size() > most) {
+            refuseTheRest(all->size(), most, what);
+            all->resize(most);
+        }
+        return std::move(list);
+    }
+    if (!list.isDictionary()) return platform::Value::Array{};
+    const platform::Value::Dictionary& all = list.dictionary();
+    if (all.size() > most) refuseTheRest(all.size(), most, what);
+    platform::Value::Array out;
+    out.reserve(std::min(all.size(), most));
+    for (std::size_t i = 0; i < all.size() && i < most; ++i)
+        out.push_back(std::move(*list.find(all[i].first)));
+    return out;
+}
+
 // Truncates, in place, the list under `key` of a dictionary answer to its
 // first `most` entries (when it is a longer array), as firstOf does.
 inline void keepFirstOf(platform::Value& answer, std::string_view key, std::size_t most, std::string_view what) {
