@@ -25,7 +25,8 @@ namespace ui {
 // takes more of a text than its box can show (`maxBytesShown`): a longer
 // text, a server's message of megabytes say, is laid out cut between two
 // characters with kCutMark where it was cut, and costs what its place can
-// show. What a box shows of a text that fits is the same whole or cut.
+// show. The cut lies past what the box shows: a text looks the same cut or
+// whole (a test compares the pixels).
 class TextLayout {
   public:
     struct Options {
@@ -42,12 +43,15 @@ class TextLayout {
 
     TextLayout(const std::string& text, const Font& font, const Color& color, const Options& options);
     TextLayout(const AttributedString& text, const Options& options);
+    ~TextLayout();
+    TextLayout(const TextLayout&) = delete;
+    TextLayout& operator=(const TextLayout&) = delete;
 
     // What a cut text shows where the rest was left out.
     static constexpr std::string_view kCutMark = "…";
     // A box side that sets no limit (below 0) counts as this many points:
-    // more than any screen shows of a text at once, two screens of a
-    // scrolling text.
+    // more than the screen (320 × 568) shows of a text at once, over three
+    // screens of a scrolling text.
     static constexpr double kUnboundedSide = 2048;
     // The most bytes a line holds for each em of its width (an em: the
     // font's size): an "i" is about a quarter of an em wide, a letter with
@@ -74,9 +78,6 @@ class TextLayout {
     // The most bytes of text one layout took since the start (or since resetForTests).
     static std::size_t mostBytesLaidOut();
     static void resetForTests();
-    ~TextLayout();
-    TextLayout(const TextLayout&) = delete;
-    TextLayout& operator=(const TextLayout&) = delete;
 
     // Loads the fonts on a thread of its own, at once, so that the first
     // text laid out later finds them ready (or waits for them): the font
