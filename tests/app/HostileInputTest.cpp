@@ -545,11 +545,11 @@ void expectLaidOutWithinItsBounds(const ui::Label& label, const std::string& sta
 // reward's message of nearly the 16 MiB an answer may hold and an update
 // prompt of 15 MB at login, each in an alert; the 15 MB message of a
 // failed action (the notices asked for from the settings), in the
-// notification at the top; the notice board's 100 titles
-// of 156 KB, and a notice of 200 paragraphs of 78 KB fetched at its
-// title's tap. Every label lays out only what its bounds show, ending with
-// the cut mark, and no text the game lays out anywhere (its measures
-// included) goes past the most any box lays out.
+// notification at the top; the notice board's 100 titles of 156 KB, and a
+// notice of 200 paragraphs of 78 KB fetched at its title's tap. Every label
+// lays out only what its bounds show, ending with the cut mark; the notice
+// shows the paragraphs its room for text holds; no text the game lays out
+// anywhere (its measures included) goes past the most any box lays out.
 void HostileInputTest::texts() {
     using platform::Value;
     const std::size_t rest = 64 * 1024; // what the login's batch holds besides the reward
@@ -642,11 +642,19 @@ void HostileInputTest::texts() {
     ASSERT_EQ(board->newList().count(), 200u);
     ui::TableViewCellPtr content = board->contentCell();
     ASSERT_NE(content, nullptr);
-    std::size_t checked = 0;
-    for (const ui::ViewPtr& view : content->contentView()->subviews())
-        if (const auto* label = dynamic_cast<const ui::Label*>(view.get()); label && checked++ < 3)
-            expectLaidOutWithinItsBounds(*label, start, "paragraph " + std::to_string(checked));
-    EXPECT_EQ(checked, 200u);
+    // The paragraphs that the notice's room for text holds, each within its own.
+    std::size_t shownParagraphs = 0;
+    double textHeight = 0;
+    for (const ui::ViewPtr& view : content->contentView()->subviews()) {
+        if (const auto* label = dynamic_cast<const ui::Label*>(view.get())) {
+            expectLaidOutWithinItsBounds(*label, start, "paragraph " + std::to_string(++shownParagraphs));
+            EXPECT_LE(label->frame().size.height, NoticeView::kMaxParagraphHeight);
+            textHeight += label->frame().size.height;
+        }
+    }
+    EXPECT_GT(shownParagraphs, 0u);
+    EXPECT_LT(shownParagraphs, 200u);
+    EXPECT_LE(textHeight, NoticeView::kMaxTextHeight + 20) << "the room and at most a line";
     host->advance(0.5);
     shoot("hostile-texts-notice");
 
