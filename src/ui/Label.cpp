@@ -12,6 +12,13 @@ Label::Label() {
     setUserInteractionEnabled(false);
 }
 
+void Label::setText(const std::string& text) {
+    if (text.size() <= 2 * TextLayout::kMaxBytes)
+        updateField(text_, text);
+    else
+        updateField(text_, TextLayout::cut(text, 2 * TextLayout::kMaxBytes, LineBreakMode::MiddleTruncation));
+}
+
 Size Label::sizeThatFits(Size box) const {
     if (text_.empty()) return {0, 0};
     TextLayout::Options o;

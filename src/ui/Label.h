@@ -23,7 +23,10 @@ class Label : public View {
     Label();
 
     const std::string& text() const { return text_; }
-    void setText(const std::string& text) { updateField(text_, text); }
+    // A text longer than twice TextLayout::kMaxBytes is kept as its two
+    // ends with the cut mark between: all that a layout of it takes, in any
+    // bounds and with any truncation.
+    void setText(const std::string& text);
     const Font& font() const { return font_; }
     void setFont(const Font& font) { updateField(font_, font); }
     const Color& textColor() const { return textColor_; }

@@ -528,9 +528,10 @@ std::string longText(std::size_t bytes) {
     return text;
 }
 
-// A label that shows one of the long texts lays out no more of it than its
-// bounds can show: the text's start, cut with the mark.
+// A label that shows one of the long texts holds its ends and lays out no
+// more of it than its bounds can show: the text's start, cut with the mark.
 void expectLaidOutWithinItsBounds(const ui::Label& label, const std::string& start, const std::string& what) {
+    EXPECT_LE(label.text().size(), 2 * ui::TextLayout::kMaxBytes + ui::TextLayout::kCutMark.size()) << what;
     const std::string_view laidOut = label.laidOutText();
     const std::size_t bound = ui::TextLayout::maxBytesShown(
         ui::TextLayout::Options::box(label.bounds().size, label.numberOfLines(), label.textAlignment(),

@@ -127,25 +127,34 @@ TEST(TextLayoutTest, ALongTextIsCutBetweenCharactersWithTheMark) {
         EXPECT_EQ(TextLayout::cut(c.text, c.maxBytes, c.lineBreak), c.laidOut) << c.what;
 }
 
-// A label given a megabyte lays out what its bounds can show: the start of
-// the text and the mark, and no layout of it, its measures included, takes more.
+// A label given a megabyte keeps its two ends and lays out what its
+// bounds can show: the start of the text and the mark (its end, or both,
+// under head or middle truncation), as the whole text laid out in its
+// bounds would be; no layout of it, its measures included, takes more.
 TEST(TextLayoutTest, ALabelLaysOutOnlyWhatItsBoundsShow) {
     TextLayout::resetForTests();
     std::string text;
-    while (text.size() < (1u << 20))
-        text += kLong;
+    for (int i = 0; text.size() < (1u << 20); ++i)
+        text += std::to_string(i) + kLong;
     auto label = make<Label>(Rect(0, 0, 220, 50));
     label->setFont(kBold);
     label->setNumberOfLines(0);
     label->setText(text);
-    const std::size_t bound = TextLayout::maxBytesShown(
-        TextLayout::Options::box({220, 50}, 0, TextAlignment::Left, LineBreakMode::TailTruncation),
-        kBold.size);
-    EXPECT_LT(bound, 4096u);
-    EXPECT_EQ(label->text().size(), text.size());
-    EXPECT_TRUE(label->laidOutText().ends_with(TextLayout::kCutMark));
-    EXPECT_LE(label->laidOutText().size(), bound + TextLayout::kCutMark.size());
-    EXPECT_TRUE(text.starts_with(label->laidOutText().substr(0, 200)));
+    EXPECT_LE(label->text().size(), 2 * TextLayout::kMaxBytes + TextLayout::kCutMark.size());
+    EXPECT_TRUE(text.starts_with(label->text().substr(0, TextLayout::kMaxBytes / 2)));
+    EXPECT_TRUE(text.ends_with(label->text().substr(label->text().size() - TextLayout::kMaxBytes / 2)));
+    for (LineBreakMode lineBreak :
+         {LineBreakMode::TailTruncation, LineBreakMode::HeadTruncation, LineBreakMode::MiddleTruncation}) {
+        label->setLineBreakMode(lineBreak);
+        const TextLayout::Options box =
+            TextLayout::Options::box({220, 50}, 0, TextAlignment::Left, lineBreak);
+        const std::size_t bound = TextLayout::maxBytesShown(box, kBold.size);
+        EXPECT_LT(bound, 4096u);
+        EXPECT_NE(label->laidOutText().find(TextLayout::kCutMark), std::string_view::npos);
+        EXPECT_LE(label->laidOutText().size(), bound + TextLayout::kCutMark.size());
+        EXPECT_EQ(label->laidOutText(), TextLayout(text, kBold, Color::black(), box).text());
+    }
+    label->setLineBreakMode(LineBreakMode::TailTruncation);
     EXPECT_EQ(label->sizeThatFits({220, 50}).height, 50); // measured within its box too
     TextLayout::sizeWithFont(text, kBold, {});            // one unbounded line
     EXPECT_LE(TextLayout::mostBytesLaidOut(), TextLayout::kMaxBytes + TextLayout::kCutMark.size());
