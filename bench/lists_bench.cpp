@@ -209,6 +209,31 @@ void BM_NoticePictures(benchmark::State& state) {
     noticeContent(state, true);
 }
 
+// The board opened on 100 notices whose titles are n bytes each, the first
+// notice of 200 paragraphs of n bytes each: at 52,000 bytes, the 16 MiB an
+// answer may hold; each paragraph is laid out as far as its 1000 points show.
+std::string longText(std::int64_t bytes) {
+    std::string text;
+    for (int i = 0; static_cast<std::int64_t>(text.size()) < bytes; ++i)
+        text += "第" + std::to_string(i) + "条：新楼层开放，欢迎入住云塔。The tower opens a floor. ";
+    return text;
+}
+void BM_NoticeLongTexts(benchmark::State& state) {
+    run(state, [](Game& game, std::int64_t n) {
+        const std::string text = longText(n);
+        Value list = Value::Array{}, content = Value::Array{};
+        for (int i = 0; i < 100; ++i)
+            list.append(Value::Dictionary{{"id", std::to_string(i)}, {"title", text}});
+        for (int i = 0; i < 200; ++i)
+            content.append(Value::Dictionary{{"type", 1}, {"content", text}});
+        Value info = Value::Dictionary{{"list", list}, {"new", content}};
+        return secondsOf([&] {
+            game.scene->showBoxWithInfo(info, 2041);
+            game.draw();
+        });
+    });
+}
+
 // The notice list of the login batch, kept for the notice button (1060).
 void BM_NoticesAtLogin(benchmark::State& state) {
     run(state, [](Game& game, std::int64_t n) {
@@ -370,6 +395,7 @@ void BM_OfferWallConfig(benchmark::State& state) {
 
 LIST_BENCH(BM_NoticeTitles, Arg(kReal)->Arg(kLargest));
 LIST_BENCH(BM_NoticeParagraphs, Arg(kReal)->Arg(2000)->Arg(20000));
+LIST_BENCH(BM_NoticeLongTexts, Arg(40)->Arg(1000)->Arg(52000));
 LIST_BENCH(BM_NoticePictures, Arg(kReal)->Arg(2000)->Arg(20000));
 LIST_BENCH(BM_NoticesAtLogin, Arg(kReal)->Arg(kLargest));
 LIST_BENCH(BM_RankingSkyline, Arg(kReal)->Arg(2000)->Arg(20000));

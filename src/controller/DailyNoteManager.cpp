@@ -4,12 +4,12 @@
 #include "controller/LocalTime.h"
 #include "controller/ModelGlue.h"
 #include "controller/NetManager.h"
-#include "controller/Utf8Text.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/Reachability.h"
 #include "platform/UserDefaults.h"
+#include "platform/Utf8Text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -21,6 +21,7 @@
 
 namespace fs = std::filesystem;
 using platform::Log;
+using platform::Utf8Text;
 using platform::Value;
 
 namespace {

@@ -3,7 +3,6 @@
 #include "controller/ControllerSetup.h"
 #include "controller/MainViewInterface.h"
 #include "controller/ResourceDownloader.h"
-#include "controller/Utf8Text.h"
 #include "controller/XmlData.h"
 
 #include "model/TaskManage.h"
@@ -15,10 +14,12 @@
 #include "platform/RunLoop.h"
 #include "platform/SerialQueue.h"
 #include "platform/Url.h"
+#include "platform/Utf8Text.h"
 
 namespace fs = std::filesystem;
 using platform::HttpClient;
 using platform::Log;
+using platform::Utf8Text;
 using platform::Value;
 
 namespace {

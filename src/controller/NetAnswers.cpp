@@ -512,21 +512,22 @@ void NetManager::handleGifts(const Value& data) {
 
 void NetManager::showReward() {
     while (serverReward_.count() > 0) {
-        const Value reward = serverReward_.at(serverReward_.count() - 1);
+        // Read in place: a reward's message may be megabytes.
+        const Value& reward = serverReward_.at(serverReward_.count() - 1);
         std::string id = reward["id"].stringValue();
         if (!id.empty() && isRewardIdExist(id)) {
             // Granted on this device already: only the acknowledgement is missing.
             sendRequest(object({{"id", id}}), ActionAckServerReward);
-            Value::Array rest = serverReward_.array();
-            rest.pop_back();
-            serverReward_ = std::move(rest);
+            serverReward_.mutableArray()->pop_back();
             continue;
         }
+        // Read before the message goes up, whose answer takes the reward off the list.
+        int type = rewardType(reward["type"]);
+        int count = reward["count"].intValue();
         scene().showMessage(reward["message"].stringValue(),
                             [](int button) { NetManager::getInstance().rewardAlertView(button); });
-        int type = rewardType(reward["type"]);
         int animation = type == 3 ? 3 : type == 4 ? 1 : type == 5 ? 2 : type;
-        scene().showRewardAnimation(reward["count"].intValue(), animation);
+        scene().showRewardAnimation(count, animation);
         return;
     }
 }
@@ -534,10 +535,9 @@ void NetManager::showReward() {
 void NetManager::rewardAlertView(int buttonIndex) {
     (void)buttonIndex; // any button takes the reward
     if (serverReward_.count() == 0) return;
-    const Value reward = serverReward_.at(serverReward_.count() - 1);
-    Value::Array rest = serverReward_.array();
-    rest.pop_back();
-    serverReward_ = std::move(rest);
+    Value::Array& rewards = *serverReward_.mutableArray();
+    const Value reward = std::move(rewards.back());
+    rewards.pop_back();
 
     scene().runRewardAnimation();
     UserInfo& user = General::userInfo[0];

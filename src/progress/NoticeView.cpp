@@ -359,8 +359,8 @@ void NoticeView::detailArrived(int index, const std::string& key, const platform
 
 // --- content -------------------------------------------------------------------------------
 
-ui::Size NoticeView::getLabelSize(const std::string& text) const {
-    return ui::TextLayout::sizeWithFont(text, labelFont_, {kTextWidth, 1000},
+ui::Size NoticeView::getLabelSize(const std::string& text, double room) const {
+    return ui::TextLayout::sizeWithFont(text, labelFont_, {kTextWidth, std::min(room, kMaxParagraphHeight)},
                                         ui::LineBreakMode::TailTruncation);
 }
 
@@ -386,19 +386,30 @@ int NoticeView::getHeightWithType(int type, const platform::Value& content) {
 }
 
 int NoticeView::fixHeightAtIndex(int) {
-    double height = kTop;
-    for (const platform::Value& element : newList_.array())
-        height += getHeightWithType(element["type"].intValue(), element["content"]) + kSpace;
+    double height = kTop, room = kMaxTextHeight;
+    for (const platform::Value& element : newList_.array()) {
+        int type = element["type"].intValue();
+        if (type == 1) {
+            if (room <= 0) continue; // past the notice's text
+            double h = getLabelSize(element["content"].stringValue(), room).height;
+            room -= h;
+            height += h + kSpace;
+            continue;
+        }
+        height += getHeightWithType(type, element["content"]) + kSpace;
+    }
     return static_cast<int>(height);
 }
 
 void NoticeView::drawContent(ui::View& content) {
-    double y = kTop;
+    double y = kTop, room = kMaxTextHeight;
     for (const platform::Value& element : newList_.array()) {
         int type = element["type"].intValue();
         if (type == 1) {
+            if (room <= 0) continue; // past the notice's text
             std::string text = element["content"].stringValue();
-            double h = getLabelSize(text).height;
+            double h = getLabelSize(text, room).height;
+            room -= h;
             auto label =
                 UILabelCreate::labelWithFrame(ui::Rect(kTextLeft, y, kTextWidth, h), labelFont_,
                                               UIColorCreate::r(239, 100, 152), ui::TextAlignment::Left);

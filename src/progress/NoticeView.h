@@ -91,8 +91,17 @@ class NoticeView : public PopView, public ui::TableViewDataSource, public ui::Ta
     // The height of one content element (1 text, 2 picture, else 0); a
     // picture not loaded yet is queued for loading.
     int getHeightWithType(int type, const platform::Value& content);
-    // A paragraph's size in `labelFont`, wrapped at the width of the label that shows it.
-    ui::Size getLabelSize(const std::string& text) const;
+    // A paragraph shows at most kMaxParagraphHeight points of its text, and
+    // the paragraphs of one notice kMaxTextHeight points in all (some 140
+    // lines, far more than the game server's notices hold): each is
+    // measured and laid out in the room the ones above it left, its label
+    // cut there with "…", and those past the room are left out, so that a
+    // notice's text costs what that room shows.
+    static constexpr double kMaxParagraphHeight = 1000;
+    static constexpr double kMaxTextHeight = 2000;
+    // A paragraph's size in `labelFont`, wrapped at the width of the label
+    // that shows it, within `room` points.
+    ui::Size getLabelSize(const std::string& text, double room = kMaxParagraphHeight) const;
     // Half the picture's pixel size, or 40 × 40 without a picture.
     static ui::Size getImageSize(const ui::ImagePtr& image);
     // A tap on the title of notice `index`: opens or closes it.

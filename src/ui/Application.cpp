@@ -1,5 +1,6 @@
 #include "ui/Application.h"
 
+#include "ui/TextLayout.h"
 #include "ui/ViewController.h"
 #include "ui/WebView.h"
 #include "ui/Window.h"
@@ -19,6 +20,7 @@ Application& Application::getInstance() {
 void Application::resetForTesting() {
     // The pages still being read hand their text to the run loop first.
     WebView::resetForTests();
+    TextLayout::resetForTests();
     Application& app = getInstance();
     app.window_.reset();
     app.delegate_.reset();

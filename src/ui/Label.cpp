@@ -12,6 +12,13 @@ Label::Label() {
     setUserInteractionEnabled(false);
 }
 
+void Label::setText(const std::string& text) {
+    if (text.size() <= 2 * TextLayout::kMaxBytes)
+        updateField(text_, text);
+    else
+        updateField(text_, TextLayout::cut(text, 2 * TextLayout::kMaxBytes, LineBreakMode::MiddleTruncation));
+}
+
 Size Label::sizeThatFits(Size box) const {
     if (text_.empty()) return {0, 0};
     TextLayout::Options o;
@@ -29,6 +36,11 @@ void Label::sizeToFit() {
     Rect f = frame();
     f.size = sizeThatFits({f.size.width, 0});
     setFrame(f);
+}
+
+std::string_view Label::laidOutText() const {
+    if (text_.empty()) return {};
+    return layout().text();
 }
 
 // Text wider or taller than the bounds stands out of them.

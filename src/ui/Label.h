@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 
 namespace ui {
@@ -22,7 +23,10 @@ class Label : public View {
     Label();
 
     const std::string& text() const { return text_; }
-    void setText(const std::string& text) { updateField(text_, text); }
+    // A text longer than twice TextLayout::kMaxBytes is kept as its two
+    // ends with the cut mark between: all that a layout of it takes, in any
+    // bounds and with any truncation.
+    void setText(const std::string& text);
     const Font& font() const { return font_; }
     void setFont(const Font& font) { updateField(font_, font); }
     const Color& textColor() const { return textColor_; }
@@ -39,6 +43,9 @@ class Label : public View {
     // Resizes the label to its text, keeping the origin (wrapping within the
     // current width when more than one line is allowed).
     void sizeToFit();
+    // The text as laid out in the bounds: the whole text, or what the bounds
+    // can show of a longer one, cut with TextLayout::kCutMark.
+    std::string_view laidOutText() const;
 
     void drawRect(Canvas& canvas) override;
     bool drawsContent() const override { return true; }

@@ -1,11 +1,15 @@
 #include "ui/TextLayout.h"
 
+#include "platform/Utf8Text.h"
+
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <future>
 #include <mutex>
+#include <optional>
 
 namespace ui {
 
@@ -50,10 +54,78 @@ void insertColor(PangoAttrList* list, const Color& c, guint start, guint end) {
     pango_attr_list_insert(list, alpha);
 }
 
+std::atomic<std::size_t> mostLaidOut{0};
+
+// A text cut to what its box shows: its start up to `headEnd`, kCutMark,
+// and its end from `tailStart` on.
+struct CutText {
+    std::string text;
+    std::size_t headEnd = 0, tailStart = 0;
+};
+
+// None when the box shows `text` whole. Head truncation shows the end: of
+// the start it keeps the first character alone, whose language sets how
+// the truncation's own mark looks.
+std::optional<CutText> cutToPlace(std::string_view text, std::size_t maxBytes, LineBreakMode lineBreak) {
+    if (text.size() <= maxBytes) return std::nullopt;
+    std::size_t first = 1;
+    while (first < text.size() && first < 4 && (static_cast<unsigned char>(text[first]) & 0xC0) == 0x80)
+        ++first;
+    const std::size_t headBytes = lineBreak == LineBreakMode::HeadTruncation     ? std::min(first, maxBytes)
+                                  : lineBreak == LineBreakMode::MiddleTruncation ? maxBytes / 2
+                                                                                 : maxBytes;
+    CutText cut;
+    cut.text = platform::Utf8Text::cut(text, headBytes);
+    cut.headEnd = cut.text.size();
+    std::string_view tail = platform::Utf8Text::lastPart(text, maxBytes - headBytes);
+    cut.tailStart = text.size() - tail.size();
+    cut.text += TextLayout::kCutMark;
+    cut.text += tail;
+    return cut;
+}
+
+// Notes the text given to pango.
+void laidOut(std::size_t bytes) {
+    std::size_t most = mostLaidOut.load(std::memory_order_relaxed);
+    while (bytes > most && !mostLaidOut.compare_exchange_weak(most, bytes, std::memory_order_relaxed)) {
+    }
+}
+
 } // namespace
 
-TextLayout::TextLayout(const std::string& text, const Font& font, const Color& color, const Options& options)
+std::size_t TextLayout::maxBytesShown(const Options& o, double fontSize) {
+    const double em = std::max(fontSize, 1.0);
+    const double width = o.width >= 0 ? std::min(o.width, kUnboundedSide) : kUnboundedSide;
+    const double height = o.height >= 0 ? std::min(o.height, kUnboundedSide) : kUnboundedSide;
+    double lines = std::floor(height / em) + 1;
+    if (o.numberOfLines > 0) lines = std::min(lines, static_cast<double>(o.numberOfLines));
+    lines += 1;
+    const double lineBytes = std::ceil(width / em * kBytesPerEm) + static_cast<double>(kLineEndBytes);
+    return static_cast<std::size_t>(std::min(lines * lineBytes, static_cast<double>(kMaxBytes)));
+}
+
+std::string TextLayout::cut(std::string_view text, std::size_t maxBytes, LineBreakMode lineBreak) {
+    std::optional<CutText> cut = cutToPlace(text, maxBytes, lineBreak);
+    return cut ? std::move(cut->text) : std::string(text);
+}
+
+std::string_view TextLayout::text() const {
+    return pango_layout_get_text(layout_);
+}
+
+std::size_t TextLayout::mostBytesLaidOut() {
+    return mostLaidOut.load();
+}
+
+void TextLayout::resetForTests() {
+    mostLaidOut.store(0);
+}
+
+TextLayout::TextLayout(const std::string& whole, const Font& font, const Color& color, const Options& options)
     : layout_(pango_layout_new(sharedContext())) {
+    std::optional<CutText> cut = cutToPlace(whole, maxBytesShown(options, font.size), options.lineBreak);
+    const std::string& text = cut ? cut->text : whole;
+    laidOut(text.size());
     pango_layout_set_text(layout_, text.c_str(), static_cast<int>(text.size()));
     pango_layout_set_font_description(layout_, font.description().get());
     PangoAttrList* attrs = pango_attr_list_new();
@@ -66,27 +138,51 @@ TextLayout::TextLayout(const std::string& text, const Font& font, const Color& c
 
 TextLayout::TextLayout(const AttributedString& text, const Options& options)
     : layout_(pango_layout_new(sharedContext())) {
-    pango_layout_set_text(layout_, text.text().c_str(), static_cast<int>(text.length()));
+    double smallest = Font{}.size;
+    for (const AttributedString::Run& run : text.runs())
+        if (run.attributes.fontSize) smallest = std::min(smallest, *run.attributes.fontSize);
+    std::optional<CutText> cut = cutToPlace(text.text(), maxBytesShown(options, smallest), options.lineBreak);
+    const std::string& shown = cut ? cut->text : text.text();
+    laidOut(shown.size());
+    pango_layout_set_text(layout_, shown.c_str(), static_cast<int>(shown.size()));
     pango_layout_set_font_description(layout_, Font{}.description().get());
     PangoAttrList* attrs = pango_attr_list_new();
-    insertColor(attrs, Color::black(), 0, static_cast<guint>(text.length()));
+    insertColor(attrs, Color::black(), 0, static_cast<guint>(shown.size()));
     rimmed_ = false;
-    for (const AttributedString::Run& run : text.runs()) {
-        auto start = static_cast<guint>(run.start), end = static_cast<guint>(run.start + run.length);
-        const auto& a = run.attributes;
-        auto insert = [&](PangoAttribute* attr) {
-            attr->start_index = start;
-            attr->end_index = end;
-            pango_attr_list_insert(attrs, attr);
-        };
-        if (a.fontName) {
-            Font f{*a.fontName, 12};
-            insert(pango_attr_weight_new(f.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL));
+    // A run's bytes in the text shown: the part in the start kept, and the
+    // part in the end kept, after the mark.
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    auto shownRanges = [&](std::size_t start, std::size_t end) {
+        ranges.clear();
+        if (!cut) {
+            ranges.emplace_back(start, end);
+            return;
         }
-        if (a.fontSize) insert(pango_attr_size_new_absolute(static_cast<int>(*a.fontSize * PANGO_SCALE)));
-        if (a.color) {
-            insertColor(attrs, *a.color, start, end);
-            rimmed_ = rimmed_ || hasRim(*a.color);
+        if (start < cut->headEnd) ranges.emplace_back(start, std::min(end, cut->headEnd));
+        const std::size_t shift = cut->headEnd + kCutMark.size();
+        if (end > cut->tailStart)
+            ranges.emplace_back(std::max(start, cut->tailStart) - cut->tailStart + shift,
+                                end - cut->tailStart + shift);
+    };
+    for (const AttributedString::Run& run : text.runs()) {
+        const auto& a = run.attributes;
+        shownRanges(run.start, run.start + run.length);
+        for (auto [from, to] : ranges) {
+            auto start = static_cast<guint>(from), end = static_cast<guint>(to);
+            auto insert = [&](PangoAttribute* attr) {
+                attr->start_index = start;
+                attr->end_index = end;
+                pango_attr_list_insert(attrs, attr);
+            };
+            if (a.fontName) {
+                Font f{*a.fontName, 12};
+                insert(pango_attr_weight_new(f.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL));
+            }
+            if (a.fontSize) insert(pango_attr_size_new_absolute(static_cast<int>(*a.fontSize * PANGO_SCALE)));
+            if (a.color) {
+                insertColor(attrs, *a.color, start, end);
+                rimmed_ = rimmed_ || hasRim(*a.color);
+            }
         }
     }
     pango_layout_set_attributes(layout_, attrs);

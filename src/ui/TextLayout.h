@@ -10,14 +10,23 @@
 #include <pango/pango.h>
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ui {
 
 // Text laid out by pango, ready to measure or draw. Positions are relative
 // to the layout's top-left corner; the lines are aligned within `width`.
+//
+// Every text the game shows or measures is laid out here, and no layout
+// takes more of a text than its box can show (`maxBytesShown`): a longer
+// text, a server's message of megabytes say, is laid out cut between two
+// characters with kCutMark where it was cut, and costs what its place can
+// show. The cut lies past what the box shows: a text looks the same cut or
+// whole (a test compares the pixels).
 class TextLayout {
   public:
     struct Options {
@@ -37,6 +46,38 @@ class TextLayout {
     ~TextLayout();
     TextLayout(const TextLayout&) = delete;
     TextLayout& operator=(const TextLayout&) = delete;
+
+    // What a cut text shows where the rest was left out.
+    static constexpr std::string_view kCutMark = "…";
+    // A box side that sets no limit (below 0) counts as this many points:
+    // more than the screen (320 × 568) shows of a text at once, over three
+    // screens of a scrolling text.
+    static constexpr double kUnboundedSide = 2048;
+    // The most bytes a line holds for each em of its width (an em: the
+    // font's size): an "i" is about a quarter of an em wide, a letter with
+    // an accent takes two bytes, a Chinese character three for a whole em.
+    // kLineEndBytes more take the line's end and a character wider than the box.
+    static constexpr double kBytesPerEm = 8;
+    static constexpr std::size_t kLineEndBytes = 16;
+    // The most of a text any box lays out, however large.
+    static constexpr std::size_t kMaxBytes = 64 * 1024;
+    // The bytes of a text that a box of `options` can show at most, at
+    // `fontSize` points (the smallest size in the text): a line for each em
+    // of its height (lines are taller than that) and one more, which
+    // truncation looks at, or the lines it is given when fewer; each line
+    // kBytesPerEm for each em of its width, and kLineEndBytes; kMaxBytes at most.
+    static std::size_t maxBytesShown(const Options& options, double fontSize);
+    // The text laid out in a box that shows at most `maxBytes` of it: a
+    // longer one cut between two characters, with kCutMark at its end; for
+    // head truncation, which shows the end of the text, its first character,
+    // kCutMark and its end; for middle truncation, which shows both ends,
+    // kCutMark in its middle.
+    static std::string cut(std::string_view text, std::size_t maxBytes, LineBreakMode lineBreak);
+    // The text laid out, kCutMark included when it was cut.
+    std::string_view text() const;
+    // The most bytes of text one layout took since the start (or since resetForTests).
+    static std::size_t mostBytesLaidOut();
+    static void resetForTests();
 
     // Loads the fonts on a thread of its own, at once, so that the first
     // text laid out later finds them ready (or waits for them): the font

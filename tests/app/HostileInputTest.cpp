@@ -14,6 +14,7 @@
 #include "shell/IconList.h"
 #include "shell/QYGlobal.h"
 #include "shell/ImageCache.h"
+#include "shell/NotifyView.h"
 #include "shell/ShellTestSupport.h"
 
 #include "money/AppRecommendView.h"
@@ -30,6 +31,7 @@
 #include "platform/SerialQueue.h"
 
 #include "ui/PngStreams.h"
+#include "ui/TextLayout.h"
 #include "ui/WebView.h"
 
 #include "testserver/Pages.h"
@@ -147,6 +149,8 @@ class HostileInputTest : public AppTest, public ::testing::WithParamInterface<Ho
     void busyGameHost();
     // A login result in every answer.
     void loginInEveryAnswer();
+    // The server's texts at their longest: messages, a prompt, a notice board.
+    void texts();
 
   protected:
     // A row that logs in sets `withBrowser` before the game starts: the
@@ -812,6 +816,150 @@ void HostileInputTest::loginInEveryAnswer() {
     endGame();
 }
 
+// A text of about `bytes` bytes, as the game server's Chinese texts read.
+std::string longText(std::size_t bytes) {
+    std::string text;
+    for (int i = 0; text.size() < bytes; ++i)
+        text += "第" + std::to_string(i) + "条：新楼层开放，欢迎入住云塔。";
+    return text;
+}
+
+// A label that shows one of the long texts holds its ends and lays out no
+// more of it than its bounds can show: the text's start, cut with the mark.
+void expectLaidOutWithinItsBounds(const ui::Label& label, const std::string& start, const std::string& what) {
+    EXPECT_LE(label.text().size(), 2 * ui::TextLayout::kMaxBytes + ui::TextLayout::kCutMark.size()) << what;
+    const std::string_view laidOut = label.laidOutText();
+    const std::size_t bound = ui::TextLayout::maxBytesShown(
+        ui::TextLayout::Options::box(label.bounds().size, label.numberOfLines(), label.textAlignment(),
+                                     label.lineBreakMode()),
+        label.font().size);
+    EXPECT_LE(laidOut.size(), bound + ui::TextLayout::kCutMark.size()) << what;
+    EXPECT_TRUE(laidOut.ends_with(ui::TextLayout::kCutMark)) << what;
+    EXPECT_EQ(laidOut.substr(0, start.size()), start) << what;
+}
+
+// The game server's texts at their longest, each as the player meets it: a
+// reward's message of nearly the 16 MiB an answer may hold and an update
+// prompt of 15 MB at login, each in an alert; the 15 MB message of a
+// failed action (the notices asked for from the settings), in the
+// notification at the top; the notice board's 100 titles of 156 KB, and a
+// notice of 200 paragraphs of 78 KB fetched at its title's tap. Every label
+// lays out only what its bounds show, ending with the cut mark; the notice
+// shows the paragraphs its room for text holds; no text the game lays out
+// anywhere (its measures included) goes past the most any box lays out.
+void HostileInputTest::texts() {
+    using platform::Value;
+    const std::size_t rest = 64 * 1024; // what the login's batch holds besides the reward
+    const std::string reward = longText(platform::HttpClient::kDefaultMaxBodyBytes - rest);
+    const std::string prompt = longText(15'000'000);
+    const std::string message = longText(15'000'000);
+    const std::string title = longText(156'000), paragraph = longText(78'000);
+    const std::string start = longText(1).substr(0, 8); // "第0条："
+    auto shoot = [this](const std::string& name) {
+        if (const char* dir = std::getenv("TOWER_SCREENSHOT_DIR")) {
+            host->render();
+            host->compositor().writePng(std::string(dir) + "/" + name + ".png");
+        }
+    };
+    server.setData(
+        "1053",
+        Value::Dictionary{{"list", Value::Array{Value::Dictionary{
+                                       {"id", "R1"}, {"type", "3"}, {"count", "5"}, {"message", reward}}}}});
+    server.setData("1049", Value::Dictionary{{"need_update", "1"},
+                                             {"url", server.gameHost() + "/update"},
+                                             {"update_msg", prompt}});
+    server.setData("1048", Value::Dictionary{{"show", "1"}});
+    server.setData(
+        "1060", Value::Dictionary{{"list", Value::Array{Value::Dictionary{{"id", "1"}, {"title", "公告"}}}},
+                                  {"new", Value::Array{}}});
+    startPastTheGuide();
+
+    // The reward's message over the update prompt.
+    AlertView* alert = topAlert();
+    ASSERT_NE(alert, nullptr);
+    ASSERT_NE(alert->messageLabel(), nullptr);
+    expectLaidOutWithinItsBounds(*alert->messageLabel(), start, "the reward's message");
+    shoot("hostile-texts-reward");
+    tapAlertButton(6);
+    alert = topAlert();
+    ASSERT_NE(alert, nullptr);
+    ASSERT_NE(alert->messageLabel(), nullptr);
+    expectLaidOutWithinItsBounds(*alert->messageLabel(), "更新提示\n" + start, "the update prompt");
+    tapAlertButton(AlertView::kCancelTag);
+    ASSERT_EQ(topAlert(), nullptr);
+    ASSERT_TRUE(settle());
+    closeTaskBanners();
+
+    // The settings' notice row: its request (1060) fails with the message.
+    tapMenu("setting");
+    auto* settings = panel<SettingView>(3003);
+    ASSERT_NE(settings, nullptr);
+    CunstomButton* noticeRow = findButton(*settings, 85);
+    ASSERT_NE(noticeRow, nullptr);
+    scrollTo(*settings->scrollView(), *noticeRow);
+    ASSERT_TRUE(settle());
+    server.enqueueFault(testserver::GameFault::statusFalse(message));
+    tapView(noticeRow, 0);
+    ASSERT_TRUE(waitUntil([] { return NotifyView::current() != nullptr; }));
+    ASSERT_EQ(server.requests().back().actions, std::vector<std::string>{"1060"});
+    const ui::Label* shown = nullptr;
+    for (const ui::ViewPtr& view : NotifyView::current()->subviews())
+        if (const auto* label = dynamic_cast<const ui::Label*>(view.get())) shown = label;
+    ASSERT_NE(shown, nullptr);
+    expectLaidOutWithinItsBounds(*shown, start, "the failed action's message");
+    host->advance(0.5);
+    shoot("hostile-texts-message");
+    ASSERT_TRUE(settle());
+    tapView(settings->closeButton().get());
+
+    // The notice board: its titles, then the second notice's paragraphs.
+    Value notices = Value::Array{};
+    for (int i = 1; i <= 100; ++i)
+        notices.append(Value::Dictionary{{"id", std::to_string(i)}, {"title", title}});
+    server.setData("1060", Value::Dictionary{{"list", notices}, {"new", Value::Array{}}});
+    Value paragraphs = Value::Array{};
+    for (int i = 0; i < 200; ++i)
+        paragraphs.append(Value::Dictionary{{"type", 1}, {"content", paragraph}});
+    server.setData("1061", Value::Dictionary{{"id", "2"}, {"new", paragraphs}});
+    ASSERT_EQ(scene()->buttonMap().count("3"), 1u) << "no notice button";
+    tapView(scene()->buttonMap().at("3").get());
+    auto* board = panel<NoticeView>(NoticeView::kTag);
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(board->noticeList().count(), 100u);
+    for (int index : {0, 1, 5}) {
+        ui::TableViewCellPtr cell = board->titleCell(index);
+        ASSERT_NE(cell, nullptr) << index;
+        const auto* label = dynamic_cast<const ui::Label*>(cell->contentView()->subviews().at(0).get());
+        ASSERT_NE(label, nullptr) << index;
+        expectLaidOutWithinItsBounds(*label, start, "title " + std::to_string(index));
+    }
+    board->headerOnClick(1);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(board->currentIndex(), 1);
+    ASSERT_EQ(board->newList().count(), 200u);
+    ui::TableViewCellPtr content = board->contentCell();
+    ASSERT_NE(content, nullptr);
+    // The paragraphs that the notice's room for text holds, each within its own.
+    std::size_t shownParagraphs = 0;
+    double textHeight = 0;
+    for (const ui::ViewPtr& view : content->contentView()->subviews()) {
+        if (const auto* label = dynamic_cast<const ui::Label*>(view.get())) {
+            expectLaidOutWithinItsBounds(*label, start, "paragraph " + std::to_string(++shownParagraphs));
+            EXPECT_LE(label->frame().size.height, NoticeView::kMaxParagraphHeight);
+            textHeight += label->frame().size.height;
+        }
+    }
+    EXPECT_GT(shownParagraphs, 0u);
+    EXPECT_LT(shownParagraphs, 200u);
+    EXPECT_LE(textHeight, NoticeView::kMaxTextHeight + 20) << "the room and at most a line";
+    host->advance(0.5);
+    shoot("hostile-texts-notice");
+
+    EXPECT_LE(ui::TextLayout::mostBytesLaidOut(),
+              ui::TextLayout::kMaxBytes + ui::TextLayout::kCutMark.size());
+    endGame();
+}
+
 const HostileInput kInputs[] = {
     {"Page", &HostileInputTest::page},
     {"ListenerClients", &HostileInputTest::listenerClients},
@@ -824,6 +972,7 @@ const HostileInput kInputs[] = {
     {"Save", &HostileInputTest::save},
     {"Reachability", &HostileInputTest::busyGameHost},
     {"Login", &HostileInputTest::loginInEveryAnswer},
+    {"Text", &HostileInputTest::texts},
 };
 
 TEST_P(HostileInputTest, TheGameKeepsItsBounds) {

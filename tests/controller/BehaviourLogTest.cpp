@@ -5,7 +5,6 @@
 #include "controller/DailyNoteManager.h"
 #include "controller/DataError.h"
 #include "controller/QYGameAnalytics.h"
-#include "controller/Utf8Text.h"
 
 #include "model/BehaviourLog.h"
 #include "model/General.h"
@@ -14,6 +13,7 @@
 #include "platform/Crypto.h"
 #include "platform/LogCapture.h"
 #include "platform/Settings.h"
+#include "platform/Utf8Text.h"
 
 #include "services/RecordingAnalyticsService.h"
 
@@ -21,6 +21,7 @@
 #include <string>
 
 namespace fs = std::filesystem;
+using platform::Utf8Text;
 using platform::Value;
 
 namespace {

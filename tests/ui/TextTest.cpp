@@ -98,6 +98,71 @@ TEST(TextLayoutTest, AttributedRunsChangeSizeAndColour) {
     EXPECT_EQ(built.runs()[0].length, 3u); // bytes of one Chinese character
 }
 
+// A text longer than a box shows is laid out cut between two characters,
+// with the mark where it was cut: at its end; after its first character for
+// head truncation (which shows the end); in its middle for middle
+// truncation. A text within the bytes is laid out whole.
+TEST(TextLayoutTest, ALongTextIsCutBetweenCharactersWithTheMark) {
+    const std::string mark(TextLayout::kCutMark);
+    struct Case {
+        std::string text;
+        std::size_t maxBytes;
+        LineBreakMode lineBreak;
+        std::string laidOut;
+        const char* what;
+    } cases[] = {
+        {"塔楼", 6, LineBreakMode::TailTruncation, "塔楼", "within the bytes: whole"},
+        {"塔楼", 5, LineBreakMode::TailTruncation, "塔" + mark, "the cut falls inside 楼: before it"},
+        {"塔楼", 2, LineBreakMode::WordWrap, mark, "inside the first character: the mark alone"},
+        {"ab塔楼", 4, LineBreakMode::HeadTruncation, "a" + mark + "楼",
+         "the end kept, from a character's start"},
+        {"塔ab楼", 6, LineBreakMode::HeadTruncation, "塔" + mark + "楼",
+         "of the start only its first character"},
+        {"塔ab楼", 7, LineBreakMode::MiddleTruncation, "塔" + mark + "b楼", "both ends kept"},
+        {"a\xff\xff"
+         "b",
+         3, LineBreakMode::Clip, "a\xff\xff" + mark, "bytes that are not UTF-8 count one each"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextLayout::cut(c.text, c.maxBytes, c.lineBreak), c.laidOut) << c.what;
+}
+
+// A label given a megabyte keeps its two ends and lays out what its
+// bounds can show: the start of the text and the mark (its end, or both,
+// under head or middle truncation), as the whole text laid out in its
+// bounds would be; no layout of it, its measures included, takes more.
+TEST(TextLayoutTest, ALabelLaysOutOnlyWhatItsBoundsShow) {
+    TextLayout::resetForTests();
+    std::string text;
+    for (int i = 0; text.size() < (1u << 20); ++i)
+        text += std::to_string(i) + kLong;
+    auto label = make<Label>(Rect(0, 0, 220, 50));
+    label->setFont(kBold);
+    label->setNumberOfLines(0);
+    label->setText(text);
+    EXPECT_LE(label->text().size(), 2 * TextLayout::kMaxBytes + TextLayout::kCutMark.size());
+    EXPECT_TRUE(text.starts_with(label->text().substr(0, TextLayout::kMaxBytes / 2)));
+    EXPECT_TRUE(text.ends_with(label->text().substr(label->text().size() - TextLayout::kMaxBytes / 2)));
+    for (LineBreakMode lineBreak :
+         {LineBreakMode::TailTruncation, LineBreakMode::HeadTruncation, LineBreakMode::MiddleTruncation}) {
+        label->setLineBreakMode(lineBreak);
+        const TextLayout::Options box =
+            TextLayout::Options::box({220, 50}, 0, TextAlignment::Left, lineBreak);
+        const std::size_t bound = TextLayout::maxBytesShown(box, kBold.size);
+        EXPECT_LT(bound, 4096u);
+        EXPECT_NE(label->laidOutText().find(TextLayout::kCutMark), std::string_view::npos);
+        EXPECT_LE(label->laidOutText().size(), bound + TextLayout::kCutMark.size());
+        EXPECT_EQ(label->laidOutText(), TextLayout(text, kBold, Color::black(), box).text());
+    }
+    label->setLineBreakMode(LineBreakMode::TailTruncation);
+    EXPECT_EQ(label->sizeThatFits({220, 50}).height, 50); // measured within its box too
+    TextLayout::sizeWithFont(text, kBold, {});            // one unbounded line
+    EXPECT_LE(TextLayout::mostBytesLaidOut(), TextLayout::kMaxBytes + TextLayout::kCutMark.size());
+    // A text within what the box shows is laid out whole.
+    label->setText(kLong);
+    EXPECT_EQ(label->laidOutText(), kLong);
+}
+
 namespace {
 
 struct TextRenderTest : uitest::UiTest {
@@ -212,4 +277,61 @@ TEST_F(TextRenderTest, LightBrightTextStandsOnADarkRimWithinWhatTheLabelDraws) {
     EXPECT_EQ(outside, 0);
     label->setText("");
     EXPECT_EQ(darkPixels(&outside), 0);
+}
+
+// Wherever a box cuts a long text, it shows what it shows of the whole
+// text: the same pixels, whatever the box, its truncation or its lines, for
+// Chinese text and for the narrowest letters (a text at the bytes the box
+// shows at most, laid out whole, beside a far longer one, laid out cut).
+TEST_F(TextRenderTest, ACutTextShowsWhatTheWholeTextShows) {
+    struct Box {
+        Size size;
+        int lines;
+        LineBreakMode lineBreak;
+        double fontSize;
+        const char* what;
+    } boxes[] = {
+        {{200, 20}, 1, LineBreakMode::TailTruncation, 14, "one truncated line"},
+        {{200, 20}, 1, LineBreakMode::HeadTruncation, 14, "one line truncated at its head"},
+        {{200, 40}, 2, LineBreakMode::MiddleTruncation, 14, "two lines truncated in the middle"},
+        {{200, 20}, 1, LineBreakMode::Clip, 14, "one clipped line"},
+        {{220, 50}, 0, LineBreakMode::TailTruncation, 14, "a notification's lines"},
+        {{260, 300}, 0, LineBreakMode::WordWrap, 12, "wrapped lines, clipped at the bottom"},
+        {{260, 1000}, 0, LineBreakMode::TailTruncation, 12, "a notice's paragraph"},
+        {{60, 300}, 0, LineBreakMode::CharacterWrap, 9, "a narrow column"},
+    };
+    const std::string units[] = {"新楼层开放，欢迎入住云塔。", "iiiiiiiiil", "i.i,i'i l|i"};
+    for (const Box& box : boxes) {
+        for (const std::string& unit : units) {
+            const Font font{"ArialMT", box.fontSize};
+            const TextLayout::Options options =
+                TextLayout::Options::box(box.size, box.lines, TextAlignment::Left, box.lineBreak);
+            const std::size_t bytes = TextLayout::maxBytesShown(options, box.fontSize);
+            std::string whole;
+            while (whole.size() + unit.size() <= bytes)
+                whole += unit;
+            std::string filler; // more of the same text: a megabyte
+            while (filler.size() < (1u << 20))
+                filler += unit;
+            const std::size_t half = whole.size() / unit.size() / 2 * unit.size();
+            std::string longer = box.lineBreak == LineBreakMode::HeadTruncation ? filler + whole
+                                 : box.lineBreak == LineBreakMode::MiddleTruncation
+                                     ? whole.substr(0, half) + filler + whole.substr(half)
+                                     : whole + filler;
+            auto picture = [&](const std::string& text, std::string* laidOut) {
+                ImagePtr image = Image::draw(box.size, 2, [&](Canvas& c) {
+                    c.drawText(text, Rect({0, 0}, box.size), font, Color::black(), TextAlignment::Left,
+                               box.lineBreak, box.lines);
+                });
+                *laidOut = TextLayout(text, font, Color::black(), options).text();
+                return image->pngData().value_or("");
+            };
+            std::string laidOutWhole, laidOutLonger;
+            const std::string shown = picture(whole, &laidOutWhole);
+            EXPECT_EQ(laidOutWhole, whole) << box.what << ", " << unit;
+            EXPECT_TRUE(picture(longer, &laidOutLonger) == shown) << box.what << ", " << unit;
+            EXPECT_NE(laidOutLonger.find(TextLayout::kCutMark), std::string::npos)
+                << box.what << ", " << unit;
+        }
+    }
 }

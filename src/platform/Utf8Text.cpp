@@ -1,6 +1,12 @@
-#include "controller/Utf8Text.h"
+#include "platform/Utf8Text.h"
+
+namespace platform {
 
 namespace {
+
+bool isContinuation(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
 
 // Bytes of the character starting at `at`: 1 for a byte that starts no
 // valid sequence, 0 for a sequence that the end of the text cuts off.
@@ -13,7 +19,7 @@ std::size_t characterLength(std::string_view text, std::size_t at) {
                                                : 1;
     for (std::size_t i = 1; i < length; ++i) {
         if (at + i >= text.size()) return 0;
-        if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return 1;
+        if (!isContinuation(text[at + i])) return 1;
     }
     return length;
 }
@@ -29,3 +35,15 @@ std::string Utf8Text::cut(std::string_view text, std::size_t maxBytes) {
     }
     return std::string(text.substr(0, end));
 }
+
+std::string_view Utf8Text::lastPart(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    std::size_t start = text.size() - maxBytes;
+    // At most three bytes of a character before it (a longer run is not UTF-8 and counts byte by byte).
+    for (std::size_t skipped = 0; skipped < 3 && start < text.size() && isContinuation(text[start]);
+         ++skipped)
+        ++start;
+    return text.substr(start);
+}
+
+} // namespace platform
