@@ -172,7 +172,8 @@ inline bool isIdentifier(const platform::Value& value) {
 
 // Why entries refused together, in one line, were refused.
 inline std::string noIdentifier() {
-    return "no identifier (a list, a dictionary or more than " + std::to_string(kMostIdentifierBytes) + " bytes)";
+    return "no identifier (a list, a dictionary or more than " + std::to_string(kMostIdentifierBytes) +
+           " bytes)";
 }
 
 // The same, with one line when it may not: `what` names the field ("the

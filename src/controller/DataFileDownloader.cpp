@@ -101,8 +101,8 @@ Files DataFileDownloader::filesToFetch(const Value& answer) {
         files.emplace_back(name, version.stringValue());
     }
     if (badVersions > 0)
-        Log::error("data-file check: the version of " + std::to_string(badVersions) + " table(s) (" + firstBad +
-                   " the first) is " + AnswerLists::noIdentifier() +
+        Log::error("data-file check: the version of " + std::to_string(badVersions) + " table(s) (" +
+                   firstBad + " the first) is " + AnswerLists::noIdentifier() +
                    "; not fetched, the old table and its version stay");
     // However many names the check lists, the game fetches its own tables and says the rest once.
     if (refused == 1)

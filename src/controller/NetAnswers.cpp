@@ -272,7 +272,8 @@ void NetManager::handleAnswer(int action, Value& data, Pending& pending) {
     case ActionGetIAPRewardItems:
         // The offer is kept across runs until it has run.
         if (data.count() > 0 &&
-            AnswerLists::fitsIdentifier(data["item_id"], "a discount offer's item_id", "the offer is refused") &&
+            AnswerLists::fitsIdentifier(data["item_id"], "a discount offer's item_id",
+                                        "the offer is refused") &&
             AnswerLists::fitsIdentifier(data["rate"], "a discount offer's rate", "the offer is refused"))
             ControllerSetup::moneyServices().addIAPRewardItem(data);
         break;

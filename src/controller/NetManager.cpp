@@ -344,7 +344,8 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
     if (!answer || !answer->isArray() || answer->count() == 0) {
         Log::error("game server: the answer to " + actionText(pending.actions) + " is not a list of results" +
                    (jsonError.empty() ? "" : " (" + jsonError + ")"));
-        if (Block block = std::exchange(pending.block, nullptr)) block(serverErrorAnswer(pending.firstAction()));
+        if (Block block = std::exchange(pending.block, nullptr))
+            block(serverErrorAnswer(pending.firstAction()));
         failItem(pending, "server_error");
         if (pending.isLogin()) loginFailed(false);
         return;

@@ -26,8 +26,9 @@ class ServerKeptFieldTest : public ServerTest {
   protected:
     void SetUp() override {
         ServerTest::SetUp();
-        files.serve("/xml/sys_task", Response::ok(TableFixtures::encipher(
-                                         R"(<rows><r id="14001" name="新任务" num="1" reward="5"/></rows>)")));
+        files.serve("/xml/sys_task",
+                    Response::ok(TableFixtures::encipher(
+                        R"(<rows><r id="14001" name="新任务" num="1" reward="5"/></rows>)")));
         loginNow();
     }
 
@@ -40,7 +41,8 @@ class ServerKeptFieldTest : public ServerTest {
     }
     // A text as a failed check shows it: a long one cut, with its length.
     static std::string shown(const std::string& text) {
-        return text.size() <= 64 ? text : text.substr(0, 64) + "... (" + std::to_string(text.size()) + " bytes)";
+        return text.size() <= 64 ? text
+                                 : text.substr(0, 64) + "... (" + std::to_string(text.size()) + " bytes)";
     }
     // What the user defaults keep under that name, as JSON.
     std::string kept(const char* name) const { return shown(defaults->get(name).toJson()); }
@@ -88,8 +90,9 @@ TEST_F(ServerKeptFieldTest, FieldsKeptOrSentBackArePastTheirBoundsRefusedInOneLi
     } cases[] = {
         {"1035: a transfer code past the bytes of an answer kept",
          [&] {
-             server.setData("1035", Value::Dictionary{{"generated_code", "G1"},
-                                                      {"secret", std::string(AnswerLists::kMostKeptBytes, 's')}});
+             server.setData("1035",
+                            Value::Dictionary{{"generated_code", "G1"},
+                                              {"secret", std::string(AnswerLists::kMostKeptBytes, 's')}});
              auto item = std::make_shared<NetCallBackItem>();
              item->addFinishedBlock([&](const Value& got) { itemGot.push_back(got); });
              net().sendRequest(Value(), ActionGetTransferCode, item);
@@ -102,10 +105,11 @@ TEST_F(ServerKeptFieldTest, FieldsKeptOrSentBackArePastTheirBoundsRefusedInOneLi
          }},
         {"1010: a table's edit_time",
          [&] {
-             answer(1010, Value::Dictionary{{"list", Value::Array{Value::Dictionary{
-                                                         {"name", "sys_weibo"},
-                                                         {"content", "<root><r id=\"1\"/></root>"},
-                                                         {"edit_time", kLong}}}}});
+             answer(1010,
+                    Value::Dictionary{
+                        {"list", Value::Array{Value::Dictionary{{"name", "sys_weibo"},
+                                                                {"content", "<root><r id=\"1\"/></root>"},
+                                                                {"edit_time", kLong}}}}});
          },
          [&] {
              EXPECT_EQ(kept("sys_weibo"), R"("7")");
@@ -114,9 +118,11 @@ TEST_F(ServerKeptFieldTest, FieldsKeptOrSentBackArePastTheirBoundsRefusedInOneLi
          }},
         {"1043: a marked table's version",
          [&] {
-             server.setData("1043", Value::Dictionary{{"list", Value::Dictionary{{"sys_task", Value::Dictionary{
-                                                                                    {"isDownload", "1"},
-                                                                                    {"version", kLong}}}}}});
+             server.setData(
+                 "1043",
+                 Value::Dictionary{
+                     {"list", Value::Dictionary{{"sys_task", Value::Dictionary{{"isDownload", "1"},
+                                                                               {"version", kLong}}}}}});
              net().sendRequest(Value::Dictionary{{"file_name", net().getDownloadXMLsInfo()}},
                                ActionCheckDataFiles);
              settleFiles();
@@ -133,16 +139,21 @@ TEST_F(ServerKeptFieldTest, FieldsKeptOrSentBackArePastTheirBoundsRefusedInOneLi
          [&] { EXPECT_EQ(kept("notice_id"), R"("n0")"); }},
         {"1060: the first notice's id, a dictionary",
          [&] {
-             answer(1060, Value::Dictionary{{"list", Value::Array{Value::Dictionary{
-                                                         {"id", Value::Dictionary{{"id", kLong}}}}}}});
+             answer(1060,
+                    Value::Dictionary{
+                        {"list", Value::Array{Value::Dictionary{{"id", Value::Dictionary{{"id", kLong}}}}}}});
              openNoticeBoard();
          },
          [&] { EXPECT_EQ(kept("notice_id"), R"("n0")"); }},
         {"1045: a discount offer's item_id",
-         [&] { answer(1045, Value::Dictionary{{"id", 5}, {"item_id", kLong}, {"rate", "20%"}}); },
+         [&] {
+             answer(1045, Value::Dictionary{{"id", 5}, {"item_id", kLong}, {"rate", "20%"}});
+         },
          [&] { EXPECT_TRUE(netMoney.calls.empty()); }},
         {"1045: a discount offer's rate",
-         [&] { answer(1045, Value::Dictionary{{"id", 5}, {"item_id", "cashoff002"}, {"rate", kLong}}); },
+         [&] {
+             answer(1045, Value::Dictionary{{"id", 5}, {"item_id", "cashoff002"}, {"rate", kLong}});
+         },
          [&] { EXPECT_TRUE(netMoney.calls.empty()); }},
         {"1053: a server reward's id",
          [&] {
@@ -188,10 +199,9 @@ TEST_F(ServerKeptFieldTest, FieldsKeptOrSentBackArePastTheirBoundsRefusedInOneLi
                         EXPECT_EQ(sent, std::vector<std::string>{"1034"}) << "only the login went out";
                     }};
     };
-    const Case logins[] = {loginCase("1034: the token", "token", false),
-                           loginCase("1034: PHPSESSID", "PHPSESSID", false),
-                           loginCase("1034: u_id", "u_id", false),
-                           loginCase("1034 with a block: the token", "token", true)};
+    const Case logins[] = {
+        loginCase("1034: the token", "token", false), loginCase("1034: PHPSESSID", "PHPSESSID", false),
+        loginCase("1034: u_id", "u_id", false), loginCase("1034 with a block: the token", "token", true)};
 
     auto run = [&](const Case& c) {
         SCOPED_TRACE(c.what);
