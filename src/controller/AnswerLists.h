@@ -12,7 +12,8 @@
 // has use for a bounded number of entries of each list, far more than its
 // server ever sends: it takes the first of them and refuses the rest, with
 // one error line that names how many the list held. What the game does with
-// a list of a real size stays as it is.
+// a list of a real size stays as it is. The same holds for what it keeps of
+// an answer across runs, and for the identifiers it keeps or sends back.
 namespace AnswerLists {
 
 // The one line for a list longer than the game takes.
@@ -149,6 +150,42 @@ inline bool fitsKeptText(std::size_t bytes, std::string_view what) {
     if (bytes <= kMostKeptBytes) return true;
     refuseKept(what,
                "is " + std::to_string(bytes) + " bytes of text, more than " + std::to_string(kMostKeptBytes));
+    return false;
+}
+
+// An identifier from the game server that the game keeps across runs or
+// sends back in later requests: the login's token, PHPSESSID and u_id, a
+// table's version, the first notice's id, a reward's id, a discount offer's
+// product id and rate, a trade number. The server's are a few dozen bytes
+// at most (a session id of 26 to 40 characters, a date, a 21-digit trade
+// number); at 256 bytes the pair every request carries adds at most 1.5 KiB
+// to its address, escaped, and no identifier makes a save of the user
+// defaults, which are written whole, noticeably longer.
+constexpr std::size_t kMostIdentifierBytes = 256;
+
+// Whether `value` may stand for an identifier: null (none), a number, or a
+// text of at most kMostIdentifierBytes bytes; a list or a dictionary never.
+inline bool isIdentifier(const platform::Value& value) {
+    if (value.isArray() || value.isDictionary() || value.isObject()) return false;
+    return !value.isString() || value.stringValue().size() <= kMostIdentifierBytes;
+}
+
+// Why entries refused together, in one line, were refused.
+inline std::string noIdentifier() {
+    return "no identifier (a list, a dictionary or more than " + std::to_string(kMostIdentifierBytes) +
+           " bytes)";
+}
+
+// The same, with one line when it may not: `what` names the field ("the
+// login's token"), `instead` says what the game does ("the login fails").
+// The line never quotes the value.
+inline bool fitsIdentifier(const platform::Value& value, std::string_view what, std::string_view instead) {
+    if (isIdentifier(value)) return true;
+    const std::string why = value.isString() ? " is a text of " + std::to_string(value.stringValue().size()) +
+                                                   " bytes, more than the " +
+                                                   std::to_string(kMostIdentifierBytes) + " of an identifier"
+                                             : " is a list or a dictionary, not an identifier";
+    platform::Log::error("game server: " + std::string(what) + why + "; " + std::string(instead));
     return false;
 }
 

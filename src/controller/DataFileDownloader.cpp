@@ -1,5 +1,6 @@
 #include "controller/DataFileDownloader.h"
 
+#include "controller/AnswerLists.h"
 #include "controller/ControllerSetup.h"
 #include "controller/MainViewInterface.h"
 #include "controller/ResourceDownloader.h"
@@ -84,14 +85,26 @@ Files DataFileDownloader::filesToFetch(const Value& answer) {
     Files files;
     std::size_t refused = 0;
     std::string firstRefused;
+    std::size_t badVersions = 0;
+    std::string firstBad;
     for (const auto& [name, entry] : answer["list"].dictionary()) {
         if (entry["isDownload"].stringValue() != "1") continue;
         if (!XmlData::isTableName(name)) {
             if (refused++ == 0) firstRefused = name;
             continue;
         }
-        files.emplace_back(name, entry["version"].stringValue());
+        // The version is kept and sent back in each check.
+        const Value& version = entry["version"];
+        if (!AnswerLists::isIdentifier(version)) {
+            if (badVersions++ == 0) firstBad = name;
+            continue;
+        }
+        files.emplace_back(name, version.stringValue());
     }
+    if (badVersions > 0)
+        Log::error("data-file check: the version of " + std::to_string(badVersions) + " table(s) (" +
+                   firstBad + " the first) is " + AnswerLists::noIdentifier() +
+                   "; not fetched, the old table and its version stay");
     // However many names the check lists, the game fetches its own tables and says the rest once.
     if (refused == 1)
         Log::error("data-file check names \"" + shortName(firstRefused) +

@@ -224,10 +224,19 @@ void NetManager::handleAnswer(int action, Value& data, Pending& pending) {
     case ActionLogin:
         handleLogin(data);
         break;
-    case ActionGetTransferCode:
+    case ActionGetTransferCode: {
+        // Kept whole in the user defaults (JSON), which are written whole at
+        // each change: past what the game keeps of an answer there is no
+        // code, and the one kept before stays.
+        constexpr const char* what = "game server: the transfer code (1035)";
+        if (!AnswerLists::fitsKept(data, what) || !AnswerLists::fitsKeptText(data.toJson().size(), what)) {
+            failItem(pending, "server_error");
+            break;
+        }
         GameConvert::setUserStatusData("generated_code", data);
         callItem(pending, data);
         break;
+    }
     case ActionFindFriends: {
         Value info = object({{"list", filterList(data)}});
         if (scene().hasViewWithTag(2025))
@@ -261,7 +270,12 @@ void NetManager::handleAnswer(int action, Value& data, Pending& pending) {
         removeUploadedNotes();
         break;
     case ActionGetIAPRewardItems:
-        if (data.count() > 0) ControllerSetup::moneyServices().addIAPRewardItem(data);
+        // The offer is kept across runs until it has run.
+        if (data.count() > 0 &&
+            AnswerLists::fitsIdentifier(data["item_id"], "a discount offer's item_id",
+                                        "the offer is refused") &&
+            AnswerLists::fitsIdentifier(data["rate"], "a discount offer's rate", "the offer is refused"))
+            ControllerSetup::moneyServices().addIAPRewardItem(data);
         break;
     case ActionGetIAPRewardPrice:
         ControllerSetup::moneyServices().setTotalPrice(data["price"].doubleValue());
@@ -289,8 +303,18 @@ void NetManager::handleAnswer(int action, Value& data, Pending& pending) {
         Value list;
         if (Value* found = data.find("list")) keep(list, *found, pending);
         Value rewards = AnswerLists::firstValuesOf(std::move(list), kMostRewards, "server rewards");
-        for (Value& reward : *rewards.mutableArray())
-            if (reward.isDictionary()) serverReward_.append(std::move(reward));
+        // A reward's id is kept until the server acknowledges it, and sent back.
+        std::size_t refused = 0;
+        for (Value& reward : *rewards.mutableArray()) {
+            if (!reward.isDictionary()) continue;
+            if (AnswerLists::isIdentifier(reward["id"]))
+                serverReward_.append(std::move(reward));
+            else
+                ++refused;
+        }
+        if (refused > 0)
+            Log::error("game server: " + std::to_string(refused) + " server reward(s) with an id that is " +
+                       AnswerLists::noIdentifier() + "; refused");
         showReward();
         break;
     }
@@ -347,14 +371,18 @@ void NetManager::handleActionError(int action, const Value& element) {
 
 // --- login --------------------------------------------------------------------------------------
 
-void NetManager::handleLogin(const Value& data) {
+bool NetManager::handleLogin(const Value& data) {
     loginLoading_ = false;
+    // The pair goes back in every request's address, the id to the recharge centre.
+    for (const char* name : {"token", "PHPSESSID", "u_id"})
+        if (!AnswerLists::fitsIdentifier(data[name], std::string("the login's ") + name, "the login fails"))
+            return false;
     token_ = data["token"].stringValue();
     uid_ = data["u_id"].stringValue();
     phpsessid_ = data["PHPSESSID"].stringValue();
     if (token_.empty()) {
         Log::error("game server: the login answer holds no token");
-        return;
+        return false;
     }
     GameConvert& controller = GameConvert::getInstance();
     ControllerSetup::shell().registerForRemoteNotifications();
@@ -405,6 +433,7 @@ void NetManager::handleLogin(const Value& data) {
     sendRequest(std::move(batch), withoutTips());
     uploadGameAnalytics();
     bindAccounts();
+    return true;
 }
 
 void NetManager::bindAccounts() {
@@ -629,6 +658,12 @@ void NetManager::handleFollowResult(Value& data, const Pending& pending) {
 }
 
 void NetManager::handleNotices(Value& data, const Pending& pending) {
+    // The first notice's id is kept across runs once the player opens the board.
+    if (!AnswerLists::fitsIdentifier(data["list"].at(0)["id"], "the first notice's id",
+                                     "the notices are not taken")) {
+        info1060_ = Value();
+        return;
+    }
     keep(info1060_, data, pending);
     std::string first = info1060_["list"].at(0)["id"].stringValue();
     if (first != GameConvert::getUserStatusData("notice_id").stringValue()) scene().startButtonAnimation("3");
@@ -686,12 +721,24 @@ void NetManager::handleDataFiles(const Value& data) {
     if (refused > 0)
         Log::error("game server: refused " + std::to_string(refused) +
                    " data file(s) with a name that is no table of the game");
+    // Each table's edit_time is kept as its version and sent back in each data-file check.
+    std::size_t badVersions = 0;
+    std::string firstBad;
     bool written = false;
     for (const auto& [name, entry] : tables) {
+        const Value& version = (*entry)["edit_time"];
+        if (!AnswerLists::isIdentifier(version)) {
+            if (badVersions++ == 0) firstBad = name;
+            continue;
+        }
         if (!writeDocument(documents() / name, (*entry)["content"].stringValue())) continue;
-        GameConvert::setUserStatusData(name, (*entry)["edit_time"].stringValue());
+        GameConvert::setUserStatusData(name, version.stringValue());
         written = true;
     }
+    if (badVersions > 0)
+        Log::error("game server: " + std::to_string(badVersions) + " data file(s) (" + firstBad +
+                   " the first) with an edit_time that is " + AnswerLists::noIdentifier() +
+                   "; not written, the old table and its version stay");
     if (written) XMLInfo::loadAllXml();
     ControllerSetup::defaults()->synchronize();
 }

@@ -42,6 +42,14 @@ Value netErrorAnswer(const std::string& domain, int code) {
     return answer;
 }
 
+// What a request's block gets of an answer that holds no result it can take.
+Value serverErrorAnswer(int action) {
+    Value answer = Value::Dictionary{};
+    answer.set("server_error", NetError::make("", action));
+    answer.set("data", Value());
+    return answer;
+}
+
 // The "网络不给力！" tip shows with no options, or with "failedShowTips" YES.
 bool showsFailureTip(const NetManager::Options& options) {
     return !options || (options->contains("failedShowTips") && (*options)["failedShowTips"].boolValue());
@@ -336,12 +344,8 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
     if (!answer || !answer->isArray() || answer->count() == 0) {
         Log::error("game server: the answer to " + actionText(pending.actions) + " is not a list of results" +
                    (jsonError.empty() ? "" : " (" + jsonError + ")"));
-        if (Block block = std::exchange(pending.block, nullptr)) {
-            Value failed = Value::Dictionary{};
-            failed.set("server_error", NetError::make("", pending.firstAction()));
-            failed.set("data", Value());
-            block(failed);
-        }
+        if (Block block = std::exchange(pending.block, nullptr))
+            block(serverErrorAnswer(pending.firstAction()));
         failItem(pending, "server_error");
         if (pending.isLogin()) loginFailed(false);
         return;
@@ -397,8 +401,14 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
         Value& data = found != nullptr ? *found : (absent = Value());
         if (firstData == nullptr) firstData = &data;
         if (pending.block) {
-            if (action == ActionLogin && pending.isLogin()) handleLogin(data);
             noteUnasked();
+            if (action == ActionLogin && pending.isLogin() && !handleLogin(data)) {
+                // A login answer the game cannot take ends as a failed login.
+                std::exchange(pending.block, nullptr)(serverErrorAnswer(action));
+                failItem(pending, "server_error");
+                loginFailed(false);
+                return;
+            }
             std::exchange(pending.block, nullptr)(data);
             callItem(pending, data);
             return;
@@ -410,13 +420,8 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
         Log::error("game server: the answer to " + actionText(pending.actions) + " repeats results of " +
                    std::to_string(repeated) + " action(s) it already gave; only the first of each is taken");
 
-    if (Block block = std::exchange(pending.block, nullptr)) {
-        // Nothing in the answer was a result.
-        Value failed = Value::Dictionary{};
-        failed.set("server_error", NetError::make("", pending.firstAction()));
-        failed.set("data", Value());
-        block(failed);
-    }
+    // Nothing in the answer was a result.
+    if (Block block = std::exchange(pending.block, nullptr)) block(serverErrorAnswer(pending.firstAction()));
     // The item gets the first result itself: a copy of a long answer would
     // cost the main thread as much as reading it did.
     if (firstData != nullptr)

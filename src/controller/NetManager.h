@@ -247,7 +247,10 @@ class NetManager {
     // item is still to get it (then a copy).
     void keep(platform::Value& into, platform::Value& data, const Pending& pending);
     void handleActionError(int action, const platform::Value& element);
-    void handleLogin(const platform::Value& data);
+    // Takes the login's pair and id and starts what follows a login; false
+    // (nothing taken, one line) when the answer holds no token or a field
+    // that is no identifier: the login failed.
+    bool handleLogin(const platform::Value& data);
     void handleOrder(int action, const platform::Value& data);
     void handleBalancePurchase(const platform::Value& data);
     void handleFollowResult(platform::Value& data, const Pending& pending);

@@ -97,7 +97,14 @@ void IAPRewardManager::addItem(const IAPRewardItem& item) {
             stored = item;
             replaced = true;
         }
-    if (!replaced) items_.emplace_back(key, item);
+    if (!replaced) {
+        if (items_.size() >= kMostOffers) {
+            platform::Log::error("game server: " + std::to_string(kMostOffers) +
+                                 " discount offers are kept already; a new one is refused");
+            return;
+        }
+        items_.emplace_back(key, item);
+    }
     save();
     check();
 }

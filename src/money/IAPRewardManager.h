@@ -2,6 +2,7 @@
 
 #include "money/IAPRewardItem.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -22,6 +23,12 @@ class IAPRewardManager {
     static constexpr const char* kCurrentKey = "currentIAPItemId";
     static constexpr const char* kFinishedKey = "reward_finished_time";
     static constexpr std::int64_t kDuration = 3600;
+    // The most offers kept: the server runs a handful at a time, each
+    // removed once it has run, but one that never starts stays. Past it a
+    // new offer is refused in one line. With their product ids and rates
+    // held to an identifier's bytes, 100 offers take about 80 KB of the
+    // user defaults at most.
+    static constexpr std::size_t kMostOffers = 100;
 
     static IAPRewardManager& getInstance();
     // Forgets the instance; the next getInstance reads the user defaults again.
@@ -32,7 +39,8 @@ class IAPRewardManager {
     // Every stored offer; unreadable ones are dropped with an error line.
     std::vector<std::pair<std::string, IAPRewardItem>> allLocalItems();
     void save();
-    // Stores the offer under its id (replacing one with the same id), saves, checks.
+    // Stores the offer under its id (replacing one with the same id; a new
+    // one only below kMostOffers, else one line), saves, checks.
     void addItem(const IAPRewardItem& item);
     // Starts the first offer whose conditions hold, unless one runs.
     void check();

@@ -1,5 +1,6 @@
 #include "money/RechargeChannels.h"
 
+#include "controller/AnswerLists.h"
 #include "controller/ControllerSetup.h"
 #include "controller/GameConvert.h"
 #include "controller/MainViewInterface.h"
@@ -63,6 +64,10 @@ void UnionPayManager::pay(const std::string& amount) {
     NetManager::getInstance().sendRequest(data, ActionUnionPayOrder, [](const Value& answer) {
         // A failed registration hands an error dictionary without a number: nothing starts.
         if (!answer.isDictionary() || !answer.contains("trade_number") || !answer["trade_number"].isString())
+            return;
+        // Handed to the payment plug-in, which sends it on.
+        if (!AnswerLists::fitsIdentifier(answer["trade_number"], "the UnionPay order's trade_number",
+                                         "the payment does not start"))
             return;
         std::string trade = answer["trade_number"].stringValue();
         if (trade.empty() || !unionPayPlugin) return;

@@ -4,6 +4,8 @@
 
 #include "controller/GameConvert.h"
 
+#include "platform/LogCapture.h"
+
 #include "model/General.h"
 
 using moneytest::parse;
@@ -167,4 +169,24 @@ TEST(IAPRewardItemTest, ReadsTheServerForgivinglyAndKeepsItsStoredForm) {
         item.rate = rate;
         EXPECT_EQ(item.rateBadge(), badge) << rate;
     }
+}
+
+// Offers that never run would pile up in the user defaults, one an answer:
+// past the most kept a new one is refused in one line, and an offer already
+// kept is still replaced by its id.
+TEST_F(DiscountOfferTest, OffersPastTheMostKeptAreRefused) {
+    platformClock.set(atLocalHour(12));
+    General::userInfo[0].gems = 2000; // more than any offer allows: none starts
+    const int most = static_cast<int>(IAPRewardManager::kMostOffers);
+    for (int id = 1; id <= most; ++id)
+        manager.addIAPRewardItem(offer(id, 0, 23));
+    LogCapture log;
+    manager.addIAPRewardItem(offer(most + 1, 0, 23));
+    EXPECT_EQ(log.errors.size(), 1u) << log.allText();
+    EXPECT_EQ(defaults->get(IAPRewardManager::kItemsKey).count(), static_cast<std::size_t>(most));
+    EXPECT_FALSE(defaults->get(IAPRewardManager::kItemsKey).contains(std::to_string(most + 1)));
+
+    manager.addIAPRewardItem(offer(1, 0, 23, 3000));
+    EXPECT_EQ(log.errors.size(), 1u);
+    EXPECT_EQ(defaults->get(IAPRewardManager::kItemsKey)["1"]["remainGems"].intValue(), 3000);
 }

@@ -169,6 +169,13 @@ TEST_F(RechargeTest, UnionPayStartsThePluginWithTheServersTradeNumber) {
     server.enqueueFault(testserver::GameFault::statusFalse("失败"));
     press(button(95, 3, "10"));
     EXPECT_EQ(plugin.starts.size(), 2u);
+
+    // A number far longer than any trade number: refused in one line.
+    server.setData("1020", Value::Dictionary{{"trade_number", std::string(1u << 20, '7')}});
+    LogCapture log;
+    press(button(95, 3, "10"));
+    EXPECT_EQ(plugin.starts.size(), 2u);
+    EXPECT_EQ(log.errors.size(), 1u) << log.allText();
 }
 
 TEST_F(RechargeTest, TheBraskCentreOpensForAKnownUserAndAsksTheBalanceWhenPaid) {
