@@ -495,14 +495,14 @@ void openAndClose(GameWindow& window, std::size_t item) {
 }
 
 // The tower dragged as a player drags it with a finger: flicks of 340
-// points, each let go while moving so that the tower coasts on, a second
-// apart (a flick that meets the tower still coasting stops it, as a finger
-// does). Each flick moves the tower at least its length less the touch's
-// slop, so that `kFlicksAcross` of them go from the foot of the 100-floor
-// tower (115 points a floor, some 11,500 points) to its top, or back, with
-// a few to spare at the end; one more then moves nothing, which says the
-// end was reached.
-constexpr int kFlicksAcross = 40;
+// points, each let go while moving so that the tower coasts on (some 500
+// points in all), a second apart (a flick that meets the tower still
+// coasting stops it, as a finger does). `kFlicksAcross` of them take the
+// 100-floor tower (115 points a floor, some 11,200 points to scroll) from
+// its foot to its top, or back, with a few to spare at the end; the first
+// moves the whole picture, and one more at the end moves nothing, which
+// says the tower moved and reached its end.
+constexpr int kFlicksAcross = 30;
 
 // A flick that shows what is above (`up`: the finger moves down), or below.
 void flick(GameWindow& window, bool up) {
@@ -512,15 +512,19 @@ void flick(GameWindow& window, bool up) {
 }
 
 // Drags the tower from its foot to its top or back, flick after flick;
-// false when one more flick at the end still moved it (it was not there).
+// false when the first flick did not move it, or one more at the end still
+// did (it was not there).
 bool dragAcross(GameWindow& window, bool up) {
-    for (int i = 0; i < kFlicksAcross; ++i)
-        flick(window, up);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     std::vector<unsigned long> before = window.pixels();
     flick(window, up);
+    const bool moved = changedShare(before, window.pixels()) > 0.5;
+    for (int i = 1; i < kFlicksAcross; ++i)
+        flick(window, up);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    before = window.pixels();
+    flick(window, up);
     // Only the residents and the clouds moved, not the floors.
-    return changedShare(before, window.pixels()) < 0.2;
+    return moved && changedShare(before, window.pixels()) < 0.2;
 }
 
 // The window's resident memory on the 100-floor tower: 0 after its first
