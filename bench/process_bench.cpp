@@ -497,12 +497,15 @@ void openAndClose(GameWindow& window, std::size_t item) {
 // The tower dragged as a player drags it with a finger: flicks of 340
 // points, each let go while moving so that the tower coasts on (some 500
 // points in all), a second apart (a flick that meets the tower still
-// coasting stops it, as a finger does). `kFlicksAcross` of them take the
+// coasting stops it, as a finger does). Each moves the tower at least its
+// length less its first step (312 points, where the finger passed the
+// touch's slop), even when a busy machine hands the window its moves too
+// late for it to coast, so that `kFlicksAcross` of them take the
 // 100-floor tower (115 points a floor, some 11,200 points to scroll) from
-// its foot to its top, or back, with a few to spare at the end; the first
-// moves the whole picture, and one more at the end moves nothing, which
-// says the tower moved and reached its end.
-constexpr int kFlicksAcross = 30;
+// its foot to its top, or back; the first moves the whole picture, and one
+// more at the end moves nothing, which says the tower moved and reached
+// its end.
+constexpr int kFlicksAcross = 40;
 
 // A flick that shows what is above (`up`: the finger moves down), or below.
 void flick(GameWindow& window, bool up) {
@@ -512,19 +515,25 @@ void flick(GameWindow& window, bool up) {
 }
 
 // Drags the tower from its foot to its top or back, flick after flick;
-// false when the first flick did not move it, or one more at the end still
-// did (it was not there).
-bool dragAcross(GameWindow& window, bool up) {
+// what went wrong, or nothing: the first flick did not move it, or one
+// more at the end still did (it was not there).
+std::string dragAcross(GameWindow& window, bool up) {
+    const std::string way = up ? "up" : "down";
     std::vector<unsigned long> before = window.pixels();
     flick(window, up);
-    const bool moved = changedShare(before, window.pixels()) > 0.5;
+    const double first = changedShare(before, window.pixels());
     for (int i = 1; i < kFlicksAcross; ++i)
         flick(window, up);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     before = window.pixels();
     flick(window, up);
     // Only the residents and the clouds moved, not the floors.
-    return moved && changedShare(before, window.pixels()) < 0.2;
+    const double last = changedShare(before, window.pixels());
+    if (first <= 0.5)
+        return "the first flick " + way + " changed only " + std::to_string(first) + " of the window";
+    if (last >= 0.2)
+        return "a flick " + way + " at the end still changed " + std::to_string(last) + " of the window";
+    return "";
 }
 
 // The window's resident memory on the 100-floor tower: 0 after its first
@@ -572,17 +581,17 @@ void BM_WindowMemory(benchmark::State& state) {
         if (drags) {
             std::this_thread::sleep_for(std::chrono::seconds(4)); // the splash goes
             GameWindow window(display().name(), "tower");
-            bool across = window.ok();
-            for (int trip = 0; across && trip < kTrips; ++trip) {
-                across = dragAcross(window, true) && dragAcross(window, false);
+            std::string failed = window.ok() ? "" : "no window named tower";
+            for (int trip = 0; failed.empty() && trip < kTrips; ++trip) {
+                failed = dragAcross(window, true);
+                if (failed.empty()) failed = dragAcross(window, false);
                 std::this_thread::sleep_for(std::chrono::duration<double>(kGiveBack));
                 afterTrips.push_back(residentMegabytes(pid));
             }
-            if (!across) {
+            if (!failed.empty()) {
                 kill(pid, SIGTERM);
                 waitForExit(pid);
-                state.SkipWithError(window.ok() ? "the drags did not take the tower to its ends"
-                                                : "no window named tower");
+                state.SkipWithError(failed.c_str());
                 break;
             }
             std::this_thread::sleep_for(std::chrono::duration<double>(kMinute));
