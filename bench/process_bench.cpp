@@ -568,7 +568,8 @@ void BM_WindowMemory(benchmark::State& state) {
         auto since = [&] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         };
-        pid_t pid = spawnProgram({"--home", home.string(), "--run", std::to_string(length + 30)},
+        // The window's own end comes after the last panel (and drag) that began in time.
+        pid_t pid = spawnProgram({"--home", home.string(), "--run", std::to_string(length + 120)},
                                  {"DISPLAY=" + display().name()});
         if (pid == 0) {
             state.SkipWithError("the program did not start");
