@@ -281,6 +281,22 @@ class GameWindow {
         }
     }
 
+    // The finger drags from one point to the other as a player's does: down,
+    // moving in `steps` even steps a frame apart (60 a second), and up while
+    // still moving, so that what it dragged goes on moving a while.
+    void drag(double x0, double y0, double x1, double y1, int steps) {
+        const auto [px, py] = moveTo(x0, y0);
+        sendButton(ButtonPress, Button1, px, py);
+        std::pair<int, int> at{px, py};
+        for (int i = 1; i <= steps; ++i) {
+            std::this_thread::sleep_for(std::chrono::microseconds(16667));
+            const double f = static_cast<double>(i) / steps;
+            at = moveTo(x0 + (x1 - x0) * f, y0 + (y1 - y0) * f, Button1Mask);
+            XSync(display_, False);
+        }
+        sendButton(ButtonRelease, Button1, at.first, at.second);
+    }
+
     // The window's pixels, row after row.
     std::vector<unsigned long> pixels() {
         XWindowAttributes a;
@@ -298,7 +314,8 @@ class GameWindow {
 
   private:
     // The pointer moves to the point of the game's screen; where that is in the window.
-    std::pair<int, int> moveTo(double x, double y) {
+    // With `buttons` (Button1Mask), the pointer moves with the button held.
+    std::pair<int, int> moveTo(double x, double y, unsigned buttons = 0) {
         XWindowAttributes a;
         XGetWindowAttributes(display_, window_, &a);
         const double k = std::min(a.width / kScreenWidth, a.height / kScreenHeight);
@@ -307,6 +324,7 @@ class GameWindow {
         e.xmotion.window = window_;
         e.xmotion.x = static_cast<int>((a.width - kScreenWidth * k) / 2 + x * k);
         e.xmotion.y = static_cast<int>((a.height - kScreenHeight * k) / 2 + y * k);
+        e.xmotion.state = buttons;
         e.xmotion.same_screen = True;
         XSendEvent(display_, window_, True, PointerMotionMask, &e);
         return {e.xmotion.x, e.xmotion.y};
@@ -482,14 +500,63 @@ void openAndClose(GameWindow& window, std::size_t item) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
 }
 
+// The tower dragged as a player drags it with a finger: flicks of 340
+// points, each let go while moving so that the tower coasts on (some 500
+// points in all), a second apart (a flick that meets the tower still
+// coasting stops it, as a finger does). Each moves the tower at least its
+// length less its first step (312 points, where the finger passed the
+// touch's slop), even when a busy machine hands the window its moves too
+// late for it to coast, so that `kFlicksAcross` of them take the
+// 100-floor tower (115 points a floor, some 11,200 points to scroll) from
+// its foot to its top, or back; the first moves the whole picture, and one
+// more at the end moves nothing, which says the tower moved and reached
+// its end.
+constexpr int kFlicksAcross = 40;
+
+// A flick that shows what is above (`up`: the finger moves down), or below.
+void flick(GameWindow& window, bool up) {
+    constexpr double kHigh = 120, kLow = 460;
+    window.drag(160, up ? kHigh : kLow, 160, up ? kLow : kHigh, 12);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+}
+
+// Drags the tower from its foot to its top or back, flick after flick;
+// what went wrong, or nothing: the first flick did not move it, or one
+// more at the end still did (it was not there).
+std::string dragAcross(GameWindow& window, bool up) {
+    const std::string way = up ? "up" : "down";
+    std::vector<unsigned long> before = window.pixels();
+    flick(window, up);
+    const double first = changedShare(before, window.pixels());
+    for (int i = 1; i < kFlicksAcross; ++i)
+        flick(window, up);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    before = window.pixels();
+    flick(window, up);
+    // Only the residents and the clouds moved, not the floors.
+    const double last = changedShare(before, window.pixels());
+    if (first <= 0.5)
+        return "the first flick " + way + " changed only " + std::to_string(first) + " of the window";
+    if (last >= 0.2)
+        return "a flick " + way + " at the end still changed " + std::to_string(last) + " of the window";
+    return "";
+}
+
 // The window's resident memory on the 100-floor tower: 0 after its first
-// minute; 1 the menu session, in its second and its last minute.
+// minute; 1 the menu session, in its second and its last minute; 2 the
+// whole tower dragged up and down, after the first trip, after the last
+// and a minute after that; 3 mixed play, the menu session with the whole
+// tower dragged up or down after each panel, in its second and last minute.
 void BM_WindowMemory(benchmark::State& state) {
     constexpr double kMinute = 60;
-    const bool session = state.range(0) == 1;
+    constexpr int kTrips = 3;
+    constexpr double kGiveBack = 12; // the window hands its free heap back every 10 s
+    const bool mixed = state.range(0) == 3;
+    const bool session = state.range(0) == 1 || mixed;
+    const bool drags = state.range(0) == 2;
     double minutes = 10;
     if (const char* given = std::getenv("TOWER_SESSION_MINUTES")) minutes = std::max(2.0, std::atof(given));
-    const double length = session ? minutes * kMinute : kMinute;
+    const double length = session ? minutes * kMinute : drags ? 10 * kMinute : kMinute;
     if (!display().ok()) {
         state.SkipWithError(("no X display: " + display().error()).c_str());
         return;
@@ -507,7 +574,8 @@ void BM_WindowMemory(benchmark::State& state) {
         auto since = [&] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         };
-        pid_t pid = spawnProgram({"--home", home.string(), "--run", std::to_string(length + 30)},
+        // The window's own end comes after the last panel (and drag) that began in time.
+        pid_t pid = spawnProgram({"--home", home.string(), "--run", std::to_string(length + 120)},
                                  {"DISPLAY=" + display().name()});
         if (pid == 0) {
             state.SkipWithError("the program did not start");
@@ -516,8 +584,25 @@ void BM_WindowMemory(benchmark::State& state) {
         // A minute of the session: the mean of what is resident after each
         // panel of that minute closed (the heap hands back its free pages
         // every few seconds, so one reading alone depends on when it fell).
-        std::vector<double> secondMinute, lastMinute;
-        if (session) {
+        std::vector<double> secondMinute, lastMinute, afterTrips;
+        if (drags) {
+            std::this_thread::sleep_for(std::chrono::seconds(4)); // the splash goes
+            GameWindow window(display().name(), "tower");
+            std::string failed = window.ok() ? "" : "no window named tower";
+            for (int trip = 0; failed.empty() && trip < kTrips; ++trip) {
+                failed = dragAcross(window, true);
+                if (failed.empty()) failed = dragAcross(window, false);
+                std::this_thread::sleep_for(std::chrono::duration<double>(kGiveBack));
+                afterTrips.push_back(residentMegabytes(pid));
+            }
+            if (!failed.empty()) {
+                kill(pid, SIGTERM);
+                waitForExit(pid);
+                state.SkipWithError(failed.c_str());
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::duration<double>(kMinute));
+        } else if (session) {
             std::this_thread::sleep_for(std::chrono::seconds(4)); // the splash goes
             GameWindow window(display().name(), "tower");
             if (!window.ok()) {
@@ -528,6 +613,7 @@ void BM_WindowMemory(benchmark::State& state) {
             }
             for (std::size_t item = 0; since() < length; item = (item + 1) % MenuView::kNames.size()) {
                 openAndClose(window, item);
+                if (mixed) dragAcross(window, item % 2 == 0); // up, then down after the next panel
                 const double at = since();
                 if (at >= kMinute && at < 2 * kMinute) secondMinute.push_back(residentMegabytes(pid));
                 if (at >= length - kMinute) lastMinute.push_back(residentMegabytes(pid));
@@ -545,7 +631,11 @@ void BM_WindowMemory(benchmark::State& state) {
                 sum += x;
             return v.empty() ? 0 : sum / static_cast<double>(v.size());
         };
-        if (session) {
+        if (drags) {
+            state.counters["rss_first_trip_mb"] = afterTrips.front();
+            state.counters["rss_last_trip_mb"] = afterTrips.back();
+            state.counters["rss_minute_later_mb"] = resident;
+        } else if (session) {
             state.counters["rss_minute_2_mb"] = mean(secondMinute);
             state.counters["rss_last_minute_mb"] = mean(lastMinute);
             state.counters["growth_mb"] = mean(lastMinute) - mean(secondMinute);
@@ -1013,4 +1103,11 @@ BENCHMARK(BM_WindowCpu)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
-BENCHMARK(BM_WindowMemory)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_WindowMemory)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);

@@ -30,31 +30,32 @@ constexpr double kForkLift = 39;
 constexpr double kRetry = 4.0;
 constexpr int kHintBubbleTag = 20016;
 
-// Where the bundle's art is and the screen's scale, read on the main thread.
-struct BundleArt {
-    std::filesystem::path folder = std::filesystem::path(QYGlobal::bundlePath()) / QYGlobal::kArtFolder;
-    double scale = QYGlobal::scale();
-
-    ui::ImagePtr load(const std::string& name) const {
-        return ui::Image::fromFile((folder / name).string(), scale);
-    }
-};
-
-ui::ImagePtr floorArtFromBundle(const std::string& name) {
-    return BundleArt().load(name);
+// The file of a floor kind's real art: one for every rough floor (type 3)
+// and one for every floor being built (type 2), else the kind's own.
+std::string floorArtName(int type, int sysId) {
+    if (type == 3) return "3001_f.png";
+    if (type == 2) return "2001_f.png";
+    return std::to_string(sysId) + "_f.png";
 }
 
-// The real art of a floor kind: the two shared pictures from the caches,
-// every other kind's own file from the bundle, else the downloads, else the
-// art server. Runs on the floor queue.
-ui::ImagePtr loadFloorArt(int type, int sysId, const BundleArt& bundle) {
-    if (type == 3 || type == 2) {
-        std::string name = type == 3 ? "3001_f.png" : "2001_f.png";
-        if (ui::ImagePtr image = ImageCache::loadCGImageNamed(name)) return image;
-        return ImageCache::downLoadImageFromNet(name, kFloorArtFolder, true);
-    }
-    std::string name = std::to_string(sysId) + "_f.png";
-    if (ui::ImagePtr image = bundle.load(name)) return image;
+std::filesystem::path bundleArtFolder() {
+    return std::filesystem::path(QYGlobal::bundlePath()) / QYGlobal::kArtFolder;
+}
+
+ui::ImagePtr floorArtFromBundle(const std::string& name) {
+    return ui::Image::fromFile((bundleArtFolder() / name).string(), QYGlobal::scale());
+}
+
+// Whether the bundle has the art (its "@2x" file beside it).
+bool bundleHasArt(const std::string& name) {
+    std::error_code error;
+    return std::filesystem::exists(bundleArtFolder() / name, error);
+}
+
+// The real art of a floor kind from the caches (the bundle, else the
+// downloads), else from the art server: one picture for every floor of the
+// kind, whose pixels are decoded once. Runs on the floor queue.
+ui::ImagePtr loadFloorArt(const std::string& name) {
     if (ui::ImagePtr image = ImageCache::loadCGImageNamed(name)) return image;
     return ImageCache::downLoadImageFromNet(name, kFloorArtFolder, true);
 }
@@ -104,13 +105,11 @@ void FloorView::init(const ui::Rect& frame, const OCFloorInfoPtr& floorInfo) {
         image = ImageCache::loadCGImageNamed(kDefaultArt);
     } else {
         isDefaultBkg_ = false;
+        // The hall's and the warehouse's art come from anywhere the caches
+        // look; another kind's from the bundle, else it loads on the queue.
         int type = floorInfo_->type();
-        if (type == 3)
-            image = ImageCache::loadCGImageNamed("3001_f.png");
-        else if (type == 2)
-            image = ImageCache::loadCGImageNamed("2001_f.png");
-        else
-            image = floorArtFromBundle(std::to_string(floorInfo_->sysId()) + "_f.png");
+        std::string name = floorArtName(type, floorInfo_->sysId());
+        if (type == 3 || type == 2 || bundleHasArt(name)) image = ImageCache::loadCGImageNamed(name);
     }
 
     double scale = QYGlobal::scale();
@@ -119,6 +118,7 @@ void FloorView::init(const ui::Rect& frame, const OCFloorInfoPtr& floorInfo) {
     layerBkg_->setFrame(ui::Rect(8, -7, pixels.width / scale, pixels.height / scale));
     layer().addSublayer(layerBkg_);
     if (image) {
+        realArt_ = !isDefaultBkg_;
         setFloorImage(image, false);
     } else {
         // The art is not in the bundle: the default art until the load brings it.
@@ -151,20 +151,44 @@ void FloorView::init(const ui::Rect& frame, const OCFloorInfoPtr& floorInfo) {
 void FloorView::updateBkgIfNeeded(bool load) {
     if (load && isDefaultBkg_) {
         isDefaultBkg_ = false;
-        int type = floorInfo_->type();
-        int sysId = floorInfo_->sysId();
         std::weak_ptr<View> weak = weak_from_this();
-        floorQueue().async([type, sysId, bundle = BundleArt()] { return loadFloorArt(type, sysId, bundle); },
-                           runLoop(),
-                           [weak](ui::ImagePtr image) {
-                               auto self = std::static_pointer_cast<FloorView>(weak.lock());
-                               // A floor that went away drops its art; missing art keeps the default.
-                               if (self && image) self->setFloorImage(image, false);
-                           });
+        floorQueue().async(
+            [name = floorArtName(floorInfo_->type(), floorInfo_->sysId())] { return loadFloorArt(name); },
+            runLoop(),
+            [weak](ui::ImagePtr image) {
+                auto self = std::static_pointer_cast<FloorView>(weak.lock());
+                // A floor that went away, or back to the default meanwhile, drops
+                // the art; missing art keeps the default.
+                if (!self || !image || self->isDefaultBkg_) return;
+                self->realArt_ = true;
+                // Out of sight the floor does not hold it: the caches have it when it is back.
+                self->setFloorImage(self->inSight_ ? image : nullptr, false);
+            });
     } else if (!load && !isDefaultBkg_) {
         isDefaultBkg_ = true;
+        realArt_ = false;
         setFloorImage(ImageCache::loadCGImageNamed(kDefaultArt), false);
     }
+}
+
+void FloorView::setInSight(bool inSight) {
+    if (inSight == inSight_) return;
+    inSight_ = inSight;
+    // The default art, one picture for every floor, is shown in and out of
+    // sight; so is the default while the real art is on its way.
+    if (!realArt_) return;
+    if (!inSight) {
+        setFloorImage(nullptr, false);
+        return;
+    }
+    if (ui::ImagePtr image =
+            ImageCache::loadCGImageNamed(floorArtName(floorInfo_->type(), floorInfo_->sysId()))) {
+        setFloorImage(image, false);
+        return;
+    }
+    // The art is nowhere the caches look any more: the default until it loads again.
+    updateBkgIfNeeded(false);
+    updateBkgIfNeeded(true);
 }
 
 void FloorView::setFloorImage(const ui::ImagePtr& image, bool asyn) {

@@ -22,10 +22,12 @@ class FloorBarView;
 
 // One storey of the tower, 320 × 115 points: its background art (real art
 // only while the scene keeps it in its window, else the shared default
-// "10001_f.png"), the side wall, the number plate, a warehouse's forklift,
-// the residents who walk there, visitors stepping out of the elevator and
-// random drops to tap. A tap right of x 50 sends ButtonInfo 3 (value the
-// floor number, type the floor id); a tap on a drop sends 98 (its id).
+// "10001_f.png"; the real art is one picture for every floor of its kind,
+// from the caches, held only while the floor is in sight), the side wall,
+// the number plate, a warehouse's forklift, the residents who walk there,
+// visitors stepping out of the elevator and random drops to tap. A tap
+// right of x 50 sends ButtonInfo 3 (value the floor number, type the floor
+// id); a tap on a drop sends 98 (its id).
 //
 // The forklift rests until the floor comes into view, then runs 60 to 159
 // points at 40 points a second inside 30 to 210; a run that does not fit
@@ -47,6 +49,14 @@ class FloorView : public ui::View {
     void updateBkgIfNeeded(bool load);
     // Shows an image in the background; asyn: on the next turn of the run loop.
     void setFloorImage(const ui::ImagePtr& image, bool asyn);
+    // Whether the floor is near enough to the screen to be drawn (the scene
+    // says so as the tower scrolls; in sight until it does). Out of sight the
+    // floor shows and holds no real art, so that the pixels of the art the
+    // player scrolled past can go (the caches keep the latest few); back in
+    // sight it shows its kind's picture from the caches at once, or the
+    // default while the art loads again when the caches no longer find it.
+    void setInSight(bool inSight);
+    bool isInSight() const { return inSight_; }
 
     void touchesEnded(const ui::Touch& touch) override;
     void touchesCancelled(const ui::Touch&) override {}
@@ -111,6 +121,8 @@ class FloorView : public ui::View {
     int citizenIndex_ = 3;
     ui::LayerPtr layerBkg_;
     bool isDefaultBkg_ = false;
+    bool inSight_ = true;
+    bool realArt_ = false; // the kind's art is shown, or would be in sight
     ui::LayerPtr carLayer_, chaLayer_, wheel1_, wheel2_;
     double carX_ = 0;
     bool isCarMove_ = false;

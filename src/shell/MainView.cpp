@@ -188,8 +188,10 @@ void MainView::init(const ui::Rect& frame) {
     createRoof();
     createRoot();
     if (!isVisitScene_) createMenuBar();
-    offsetObserver_ =
-        scrollView_->addOffsetObserver([this](ui::Point) { checkChangeBkgFrameAnimated(false); });
+    offsetObserver_ = scrollView_->addOffsetObserver([this](ui::Point) {
+        checkChangeBkgFrameAnimated(false);
+        showFloorsInSight();
+    });
 }
 
 void MainView::initBkg() {
@@ -405,6 +407,7 @@ void MainView::addFloorToView(const std::shared_ptr<FloorView>& floor) {
     }
     floorMap_[std::to_string(number)] = floor;
     floorCount_ = static_cast<int>(floorMap_.size());
+    showFloorsInSight();
 
     if (setup().isInited()) {
         checkChangeBkgFrameAnimated(false);
@@ -432,6 +435,7 @@ bool MainView::removeFloorView(int floorNum) {
     floor->removeFromSuperview();
     floorMap_.erase(std::to_string(floorNum));
     floorCount_ = static_cast<int>(floorMap_.size());
+    showFloorsInSight();
     return true;
 }
 
@@ -669,6 +673,17 @@ void MainView::updateCitizenSAnimation() {
 void MainView::stopAllCitizensAnimation() {
     for (auto& [key, floor] : floorMap_)
         floor->stopAllCitizenAnimations();
+}
+
+void MainView::showFloorsInSight() {
+    // The screen in the container's coordinates, a floor more each way.
+    double top = floorsBackgroudView_->convertPointFrom(scrollView_->contentOffset(), scrollView_.get()).y -
+                 kFloorHeight;
+    double bottom = top + scrollView_->bounds().size.height + 2 * kFloorHeight;
+    for (auto& [key, floor] : floorMap_) {
+        double y = floor->frame().origin.y;
+        floor->setInSight(y + kFloorHeight > top && y < bottom);
+    }
 }
 
 void MainView::loadAndUpdateFloorBkg() {

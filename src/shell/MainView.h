@@ -194,6 +194,10 @@ class MainView : public ui::View,
     // Which floors hold their real art: all of a small tower once, else a
     // window of floors around the view, nearest first.
     void loadAndUpdateFloorBkg();
+    // Which floors are in sight, on the screen or within a floor of it, at
+    // every move of the tower (FloorView::setInSight): only those hold the
+    // pixels of their art, whatever the window above.
+    void showFloorsInSight();
 
     // Accessors.
     int floorCount() const { return floorCount_; }

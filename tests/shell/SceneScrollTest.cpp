@@ -78,6 +78,62 @@ TEST_F(SceneScrollTest, ResidentsWalkNearTheViewOnceScrollingSettles) {
     EXPECT_EQ(after, expectedWalking(floors));
 }
 
+// Dragged from its foot to its top and back, the tower holds the art of the
+// floors in sight only, one picture for all the floors of a kind: a floor
+// more than a floor off the screen holds none (the pixels of the art the
+// player dragged past can go), and a floor back on the screen shows its
+// art again at once, without waiting for a load.
+TEST_F(SceneScrollTest, OnlyTheFloorsInSightHoldTheirArt) {
+    start(480);
+    // The hall, then houses and shops: of kinds 5001 and 6001 up to floor
+    // 10, of kinds 5002 and 6002 above.
+    const int floors = 20;
+    auto artOf = [](int n) {
+        return n == 1 ? std::string("1001_f.png")
+                      : std::to_string((n % 2 == 1 ? 5000 : 6000) + (n > 10 ? 2 : 1)) + "_f.png";
+    };
+    for (int n = 1; n <= floors; ++n)
+        scene->addFloor(floorInfo(n, std::stoi(artOf(n).substr(0, 4)), n == 1 ? 1 : n % 2 == 1 ? 5 : 6));
+    scene->buildingInitCompletion();
+    advance(0.02);
+    drainQueues();
+    const auto& scroll = scene->scrollView();
+    const double foot = scroll->contentOffset().y;
+    ASSERT_GT(foot, 0);
+
+    auto check = [&](const std::string& where) {
+        const double top = scroll->contentOffset().y, bottom = top + 480;
+        for (int n = 1; n <= floors; ++n) {
+            FloorView* floor = scene->floorView(n);
+            const double y = floor->convertPoint({0, 0}, scroll.get()).y;
+            const ui::ImagePtr& shown = floor->layerBkg()->contents();
+            if (y + 115 < top - 115 || y > bottom + 115) {
+                EXPECT_FALSE(shown) << where << ": floor " << n << " is out of sight";
+                EXPECT_FALSE(floor->floorImage()) << where << ": floor " << n << " is out of sight";
+            } else if (y + 115 > top && y < bottom) {
+                EXPECT_EQ(shown, ImageCache::loadCGImageNamed(artOf(n))) << where << ": floor " << n;
+            }
+        }
+    };
+    // Flicks of the finger, each let go while moving, until the tower stops at its end.
+    auto dragTo = [&](bool up, double end) {
+        for (int i = 0; i < 40 && scroll->contentOffset().y != end; ++i) {
+            host->drag({160, up ? 100.0 : 400.0}, {160, up ? 400.0 : 100.0}, 0.2, 12);
+            for (int frame = 0; frame < 10; ++frame) { // the tower coasts and stops, drawn as it goes
+                advance(0.1);
+                host->render();
+            }
+        }
+        ASSERT_EQ(scroll->contentOffset().y, end);
+    };
+    dragTo(true, 0);
+    check("at the top");
+    dragTo(false, foot);
+    check("back at the foot");
+    // Floors 3 and 5 share one picture of their kind.
+    EXPECT_EQ(scene->floorView(3)->floorImage(), scene->floorView(5)->floorImage());
+}
+
 TEST_F(SceneScrollTest, ATallTowerLoadsTheArtOfAWindowOfFloors) {
     start(480);
     defaultArt = true;
