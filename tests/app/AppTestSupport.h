@@ -565,6 +565,11 @@ class AppTest : public ::testing::Test {
         for (const ui::ViewPtr& view : shown->contentView()->subviews())
             if (dynamic_cast<CunstomButton*>(view.get()) != nullptr) tapCentre(*view, 1);
     }
+    // A tap on the notice board's button beside the tower.
+    void tapNoticeButton() {
+        ASSERT_EQ(scene()->buttonMap().count("3"), 1u) << "no notice button";
+        tapView(scene()->buttonMap().at("3").get());
+    }
     // Closes the task-done banners on the window (they stand above
     // everything until their close button is tapped), one after another.
     void closeTaskBanners() {

@@ -570,9 +570,8 @@ void HostileInputTest::noticeImages() {
 
     startPastTheGuide();
     closeTaskBanners();
-    ASSERT_EQ(scene()->buttonMap().count("3"), 1u) << "no notice button";
     LogCapture log;
-    tapView(scene()->buttonMap().at("3").get());
+    tapNoticeButton();
     auto* board = panel<NoticeView>(NoticeView::kTag);
     ASSERT_NE(board, nullptr);
     // Every picture of the open notice has come (or not) and its result reached the board.
@@ -921,8 +920,7 @@ void HostileInputTest::texts() {
     for (int i = 0; i < 200; ++i)
         paragraphs.append(Value::Dictionary{{"type", 1}, {"content", paragraph}});
     server.setData("1061", Value::Dictionary{{"id", "2"}, {"new", paragraphs}});
-    ASSERT_EQ(scene()->buttonMap().count("3"), 1u) << "no notice button";
-    tapView(scene()->buttonMap().at("3").get());
+    tapNoticeButton();
     auto* board = panel<NoticeView>(NoticeView::kTag);
     ASSERT_NE(board, nullptr);
     ASSERT_EQ(board->noticeList().count(), 100u);

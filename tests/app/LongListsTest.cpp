@@ -72,10 +72,9 @@ TEST_F(LongListsTest, TheNoticeBoardTakesTheFirstNoticesAndElements) {
     server.setData("1061", Value::Dictionary{{"id", "2"}, {"new", listOf(elements, element)}});
     startPastTheGuide();
     closeTaskBanners();
-    ASSERT_EQ(scene()->buttonMap().count("3"), 1u) << "no notice button";
 
     LogCapture log;
-    tapView(scene()->buttonMap().at("3").get());
+    tapNoticeButton();
     auto* board = panel<NoticeView>(NoticeView::kTag);
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(board->noticeList().count(), NoticeView::kMaxNotices);

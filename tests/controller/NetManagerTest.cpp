@@ -143,6 +143,16 @@ TEST_F(NetManagerWireTest, ModelActionsReachTheServer) {
 
 using NetManagerLoginTest = NetTest;
 
+// Hands `body` to the client as the answer to a request of the balance (1019),
+// with a block or without; what the block got.
+std::vector<Value> answerTheBalance(const std::string& body, bool withBlock) {
+    std::vector<Value> got;
+    NetManager::getInstance().answerForTests(
+        {ActionGetBalance}, body,
+        withBlock ? NetManager::Block([&got](const Value& v) { got.push_back(v); }) : nullptr);
+    return got;
+}
+
 TEST_F(NetManagerLoginTest, ParkedBatchThenDataFilesUpdateCheckAndFollowUpBatchInOrder) {
     net().sendRequest(NetManager::Batch{{ActionGetServerSave, {}}, {ActionGetServerRewards, {}}});
     // Not sent at once: only the login went out.
@@ -362,10 +372,7 @@ TEST_F(NetManagerLoginTest, ALoginResultInAnotherAnswerIsRefused) {
         SCOPED_TRACE(c.what);
         netView.clear();
         LogCapture log;
-        std::vector<Value> got;
-        net().answerForTests({ActionGetBalance}, c.body,
-                             c.block ? NetManager::Block([&](const Value& v) { got.push_back(v); })
-                                     : nullptr);
+        std::vector<Value> got = answerTheBalance(c.body, c.block);
         EXPECT_TRUE(net().token().empty());
         EXPECT_TRUE(net().uid().empty());
         EXPECT_TRUE(net().sentRequests().empty()) << "the login's follow-up went out";
@@ -403,10 +410,7 @@ TEST_F(NetManagerLoginTest, AResultOfAnActionNotAskedForIsRefused) {
         SCOPED_TRACE(c.what);
         netView.clear();
         LogCapture log;
-        std::vector<Value> got;
-        net().answerForTests({ActionGetBalance}, c.body,
-                             c.block ? NetManager::Block([&](const Value& v) { got.push_back(v); })
-                                     : nullptr);
+        std::vector<Value> got = answerTheBalance(c.body, c.block);
         EXPECT_TRUE(netView.named("showMessage").empty()) << "the answer to the balance reset the save";
         EXPECT_EQ(net().outstandingCount(), 0u);
         if (c.block) {
