@@ -117,11 +117,15 @@ class TextLayout {
     // picture and stroking their rims costs far more than copying the
     // picture, and a text on screen is drawn again at the same placement
     // whenever something near it moves; copied at whole pixels, it also
-    // comes out the same however a rectangle cuts it.
+    // comes out the same however a rectangle cuts it. Its rows are drawn as
+    // a clip first shows them, each once: a tall text of which the screen
+    // shows a part (a long notice in its list) costs that part, and the
+    // rest as it scrolls into view, the same pixels as drawn whole.
     struct Picture {
         std::array<double, 6> placement{};
         cairo_surface_t* surface = nullptr; // none: no ink
         int x = 0, y = 0;                   // its place relative to the origin's whole pixel
+        int drawnTop = 0, drawnBottom = 0;  // the rows of `surface` drawn so far
         Picture() = default;
         Picture(const Picture&) = delete;
         Picture& operator=(const Picture&) = delete;
