@@ -75,8 +75,10 @@ class TextLayout {
     static std::string cut(std::string_view text, std::size_t maxBytes, LineBreakMode lineBreak);
     // The text laid out, kCutMark included when it was cut.
     std::string_view text() const;
-    // The most bytes of text one layout took since the start (or since resetForTests).
+    // The most bytes of text one layout took since the start (or since
+    // resetForTests), and the bytes all layouts took together.
     static std::size_t mostBytesLaidOut();
+    static std::size_t bytesLaidOut();
     static void resetForTests();
 
     // Loads the fonts on a thread of its own, at once, so that the first
