@@ -222,7 +222,7 @@ std::string NoticeView::idKey(const platform::Value& id) {
 void NoticeView::update(const platform::Value& info) {
     noticeDic_.clear();
     noticeList_ = AnswerLists::firstOf(info["list"], kMaxNotices, "notices");
-    newList_ = AnswerLists::firstOf(info["new"], kMaxElements, "elements of a notice");
+    newList_ = takeContent(info["new"]);
     if (noticeList_.count() > 0) noticeDic_[idKey(noticeList_.at(0)["id"])] = newList_;
     noticImageCache_.clear();
     pictureBudget_ = std::make_shared<PictureBudget>();
@@ -349,11 +349,11 @@ void NoticeView::headerOnClick(int index) {
 
 void NoticeView::detailArrived(int index, const std::string& key, const platform::Value& answer) {
     std::string answered = idKey(answer["id"]);
-    const platform::Value content = AnswerLists::firstOf(answer["new"], kMaxElements, "elements of a notice");
+    std::shared_ptr<const Content> content = takeContent(answer["new"]);
     if (!answered.empty()) noticeDic_[answered] = content;
     // An answer about another notice is kept for that one; the tapped one stays as it is.
     if (answered != key || index >= static_cast<int>(noticeList_.count())) return;
-    newList_ = content;
+    newList_ = std::move(content);
     reloadViewIndex(index == currentIndex_ ? ~index : index);
 }
 
@@ -385,36 +385,61 @@ int NoticeView::getHeightWithType(int type, const platform::Value& content) {
     return static_cast<int>(getImageSize(image).height);
 }
 
+std::shared_ptr<const NoticeView::Content> NoticeView::takeContent(const platform::Value& list) const {
+    auto content = std::make_shared<Content>();
+    if (!list.isArray()) return content;
+    const platform::Value::Array& all = list.array();
+    if (all.size() > kMaxElements)
+        AnswerLists::refuseTheRest(all.size(), kMaxElements, "elements of a notice");
+    platform::Value::Array& elements = *content->elements.mutableArray();
+    elements.reserve(std::min(all.size(), kMaxElements));
+    double room = kMaxTextHeight;
+    for (const platform::Value& element : all) {
+        if (elements.size() == kMaxElements) break;
+        std::optional<double>& height = content->textHeights.emplace_back();
+        if (element["type"].intValue() != 1) {
+            elements.push_back(element);
+        } else if (room > 0) {
+            height = getLabelSize(element["content"].stringValue(), room).height;
+            room -= *height;
+            elements.push_back(element);
+        } else { // past the notice's text
+            elements.push_back(platform::Value::Dictionary{{"type", element["type"]}});
+        }
+    }
+    return content;
+}
+
 int NoticeView::fixHeightAtIndex(int) {
-    double height = kTop, room = kMaxTextHeight;
-    for (const platform::Value& element : newList_.array()) {
-        int type = element["type"].intValue();
+    const std::vector<std::optional<double>>& texts = newList_->textHeights;
+    const platform::Value::Array& elements = newList_->elements.array();
+    double height = kTop;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        int type = elements[i]["type"].intValue();
         if (type == 1) {
-            if (room <= 0) continue; // past the notice's text
-            double h = getLabelSize(element["content"].stringValue(), room).height;
-            room -= h;
-            height += h + kSpace;
+            if (texts[i]) height += *texts[i] + kSpace;
             continue;
         }
-        height += getHeightWithType(type, element["content"]) + kSpace;
+        height += getHeightWithType(type, elements[i]["content"]) + kSpace;
     }
     return static_cast<int>(height);
 }
 
 void NoticeView::drawContent(ui::View& content) {
-    double y = kTop, room = kMaxTextHeight;
-    for (const platform::Value& element : newList_.array()) {
+    const std::vector<std::optional<double>>& texts = newList_->textHeights;
+    const platform::Value::Array& elements = newList_->elements.array();
+    double y = kTop;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const platform::Value& element = elements[i];
         int type = element["type"].intValue();
         if (type == 1) {
-            if (room <= 0) continue; // past the notice's text
-            std::string text = element["content"].stringValue();
-            double h = getLabelSize(text, room).height;
-            room -= h;
+            if (!texts[i]) continue; // past the notice's text
+            double h = *texts[i];
             auto label =
                 UILabelCreate::labelWithFrame(ui::Rect(kTextLeft, y, kTextWidth, h), labelFont_,
                                               UIColorCreate::r(239, 100, 152), ui::TextAlignment::Left);
             label->setNumberOfLines(0);
-            label->setText(text);
+            label->setText(element["content"].stringValue());
             content.addSubview(label);
             y += h;
         } else if (type == 2) {

@@ -13,7 +13,9 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 // The notice board (panel 2041): the game server's notices as a list of
 // titles, one open at a time with its content below it (paragraphs of text
@@ -42,7 +44,8 @@
 // A board takes the first kMaxNotices notices of the list and the first
 // kMaxElements elements of a notice's content, and refuses the rest with one
 // error line: each title is a row, and each element of the open notice is
-// measured and laid out at every reload of the table.
+// laid out at every reload of the table (its paragraphs measured once, when
+// the content is taken from its answer).
 //
 // Rows: each notice's title (30 points), and below the open one its content.
 class NoticeView : public PopView, public ui::TableViewDataSource, public ui::TableViewDelegate {
@@ -118,7 +121,8 @@ class NoticeView : public PopView, public ui::TableViewDataSource, public ui::Ta
     // The open notice, or the bit complement of the last open one when none is.
     int currentIndex() const { return currentIndex_; }
     const platform::Value& noticeList() const { return noticeList_; }
-    const platform::Value& newList() const { return newList_; }
+    // The open notice's content: its elements as the board took them (takeContent).
+    const platform::Value& newList() const { return newList_->elements; }
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
     // The title row of a notice and the content row, as the table shows them; none when not in view.
     ui::TableViewCellPtr titleCell(int index) const;
@@ -143,14 +147,28 @@ class NoticeView : public PopView, public ui::TableViewDataSource, public ui::Ta
                    const std::shared_ptr<NoticeImageItem>& item);
     // The answer of 1061 for notice `index`.
     void detailArrived(int index, const std::string& key, const platform::Value& answer);
+    // A notice's content as the board takes it from an answer, once: the
+    // first kMaxElements elements, each paragraph measured in the room the
+    // ones above it left, so that the table, which asks for the row's
+    // height and lays it out at every reload, measures nothing again; of a
+    // paragraph past the notice's room, which never shows, only its type is
+    // taken, not its text.
+    struct Content {
+        platform::Value elements = platform::Value::Array{};
+        // The height each element shows at as a paragraph: none for one past
+        // the room, and for the other elements.
+        std::vector<std::optional<double>> textHeights;
+    };
+    std::shared_ptr<const Content> takeContent(const platform::Value& list) const;
     // Lays the open notice out again at the next turn, once for all the
     // pictures whose results came in this one (the pictures that came held
     // by their items until then), then lets go of those pictures.
     void reloadSoon();
 
     platform::Value noticeList_ = platform::Value::Array{};
-    std::map<std::string, platform::Value> noticeDic_;
-    platform::Value newList_ = platform::Value::Array{};
+    // The contents taken, kept for their notices; the open one's is shared with them.
+    std::map<std::string, std::shared_ptr<const Content>> noticeDic_;
+    std::shared_ptr<const Content> newList_ = std::make_shared<const Content>();
     int currentIndex_ = 0;
     std::map<std::string, std::shared_ptr<NoticeImageItem>> noticImageCache_;
     ui::Font labelFont_{"ArialRoundedMTBold", 12};

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <compare>
+#include <cstring>
 #include <deque>
 #include <list>
 #include <map>
@@ -431,12 +432,18 @@ bool CairoCanvas::copyOn(cairo_surface_t* source, int sourceX, int sourceY, int 
 }
 
 // The rims of the runs whose colour wants one (TextLayout::hasRim), under
-// the glyphs: the glyph outlines stroked twice the rim's width.
-void CairoCanvas::drawRims(cairo_t* cr, const TextLayout& layout) {
+// the glyphs: the glyph outlines stroked twice the rim's width. Only those
+// of the lines `lines` marks, when given.
+void CairoCanvas::drawRims(cairo_t* cr, const TextLayout& layout, const std::vector<bool>* lines) {
     PangoLayoutIter* it = pango_layout_get_iter(layout.pangoLayout());
+    std::size_t line = 0;
     do {
         PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it);
-        if (run == nullptr) continue;
+        if (run == nullptr) { // the end of a line
+            ++line;
+            continue;
+        }
+        if (lines != nullptr && (line >= lines->size() || !(*lines)[line])) continue;
         Color color = Color::black();
         for (GSList* a = run->item->analysis.extra_attrs; a != nullptr; a = a->next) {
             auto* attr = static_cast<PangoAttribute*>(a->data);
@@ -463,7 +470,8 @@ void CairoCanvas::drawRims(cairo_t* cr, const TextLayout& layout) {
 }
 
 // The text is drawn once per placement on the device on a picture of its
-// own and copied on at whole pixels after.
+// own and copied on at whole pixels after; the picture's rows are drawn as
+// the clip first reaches them.
 void CairoCanvas::drawLayout(const TextLayout& layout, Point origin) {
     if (alpha_ <= 0) return;
     cairo_matrix_t m;
@@ -476,22 +484,32 @@ void CairoCanvas::drawLayout(const TextLayout& layout, Point origin) {
     if (!kept || kept->placement != placement) {
         kept = std::make_unique<TextLayout::Picture>();
         kept->placement = placement;
-        drawOnPicture(layout, *kept);
+        makePicture(layout, *kept);
     }
     if (kept->surface == nullptr) return;
     const double x = wholeX + kept->x, y = wholeY + kept->y;
+    // The rows the clip shows (device space).
+    double clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
+    cairo_identity_matrix(cr_);
+    cairo_clip_extents(cr_, &clipX0, &clipY0, &clipX1, &clipY1);
+    cairo_set_matrix(cr_, &m);
+    const double rows = cairo_image_surface_get_height(kept->surface);
+    const double top = std::clamp(std::floor(clipY0 - y), 0.0, rows);
+    const double bottom = std::clamp(std::ceil(clipY1 - y), 0.0, rows);
+    if (top >= bottom || clipX1 <= x || clipX0 >= x + cairo_image_surface_get_width(kept->surface)) return;
+    drawPictureRows(layout, *kept, static_cast<int>(top), static_cast<int>(bottom));
     if (std::abs(x) < 1e9 && std::abs(y) < 1e9 &&
         copyOn(kept->surface, 0, 0, static_cast<int>(x), static_cast<int>(y),
                cairo_image_surface_get_width(kept->surface), cairo_image_surface_get_height(kept->surface)))
         return;
     cairo_save(cr_);
     cairo_identity_matrix(cr_);
-    cairo_set_source_surface(cr_, kept->surface, wholeX + kept->x, wholeY + kept->y);
+    cairo_set_source_surface(cr_, kept->surface, x, y);
     cairo_paint_with_alpha(cr_, alpha_);
     cairo_restore(cr_);
 }
 
-void CairoCanvas::drawOnPicture(const TextLayout& layout, TextLayout::Picture& picture) {
+void CairoCanvas::makePicture(const TextLayout& layout, TextLayout::Picture& picture) {
     const auto& p = picture.placement;
     const cairo_matrix_t m{p[0], p[1], p[2], p[3], p[4], p[5]};
     PangoRectangle ink;
@@ -505,24 +523,97 @@ void CairoCanvas::drawOnPicture(const TextLayout& layout, TextLayout::Picture& p
     const int height = static_cast<int>(std::ceil(box.maxY())) - y0;
     if (ink.width <= 0 || ink.height <= 0 || width <= 0 || height <= 0 || width > 8192 || height > 8192)
         return;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(surface);
-    cairo_matrix_t at = m;
-    at.x0 -= x0;
-    at.y0 -= y0;
-    cairo_set_matrix(cr, &at);
-    if (layout.dropsLines()) {
-        cairo_rectangle(cr, -1e5, 0, 2e5, layout.size().height);
-        cairo_clip(cr);
-    }
-    drawRims(cr, layout);
-    cairo_move_to(cr, 0, 0);
-    pango_cairo_show_layout(cr, layout.pangoLayout());
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    picture.surface = surface;
+    picture.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     picture.x = x0;
     picture.y = y0;
+}
+
+void CairoCanvas::drawPictureRows(const TextLayout& layout, TextLayout::Picture& picture, int top,
+                                  int bottom) {
+    if (picture.drawnTop >= picture.drawnBottom) {
+        drawPictureBand(layout, picture, top, bottom);
+        picture.drawnTop = top;
+        picture.drawnBottom = bottom;
+        return;
+    }
+    // The rows drawn stay one band: a gap between them and the new ones is drawn too.
+    if (top < picture.drawnTop) {
+        drawPictureBand(layout, picture, top, picture.drawnTop);
+        picture.drawnTop = top;
+    }
+    if (bottom > picture.drawnBottom) {
+        drawPictureBand(layout, picture, picture.drawnBottom, bottom);
+        picture.drawnBottom = bottom;
+    }
+}
+
+// A band of rows is drawn on a scratch surface over the rows that the lines
+// reaching the band ink, rims and glyphs as the whole text draws them, and
+// copied in: each of its pixels comes out as on the whole picture (a clip
+// would change the pixels along its edge, and the glyphs' blending where it
+// cuts a run). The whole picture is drawn straight on it.
+void CairoCanvas::drawPictureBand(const TextLayout& layout, const TextLayout::Picture& picture, int top,
+                                  int bottom) {
+    // The layout's matrix on the picture: the placement, less where the picture starts.
+    const auto& p = picture.placement;
+    const cairo_matrix_t at{p[0], p[1], p[2], p[3], p[4] - picture.x, p[5] - picture.y};
+    // The rims of the lines `lines` marks (all when none), then the glyphs,
+    // within the lines the layout shows.
+    auto draw = [&layout, &at](cairo_surface_t* surface, const std::vector<bool>* lines) {
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_matrix(cr, &at);
+        if (layout.dropsLines()) {
+            cairo_rectangle(cr, -1e5, 0, 2e5, layout.size().height);
+            cairo_clip(cr);
+        }
+        drawRims(cr, layout, lines);
+        cairo_move_to(cr, 0, 0);
+        pango_cairo_show_layout(cr, layout.pangoLayout());
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+    };
+    const int width = cairo_image_surface_get_width(picture.surface);
+    const int height = cairo_image_surface_get_height(picture.surface);
+    if (top <= 0 && bottom >= height) {
+        draw(picture.surface, nullptr);
+        return;
+    }
+    // The lines whose ink, rims included, reaches the band, and the rows they reach.
+    std::vector<bool> lines;
+    int first = top, last = bottom;
+    const double reach = TextLayout::kRimWidth + 1;
+    PangoLayoutIter* it = pango_layout_get_iter(layout.pangoLayout());
+    do {
+        PangoRectangle ink, logical;
+        pango_layout_iter_get_line_extents(it, &ink, &logical);
+        const double x0 = std::min(ink.x, logical.x) / double(PANGO_SCALE) - reach;
+        const double y0 = std::min(ink.y, logical.y) / double(PANGO_SCALE) - reach;
+        const double x1 =
+            std::max(ink.x + ink.width, logical.x + logical.width) / double(PANGO_SCALE) + reach;
+        const double y1 =
+            std::max(ink.y + ink.height, logical.y + logical.height) / double(PANGO_SCALE) + reach;
+        const Rect box = deviceBox(at, {x0, y0, x1 - x0, y1 - y0});
+        const double from = std::floor(box.minY()) - 1, to = std::ceil(box.maxY()) + 1;
+        const bool reaches = to > top && from < bottom;
+        lines.push_back(reaches);
+        if (reaches) {
+            first = std::min(first, static_cast<int>(std::max(from, 0.0)));
+            last = std::max(last, static_cast<int>(std::min(to, static_cast<double>(height))));
+        }
+    } while (pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, last - first);
+    cairo_surface_set_device_offset(scratch, 0, -first);
+    draw(scratch, &lines);
+    cairo_surface_flush(picture.surface);
+    const std::ptrdiff_t scratchStride = cairo_image_surface_get_stride(scratch);
+    const std::ptrdiff_t pictureStride = cairo_image_surface_get_stride(picture.surface);
+    for (int row = top; row < bottom; ++row)
+        std::memcpy(cairo_image_surface_get_data(picture.surface) + row * pictureStride,
+                    cairo_image_surface_get_data(scratch) + (row - first) * scratchStride,
+                    static_cast<std::size_t>(width) * 4);
+    cairo_surface_mark_dirty_rectangle(picture.surface, 0, top, width, bottom - top);
+    cairo_surface_destroy(scratch);
 }
 
 } // namespace ui

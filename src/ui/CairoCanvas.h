@@ -53,8 +53,14 @@ class CairoCanvas : public Canvas {
     void setColor(const Color& c);
     void drawPart(const Image& image, const Rect& source, const Rect& target);
     bool copyOn(cairo_surface_t* source, int sourceX, int sourceY, int x, int y, int width, int height);
-    static void drawRims(cairo_t* cr, const TextLayout& layout);
-    static void drawOnPicture(const TextLayout& layout, TextLayout::Picture& picture);
+    // The rims of the layout's lines, or of those `lines` marks.
+    static void drawRims(cairo_t* cr, const TextLayout& layout, const std::vector<bool>* lines = nullptr);
+    // Sizes the picture to the layout's ink; draws nothing yet.
+    static void makePicture(const TextLayout& layout, TextLayout::Picture& picture);
+    // Draws the rows [top, bottom) of the picture that are not drawn yet.
+    static void drawPictureRows(const TextLayout& layout, TextLayout::Picture& picture, int top, int bottom);
+    static void drawPictureBand(const TextLayout& layout, const TextLayout::Picture& picture, int top,
+                                int bottom);
 
     cairo_t* cr_;
     double alpha_ = 1;

@@ -55,6 +55,7 @@ void insertColor(PangoAttrList* list, const Color& c, guint start, guint end) {
 }
 
 std::atomic<std::size_t> mostLaidOut{0};
+std::atomic<std::size_t> allLaidOut{0};
 
 // A text cut to what its box shows: its start up to `headEnd`, kCutMark,
 // and its end from `tailStart` on.
@@ -86,6 +87,7 @@ std::optional<CutText> cutToPlace(std::string_view text, std::size_t maxBytes, L
 
 // Notes the text given to pango.
 void laidOut(std::size_t bytes) {
+    allLaidOut.fetch_add(bytes, std::memory_order_relaxed);
     std::size_t most = mostLaidOut.load(std::memory_order_relaxed);
     while (bytes > most && !mostLaidOut.compare_exchange_weak(most, bytes, std::memory_order_relaxed)) {
     }
@@ -117,8 +119,13 @@ std::size_t TextLayout::mostBytesLaidOut() {
     return mostLaidOut.load();
 }
 
+std::size_t TextLayout::bytesLaidOut() {
+    return allLaidOut.load();
+}
+
 void TextLayout::resetForTests() {
     mostLaidOut.store(0);
+    allLaidOut.store(0);
 }
 
 TextLayout::TextLayout(const std::string& whole, const Font& font, const Color& color, const Options& options)

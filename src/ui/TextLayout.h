@@ -75,8 +75,10 @@ class TextLayout {
     static std::string cut(std::string_view text, std::size_t maxBytes, LineBreakMode lineBreak);
     // The text laid out, kCutMark included when it was cut.
     std::string_view text() const;
-    // The most bytes of text one layout took since the start (or since resetForTests).
+    // The most bytes of text one layout took since the start (or since
+    // resetForTests), and the bytes all layouts took together.
     static std::size_t mostBytesLaidOut();
+    static std::size_t bytesLaidOut();
     static void resetForTests();
 
     // Loads the fonts on a thread of its own, at once, so that the first
@@ -117,11 +119,15 @@ class TextLayout {
     // picture and stroking their rims costs far more than copying the
     // picture, and a text on screen is drawn again at the same placement
     // whenever something near it moves; copied at whole pixels, it also
-    // comes out the same however a rectangle cuts it.
+    // comes out the same however a rectangle cuts it. Its rows are drawn as
+    // a clip first shows them, each once: a tall text of which the screen
+    // shows a part (a long notice in its list) costs that part, and the
+    // rest as it scrolls into view, the same pixels as drawn whole.
     struct Picture {
         std::array<double, 6> placement{};
         cairo_surface_t* surface = nullptr; // none: no ink
         int x = 0, y = 0;                   // its place relative to the origin's whole pixel
+        int drawnTop = 0, drawnBottom = 0;  // the rows of `surface` drawn so far
         Picture() = default;
         Picture(const Picture&) = delete;
         Picture& operator=(const Picture&) = delete;

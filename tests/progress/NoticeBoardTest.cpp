@@ -12,6 +12,7 @@
 
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/TextLayout.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/LogCapture.h"
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <set>
 
@@ -356,6 +358,62 @@ TEST_F(NoticeBoardTest, AnAnswerAboutAnotherNoticeKeepsItForThatOne) {
     tapTitle(*board, 2); // already kept: no request
     EXPECT_EQ(board->currentIndex(), 2);
     EXPECT_TRUE(received("1061").empty());
+}
+
+// A notice of four paragraphs, each longer than the room for one: the
+// notice's room for text holds two of them and a line of the third, and the
+// fourth, past it, is taken without its text. They are measured once, as
+// the answer comes: laying the row out again (as pictures arriving do) or
+// opening the notice again lays out only the label the list shows.
+TEST_F(NoticeBoardTest, ALongNoticeIsMeasuredOnceAndTakesOnlyTheTextItShows) {
+    std::string paragraph;
+    while (paragraph.size() < 20000)
+        paragraph += "新楼层开放，欢迎入住云塔。";
+    server.setData("1060", Value::Dictionary{{"list", Value::Array{notice("1", "公告"), notice("2", "活动")}},
+                                             {"new", Value::Array{element(1, "一")}}});
+    server.setData("1061",
+                   Value::Dictionary{{"id", "2"},
+                                     {"new", Value::Array{element(1, paragraph), element(1, paragraph),
+                                                          element(1, paragraph), element(1, paragraph)}}});
+    std::shared_ptr<NoticeView> board = openBoard();
+    ASSERT_TRUE(board);
+    tapTitle(*board, 1);
+    ASSERT_EQ(board->currentIndex(), 1);
+    ASSERT_EQ(board->newList().count(), 4u);
+    EXPECT_EQ(board->newList().at(2)["content"].stringValue(), paragraph);
+    EXPECT_EQ(board->newList().at(3)["type"].intValue(), 1);
+    EXPECT_TRUE(board->newList().at(3)["content"].isNull()) << "past the room: its text is not taken";
+    auto shownLabels = [&] {
+        std::vector<std::shared_ptr<ui::Label>> labels;
+        for (const ui::ViewPtr& view : board->contentCell()->contentView()->subviews())
+            if (auto label = std::dynamic_pointer_cast<ui::Label>(view)) labels.push_back(label);
+        return labels;
+    };
+    ASSERT_EQ(shownLabels().size(), 3u);
+    EXPECT_LE(shownLabels()[0]->frame().size.height, NoticeView::kMaxParagraphHeight);
+    EXPECT_EQ(shownLabels()[0]->frame().size.height, shownLabels()[1]->frame().size.height);
+    EXPECT_LT(shownLabels()[2]->frame().size.height, 20);
+    host->render();
+
+    struct Again {
+        const char* what;
+        std::function<void()> layOut;
+    };
+    for (const Again& again : {Again{"a reload", [&] { board->reloadViewIndex(board->currentIndex()); }},
+                               Again{"a second opening", [&] {
+                                         tapTitle(*board, 1);
+                                         tapTitle(*board, 1);
+                                     }}}) {
+        SCOPED_TRACE(again.what);
+        ui::TextLayout::resetForTests();
+        again.layOut();
+        host->render();
+        ASSERT_EQ(board->currentIndex(), 1);
+        // The first paragraph's label, which the list shows, and the titles.
+        const std::size_t label = shownLabels().at(0)->laidOutText().size();
+        EXPECT_GT(label, 1000u);
+        EXPECT_LE(ui::TextLayout::bytesLaidOut(), label + 64);
+    }
 }
 
 // A load running when its board closes ends after it, with nothing to show

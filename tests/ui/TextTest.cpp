@@ -1,11 +1,16 @@
 #include "UiTestSupport.h"
 
 #include "ui/AttributedString.h"
+#include "ui/CairoCanvas.h"
 #include "ui/Label.h"
+#include "ui/ScrollView.h"
 #include "ui/TextLayout.h"
 #include "ui/View.h"
 
+#include <cairo.h>
 #include <pango/pango.h>
+
+#include <cstring>
 
 using namespace ui;
 
@@ -334,4 +339,86 @@ TEST_F(TextRenderTest, ACutTextShowsWhatTheWholeTextShows) {
                 << box.what << ", " << unit;
         }
     }
+}
+
+namespace {
+
+// A view that draws one layout, kept with its picture, at its top left.
+struct KeptTextView : View {
+    std::shared_ptr<const TextLayout> layout;
+    bool drawsContent() const override { return true; }
+    void drawRect(Canvas& c) override { c.drawLayout(*layout, {0, 0}); }
+};
+
+struct TallTextTest : uitest::UiTest {
+    TallTextTest() : UiTest({{320, 480}, 2}) {}
+};
+
+} // namespace
+
+// A rimmed text far taller than the list that shows it (a long notice)
+// draws the rows of its picture the list shows, and the others as they
+// scroll into view, each once: what a frame costs is what it shows. Drawn
+// in parts, the picture holds the same pixels as the text drawn whole.
+TEST_F(TallTextTest, ATallTextDrawsTheRowsItShowsAsTheWholeTextDrawsThem) {
+    std::string text;
+    for (int i = 0; text.size() < 4000; ++i)
+        text += std::to_string(i) + kLong;
+    const Font font{"ArialRoundedMTBold", 12};
+    const Color pink{239 / 255.0, 100 / 255.0, 152 / 255.0, 1};
+    ASSERT_TRUE(TextLayout::hasRim(pink));
+    const TextLayout::Options options =
+        TextLayout::Options::box({260, -1}, 0, TextAlignment::Left, LineBreakMode::WordWrap);
+    auto list = make<ScrollView>(Rect(0, 40, 320, 200));
+    auto view = make<KeptTextView>(Rect(10, 0, 260, 0));
+    view->layout = std::make_shared<const TextLayout>(text, font, pink, options);
+    // Whole points, so that the text stays on whole device pixels as it scrolls.
+    const double height = std::ceil(view->layout->size().height);
+    ASSERT_GT(height, 4 * 200);
+    view->setFrame({10, 0, 260, height});
+    list->setContentSize({320, height});
+    list->addSubview(view);
+    window().addSubview(list);
+
+    host->render();
+    const TextLayout::Picture* picture = view->layout->keptPicture().get();
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(picture->surface, nullptr);
+    const int rows = cairo_image_surface_get_height(picture->surface);
+    EXPECT_GT(picture->drawnBottom - picture->drawnTop, 0);
+    EXPECT_LE(picture->drawnBottom - picture->drawnTop, 2 * 200) << "the rows the list shows, of " << rows;
+    for (double y = 150; y < height; y += 150) {
+        list->setContentOffset({0, std::min(y, height - 200)});
+        host->render();
+        ASSERT_EQ(view->layout->keptPicture().get(), picture) << "one picture, drawn on as it scrolls";
+        EXPECT_LE(picture->drawnBottom - picture->drawnTop, 2 * (y + 200)) << y;
+    }
+    // All but the rim's reach past the view's top and bottom, which the list clips.
+    ASSERT_LE(picture->drawnTop, 2 * (TextLayout::kRimWidth + 1));
+    ASSERT_GE(picture->drawnBottom, rows - 2 * (TextLayout::kRimWidth + 1));
+
+    // The same text drawn whole at the same placement: at whole device pixels, scale 2.
+    const TextLayout whole(text, font, pink, options);
+    const int width = cairo_image_surface_get_width(picture->surface);
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width + 40, rows + 40);
+    {
+        CairoCanvas canvas(target);
+        canvas.scale(2, 2);
+        canvas.drawLayout(whole, {10, 10});
+    }
+    cairo_surface_destroy(target);
+    const TextLayout::Picture* drawnWhole = whole.keptPicture().get();
+    ASSERT_NE(drawnWhole, nullptr);
+    ASSERT_EQ(cairo_image_surface_get_width(drawnWhole->surface), width);
+    ASSERT_EQ(cairo_image_surface_get_height(drawnWhole->surface), rows);
+    ASSERT_EQ(drawnWhole->drawnBottom - drawnWhole->drawnTop, rows);
+    cairo_surface_flush(picture->surface);
+    int differing = 0;
+    for (int row = picture->drawnTop; row < picture->drawnBottom; ++row)
+        differing += std::memcmp(cairo_image_surface_get_data(picture->surface) +
+                                     row * cairo_image_surface_get_stride(picture->surface),
+                                 cairo_image_surface_get_data(drawnWhole->surface) +
+                                     row * cairo_image_surface_get_stride(drawnWhole->surface),
+                                 static_cast<std::size_t>(width) * 4) != 0;
+    EXPECT_EQ(differing, 0) << "rows of " << rows;
 }
