@@ -1,13 +1,17 @@
-// Time to draw one full frame of a tower-like scene: 320×568 points at scale 2.
+// Time to draw one full frame of a tower-like scene: 320×568 points at scale 2;
+// and a screen of rimmed text.
 #include "ui/Application.h"
+#include "ui/CairoCanvas.h"
 #include "ui/Canvas.h"
 #include "ui/HeadlessHost.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
 #include "ui/TextLayer.h"
+#include "ui/TextLayout.h"
 
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 
 #include <cmath>
 #include <filesystem>
@@ -177,5 +181,30 @@ void BM_WriteScreenshot(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_WriteScreenshot)->Unit(benchmark::kMillisecond);
+
+// A screen of rimmed Chinese text as a notice shows it: 27 lines in the
+// notice's pink and font, 260 points wide, drawn anew each time (its kept
+// picture dropped) at scale 2 (arg 2) or 1 (arg 1).
+void BM_RimmedText(benchmark::State& state) {
+    const double scale = static_cast<double>(state.range(0));
+    const Color pink{239 / 255.0, 100 / 255.0, 152 / 255.0, 1};
+    std::string text;
+    while (text.size() < 27 * 80)
+        text += "新楼层开放，欢迎入住云塔。每天登录都有奖励，邀请好友一起来建造最高的楼。";
+    const TextLayout layout(text, {"ArialRoundedMTBold", 12}, pink,
+                            TextLayout::Options::box({260, 27 * 20}, 27, TextAlignment::Left,
+                                                     LineBreakMode::WordWrap));
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(320 * scale),
+                                                         static_cast<int>(568 * scale));
+    for (auto _ : state) {
+        layout.keptPicture().reset();
+        CairoCanvas canvas(target);
+        canvas.scale(scale, scale);
+        canvas.drawLayout(layout, {30, 40});
+    }
+    cairo_surface_destroy(target);
+    state.counters["lines"] = layout.lineCount();
+}
+BENCHMARK(BM_RimmedText)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -116,7 +116,7 @@ class TextLayout {
     // The text as last drawn, rims and glyphs, on a picture of device
     // pixels for one placement on the device: the matrix's linear part and
     // where the layout's origin falls within a pixel. Laying glyphs out on a
-    // picture and stroking their rims costs far more than copying the
+    // picture and drawing their rims costs far more than copying the
     // picture, and a text on screen is drawn again at the same placement
     // whenever something near it moves; copied at whole pixels, it also
     // comes out the same however a rectangle cuts it. Its rows are drawn as

@@ -284,6 +284,30 @@ TEST_F(TextRenderTest, LightBrightTextStandsOnADarkRimWithinWhatTheLabelDraws) {
     EXPECT_EQ(darkPixels(&outside), 0);
 }
 
+// A see-through rim is laid once: where it goes round a glyph from several
+// sides it is no darker than where it goes once.
+TEST_F(TextRenderTest, ASeeThroughRimIsNoDarkerWhereItOverlaps) {
+    const Color green{46 / 255.0, 183 / 255.0, 119 / 255.0, 0.6};
+    ASSERT_TRUE(TextLayout::hasRim(green));
+    auto label = make<Label>(Rect(20, 20, 200, 40));
+    label->setFont(kBold);
+    label->setText("金币 120");
+    label->setTextColor(green);
+    root->addSubview(label);
+    host->render();
+    const Color rim = TextLayout::rimColor(green);
+    // The rim once over white, channel by channel.
+    const double once = 3 - rim.a * ((1 - rim.r) + (1 - rim.g) + (1 - rim.b));
+    double darkest = 3;
+    for (int y = 10; y < 70; ++y)
+        for (int x = 10; x < 230; ++x) {
+            Color c = compositor().pixel(x, y);
+            darkest = std::min(darkest, c.r + c.g + c.b);
+        }
+    EXPECT_GT(darkest, once - 0.1); // twice would be far darker
+    EXPECT_LT(darkest, once + 0.1); // the rim is there
+}
+
 // Wherever a box cuts a long text, it shows what it shows of the whole
 // text: the same pixels, whatever the box, its truncation or its lines, for
 // Chinese text and for the narrowest letters (a text at the bytes the box
