@@ -20,6 +20,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iterator>
 
 namespace {
@@ -36,11 +37,16 @@ struct FamousViewTest : paneltest::SocialPanelTest {
         ImageCache::setSetup({{}, {}, art.baseUrl() + "/res", {}, {}, {}});
     }
     void TearDown() override {
+        releaseArt();
         ImageCache::resetForTests();
         art.stop();
         SocialPanelTest::TearDown();
     }
     std::vector<std::pair<int, int>> sent() const { return game->events; }
+
+    std::promise<void> artGate;
+    std::shared_future<void> artReleased = artGate.get_future().share();
+    bool artHeld = true;
 
     // Residents 70001.. with prices 20, 30, ...; `missingArt` lists the cards
     // (from 1) whose figure lacks its arm art.
@@ -68,6 +74,21 @@ struct FamousViewTest : paneltest::SocialPanelTest {
                 std::string("/res/hd/Citizens/699_") + side + "@2x.png",
                 testserver::Response::ok(std::string(std::istreambuf_iterator<char>(in), {}), "image/png"));
         }
+    }
+    // The arm's art is refused only once the test lets it go (`releaseArt`):
+    // what a card shows while its download runs is seen however fast the
+    // host answers.
+    void holdRefusedArm() {
+        for (const char* side : {"l", "r"})
+            art.handle(std::string("/res/hd/Citizens/699_") + side + "@2x.png",
+                       [released = artReleased](const testserver::Request&) {
+                           released.wait();
+                           return testserver::Response::error(404);
+                       });
+    }
+    void releaseArt() {
+        if (artHeld) artGate.set_value();
+        artHeld = false;
     }
     // Lets the art queue finish and its answers arrive.
     void drainArt() {
@@ -176,6 +197,7 @@ TEST_F(FamousViewTest, MissingArtIsOfferedDownloadedAndRefused) {
     EXPECT_TRUE(panel->replyButton()->isEnabled());
 
     // The download: a spinner; a tap on the card meanwhile keeps the choice.
+    holdRefusedArm();
     tap(*first.viewWithTag(1001));
     EXPECT_EQ(panel->downloadState(1), "2");
     EXPECT_FALSE(first.viewWithTag(1001));
@@ -187,6 +209,7 @@ TEST_F(FamousViewTest, MissingArtIsOfferedDownloadedAndRefused) {
     EXPECT_EQ(panel->selectIndex(), 2);
 
     // Refused by the art host: the alert, and the offer again.
+    releaseArt();
     drainArt();
     EXPECT_EQ(panel->downloadState(1), "1");
     EXPECT_FALSE(first.viewWithTag(21));
@@ -198,6 +221,7 @@ TEST_F(FamousViewTest, MissingArtIsOfferedDownloadedAndRefused) {
     tap(*alert->viewWithTag(6));
 
     // Served now: the figure shows, but the card is not chosen by it.
+    art.clearScripts();
     serveArm();
     tap(*first.viewWithTag(1001));
     drainArt();
