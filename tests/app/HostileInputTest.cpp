@@ -36,6 +36,7 @@
 
 #include "testserver/Pages.h"
 
+#include <algorithm>
 #include <array>
 #include <future>
 #include <set>
@@ -873,18 +874,28 @@ void HostileInputTest::texts() {
                                   {"new", Value::Array{}}});
     startPastTheGuide();
 
-    // The reward's message over the update prompt.
-    AlertView* alert = topAlert();
-    ASSERT_NE(alert, nullptr);
-    ASSERT_NE(alert->messageLabel(), nullptr);
-    expectLaidOutWithinItsBounds(*alert->messageLabel(), start, "the reward's message");
-    shoot("hostile-texts-reward");
-    tapAlertButton(6);
-    alert = topAlert();
-    ASSERT_NE(alert, nullptr);
-    ASSERT_NE(alert->messageLabel(), nullptr);
-    expectLaidOutWithinItsBounds(*alert->messageLabel(), "更新提示\n" + start, "the update prompt");
-    tapAlertButton(AlertView::kCancelTag);
+    // The reward's message and the update prompt, each in an alert: their
+    // answers come in either order, so the top one is told by its text.
+    struct Shown {
+        std::string start;
+        std::string what;
+        int button;
+    };
+    std::vector<Shown> alerts{{start, "the reward's message", 6},
+                              {"更新提示\n" + start, "the update prompt", AlertView::kCancelTag}};
+    while (!alerts.empty()) {
+        AlertView* alert = topAlert();
+        ASSERT_NE(alert, nullptr);
+        ASSERT_NE(alert->messageLabel(), nullptr);
+        const std::string& text = alert->messageLabel()->text();
+        auto shown = std::find_if(alerts.begin(), alerts.end(),
+                                  [&text](const Shown& a) { return text.starts_with(a.start); });
+        ASSERT_NE(shown, alerts.end()) << text.substr(0, 64);
+        expectLaidOutWithinItsBounds(*alert->messageLabel(), shown->start, shown->what);
+        if (shown->button == 6) shoot("hostile-texts-reward");
+        tapAlertButton(shown->button);
+        alerts.erase(shown);
+    }
     ASSERT_EQ(topAlert(), nullptr);
     ASSERT_TRUE(settle());
     closeTaskBanners();
