@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int kGuideDone = 100;
 // The scene shows at least this many floors before other players are proposed to follow.
 constexpr int kFollowCandidateFloors = 7;
 

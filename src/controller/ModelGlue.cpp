@@ -34,9 +34,6 @@
 
 namespace {
 
-// The guide is finished from this step on.
-constexpr int kGuideDone = 100;
-
 // The add types of the social networks' friends.
 constexpr int kSinaFriends = 2;
 constexpr int kSinaBilateralFriends = 3;

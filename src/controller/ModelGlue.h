@@ -17,6 +17,9 @@ struct ReminderItem;
 // The plain functions through which the model and the controller reach each
 // other, besides the view events. Main thread only.
 
+// The player's guideFlag once the newbie guide is finished.
+constexpr int kGuideDone = 100;
+
 // --- from the interface and the controller into the model ------------------------
 
 // One event into the model's router; its answer is passed back.

@@ -40,7 +40,6 @@ using platform::Value;
 
 namespace {
 
-constexpr int kGuideDone = 100;
 constexpr int kSina = 1, kTencent = 2, kRenren = 3;
 // The highlighted numbers of purchase tips and the names of follow tips
 // (the blue above 255 is drawn as 255).

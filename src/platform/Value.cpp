@@ -494,6 +494,10 @@ Value::Array* Value::mutableArray() {
     return std::get_if<Array>(&data_);
 }
 
+std::string* Value::mutableString() {
+    return std::get_if<std::string>(&data_);
+}
+
 Value* Value::find(std::string_view key) {
     auto* d = std::get_if<Table>(&data_);
     return d != nullptr ? const_cast<Value*>(d->find(key)) : nullptr;

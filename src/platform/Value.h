@@ -105,6 +105,8 @@ class Value {
     // none for a value of another kind or an absent entry.
     Array* mutableArray();
     Value* find(std::string_view key);
+    // The text of a string, to read or cut in place; none for another kind.
+    std::string* mutableString();
 
     // Mutators turn a value of another kind into an empty array or dictionary first.
     void append(Value element);

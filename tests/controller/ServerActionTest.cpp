@@ -94,11 +94,11 @@ TEST_F(ServerActionRewardTest, GemsFromTheServerStopAtTheTopInsteadOfTurningNega
     loginNow();
     UserInfo& user = General::userInfo[0];
     user.gems = INT_MAX - 2;
-    answer(1009, parse(R"({"add_gems": 5})"));
+    answer(1009, parseJson(R"({"add_gems": 5})"));
     EXPECT_EQ(user.gems, INT_MAX);
 
     user.gems = INT_MAX - 1;
-    answer(1053, parse(R"({"list": [{"id": "G", "type": "3", "count": "9", "message": "奖励G"}]})"));
+    answer(1053, parseJson(R"({"list": [{"id": "G", "type": "3", "count": "9", "message": "奖励G"}]})"));
     netView.answerLast(0);
     EXPECT_EQ(user.gems, INT_MAX);
 }
