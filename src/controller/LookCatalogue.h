@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controller/AnswerFields.h"
+
 #include "platform/Value.h"
 
 #include <cstddef>
@@ -23,7 +25,7 @@
 namespace LookCatalogue {
 
 // Far more looks than the game has.
-constexpr std::size_t kMostLooks = 200;
+constexpr std::size_t kMostLooks = AnswerFields::kMostLooks;
 
 std::filesystem::path file();
 // Keeps the answer whole, when its property list is within the bytes kept;

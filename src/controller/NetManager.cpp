@@ -3,7 +3,7 @@
 #include "controller/ControllerSetup.h"
 #include "controller/GameConvert.h"
 #include "controller/MainViewInterface.h"
-#include "controller/ServerSave.h"
+#include "controller/AnswerFields.h"
 
 #include "platform/Log.h"
 #include "platform/Reachability.h"
@@ -84,11 +84,6 @@ bool comesUnasked(int action) {
     default:
         return false;
     }
-}
-
-bool isFalseStatus(const Value& status) {
-    if (status.isBool()) return !status.boolValue();
-    return status.stringValue() == "false";
 }
 
 void hideWaiting() {
@@ -311,9 +306,10 @@ void NetManager::startRequest(HttpClient::Request request, Pending pending) {
     std::uint64_t id = nextId_++;
     request.userData = Value(static_cast<std::int64_t>(id));
     request.parseJson = true; // on the client's thread: a long answer never holds up the game
-    // The saves an answer carries are read there too, within their bounds.
+    // There too the answer is held to what the game takes of it: only the
+    // fields it reads, each within its bound, its saves read.
     request.afterJson = [](Value& answer, const std::function<bool()>& stopped) {
-        ServerSave::readIn(answer, stopped);
+        AnswerFields::applyTo(answer, stopped);
     };
     pending_[id] = std::make_unique<Pending>(std::move(pending));
     std::weak_ptr<int> alive = alive_;
@@ -392,7 +388,20 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
             ++repeated;
             continue;
         }
-        if (isFalseStatus(element["status"])) {
+        if (AnswerFields::isRefused(element)) {
+            // Refused where the answer was read (its line written there): a
+            // block or an item waiting for it hears of a result it cannot take.
+            if (pending.block) {
+                noteUnasked();
+                std::exchange(pending.block, nullptr)(serverErrorAnswer(action));
+                failItem(pending, "server_error");
+                if (pending.isLogin()) loginFailed(false);
+                return;
+            }
+            if (firstData == nullptr) failItem(pending, "server_error");
+            continue;
+        }
+        if (AnswerFields::isFailed(element)) {
             noteUnasked();
             serverError(pending, element);
             return;
@@ -592,12 +601,13 @@ void NetManager::answerForTests(std::vector<int> actions, const std::string& bod
     pending.block = std::move(block);
     std::string jsonError;
     std::optional<Value> answer = Value::fromJson(body, &jsonError);
-    if (answer) ServerSave::readIn(*answer);
+    if (answer) AnswerFields::applyTo(*answer);
     requestFinished(pending, answer, jsonError);
 }
 
 void NetManager::answerForTests(std::vector<int> actions, std::optional<Value> answer) {
     Pending pending;
     pending.actions = std::move(actions);
+    if (answer) AnswerFields::applyTo(*answer);
     requestFinished(pending, answer, answer ? "" : "no answer");
 }

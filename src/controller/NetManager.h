@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/AnswerFields.h"
 #include "controller/NetCallBackItem.h"
 #include "controller/ServerActions.h"
 
@@ -65,9 +66,9 @@ class NetManager {
     // with one error line), far more than the game server sends: players
     // recommended or to recruit, server rewards waiting, famous residents on
     // offer.
-    static constexpr std::size_t kMostPlayers = 2000;
-    static constexpr std::size_t kMostRewards = 100;
-    static constexpr std::size_t kMostFamousResidents = 200;
+    static constexpr std::size_t kMostPlayers = AnswerFields::kMostPlayers;
+    static constexpr std::size_t kMostRewards = AnswerFields::kMostRewards;
+    static constexpr std::size_t kMostFamousResidents = AnswerFields::kMostFamousResidents;
     // An answer kept across runs (1058, 1059) is held to the bounds of what
     // is kept (AnswerLists::fitsKept), as JSON text, or refused whole.
 

@@ -10,26 +10,24 @@
 // player's save that the data backup panel offers (1012, 1036) and a
 // friend's tower to visit (1024), each the "game_data" of its answer, as a
 // save text (what the game uploads) or as the save itself. They are read on
-// the HTTP client's thread, as the answer is, before the main thread gets
-// the answer: there "game_data" becomes the save (a dictionary that passes
+// the HTTP client's thread, as the answer is (AnswerFields, whose kind of
+// field "save" reads them here), before the main thread gets the answer:
+// there "game_data" becomes the save (a dictionary that passes
 // JsonData::isSaveData), or null when it is past the bounds, no JSON or no
 // save, with one error line. An empty text, or none, stays as it is: no
-// copy. The bounds stand far above the largest save the game writes (the
-// 100-floor tower's: 27 KB of text, 3,246 values).
+// copy.
 namespace ServerSave {
 
 // The most bytes of a save's text (as the game writes it, for a save sent
-// as a dictionary) and the most values of a save.
+// as a dictionary) and the most values of a save, far above the largest
+// save the game writes (the 100-floor tower's: 27 KB of text, 3,246 values).
 constexpr std::size_t kMostBytes = 4u << 20;
 constexpr std::size_t kMostValues = 200'000;
 
-// Reads, in place, the "game_data" of each element of an answer whose
-// action carries a save. `stopped` (when given) is asked as the reading
-// goes: true gives up, and the answer is then not to be used.
-void readIn(platform::Value& answer, const std::function<bool()>& stopped = {});
-
 // One "game_data" as the game takes it: the save, or null (with one error
 // line naming `what`, e.g. "game server: the visited tower's save").
+// `stopped` (when given) is asked as the reading goes: true gives up, and
+// the save is then not to be used.
 platform::Value read(platform::Value gameData, std::string_view what,
                      const std::function<bool()>& stopped = {});
 

@@ -87,6 +87,7 @@ TEST_F(ServerKeptFieldTest, FieldsKeptOrSentBackArePastTheirBoundsRefusedInOneLi
         const char* what;
         std::function<void()> send;
         std::function<void()> expectKept;
+        std::size_t lines = 1; // one an answer
     } cases[] = {
         {"1035: a transfer code past the bytes of an answer kept",
          [&] {
@@ -136,7 +137,8 @@ TEST_F(ServerKeptFieldTest, FieldsKeptOrSentBackArePastTheirBoundsRefusedInOneLi
              answer(1060, Value::Dictionary{{"list", Value::Array{Value::Dictionary{{"id", kLong}}}}});
              openNoticeBoard();
          },
-         [&] { EXPECT_EQ(kept("notice_id"), R"("n0")"); }},
+         [&] { EXPECT_EQ(kept("notice_id"), R"("n0")"); },
+         2}, // the board asks for the notices again as it opens
         {"1060: the first notice's id, a dictionary",
          [&] {
              answer(1060,
@@ -144,7 +146,8 @@ TEST_F(ServerKeptFieldTest, FieldsKeptOrSentBackArePastTheirBoundsRefusedInOneLi
                         {"list", Value::Array{Value::Dictionary{{"id", Value::Dictionary{{"id", kLong}}}}}}});
              openNoticeBoard();
          },
-         [&] { EXPECT_EQ(kept("notice_id"), R"("n0")"); }},
+         [&] { EXPECT_EQ(kept("notice_id"), R"("n0")"); },
+         2}, // the board asks for the notices again as it opens
         {"1045: a discount offer's item_id",
          [&] {
              answer(1045, Value::Dictionary{{"id", 5}, {"item_id", kLong}, {"rate", "20%"}});
@@ -214,7 +217,7 @@ TEST_F(ServerKeptFieldTest, FieldsKeptOrSentBackArePastTheirBoundsRefusedInOneLi
         keepBefore();
         LogCapture log;
         c.send();
-        EXPECT_EQ(log.errors.size(), 1u) << log.allText();
+        EXPECT_EQ(log.errors.size(), c.lines) << log.allText();
         c.expectKept();
     };
     for (const Case& c : cases)
