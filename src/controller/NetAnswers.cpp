@@ -155,7 +155,7 @@ void NetManager::handleAnswer(int action, Value& data, Pending& pending) {
     case ActionGetServerSave:
     case ActionGetRestoreSave:
         if (!data["game_data"].stringValue().empty() || data["game_data"].isDictionary())
-            saveDataWithCheck(data, action == ActionGetServerSave);
+            saveDataWithCheck(std::move(data), action == ActionGetServerSave);
         break;
     case ActionGetPurchasableCitizens: {
         const Value looks = pending.item && !pending.itemDone
@@ -742,15 +742,18 @@ void NetManager::handleDataFiles(const Value& data) {
     ControllerSetup::defaults()->synchronize();
 }
 
-void NetManager::saveDataWithCheck(const Value& answer, bool check) {
-    // The client's thread read the save (ServerSave): a save, or none.
-    const Value& save = answer["game_data"];
-    if (!JsonData::isSaveData(save)) {
+void NetManager::saveDataWithCheck(Value answer, bool check) {
+    // The client's thread read the save (ServerSave): a save, or none. It is
+    // moved, not copied: a copy would cost the main thread as much as
+    // reading it did.
+    Value* save = answer.find("game_data");
+    if (save == nullptr || !JsonData::isSaveData(*save)) {
         Log::error("game server: the server's copy of the save is no save; it is not kept");
         return;
     }
-    JsonData::getInstance().tmpDownloadData = save;
-    GameConvert::getInstance().checkDownloadData(save, check);
+    Value& kept = JsonData::getInstance().tmpDownloadData;
+    kept = std::move(*save);
+    GameConvert::getInstance().checkDownloadData(kept, check);
 }
 
 namespace {

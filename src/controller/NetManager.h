@@ -145,7 +145,7 @@ class NetManager {
     void update(const platform::Value& answer, bool force);
     // A server save arrived (1012 with check, 1036 without): its "game_data"
     // as the client's thread read it (ServerSave), a save or none.
-    void saveDataWithCheck(const platform::Value& answer, bool check);
+    void saveDataWithCheck(platform::Value answer, bool check);
     platform::Value rewardIds();
     void addRewardId(const std::string& id);
     void removeRewardId(const std::string& id);

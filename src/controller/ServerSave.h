@@ -15,14 +15,16 @@
 // there "game_data" becomes the save (a dictionary that passes
 // JsonData::isSaveData), or null when it is past the bounds, no JSON or no
 // save, with one error line. An empty text, or none, stays as it is: no
-// copy.
+// copy. The main thread moves the save it keeps, never copies it.
 namespace ServerSave {
 
 // The most bytes of a save's text (as the game writes it, for a save sent
-// as a dictionary) and the most values of a save, far above the largest
-// save the game writes (the 100-floor tower's: 27 KB of text, 3,246 values).
-constexpr std::size_t kMostBytes = 4u << 20;
-constexpr std::size_t kMostValues = 200'000;
+// as a dictionary) and the most values of a save: well above the largest
+// save the game writes (the 100-floor tower's: 29 KB of text, 3,246
+// values), and small enough that what the main thread does with a save at
+// the bounds costs it little.
+constexpr std::size_t kMostBytes = 512u << 10;
+constexpr std::size_t kMostValues = 25'000;
 
 // One "game_data" as the game takes it: the save, or null (with one error
 // line naming `what`, e.g. "game server: the visited tower's save").
