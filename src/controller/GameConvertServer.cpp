@@ -224,16 +224,17 @@ void GameConvert::purchasableLooks() {
     }
     showWaiting();
     // As the player's card: a game server that cannot be reached shows the
-    // looks the game kept from the last list, without the network tip.
+    // looks the game kept from the last list, without the network tip; so
+    // does a list the game cannot take (past what it keeps of an answer).
     checkDataFiles(
         [](const Value&) {
             NetManager::getInstance().sendRequest(
                 Value(), ActionGetPurchasableCitizens,
                 [](const Value& answer) {
                     GameConvert& controller = GameConvert::getInstance();
-                    if (answer.isDictionary() && answer.contains("net_error")) {
+                    if (NetError::isFailure(answer)) {
                         controller.showCitizenChangeView(storedPurchasableLooks(), Value());
-                    } else if (!NetError::isFailure(answer)) {
+                    } else {
                         controller.showCitizenChangeView(LookCatalogue::keep(answer)["list"], Value());
                     }
                 },
