@@ -21,6 +21,10 @@
 
 #include "progress/NoticeView.h"
 
+#include "social/FloorRankView.h"
+#include "social/FollowDetailView.h"
+
+#include "controller/AnswerFields.h"
 #include "controller/AnswerLists.h"
 #include "controller/ResourceDownloader.h"
 
@@ -55,6 +59,15 @@ using namespace apptest;
 // comes. The checks look at what the game holds, never at the clock.
 
 namespace {
+
+// The bounds the table of the server's fields holds where an answer is read
+// are those of the places that show the fields.
+static_assert(AnswerFields::kTextBytes == ui::TextLayout::kMaxBytes);
+static_assert(AnswerFields::kMostNotices == NoticeView::kMaxNotices);
+static_assert(AnswerFields::kMostNoticeElements == NoticeView::kMaxElements);
+static_assert(AnswerFields::kMostApps == AppRecommendView::kMaxApps);
+static_assert(AnswerFields::kMostRankRows == FloorRankView::kMaxRows);
+static_assert(AnswerFields::kMostFollowers == FollowDetailView::kMaxPerPage);
 
 // Local programs that each hold a place of the login's listener with the
 // first byte of a request, and take one again as soon as they are let go,
@@ -152,6 +165,9 @@ class HostileInputTest : public AppTest, public ::testing::WithParamInterface<Ho
     void loginInEveryAnswer();
     // The server's texts at their longest: messages, a prompt, a notice board.
     void texts();
+    // An update address of 10 MB; a notice's id of 15 MB after the first.
+    void updateAddress();
+    void noticeId();
 
   protected:
     // A row that logs in sets `withBrowser` before the game starts: the
@@ -969,6 +985,67 @@ void HostileInputTest::texts() {
     endGame();
 }
 
+// No line of the log holds more than a few KiB: none quotes what the server sent at length.
+void expectShortLines(const LogCapture& log) {
+    for (const auto* lines : {&log.errors, &log.warnings, &log.infos})
+        for (const std::string& line : *lines)
+            EXPECT_LE(line.size(), 4096u) << line.substr(0, 200);
+}
+
+// The update prompt at login with an address of 10 MB, and the player taps
+// 立即去更新: the address is refused where the answer is read (one line),
+// the prompt still shows its text, and the tap opens nothing and writes no
+// long line.
+void HostileInputTest::updateAddress() {
+    using platform::Value;
+    const std::string address = server.gameHost() + "/update?" + std::string(10'000'000, 'a');
+    server.setData("1049",
+                   Value::Dictionary{{"need_update", "1"}, {"url", address}, {"update_msg", "新版本上线"}});
+    LogCapture log;
+    startPastTheGuide();
+    ASSERT_NE(topAlert(), nullptr);
+    EXPECT_NE(alertText().find("新版本上线"), std::string::npos) << alertText().substr(0, 64);
+    tapAlertButton(AlertView::kApplyTag); // 立即去更新
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(std::count_if(log.errors.begin(), log.errors.end(),
+                            [](const std::string& line) {
+                                return line.starts_with("game server: the result of 1049") &&
+                                       line.find("url") != std::string::npos;
+                            }),
+              1)
+        << log.allText().substr(0, 2000);
+    expectShortLines(log);
+    endGame();
+}
+
+// The notice board's second notice has an id of 15 MB: the notice is
+// refused where the answer is read (one line an answer), the board shows
+// the first, and no request carries the id back.
+void HostileInputTest::noticeId() {
+    using platform::Value;
+    const std::string id(15'000'000, '7');
+    server.setData("1060", Value::Dictionary{{"list", Value::Array{Value::Dictionary{{"id", "1"}, {"title", "公告"}},
+                                                                   Value::Dictionary{{"id", id}, {"title", "更新"}}}},
+                                             {"new", Value::Array{}}});
+    server.setData("1061", Value::Dictionary{{"id", "1"}, {"new", Value::Array{}}});
+    server.setData("1048", Value::Dictionary{{"show", "1"}}); // the board's button shows
+    LogCapture log;
+    startPastTheGuide();
+    closeTaskBanners();
+    tapNoticeButton();
+    auto* board = panel<NoticeView>(NoticeView::kTag);
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->noticeList().count(), 1u);
+    // The second title, where there is one.
+    if (board->noticeList().count() > 1) board->headerOnClick(1);
+    ASSERT_TRUE(settle());
+    for (const testserver::GameRequest& request : server.requests())
+        for (const auto& [name, value] : request.fields)
+            EXPECT_LE(value.size(), 64u * 1024) << "a request carried " << name << " of " << value.size() << " bytes";
+    expectShortLines(log);
+    endGame();
+}
+
 const HostileInput kInputs[] = {
     {"Page", &HostileInputTest::page},
     {"ListenerClients", &HostileInputTest::listenerClients},
@@ -982,6 +1059,8 @@ const HostileInput kInputs[] = {
     {"Reachability", &HostileInputTest::busyGameHost},
     {"Login", &HostileInputTest::loginInEveryAnswer},
     {"Text", &HostileInputTest::texts},
+    {"UpdateAddress", &HostileInputTest::updateAddress},
+    {"NoticeId", &HostileInputTest::noticeId},
 };
 
 TEST_P(HostileInputTest, TheGameKeepsItsBounds) {
