@@ -45,6 +45,8 @@
 #include "../tests/platform/UnansweringPort.h"
 #include "../tests/ui/PngStreams.h"
 
+#include "controller/ServerSave.h"
+
 #include "progress/NoticeView.h"
 
 #include "ui/Image.h"
@@ -83,12 +85,16 @@ enum class Kind {
     SaveText,
     SaveDictionary,
     NoticeImages,
-    Reachability
+    Reachability,
+    UpdateAddress,
+    NoticeId,
+    SaveRestored
 };
 
-constexpr Kind kKinds[] = {Kind::Answer,   Kind::Page,           Kind::Picture,      Kind::Message,
-                           Kind::Alerts,   Kind::Notice,         Kind::Login,        Kind::Looks,
-                           Kind::SaveText, Kind::SaveDictionary, Kind::NoticeImages, Kind::Reachability};
+constexpr Kind kKinds[] = {Kind::Answer,        Kind::Page,         Kind::Picture,      Kind::Message,
+                           Kind::Alerts,        Kind::Notice,       Kind::Login,        Kind::Looks,
+                           Kind::SaveText,      Kind::SaveDictionary, Kind::NoticeImages, Kind::Reachability,
+                           Kind::UpdateAddress, Kind::NoticeId,     Kind::SaveRestored};
 
 // The names of the answer's rows in the benchmark's output.
 inline const char* nameOf(Kind kind) {
@@ -117,6 +123,12 @@ inline const char* nameOf(Kind kind) {
         return "NoticeImages";
     case Kind::Reachability:
         return "Reachability";
+    case Kind::UpdateAddress:
+        return "UpdateAddress";
+    case Kind::NoticeId:
+        return "NoticeId";
+    case Kind::SaveRestored:
+        return "Save/Restored";
     }
     return "";
 }
@@ -125,7 +137,8 @@ inline const char* nameOf(Kind kind) {
 // it: the server holds those answers until the game's own start is over.
 inline bool comesAtLogin(Kind kind) {
     return kind == Kind::Answer || kind == Kind::Message || kind == Kind::Alerts || kind == Kind::Login ||
-           kind == Kind::SaveText || kind == Kind::SaveDictionary;
+           kind == Kind::SaveText || kind == Kind::SaveDictionary || kind == Kind::UpdateAddress ||
+           kind == Kind::SaveRestored;
 }
 
 constexpr int kAnswerNames = 150000;
@@ -145,6 +158,9 @@ constexpr std::size_t kParagraphBytes = 78000;
 constexpr int kLooks = 200;
 constexpr int kLookNumbers = 2990;
 constexpr std::size_t kSaveBytes = 15000000;
+// The update address (1049) and the id of the notice board's second notice, at their largest.
+constexpr std::size_t kAddressBytes = 10000000;
+constexpr std::size_t kNoticeIdBytes = 15000000;
 constexpr int kNoticePictures = 200;
 constexpr int kRealNoticePictures = 3;
 // What the login's batch holds besides the reward's message, at most.
@@ -268,7 +284,8 @@ inline std::size_t valuesIn(const platform::Value& value) {
 // friend whose id and name (as long as makes the size) the save keeps. Less
 // when the answer, where each quote of the text is escaped, would pass what
 // the login's batch can hold; empty when `real` is no save with residents.
-inline std::string largestSave(const std::string& real, std::size_t mostValues) {
+inline std::string largestSave(const std::string& real, std::size_t mostValues,
+                               std::size_t mostBytes = kSaveBytes) {
     using platform::Value;
     std::optional<Value> save = Value::fromJson(real);
     if (!save || !save->isDictionary() || !(*save)["b"].isArray() || (*save)["b"].count() == 0) return {};
@@ -281,7 +298,7 @@ inline std::string largestSave(const std::string& real, std::size_t mostValues) 
     sample.set("fn", "");
     const std::string plain = sample.toJson();
     const std::size_t quotes = static_cast<std::size_t>(std::count(plain.begin(), plain.end(), '"'));
-    const std::size_t byText = (kSaveBytes - real.size()) / copies;
+    const std::size_t byText = (mostBytes - real.size()) / copies;
     const std::size_t byAnswer =
         (platform::HttpClient::kDefaultMaxBodyBytes - kBatchRest - 2 * real.size()) / copies - quotes;
     const std::size_t nameBytes = std::min(byText, byAnswer) - plain.size() - 1;
@@ -488,6 +505,31 @@ class InputServer {
             looks_ = Value::Dictionary{{"list", std::move(list)}};
             break;
         }
+        case Kind::UpdateAddress:
+            address_ = host() + "/update" + (largest_ ? "?" + std::string(kAddressBytes, 'a') : "");
+            break;
+        case Kind::NoticeId: {
+            board_ = realBoard();
+            if (largest_) {
+                Value list = board_["list"];
+                Value second = list.at(1);
+                second.set("id", std::string(kNoticeIdBytes, '7'));
+                Value::Array& notices = *list.mutableArray();
+                notices[1] = std::move(second);
+                board_.set("list", std::move(list));
+            }
+            break;
+        }
+        case Kind::SaveRestored: {
+            // A save as large as the game takes one, less a tenth, in every answer.
+            std::string text = largest_ ? largestSave(save_, ServerSave::kMostValues * 9 / 10,
+                                                      ServerSave::kMostBytes * 9 / 10)
+                                        : save_;
+            std::optional<Value> save = Value::fromJson(text);
+            if (!save || !save->isDictionary()) return false;
+            gameData_ = std::move(text);
+            break;
+        }
         case Kind::SaveText:
         case Kind::SaveDictionary: {
             // As many values as the game reads of a text, or of an answer, less a tenth.
@@ -559,6 +601,17 @@ class InputServer {
             if (code == "1061" && kind_ == Kind::Notice)
                 data = Value::Dictionary{{"id", request.dataFor("1061")["id"]}, {"new", detail_}};
         }
+        if (code == "1049" && kind_ == Kind::UpdateAddress) {
+            carries = true;
+            data = Value::Dictionary{
+                {"need_update", "1"}, {"url", address_}, {"update_msg", "云塔新版本已发布，快去更新吧！"}};
+        }
+        if (kind_ == Kind::NoticeId) {
+            if (code == "1048") data = Value::Dictionary{{"show", "1"}}; // the board's button shows
+            if (code == "1060") data = alone ? board_ : realBoard();
+            if (code == "1060" && alone) carries = true;
+            if (code == "1061") data = Value::Dictionary{{"id", request.dataFor("1061")["id"]}, {"new", Value::Array{}}};
+        }
         if (code == "1013" && kind_ == Kind::Looks) {
             carries = true;
             data = looks_;
@@ -586,6 +639,13 @@ class InputServer {
         if (kind_ == Kind::Login && !login) {
             carries = true;
             if (largest_) elements.append(result(testserver::GameServer::kLogin, decoded, carries));
+        }
+        if (kind_ == Kind::SaveRestored && !login) {
+            // The save to restore, of the server's own accord.
+            carries = true;
+            const std::string empty;
+            elements.append(testserver::GameServer::element(
+                "1036", "true", "0", platform::Value::Dictionary{{"game_data", gameData_}}, &empty));
         }
         std::string body = elements.toJson();
         if (carries) {
@@ -633,7 +693,7 @@ class InputServer {
     bool largest_;
     std::string save_;
     std::string manyEntries_;
-    std::string message_, prompt_;
+    std::string message_, prompt_, address_;
     platform::Value board_, detail_, looks_, gameData_;
     testserver::TestServer server_;
     mutable std::mutex mutex_;

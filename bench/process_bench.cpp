@@ -699,6 +699,17 @@ ui::Point sideButtonCentre(int index) {
     return {2 + board.width / 2, 45 + 37.0 * index + board.height / 2};
 }
 
+// The centre of an alert's right button ("立即去更新" of the update
+// prompt): the alert's buttons stand 310 points down, 0.9 of the art
+// "qy_btn_blue1.png" in size, 58 points right of the centre.
+ui::Point alertApplyCentre() {
+    static const double height = [] {
+        ui::ImagePtr art = ui::Image::fromFile(std::string(TOWER_BUNDLE_DIR) + "/art/qy_btn_blue1.png", 2);
+        return art ? std::trunc(art->size().height * 0.9) : 36.0;
+    }();
+    return {160 + 58, 310 + height / 2};
+}
+
 // The height of the centre of a title of the notice board, `row` from the
 // top of its list: the board fills the screen, its list 62 points down,
 // a title 30 points high (the open notice's content comes below its title).
@@ -822,6 +833,15 @@ Meeting meetInput(hostile::InputServer& server, hostile::Kind kind, pid_t pid,
             return {};
         }
         if (!waitSent(10)) return {"the answers after the login did not go out", {}};
+        if (kind == Kind::UpdateAddress) {
+            // The prompt is up: the player taps 立即去更新.
+            std::this_thread::sleep_for(std::chrono::duration<double>(kAfter));
+            if (!waitQuiet(pid, kBusy)) return {{}, "the update prompt kept the game busy"};
+            GameWindow window(display().name(), "tower");
+            if (!window.ok()) return {"no window named tower", {}};
+            const ui::Point apply = alertApplyCentre();
+            window.tap(apply.x, apply.y);
+        }
         return {};
     }
     GameWindow window(display().name(), "tower");
@@ -839,6 +859,18 @@ Meeting meetInput(hostile::InputServer& server, hostile::Kind kind, pid_t pid,
             page ? server.asked("/view/cooperation.php", 1, milliseconds(10000))
                  : server.asked(hostile::InputServer::iconPath(hostile::kIcons - 1), 1, milliseconds(10000));
         if (!asked) return {page ? "the announcement did not open" : "the recommended apps did not open", {}};
+        return {};
+    }
+    case Kind::NoticeId: {
+        const ui::Point button = sideButtonCentre(2);
+        window.tap(button.x, button.y); // the notices' button
+        if (!server.askedForAction("1060", milliseconds(10000), 2))
+            return {"the notice board did not open", {}};
+        std::this_thread::sleep_for(std::chrono::duration<double>(kAfter));
+        if (!waitQuiet(pid, kBusy)) return {{}, "the notice board kept the game busy"};
+        window.tap(160, noticeTitleY(0)); // the first notice, open, closes
+        std::this_thread::sleep_for(milliseconds(1200));
+        window.tap(160, noticeTitleY(1)); // the second, where the board shows one
         return {};
     }
     case Kind::Notice:
