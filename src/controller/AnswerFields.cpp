@@ -320,10 +320,25 @@ Outcome applyAddress(Context& context, std::string_view name, Value& value, std:
 
 bool applyFields(Context& context, std::span<const Field> fields, Value& record);
 
+// A "data" that is no dictionary keeps its kind alone: whether a result is
+// a dictionary tells some callers that it failed.
+Value shapeOf(const Value& data) {
+    if (data.isDictionary()) return Value::Dictionary{};
+    if (data.isArray()) return Value::Array{};
+    if (data.isString()) return std::string();
+    if (data.isObject()) return Value();
+    return data;
+}
+
 Outcome applyRecords(Context& context, const Field& field, Value& list) {
     const std::string_view what = field.name;
     auto applyRecord = [&](Value& record) {
-        if (!record.isDictionary()) return false; // skipped, as the readers skip them
+        // A record of another kind keeps its kind alone: the readers skip it,
+        // or give it its place empty.
+        if (!record.isDictionary()) {
+            record = shapeOf(record);
+            return true;
+        }
         const std::size_t refusedBefore = context.refusals.records;
         context.refusals.path.push_back(what);
         const bool kept = applyFields(context, field.fields, record);
@@ -462,15 +477,6 @@ bool applyFields(Context& context, std::span<const Field> fields, Value& record)
     return true;
 }
 
-// A "data" that is no dictionary keeps its kind alone: whether a result is
-// a dictionary tells some callers that it failed.
-Value shapeOf(const Value& data) {
-    if (data.isDictionary()) return Value::Dictionary{};
-    if (data.isArray()) return Value::Array{};
-    if (data.isString()) return std::string();
-    if (data.isObject()) return Value();
-    return data;
-}
 
 constexpr const char* kRefusedMark = "refused";
 
