@@ -38,6 +38,11 @@
 //     each a 1 x 1 picture padded to the most a notice picture may be (4 MiB).
 //   - Reachability: the game host. Real: the benchmark's server. Largest: a
 //     local port that listens and takes no connection (UnansweringPort).
+//   - End: the game's end while the answers after the login are still being
+//     read (SIGTERM as soon as they went out). Real: as the server sends
+//     them. Largest: the first result of each also carries 15 MB of text in
+//     a field the game does not use (as a table's content or a gift's
+//     message would), so that the game's client has many MB to read.
 #include "testserver/GameServer.h"
 #include "testserver/Pages.h"
 #include "testserver/TestServer.h"
@@ -83,12 +88,14 @@ enum class Kind {
     SaveText,
     SaveDictionary,
     NoticeImages,
-    Reachability
+    Reachability,
+    End
 };
 
 constexpr Kind kKinds[] = {Kind::Answer,   Kind::Page,           Kind::Picture,      Kind::Message,
                            Kind::Alerts,   Kind::Notice,         Kind::Login,        Kind::Looks,
-                           Kind::SaveText, Kind::SaveDictionary, Kind::NoticeImages, Kind::Reachability};
+                           Kind::SaveText, Kind::SaveDictionary, Kind::NoticeImages, Kind::Reachability,
+                           Kind::End};
 
 // The names of the answer's rows in the benchmark's output.
 inline const char* nameOf(Kind kind) {
@@ -117,6 +124,8 @@ inline const char* nameOf(Kind kind) {
         return "NoticeImages";
     case Kind::Reachability:
         return "Reachability";
+    case Kind::End:
+        return "End";
     }
     return "";
 }
@@ -125,7 +134,7 @@ inline const char* nameOf(Kind kind) {
 // it: the server holds those answers until the game's own start is over.
 inline bool comesAtLogin(Kind kind) {
     return kind == Kind::Answer || kind == Kind::Message || kind == Kind::Alerts || kind == Kind::Login ||
-           kind == Kind::SaveText || kind == Kind::SaveDictionary;
+           kind == Kind::SaveText || kind == Kind::SaveDictionary || kind == Kind::End;
 }
 
 constexpr int kAnswerNames = 150000;
@@ -145,6 +154,7 @@ constexpr std::size_t kParagraphBytes = 78000;
 constexpr int kLooks = 200;
 constexpr int kLookNumbers = 2990;
 constexpr std::size_t kSaveBytes = 15000000;
+constexpr std::size_t kEndNoteBytes = 15000000;
 constexpr int kNoticePictures = 200;
 constexpr int kRealNoticePictures = 3;
 // What the login's batch holds besides the reward's message, at most.
@@ -430,6 +440,9 @@ class InputServer {
         case Kind::Message:
             message_ = largest_ ? longText(kMessageBytes) : "服务器存档读取失败，请稍后再试。";
             break;
+        case Kind::End:
+            if (largest_) message_ = longText(kEndNoteBytes);
+            break;
         case Kind::Alerts:
             // The reward's message fills what the batch can hold, once the rest is counted.
             message_ = largest_ ? longText(platform::HttpClient::kDefaultMaxBodyBytes - kBatchRest)
@@ -586,6 +599,17 @@ class InputServer {
         if (kind_ == Kind::Login && !login) {
             carries = true;
             if (largest_) elements.append(result(testserver::GameServer::kLogin, decoded, carries));
+        }
+        if (kind_ == Kind::End && !login) {
+            carries = true;
+            if (largest_ && elements.count() > 0) {
+                platform::Value first = elements.at(0);
+                first.set("note", message_);
+                platform::Value padded = platform::Value::Array{std::move(first)};
+                for (std::size_t i = 1; i < elements.count(); ++i)
+                    padded.append(elements.at(i));
+                elements = std::move(padded);
+            }
         }
         std::string body = elements.toJson();
         if (carries) {
