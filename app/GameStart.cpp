@@ -152,8 +152,10 @@ bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine>
     gameSocial_ = std::make_unique<GameSocialServices>(social_.get());
 
     // Whether the game server can be reached: its first check starts now,
-    // on a thread of its own, so that it is known by the first request.
-    reachability_ = std::make_unique<platform::SystemReachability>(settings_.gameHost());
+    // on a thread of its own, so that it is known by the first request. Its
+    // answers are kept for a time of the game's clock.
+    reachability_ = std::make_unique<platform::SystemReachability>(
+        settings_.gameHost(), 5, platform::SystemReachability::kKeepSeconds, &loop.clock());
 
     AppDelegate::Setup setup;
     setup.controller.paths = paths_;

@@ -38,6 +38,11 @@
 //     each a 1 x 1 picture padded to the most a notice picture may be (4 MiB).
 //   - Reachability: the game host. Real: the benchmark's server. Largest: a
 //     local port that listens and takes no connection (UnansweringPort).
+//   - End: the game's end while the answers after the login are still being
+//     read (SIGTERM as soon as they went out). Real: as the server sends
+//     them. Largest: the first result of each also carries 15 MB of text in
+//     a field the game does not use (as a table's content or a gift's
+//     message would), so that the game's client has many MB to read.
 #include "testserver/GameServer.h"
 #include "testserver/Pages.h"
 #include "testserver/TestServer.h"
@@ -88,13 +93,14 @@ enum class Kind {
     Reachability,
     UpdateAddress,
     NoticeId,
-    SaveRestored
+    SaveRestored,
+    End
 };
 
-constexpr Kind kKinds[] = {Kind::Answer,        Kind::Page,         Kind::Picture,      Kind::Message,
-                           Kind::Alerts,        Kind::Notice,       Kind::Login,        Kind::Looks,
+constexpr Kind kKinds[] = {Kind::Answer,        Kind::Page,           Kind::Picture,      Kind::Message,
+                           Kind::Alerts,        Kind::Notice,         Kind::Login,        Kind::Looks,
                            Kind::SaveText,      Kind::SaveDictionary, Kind::NoticeImages, Kind::Reachability,
-                           Kind::UpdateAddress, Kind::NoticeId,     Kind::SaveRestored};
+                           Kind::UpdateAddress, Kind::NoticeId,       Kind::SaveRestored, Kind::End};
 
 // The names of the answer's rows in the benchmark's output.
 inline const char* nameOf(Kind kind) {
@@ -129,6 +135,8 @@ inline const char* nameOf(Kind kind) {
         return "NoticeId";
     case Kind::SaveRestored:
         return "Save/Restored";
+    case Kind::End:
+        return "End";
     }
     return "";
 }
@@ -138,7 +146,7 @@ inline const char* nameOf(Kind kind) {
 inline bool comesAtLogin(Kind kind) {
     return kind == Kind::Answer || kind == Kind::Message || kind == Kind::Alerts || kind == Kind::Login ||
            kind == Kind::SaveText || kind == Kind::SaveDictionary || kind == Kind::UpdateAddress ||
-           kind == Kind::SaveRestored;
+           kind == Kind::SaveRestored || kind == Kind::End;
 }
 
 constexpr int kAnswerNames = 150000;
@@ -161,6 +169,7 @@ constexpr std::size_t kSaveBytes = 15000000;
 // The update address (1049) and the id of the notice board's second notice, at their largest.
 constexpr std::size_t kAddressBytes = 10000000;
 constexpr std::size_t kNoticeIdBytes = 15000000;
+constexpr std::size_t kEndNoteBytes = 15000000;
 constexpr int kNoticePictures = 200;
 constexpr int kRealNoticePictures = 3;
 // What the login's batch holds besides the reward's message, at most.
@@ -447,6 +456,9 @@ class InputServer {
         case Kind::Message:
             message_ = largest_ ? longText(kMessageBytes) : "服务器存档读取失败，请稍后再试。";
             break;
+        case Kind::End:
+            if (largest_) message_ = longText(kEndNoteBytes);
+            break;
         case Kind::Alerts:
             // The reward's message fills what the batch can hold, once the rest is counted.
             message_ = largest_ ? longText(platform::HttpClient::kDefaultMaxBodyBytes - kBatchRest)
@@ -646,6 +658,17 @@ class InputServer {
             const std::string empty;
             elements.append(testserver::GameServer::element(
                 "1036", "true", "0", platform::Value::Dictionary{{"game_data", gameData_}}, &empty));
+        }
+        if (kind_ == Kind::End && !login) {
+            carries = true;
+            if (largest_ && elements.count() > 0) {
+                platform::Value first = elements.at(0);
+                first.set("note", message_);
+                platform::Value padded = platform::Value::Array{std::move(first)};
+                for (std::size_t i = 1; i < elements.count(); ++i)
+                    padded.append(elements.at(i));
+                elements = std::move(padded);
+            }
         }
         std::string body = elements.toJson();
         if (carries) {

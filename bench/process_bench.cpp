@@ -937,7 +937,8 @@ Meeting meetInput(hostile::InputServer& server, hostile::Kind kind, pid_t pid,
 //     player plays for 30 s, then quits) to the end;
 //   - peak_rss_mb: the process's peak resident memory over the whole run;
 //   - end_ms: from SIGTERM, once the game has taken in the input (waitQuiet,
-//     or after the fixed play of the two above), to the process's end;
+//     or after the fixed play of the two above; for the end, as soon as the
+//     answers went out, while the game still reads them), to the process's end;
 //   - kept_step_ms (Looks): the longest turn once the shop was asked for with
 //     the game server gone, which shows the list kept in the home;
 //   - disk_mb (NoticeImages): what Documents/notice_image holds at the end.
@@ -1019,7 +1020,9 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
                 break;
             }
             trouble = met.busy;
-            if (trouble.empty() && kind == Kind::Login) {
+            if (kind == Kind::End) {
+                // SIGTERM at once: the answers are still on their way in and being read.
+            } else if (trouble.empty() && kind == Kind::Login) {
                 std::this_thread::sleep_until(*server.sentAt() + std::chrono::duration_cast<Clock::duration>(
                                                                      std::chrono::duration<double>(kPlay)));
             } else if (trouble.empty()) {

@@ -175,6 +175,8 @@ void GameConvert::recruitmentPanel(int value) {
         open(value);
         return;
     }
+    if (NetManager::getInstance().awaitReachabilityCheck([value] { getInstance().recruitmentPanel(value); }))
+        return;
     if (!isNetReachability()) {
         notifyPlayer("此功能需要在网络情况下进行!");
         return;
@@ -198,6 +200,7 @@ void GameConvert::recruitmentPanel(int value) {
 }
 
 void GameConvert::playerCard() {
+    if (NetManager::getInstance().awaitReachabilityCheck([] { getInstance().playerCard(); })) return;
     if (!isNetReachability()) {
         mainView().showBoxWithInfo(getLocalPlayerInfo(), 2020);
         return;
@@ -218,6 +221,7 @@ void GameConvert::playerCard() {
 }
 
 void GameConvert::purchasableLooks() {
+    if (NetManager::getInstance().awaitReachabilityCheck([] { getInstance().purchasableLooks(); })) return;
     if (!isNetReachability()) {
         showCitizenChangeView(storedPurchasableLooks(), Value());
         return;

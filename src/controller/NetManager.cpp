@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <mutex>
 #include <unordered_set>
 #include <utility>
 
@@ -105,11 +106,55 @@ NetManager& NetManager::getInstance() {
 }
 
 void NetManager::resetForTests() {
+    getInstance().forgetChecks();
     getInstance() = NetManager();
 }
 
 bool NetManager::isNetReachable() {
     return ControllerSetup::reachabilityService().isInternetReachable();
+}
+
+struct NetManager::CheckWaker {
+    std::mutex mutex;
+    platform::RunLoop* loop = nullptr;
+};
+
+bool NetManager::checkingReachability() {
+    platform::RunLoop* loop = ControllerSetup::current().runLoop;
+    if (loop == nullptr) return false; // nothing could hand the check's answer back
+    if (!checkWaker_ || checkWaker_->loop != loop) {
+        forgetChecks();
+        checkWaker_ = std::make_shared<CheckWaker>();
+        checkWaker_->loop = loop;
+    }
+    std::weak_ptr<int> alive = alive_;
+    std::optional<bool> kept =
+        ControllerSetup::reachabilityService().internetReachableOrCheck([waker = checkWaker_, alive] {
+            std::lock_guard lock(waker->mutex);
+            if (waker->loop == nullptr) return;
+            waker->loop->post([alive] {
+                if (!alive.expired()) NetManager::getInstance().retryAfterCheck();
+            });
+        });
+    return !kept.has_value();
+}
+
+bool NetManager::awaitReachabilityCheck(std::function<void()> retry) {
+    if (!checkingReachability()) return false;
+    awaitingCheck_.push_back(std::move(retry));
+    return true;
+}
+
+void NetManager::retryAfterCheck() {
+    for (std::function<void()>& retry : std::exchange(awaitingCheck_, {}))
+        retry();
+}
+
+void NetManager::forgetChecks() {
+    awaitingCheck_.clear();
+    if (!checkWaker_) return;
+    std::lock_guard lock(checkWaker_->mutex);
+    checkWaker_->loop = nullptr;
 }
 
 bool NetManager::serverReachable() {
@@ -206,6 +251,13 @@ void NetManager::sendRequest(Batch batch, NetCallBackItemPtr item, const Options
 }
 
 void NetManager::sendRequest(Batch batch, Block block, NetCallBackItemPtr item, const Options& options) {
+    if (checkingReachability()) {
+        awaitingCheck_.push_back([this, batch = std::move(batch), block = std::move(block),
+                                  item = std::move(item), options]() mutable {
+            sendRequest(std::move(batch), std::move(block), std::move(item), options);
+        });
+        return;
+    }
     Pending pending;
     for (const BatchEntry& entry : batch)
         pending.actions.push_back(entry.action);
@@ -257,6 +309,13 @@ void NetManager::sendPostRequest(const Value& data, int action, Block block) {
 }
 
 void NetManager::sendPostRequest(const Value& data, int action, Block block, const Options& options) {
+    // The login looked already (login()).
+    if (action != ActionLogin && checkingReachability()) {
+        awaitingCheck_.push_back([this, data, action, block = std::move(block), options]() mutable {
+            sendPostRequest(data, action, std::move(block), options);
+        });
+        return;
+    }
     if (action == ActionLogin ? !isNetReachable() : !serverReachable()) {
         if (block) block(netErrorAnswer("没有网络", -1));
         hideWaiting();
@@ -500,6 +559,10 @@ void NetManager::requestFailed(Pending& pending, const HttpClient::Result& resul
 
 void NetManager::login(Block block) {
     if (loginLoading_) return;
+    if (checkingReachability()) {
+        awaitingCheck_.push_back([this, block = std::move(block)]() mutable { login(std::move(block)); });
+        return;
+    }
     if (!serverReachable()) {
         // The requests that waited for a login end as a failed login's do.
         loginFailed(true);
@@ -531,6 +594,7 @@ void NetManager::logout() {
 }
 
 void NetManager::shutdown() {
+    forgetChecks();
     pending_.clear();
     parked_.clear();
     loginLoading_ = false;

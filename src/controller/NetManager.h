@@ -101,6 +101,14 @@ class NetManager {
 
     // --- login state ---------------------------------------------------------------
     static bool isNetReachable();
+    // Whether the kept answer says the game server cannot be reached and is
+    // too old to be taken as it is: then a new check runs off the main
+    // thread, `retry` runs on the main thread once it has answered (unless
+    // the game ends first), and true. Else false, and the kept answer
+    // stands. What would refuse the player's action on "unreachable" asks
+    // this first (every request does), so that the first action after the
+    // server comes back is not refused on an old answer.
+    bool awaitReachabilityCheck(std::function<void()> retry);
     // Logs in (1034) unless offline or a login is on its way; the answer runs
     // the login handler, then the block (when given) gets the answer data or
     // the error. A login result in any other answer is refused.
@@ -183,8 +191,9 @@ class NetManager {
     // --- for tests -----------------------------------------------------------------------
     // Every request sent, in the order it went out.
     const std::vector<SentRequest>& sentRequests() const { return sent_; }
-    // Requests on the wire that have not ended yet.
-    std::size_t outstandingCount() const { return pending_.size(); }
+    // Requests on the wire, or waiting for a check of the server's
+    // reachability, that have not ended yet.
+    std::size_t outstandingCount() const { return pending_.size() + awaitingCheck_.size(); }
     // GETs waiting for a login.
     std::size_t parkedCount() const { return parked_.size(); }
     // Handles a body as the answer to a GET of those actions, read as the
@@ -238,6 +247,13 @@ class NetManager {
     void loginFailed(bool unreachable);
     // Whether the game server can be reached; notes the first time it cannot.
     bool serverReachable();
+    // Whether an old "unreachable" is being checked again (see
+    // awaitReachabilityCheck); what waits for it goes into awaitingCheck_.
+    bool checkingReachability();
+    // The check answered: what waited for it runs again, in order.
+    void retryAfterCheck();
+    // Nothing that waits for a check runs any more.
+    void forgetChecks();
     void tellNetworkFailure();
     void sendParked();
 
@@ -282,6 +298,11 @@ class NetManager {
     // Each instance's results are told apart from an earlier instance's.
     std::shared_ptr<int> alive_;
     std::vector<SentRequest> sent_;
+    // What waits for a check of the server's reachability, and the loop its
+    // answer is handed to (none once the game ends), shared with the checking thread.
+    struct CheckWaker;
+    std::vector<std::function<void()>> awaitingCheck_;
+    std::shared_ptr<CheckWaker> checkWaker_;
 
     platform::Value info1026_;
     platform::Value info1033_;

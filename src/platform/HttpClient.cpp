@@ -358,11 +358,13 @@ HttpClient::Result complete(HttpClient::Transfer& transfer, CURLcode code) {
 }
 
 // Reads an answer's body as JSON when its request asks for it, on the
-// thread that fetched it; false when `stopped` gave up the parse first (the
-// client goes away, everything is cancelled, the game ends).
+// thread that fetched it; false when `stopped` said stop before or during
+// the reading (the client goes away, everything is cancelled, the game
+// ends): nothing more is read then.
 bool readJson(HttpClient::Result& result, const HttpClient::Request& request,
               const HttpClient::Config& config, const std::function<bool()>& stopped) {
     if (!request.parseJson || result.error != HttpClient::Error::None) return true;
+    if (stopped()) return false;
     bool gaveUp = false;
     const std::function<bool()> stop = [&] { return gaveUp = gaveUp || stopped(); };
     result.json = Value::fromJson(result.body, &result.jsonError, stop, config.maxJsonValues);

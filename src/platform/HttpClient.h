@@ -88,8 +88,10 @@ class HttpClient {
         // The body of an answer that came back (whatever its status) is also
         // read as JSON on the thread that fetched it, into Result::json, so
         // that a long answer never holds up the main thread. A reading under
-        // way gives up when the request is cancelled, the client goes away or
-        // fetches stop; the request then ends as Cancelled.
+        // way gives up within a few thousand bytes when the request is
+        // cancelled, the client goes away or fetches stop, and an answer
+        // fetched but not yet read is not read then: the request ends as
+        // Cancelled (so the client's end waits for no reading).
         bool parseJson = false;
         // With parseJson: what the caller does on that thread with the value
         // read, before the main thread gets it (the game server's client

@@ -1,16 +1,18 @@
 #include "platform/Reachability.h"
 
+#include "platform/SystemClock.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <thread>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -55,17 +57,15 @@ std::optional<bool> connectsWithin(const addrinfo& address, int timeoutMillis, i
 // The kept answers and the hosts waiting for a check, shared by the object
 // and its checking thread.
 struct SystemReachability::Checks {
-    using Time = std::chrono::steady_clock::time_point;
     struct Answer {
         bool reachable = false;
-        Time at;
+        double at = 0;           // the clock's monotonic seconds
         std::uint64_t count = 0; // checks answered for the host so far
     };
 
-    Checks(double connectTimeoutSeconds, double keepSeconds)
+    Checks(double connectTimeoutSeconds, double keepSeconds, const Clock& clock)
         : timeoutMillis(static_cast<int>(std::clamp(connectTimeoutSeconds * 1000, 1.0, 600000.0))),
-          keep(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-              std::chrono::duration<double>(std::clamp(keepSeconds, 0.0, 86400.0)))),
+          keep(std::clamp(keepSeconds, 0.0, 86400.0)), clock(clock),
           stopFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
     ~Checks() {
         if (stopFd >= 0) ::close(stopFd);
@@ -74,7 +74,7 @@ struct SystemReachability::Checks {
     // The kept answer for the host while it is fresh. Locked.
     const Answer* fresh(const std::string& host) const {
         auto it = answers.find(host);
-        if (it == answers.end() || std::chrono::steady_clock::now() - it->second.at > keep) return nullptr;
+        if (it == answers.end() || clock.monotonic() - it->second.at > keep) return nullptr;
         return &it->second;
     }
     // Asks for a check of the host, unless one is asked or under way. Locked.
@@ -100,12 +100,20 @@ struct SystemReachability::Checks {
             std::optional<bool> reached = connects(host);
             lock.lock();
             checking.clear();
-            if (!reached) continue; // stopped on the way
+            // Stopped on the way: the clock may be gone with the game.
+            if (!reached || stopped) continue;
             Answer& answer = answers[host];
             answer.reachable = *reached;
-            answer.at = std::chrono::steady_clock::now();
+            answer.at = clock.monotonic();
             ++answer.count;
             changed.notify_all();
+            // Called under the lock: once stop() has returned, none is.
+            if (auto it = waiting.find(host); it != waiting.end()) {
+                std::vector<std::function<void()>> told = std::move(it->second);
+                waiting.erase(it);
+                for (const std::function<void()>& checked : told)
+                    if (checked) checked();
+            }
         }
     }
     // Whether the host resolves and takes a connection; none when stopped first.
@@ -126,7 +134,8 @@ struct SystemReachability::Checks {
     }
 
     const int timeoutMillis;
-    const std::chrono::steady_clock::duration keep;
+    const double keep;
+    const Clock& clock;
     const int stopFd; // readable once stopped: a connect under way gives up
 
     std::mutex mutex;
@@ -134,13 +143,26 @@ struct SystemReachability::Checks {
     std::map<std::string, Answer> answers;
     std::deque<std::string> asked;
     std::string checking; // the host whose check is under way
+    // Called once the host's next check has answered.
+    std::map<std::string, std::vector<std::function<void()>>> waiting;
     bool threadStarted = false;
     bool stopped = false;
 };
 
-SystemReachability::SystemReachability(std::string gameHost, double connectTimeoutSeconds, double keepSeconds)
+namespace {
+
+const Clock& machineClock() {
+    static const SystemClock clock;
+    return clock;
+}
+
+} // namespace
+
+SystemReachability::SystemReachability(std::string gameHost, double connectTimeoutSeconds, double keepSeconds,
+                                       const Clock* clock)
     : gameHost_(std::move(gameHost)), loopbackGameHost_(false),
-      checks_(std::make_shared<Checks>(connectTimeoutSeconds, keepSeconds)) {
+      checks_(std::make_shared<Checks>(connectTimeoutSeconds, keepSeconds,
+                                       clock != nullptr ? *clock : machineClock())) {
     if (auto host = hostAndPort(gameHost_)) loopbackGameHost_ = isLoopbackHost(host->first);
     if (loopbackGameHost_) {
         std::lock_guard lock(checks_->mutex);
@@ -158,6 +180,7 @@ void SystemReachability::stop() {
         if (checks_->stopped) return;
         checks_->stopped = true;
         checks_->asked.clear();
+        checks_->waiting.clear();
     }
     if (checks_->stopFd >= 0) {
         const std::uint64_t one = 1;
@@ -173,6 +196,19 @@ bool SystemReachability::isInternetReachable() {
     checks_->ask(gameHost_, checks_);
     auto kept = checks_->answers.find(gameHost_);
     return kept == checks_->answers.end() || kept->second.reachable;
+}
+
+std::optional<bool> SystemReachability::internetReachableOrCheck(std::function<void()> checked) {
+    if (!loopbackGameHost_) return hasNetworkLink();
+    std::lock_guard lock(checks_->mutex);
+    if (const Checks::Answer* answer = checks_->fresh(gameHost_)) return answer->reachable;
+    auto kept = checks_->answers.find(gameHost_);
+    const bool reachable = kept == checks_->answers.end() || kept->second.reachable;
+    if (checks_->stopped) return reachable;
+    checks_->ask(gameHost_, checks_);
+    if (reachable) return true;
+    checks_->waiting[gameHost_].push_back(std::move(checked));
+    return std::nullopt;
 }
 
 bool SystemReachability::isWifiReachable() {
@@ -273,6 +309,10 @@ void ScriptedReachability::setHostReachable(const std::string& host, bool reacha
 bool ScriptedReachability::isInternetReachable() {
     std::lock_guard lock(mutex_);
     return internet_;
+}
+
+std::optional<bool> ScriptedReachability::internetReachableOrCheck(std::function<void()>) {
+    return isInternetReachable();
 }
 
 bool ScriptedReachability::isWifiReachable() {

@@ -7,7 +7,9 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 
@@ -273,20 +275,54 @@ struct Value::JsonText {
     Value* entry = nullptr;   // where the value after a dictionary's key goes
     std::size_t values = 0;
     std::string error;
-    const std::function<bool()>* stopped = nullptr;
     std::size_t maxValues = kMaxValues;
 
-    static constexpr std::size_t kValuesBetweenStops = 4096;
+    // The text as the parser reads it, a byte at a time: every
+    // kBytesBetweenStops bytes it asks `stopped`, and once that says stop,
+    // the text ends there (within a long string or list as anywhere), so
+    // that the parse fails at once.
+    class StoppableText {
+      public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = char;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const char*;
+        using reference = const char&;
 
-    // Puts a value where the text has it; null once the text holds too many
-    // or the parse is to stop.
+        StoppableText(const char* at, const char* end, const std::function<bool()>* stopped, bool* gaveUp)
+            : at_(at), end_(end), stopped_(stopped), gaveUp_(gaveUp) {}
+
+        reference operator*() const { return *at_; }
+        StoppableText& operator++() {
+            ++at_;
+            if (--left_ == 0) {
+                left_ = kBytesBetweenStops;
+                if (stopped_ != nullptr && (*stopped_)()) {
+                    *gaveUp_ = true;
+                    at_ = end_;
+                }
+            }
+            return *this;
+        }
+        StoppableText operator++(int) {
+            StoppableText before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const StoppableText& other) const { return at_ == other.at_; }
+
+      private:
+        const char* at_;
+        const char* end_;
+        std::size_t left_ = kBytesBetweenStops;
+        const std::function<bool()>* stopped_;
+        bool* gaveUp_;
+    };
+
+    // Puts a value where the text has it; null once the text holds too many.
     Value* place(Value value) {
         if (++values > maxValues) {
             error = "JSON holds more than " + std::to_string(maxValues) + " values";
-            return nullptr;
-        }
-        if (values % kValuesBetweenStops == 0 && stopped != nullptr && *stopped && (*stopped)()) {
-            error = "stopped";
             return nullptr;
         }
         Value* at = &root;
@@ -521,13 +557,20 @@ bool Value::remove(std::string_view key) {
 std::optional<Value> Value::fromJson(std::string_view text, std::string* error,
                                      const std::function<bool()>& stopped, std::size_t maxValues) {
     JsonText parser;
-    parser.stopped = &stopped;
     parser.maxValues = maxValues;
     bool parsed = false;
+    bool gaveUp = false;
+    const std::function<bool()>* asked = stopped ? &stopped : nullptr;
+    const char* end = text.data() + text.size();
     try {
-        parsed = Json::sax_parse(text, &parser);
+        parsed = Json::sax_parse(JsonText::StoppableText(text.data(), end, asked, &gaveUp),
+                                 JsonText::StoppableText(end, end, asked, &gaveUp), &parser);
     } catch (const Json::exception&) {
         parser.error = "invalid JSON";
+    }
+    if (gaveUp) {
+        parsed = false;
+        parser.error = "stopped";
     }
     // nlohmann's reader takes a NUL for the end of the text, wherever it
     // stands: a NUL after a complete value would leave what follows unread.

@@ -124,13 +124,16 @@ class Value {
     // nine entries, the worst kind found, 53 MB for a list of a million
     // zeros; a 16 MiB list of zeros would be 8 million values, 424 MB).
     static constexpr std::size_t kMaxValues = 1'000'000;
+    // How often a parse asks whether to stop: a few microseconds of reading.
+    static constexpr std::size_t kBytesBetweenStops = 4096;
 
     // Parses JSON text in one pass. Malformed text, or text too deeply nested
     // or holding more than `maxValues` values, gives nullopt and, when asked,
     // an error text that quotes none of the input. Of an entry named twice in
     // one dictionary, the later value stays, at the place of the first.
-    // `stopped`, when given, is asked every few thousand values: true gives
-    // up the parse (nullopt, error "stopped").
+    // `stopped`, when given, is asked every kBytesBetweenStops bytes of the
+    // text, inside long strings and lists too: true gives up the parse at
+    // once (nullopt, error "stopped").
     static std::optional<Value> fromJson(std::string_view text, std::string* error = nullptr,
                                          const std::function<bool()>& stopped = {},
                                          std::size_t maxValues = kMaxValues);

@@ -476,6 +476,8 @@ TEST_F(NetManagerLoginTest, ALoginThatFindsTheNetworkGoneEndsAsFailed) {
       public:
         explicit GoneAfter(int looks) : looks_(looks) {}
         bool isInternetReachable() override { return looks_-- > 0; }
+        // The next look's answer, without using it up.
+        std::optional<bool> internetReachableOrCheck(std::function<void()>) override { return looks_ > 0; }
         bool isWifiReachable() override { return isInternetReachable(); }
         bool isHostReachable(const std::string&) override { return isInternetReachable(); }
 

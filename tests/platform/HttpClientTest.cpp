@@ -7,10 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -276,6 +283,141 @@ TEST_F(HttpClientTest, AnswersAreReadAsJsonWhereTheyAreFetched) {
             platform::Value(std::this_thread::get_id() == main ? "on the main thread" : "where it was read");
     };
     EXPECT_EQ(http.roundTrip(request).json, platform::Value("where it was read"));
+}
+
+// A listener on the loopback whose answers the test writes itself, each
+// whole at once: when answer() returns, the answer (and the end of its
+// connection) has reached the client's socket.
+class HandWrittenServer {
+  public:
+    HandWrittenServer() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener_ >= 0 && ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::listen(listener_, 16) == 0 &&
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port_ = ntohs(address.sin_port);
+    }
+    ~HandWrittenServer() {
+        for (auto& [path, fd] : clients_)
+            ::close(fd);
+        if (listener_ >= 0) ::close(listener_);
+    }
+    HandWrittenServer(const HandWrittenServer&) = delete;
+    HandWrittenServer& operator=(const HandWrittenServer&) = delete;
+
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+    // Takes `count` connections and reads each one's request (30 s at most);
+    // false when they did not come.
+    bool take(std::size_t count) {
+        while (clients_.size() < count) {
+            int fd = -1;
+            if (!ready(listener_) || (fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC)) < 0)
+                return false;
+            std::string head;
+            std::array<char, 4096> buffer{};
+            while (head.find("\r\n\r\n") == std::string::npos) {
+                ssize_t got = ready(fd) ? ::recv(fd, buffer.data(), buffer.size(), 0) : -1;
+                if (got <= 0) {
+                    ::close(fd);
+                    return false;
+                }
+                head.append(buffer.data(), static_cast<std::size_t>(got));
+            }
+            const std::size_t from = head.find(' ') + 1;
+            clients_.emplace(head.substr(from, head.find(' ', from) - from), fd);
+        }
+        return true;
+    }
+    // Answers the request for that path with a JSON body and closes its connection.
+    void answer(const std::string& path, const std::string& body) {
+        auto it = clients_.find(path);
+        ASSERT_NE(it, clients_.end()) << path;
+        const std::string text = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                                 std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        EXPECT_EQ(::send(it->second, text.data(), text.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(text.size()));
+        ::close(it->second);
+        clients_.erase(it);
+    }
+
+  private:
+    static bool ready(int fd) {
+        pollfd waiting{fd, POLLIN, 0};
+        return ::poll(&waiting, 1, 30'000) == 1;
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::map<std::string, int> clients_;
+};
+
+// Answers fetched already when everything is cancelled are not read after
+// it: the client's thread looks at the stop before it reads each, not only
+// between its turns. Three answers reach the client's sockets while its
+// thread is held (by what a fourth request does with its own answer), so
+// that it takes them in one turn; the first of them read holds the thread
+// until everything is cancelled, and the two behind it are not read.
+TEST(HttpClientStopTest, AnswersFetchedBeforeAStopAreNotReadAfterIt) {
+    HandWrittenServer server;
+    HttpFixture http;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holding = false, released = false, reading = false, cancelled = false;
+    int readAfterTheStop = 0;
+    auto note = [&](bool& flag) {
+        std::lock_guard lock(mutex);
+        flag = true;
+        changed.notify_all();
+    };
+    auto waitFor = [&](const bool& flag) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(30), [&] { return flag; });
+    };
+
+    HttpClient::Request held = HttpClient::Request::get(server.url("/held"));
+    held.parseJson = true;
+    held.tag = 1;
+    held.afterJson = [&](platform::Value&, const std::function<bool()>&) {
+        note(holding);
+        waitFor(released);
+    };
+    http.send(held);
+    for (int tag : {2, 3, 4}) {
+        HttpClient::Request request = HttpClient::Request::get(server.url("/answer" + std::to_string(tag)));
+        request.parseJson = true;
+        request.tag = tag;
+        request.afterJson = [&](platform::Value&, const std::function<bool()>&) {
+            {
+                std::lock_guard lock(mutex);
+                if (reading) {
+                    ++readAfterTheStop;
+                    return;
+                }
+            }
+            note(reading);
+            waitFor(cancelled);
+        };
+        http.send(request);
+    }
+    ASSERT_TRUE(server.take(4));
+    server.answer("/held", "[0]");
+    ASSERT_TRUE(waitFor(holding));
+    for (int tag : {2, 3, 4})
+        server.answer("/answer" + std::to_string(tag), "[" + std::to_string(tag) + "]");
+    note(released);
+    ASSERT_TRUE(waitFor(reading));
+    http.client.cancelAll();
+    note(cancelled);
+    ASSERT_TRUE(http.waitForResults(4));
+    EXPECT_EQ(readAfterTheStop, 0);
+    for (int tag : {2, 3, 4})
+        EXPECT_EQ(http.results[tag].error, Error::Cancelled) << tag;
 }
 
 // The game's end stops the blocking fetches of its queues: one under way

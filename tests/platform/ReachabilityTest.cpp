@@ -1,10 +1,12 @@
 #include "platform/Reachability.h"
+#include "platform/ManualClock.h"
 #include "platform/UnansweringPort.h"
 #include "testserver/TestServer.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <future>
 #include <thread>
@@ -121,6 +123,57 @@ TEST(ReachabilityTest, QuestionsWithinTheKeptTimeMakeNoConnect) {
     for (int i = 0; i < 100; ++i)
         checking.isInternetReachable();
     EXPECT_EQ(silent.connectsUnderWay().size(), 1u) << "one check at a time";
+}
+
+// The game's question before it refuses a request: a kept "unreachable"
+// is taken while it is fresh (on the given clock); once it is old, it is
+// checked again, and the caller told when the check has answered, so that
+// a server back on its address is seen by the first request after it.
+// A kept "reachable" is taken however old it is (a check runs meanwhile),
+// and after the stop nothing is checked and no one told.
+TEST(ReachabilityTest, AnOldUnreachableIsCheckedAgainBeforeItIsTaken) {
+    testserver::TestServer server;
+    ASSERT_TRUE(server.start());
+    const int port = server.port();
+    server.stop();
+    platform::ManualClock clock;
+    SystemReachability reachability(server.baseUrl(), 5, SystemReachability::kKeepSeconds, &clock);
+    ASSERT_FALSE(reachability.isHostReachable(server.baseUrl())) << "nothing listens there";
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int told = 0;
+    auto tell = [&] {
+        std::lock_guard lock(mutex);
+        ++told;
+        changed.notify_all();
+    };
+    auto waitTold = [&](int count) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(30), [&] { return told >= count; });
+    };
+    EXPECT_EQ(reachability.internetReachableOrCheck(tell), false) << "a fresh answer";
+    clock.advance(SystemReachability::kKeepSeconds + 1);
+    EXPECT_EQ(reachability.internetReachableOrCheck(tell), std::nullopt);
+    ASSERT_TRUE(waitTold(1));
+    EXPECT_EQ(reachability.internetReachableOrCheck(tell), false) << "the check's answer";
+
+    ASSERT_TRUE(server.start(port));
+    clock.advance(SystemReachability::kKeepSeconds + 1);
+    EXPECT_EQ(reachability.internetReachableOrCheck(tell), std::nullopt);
+    ASSERT_TRUE(waitTold(2));
+    EXPECT_EQ(reachability.internetReachableOrCheck(tell), true) << "the server is back";
+    EXPECT_TRUE(reachability.isInternetReachable());
+
+    server.stop();
+    clock.advance(SystemReachability::kKeepSeconds + 1);
+    EXPECT_EQ(reachability.internetReachableOrCheck(tell), true) << "an old reachable";
+    ASSERT_FALSE(reachability.isHostReachable(server.baseUrl())); // the check under way, waited for
+    clock.advance(SystemReachability::kKeepSeconds + 1);
+    reachability.stop();
+    EXPECT_EQ(reachability.internetReachableOrCheck(tell), false) << "the kept answer, once stopped";
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(told, 2);
 }
 
 TEST(ReachabilityTest, TheScriptedStandInAnswersAsTold) {

@@ -253,9 +253,26 @@ TEST(ValueTest, ATextOfTooManyValuesIsRefused) {
     }
 }
 
-// A parse that is told to stop gives up between values (the game's end does
-// not wait for a long answer to be read); one never told runs to its end.
+// A parse that is told to stop gives up within a few thousand bytes (the
+// game's end does not wait for a long answer to be read), inside a list of
+// many values as inside one long string or name; one never told runs to
+// its end, asked all the way.
 TEST(ValueTest, AParseGivesUpWhenToldToStop) {
+    const std::string run(1 << 20, 'x');
+    const std::string texts[] = {"\"" + run + "\"", "[\"" + run + "\"]", "{\"" + run + "\":1}",
+                                 "{\"a\":[{\"b\":\"" + run + "\"}]}"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 8));
+        int asked = 0;
+        std::string error;
+        EXPECT_FALSE(Value::fromJson(text, &error, [&] { return ++asked == 1; }));
+        EXPECT_EQ(error, "stopped");
+        EXPECT_EQ(asked, 1) << "asked again after the stop";
+        asked = 0;
+        EXPECT_TRUE(Value::fromJson(text, nullptr, [&] { return ++asked == 0; }));
+        EXPECT_GE(asked, static_cast<int>(run.size() / Value::kBytesBetweenStops));
+    }
+
     std::string text = "[0";
     for (int i = 1; i < 10000; ++i)
         text += ",0";

@@ -76,7 +76,8 @@ class GameServer {
 
     explicit GameServer(TestServer::Scheme scheme = TestServer::Scheme::Http);
 
-    bool start() { return server_.start(); }
+    // On a free port, or that one (the server back where it was).
+    bool start(int port = 0) { return server_.start(port); }
     void stop() { server_.stop(); }
     TestServer& server() { return server_; }
 

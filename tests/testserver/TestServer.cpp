@@ -188,7 +188,7 @@ TestServer::~TestServer() {
     stop();
 }
 
-bool TestServer::start() {
+bool TestServer::start(int port) {
     if (running_) return true;
     if (!impl_->server.is_valid()) return false; // no certificate could be made
     {
@@ -196,8 +196,9 @@ bool TestServer::start() {
         stopping_ = false;
     }
     // The socket listens from here on: clients may connect before the accept loop runs.
-    int port = impl_->server.bind_to_any_port("127.0.0.1");
-    if (port <= 0) return false;
+    if (port > 0 ? !impl_->server.bind_to_port("127.0.0.1", port)
+                 : (port = impl_->server.bind_to_any_port("127.0.0.1")) <= 0)
+        return false;
     port_ = port;
     running_ = true;
     auto finished = std::make_shared<std::atomic<bool>>(false);

@@ -112,8 +112,9 @@ class TestServer {
     TestServer(const TestServer&) = delete;
     TestServer& operator=(const TestServer&) = delete;
 
-    // Binds a free port and starts serving; false when no port could be bound.
-    bool start();
+    // Binds a free port (or that port, as when it comes back after stop())
+    // and starts serving; false when no port could be bound.
+    bool start(int port = 0);
     // Stops serving and waits for the server's threads; pending delays end at once.
     void stop();
     bool isRunning() const { return running_; }
