@@ -4,6 +4,7 @@
 #include "controller/GameConvert.h"
 #include "controller/MainViewInterface.h"
 #include "controller/ServerSave.h"
+#include "controller/XmlData.h"
 
 #include "platform/Log.h"
 #include "platform/Reachability.h"
@@ -311,9 +312,12 @@ void NetManager::startRequest(HttpClient::Request request, Pending pending) {
     std::uint64_t id = nextId_++;
     request.userData = Value(static_cast<std::int64_t>(id));
     request.parseJson = true; // on the client's thread: a long answer never holds up the game
-    // The saves an answer carries are read there too, within their bounds.
-    request.afterJson = [](Value& answer, const std::function<bool()>& stopped) {
+    // The saves an answer carries are read there too, within their bounds,
+    // and the data files past what the game loads are let go there.
+    request.afterJson = [tables = XmlData::getInstance().tableBounds()](Value& answer,
+                                                                        const std::function<bool()>& stopped) {
         ServerSave::readIn(answer, stopped);
+        if (!(stopped && stopped())) XmlData::refuseOversizedTables(answer, tables);
     };
     pending_[id] = std::make_unique<Pending>(std::move(pending));
     std::weak_ptr<int> alive = alive_;
@@ -592,7 +596,10 @@ void NetManager::answerForTests(std::vector<int> actions, const std::string& bod
     pending.block = std::move(block);
     std::string jsonError;
     std::optional<Value> answer = Value::fromJson(body, &jsonError);
-    if (answer) ServerSave::readIn(*answer);
+    if (answer) {
+        ServerSave::readIn(*answer);
+        XmlData::refuseOversizedTables(*answer, XmlData::getInstance().tableBounds());
+    }
     requestFinished(pending, answer, jsonError);
 }
 

@@ -23,6 +23,7 @@
 
 #include "controller/AnswerLists.h"
 #include "controller/ResourceDownloader.h"
+#include "controller/XmlData.h"
 
 #include "model/Des.h"
 
@@ -152,6 +153,8 @@ class HostileInputTest : public AppTest, public ::testing::WithParamInterface<Ho
     void loginInEveryAnswer();
     // The server's texts at their longest: messages, a prompt, a notice board.
     void texts();
+    // Data files past what the game loads, in every answer.
+    void dataFilesInEveryAnswer();
 
   protected:
     // A row that logs in sets `withBrowser` before the game starts: the
@@ -969,6 +972,35 @@ void HostileInputTest::texts() {
     endGame();
 }
 
+// The data files of the game's own accord (1010) in every answer, each of
+// the game's thirteen tables a byte past what the game loads of it: none is
+// written, none kept aside, and its version stays; the game plays on.
+void HostileInputTest::dataFilesInEveryAnswer() {
+    using platform::Value;
+    launch(); // the bounds are the bundle's tables'
+    std::vector<std::string> names = XmlData::getInstance().getXmlList();
+    names.insert(names.end(), {"sys_activefloor", "sys_randomDrop"});
+    Value list = Value::Array{};
+    for (const std::string& name : names)
+        list.append(Value::Dictionary{{"name", name},
+                                      {"content", std::string(XMLInfo::maxTableBytes(name) + 1, 'x')},
+                                      {"edit_time", "99"}});
+    server.addToEveryAnswer("1010", Value::Dictionary{{"list", std::move(list)}});
+    LogCapture log;
+    startPastTheGuide();
+    closeTaskBanners();
+    tapMenu("self"); // one more answer
+    for (const std::string& name : names) {
+        EXPECT_FALSE(std::filesystem::exists(home.documents() / name)) << name;
+        EXPECT_FALSE(std::filesystem::exists(home.documents() / (name + ".bad"))) << name;
+        EXPECT_TRUE(GameConvert::getUserStatusData(name).isNull()) << name;
+    }
+    EXPECT_NE(log.allText().find("the data file " + names.front() + " is"), std::string::npos) << log.allText();
+    EXPECT_EQ(server.loginCount(), 1);
+    EXPECT_TRUE(exits.empty());
+    endGame();
+}
+
 const HostileInput kInputs[] = {
     {"Page", &HostileInputTest::page},
     {"ListenerClients", &HostileInputTest::listenerClients},
@@ -982,6 +1014,7 @@ const HostileInput kInputs[] = {
     {"Reachability", &HostileInputTest::busyGameHost},
     {"Login", &HostileInputTest::loginInEveryAnswer},
     {"Text", &HostileInputTest::texts},
+    {"DataFiles", &HostileInputTest::dataFilesInEveryAnswer},
 };
 
 TEST_P(HostileInputTest, TheGameKeepsItsBounds) {
