@@ -155,6 +155,8 @@ class HostileInputTest : public AppTest, public ::testing::WithParamInterface<Ho
     void texts();
     // Data files past what the game loads, in every answer.
     void dataFilesInEveryAnswer();
+    // Gifts in every answer.
+    void giftsInEveryAnswer();
 
   protected:
     // A row that logs in sets `withBrowser` before the game starts: the
@@ -1001,6 +1003,32 @@ void HostileInputTest::dataFilesInEveryAnswer() {
     endGame();
 }
 
+// Gifts (1027) in every answer, three rewards each: the rewards waiting to
+// be shown are at most NetManager::kMostRewards; the gift on top shows.
+void HostileInputTest::giftsInEveryAnswer() {
+    using platform::Value;
+    server.addToEveryAnswer(
+        "1027", Value::Dictionary{{"add_gems", "1"},
+                                  {"add_coins", "1"},
+                                  {"add_goods", "1"},
+                                  {"message", Value::Dictionary{{"add_gems", "送你1个楼币"},
+                                                                {"add_coins", "送你1个金币"},
+                                                                {"add_goods", "送你1件物品"}}}});
+    startPastTheGuide();
+    NetManager& net = NetManager::getInstance();
+    for (int round = 0; round < 40 && net.serverReward().count() < NetManager::kMostRewards; ++round) {
+        net.downloadXMLs();
+        ASSERT_TRUE(settle());
+    }
+    net.downloadXMLs();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(net.serverReward().count(), NetManager::kMostRewards);
+    ASSERT_NE(topAlert(), nullptr);
+    EXPECT_TRUE(alertText().starts_with("送你")) << alertText();
+    EXPECT_TRUE(exits.empty());
+    endGame();
+}
+
 const HostileInput kInputs[] = {
     {"Page", &HostileInputTest::page},
     {"ListenerClients", &HostileInputTest::listenerClients},
@@ -1015,6 +1043,7 @@ const HostileInput kInputs[] = {
     {"Login", &HostileInputTest::loginInEveryAnswer},
     {"Text", &HostileInputTest::texts},
     {"DataFiles", &HostileInputTest::dataFilesInEveryAnswer},
+    {"Gifts", &HostileInputTest::giftsInEveryAnswer},
 };
 
 TEST_P(HostileInputTest, TheGameKeepsItsBounds) {

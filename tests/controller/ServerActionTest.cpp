@@ -91,6 +91,20 @@ TEST_F(ServerActionRewardTest, GiftsQueueWhatTheyGiveAndAreCredited) {
     EXPECT_EQ(net().rewardIds(), Value(Value::Dictionary{}));
 }
 
+TEST_F(ServerActionRewardTest, GiftsPastTheRewardsWaitingAreRefused) {
+    loginNow();
+    const Value gifts = parseJson(R"({"add_gems": 1, "add_coins": 1, "add_goods": 1})");
+    LogCapture log;
+    const std::size_t answers = NetManager::kMostRewards / 3 + 2;
+    for (std::size_t i = 0; i < answers; ++i)
+        answer(1027, gifts);
+    EXPECT_EQ(net().serverReward().count(), NetManager::kMostRewards);
+    const auto refusals = std::count_if(log.errors.begin(), log.errors.end(), [](const std::string& line) {
+        return line.find("gift(s) refused") != std::string::npos;
+    });
+    EXPECT_EQ(refusals, 2) << "a line for each answer with gifts refused: " << log.allText();
+}
+
 TEST_F(ServerActionRewardTest, GemsFromTheServerStopAtTheTopInsteadOfTurningNegative) {
     loginNow();
     UserInfo& user = General::userInfo[0];
