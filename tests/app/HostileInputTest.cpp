@@ -155,6 +155,8 @@ class HostileInputTest : public AppTest, public ::testing::WithParamInterface<Ho
     void texts();
     // Data files past what the game loads, in every answer.
     void dataFilesInEveryAnswer();
+    // A long update address, opened again and again.
+    void updateAddress();
     // Gifts in every answer.
     void giftsInEveryAnswer();
 
@@ -1003,6 +1005,37 @@ void HostileInputTest::dataFilesInEveryAnswer() {
     endGame();
 }
 
+// An update address of 100 KB (the login's 1049) and an update prompt in
+// every answer (1021), each answered with "立即去更新": the address opens
+// each time; the log names it by its start, and the game keeps only the
+// last few addresses it opened.
+void HostileInputTest::updateAddress() {
+    using platform::Value;
+    const std::string url = server.gameHost() + "/update?" + std::string(100'000, 'u');
+    server.setData("1049", Value::Dictionary{{"need_update", "0"}, {"url", url}});
+    server.addToEveryAnswer("1021", Value::Dictionary{{"need_update", "1"}, {"update_msg", "有新版本"}});
+    LogCapture log;
+    startPastTheGuide();
+    std::size_t opened = 0;
+    for (int round = 0; round < 12 && opened <= AppShell::kMostOpenedURLs; ++round) {
+        for (int left = 10; left > 0 && topAlert() != nullptr; --left)
+            tapAlertButton(AlertView::kApplyTag);
+        opened = std::count_if(log.infos.begin(), log.infos.end(),
+                               [](const std::string& line) { return line.starts_with("open address: "); });
+        NetManager::getInstance().downloadXMLs();
+        ASSERT_TRUE(settle());
+    }
+    EXPECT_GT(opened, AppShell::kMostOpenedURLs);
+    const std::vector<std::string>& kept = delegate->shell().openedURLs();
+    EXPECT_LE(kept.size(), AppShell::kMostOpenedURLs);
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.back(), url);
+    for (const auto* lines : {&log.infos, &log.warnings, &log.errors})
+        for (const std::string& line : *lines)
+            EXPECT_LT(line.size(), 1000u) << line.substr(0, 200);
+    endGame();
+}
+
 // Gifts (1027) in every answer, three rewards each: the rewards waiting to
 // be shown are at most NetManager::kMostRewards; the gift on top shows.
 void HostileInputTest::giftsInEveryAnswer() {
@@ -1043,6 +1076,7 @@ const HostileInput kInputs[] = {
     {"Login", &HostileInputTest::loginInEveryAnswer},
     {"Text", &HostileInputTest::texts},
     {"DataFiles", &HostileInputTest::dataFilesInEveryAnswer},
+    {"UpdateAddress", &HostileInputTest::updateAddress},
     {"Gifts", &HostileInputTest::giftsInEveryAnswer},
 };
 
