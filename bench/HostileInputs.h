@@ -38,6 +38,16 @@
 //     each a 1 x 1 picture padded to the most a notice picture may be (4 MiB).
 //   - Reachability: the game host. Real: the benchmark's server. Largest: a
 //     local port that listens and takes no connection (UnansweringPort).
+//   - DataFiles: every answer of the game server after the login's own, the
+//     data-file check's included, also holds the data files (1010). Real: the
+//     bundle's Weibo table. Largest: the game's thirteen tables, each a
+//     thirteenth of what an answer can hold besides (1.3 MB).
+//   - Gifts: every answer after the login's own also holds gifts (1027).
+//     Real: five gems with a sentence. Largest: gems, coins and goods, each
+//     with a message of a third of what an answer can hold besides (5.6 MB).
+//   - KeptLooks: the look shop from the player card (1013), then again with
+//     the game server gone. Real: as Looks. Largest: 200 looks of 43 numbers
+//     each, 9,602 values, just within what the game keeps of a list.
 #include "testserver/GameServer.h"
 #include "testserver/Pages.h"
 #include "testserver/TestServer.h"
@@ -83,12 +93,16 @@ enum class Kind {
     SaveText,
     SaveDictionary,
     NoticeImages,
-    Reachability
+    Reachability,
+    DataFiles,
+    Gifts,
+    KeptLooks
 };
 
-constexpr Kind kKinds[] = {Kind::Answer,   Kind::Page,           Kind::Picture,      Kind::Message,
-                           Kind::Alerts,   Kind::Notice,         Kind::Login,        Kind::Looks,
-                           Kind::SaveText, Kind::SaveDictionary, Kind::NoticeImages, Kind::Reachability};
+constexpr Kind kKinds[] = {Kind::Answer,       Kind::Page,           Kind::Picture,      Kind::Message,
+                           Kind::Alerts,       Kind::Notice,         Kind::Login,        Kind::Looks,
+                           Kind::SaveText,     Kind::SaveDictionary, Kind::NoticeImages, Kind::Reachability,
+                           Kind::DataFiles,    Kind::Gifts,          Kind::KeptLooks};
 
 // The names of the answer's rows in the benchmark's output.
 inline const char* nameOf(Kind kind) {
@@ -117,6 +131,12 @@ inline const char* nameOf(Kind kind) {
         return "NoticeImages";
     case Kind::Reachability:
         return "Reachability";
+    case Kind::DataFiles:
+        return "DataFiles";
+    case Kind::Gifts:
+        return "Gifts";
+    case Kind::KeptLooks:
+        return "KeptLooks";
     }
     return "";
 }
@@ -125,7 +145,13 @@ inline const char* nameOf(Kind kind) {
 // it: the server holds those answers until the game's own start is over.
 inline bool comesAtLogin(Kind kind) {
     return kind == Kind::Answer || kind == Kind::Message || kind == Kind::Alerts || kind == Kind::Login ||
-           kind == Kind::SaveText || kind == Kind::SaveDictionary;
+           kind == Kind::SaveText || kind == Kind::SaveDictionary || kind == Kind::DataFiles ||
+           kind == Kind::Gifts;
+}
+
+// The kinds whose input rides on every answer after the login's own.
+inline bool inEveryAnswer(Kind kind) {
+    return kind == Kind::Login || kind == Kind::DataFiles || kind == Kind::Gifts;
 }
 
 constexpr int kAnswerNames = 150000;
@@ -144,6 +170,13 @@ constexpr int kParagraphs = 200;
 constexpr std::size_t kParagraphBytes = 78000;
 constexpr int kLooks = 200;
 constexpr int kLookNumbers = 2990;
+constexpr int kKeptLookNumbers = 43;
+// The game's tables, as the data files name them.
+constexpr const char* kTables[] = {"sys_citizen_zh-Hans", "sys_floor_zh-Hans", "sys_info_zh-Hans",
+                                   "sys_config",          "sys_newFloor",      "sys_recruit",
+                                   "sys_registration",    "sys_shop",          "sys_task",
+                                   "sys_warehouse",       "sys_weibo",         "sys_activefloor",
+                                   "sys_randomDrop"};
 constexpr std::size_t kSaveBytes = 15000000;
 constexpr int kNoticePictures = 200;
 constexpr int kRealNoticePictures = 3;
@@ -468,7 +501,8 @@ class InputServer {
             board_.set("new", std::move(content));
             break;
         }
-        case Kind::Looks: {
+        case Kind::Looks:
+        case Kind::KeptLooks: {
             auto look = [](int id, const char* coins) {
                 return Value(
                     Value::Dictionary{{"citizenId", std::to_string(id)}, {"coins", coins}, {"gems", "0"}});
@@ -476,7 +510,7 @@ class InputServer {
             Value list = Value::Array{look(2, "3000"), look(3, "5000"), look(4, "8000"), look(5, "12000")};
             if (largest_) {
                 Value numbers = Value::Array{};
-                for (int i = 0; i < kLookNumbers; ++i)
+                for (int i = 0; i < (kind_ == Kind::Looks ? kLookNumbers : kKeptLookNumbers); ++i)
                     numbers.append(i % 10);
                 list = Value::Array{};
                 for (int i = 0; i < kLooks; ++i) {
@@ -486,6 +520,35 @@ class InputServer {
                 }
             }
             looks_ = Value::Dictionary{{"list", std::move(list)}};
+            break;
+        }
+        case Kind::DataFiles: {
+            Value list = Value::Array{};
+            if (!largest_) {
+                std::ifstream in(std::string(TOWER_BUNDLE_DIR) + "/sys_weibo", std::ios::binary);
+                list.append(Value::Dictionary{
+                    {"name", "sys_weibo"},
+                    {"content", std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())},
+                    {"edit_time", "20140101"}});
+            }
+            const std::size_t each = (platform::HttpClient::kDefaultMaxBodyBytes - kBatchRest) / std::size(kTables);
+            for (const char* table : kTables)
+                if (largest_)
+                    list.append(Value::Dictionary{
+                        {"name", table}, {"content", std::string(each, 'x')}, {"edit_time", "20140101"}});
+            extra_ = Value::Dictionary{{"list", std::move(list)}};
+            break;
+        }
+        case Kind::Gifts: {
+            const std::string message = largest_ ? longText((platform::HttpClient::kDefaultMaxBodyBytes - kBatchRest) / 3)
+                                                 : "感谢您对云塔的支持，送上5个楼币，祝您游戏愉快！";
+            extra_ = Value::Dictionary{{"add_gems", "5"}, {"message", Value::Dictionary{{"add_gems", message}}}};
+            if (largest_) {
+                extra_.set("add_coins", "500");
+                extra_.set("add_goods", "5");
+                extra_.set("message", Value::Dictionary{
+                                          {"add_gems", message}, {"add_coins", message}, {"add_goods", message}});
+            }
             break;
         }
         case Kind::SaveText:
@@ -559,7 +622,7 @@ class InputServer {
             if (code == "1061" && kind_ == Kind::Notice)
                 data = Value::Dictionary{{"id", request.dataFor("1061")["id"]}, {"new", detail_}};
         }
-        if (code == "1013" && kind_ == Kind::Looks) {
+        if (code == "1013" && (kind_ == Kind::Looks || kind_ == Kind::KeptLooks)) {
             carries = true;
             data = looks_;
         }
@@ -587,6 +650,10 @@ class InputServer {
             carries = true;
             if (largest_) elements.append(result(testserver::GameServer::kLogin, decoded, carries));
         }
+        if (inEveryAnswer(kind_) && kind_ != Kind::Login && !login) {
+            carries = true;
+            elements.append(extraResult());
+        }
         std::string body = elements.toJson();
         if (carries) {
             if (comesAtLogin(kind_)) waitReleased();
@@ -608,12 +675,21 @@ class InputServer {
             bool carries = false;
             body += "," + result(testserver::GameServer::kLogin, request, carries).toJson();
         }
+        if (inEveryAnswer(kind_) && kind_ != Kind::Login) body += "," + extraResult().toJson();
         body += "]";
-        if (kind_ == Kind::Answer || kind_ == Kind::Login) {
+        if (kind_ == Kind::Answer || inEveryAnswer(kind_)) {
             waitReleased();
             noteSent();
         }
         return testserver::Response::ok(std::move(body), "application/json");
+    }
+
+    // The result the kind adds to every answer after the login's own: the
+    // data files (1010) or the gifts (1027).
+    platform::Value extraResult() const {
+        const std::string empty;
+        return testserver::GameServer::element(kind_ == Kind::DataFiles ? "1010" : "1027", "true", "0", extra_,
+                                               &empty);
     }
 
     // The recommended apps, each with its icon on this server.
@@ -634,7 +710,7 @@ class InputServer {
     std::string save_;
     std::string manyEntries_;
     std::string message_, prompt_;
-    platform::Value board_, detail_, looks_, gameData_;
+    platform::Value board_, detail_, looks_, gameData_, extra_;
     testserver::TestServer server_;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
