@@ -99,10 +99,10 @@ enum class Kind {
     KeptLooks
 };
 
-constexpr Kind kKinds[] = {Kind::Answer,       Kind::Page,           Kind::Picture,      Kind::Message,
-                           Kind::Alerts,       Kind::Notice,         Kind::Login,        Kind::Looks,
-                           Kind::SaveText,     Kind::SaveDictionary, Kind::NoticeImages, Kind::Reachability,
-                           Kind::DataFiles,    Kind::Gifts,          Kind::KeptLooks};
+constexpr Kind kKinds[] = {Kind::Answer,    Kind::Page,           Kind::Picture,      Kind::Message,
+                           Kind::Alerts,    Kind::Notice,         Kind::Login,        Kind::Looks,
+                           Kind::SaveText,  Kind::SaveDictionary, Kind::NoticeImages, Kind::Reachability,
+                           Kind::DataFiles, Kind::Gifts,          Kind::KeptLooks};
 
 // The names of the answer's rows in the benchmark's output.
 inline const char* nameOf(Kind kind) {
@@ -172,11 +172,10 @@ constexpr int kLooks = 200;
 constexpr int kLookNumbers = 2990;
 constexpr int kKeptLookNumbers = 43;
 // The game's tables, as the data files name them.
-constexpr const char* kTables[] = {"sys_citizen_zh-Hans", "sys_floor_zh-Hans", "sys_info_zh-Hans",
-                                   "sys_config",          "sys_newFloor",      "sys_recruit",
-                                   "sys_registration",    "sys_shop",          "sys_task",
-                                   "sys_warehouse",       "sys_weibo",         "sys_activefloor",
-                                   "sys_randomDrop"};
+constexpr const char* kTables[] = {
+    "sys_citizen_zh-Hans", "sys_floor_zh-Hans", "sys_info_zh-Hans", "sys_config", "sys_newFloor",
+    "sys_recruit",         "sys_registration",  "sys_shop",         "sys_task",   "sys_warehouse",
+    "sys_weibo",           "sys_activefloor",   "sys_randomDrop"};
 constexpr std::size_t kSaveBytes = 15000000;
 constexpr int kNoticePictures = 200;
 constexpr int kRealNoticePictures = 3;
@@ -526,12 +525,13 @@ class InputServer {
             Value list = Value::Array{};
             if (!largest_) {
                 std::ifstream in(std::string(TOWER_BUNDLE_DIR) + "/sys_weibo", std::ios::binary);
-                list.append(Value::Dictionary{
-                    {"name", "sys_weibo"},
-                    {"content", std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())},
-                    {"edit_time", "20140101"}});
+                list.append(Value::Dictionary{{"name", "sys_weibo"},
+                                              {"content", std::string(std::istreambuf_iterator<char>(in),
+                                                                      std::istreambuf_iterator<char>())},
+                                              {"edit_time", "20140101"}});
             }
-            const std::size_t each = (platform::HttpClient::kDefaultMaxBodyBytes - kBatchRest) / std::size(kTables);
+            const std::size_t each =
+                (platform::HttpClient::kDefaultMaxBodyBytes - kBatchRest) / std::size(kTables);
             for (const char* table : kTables)
                 if (largest_)
                     list.append(Value::Dictionary{
@@ -540,14 +540,17 @@ class InputServer {
             break;
         }
         case Kind::Gifts: {
-            const std::string message = largest_ ? longText((platform::HttpClient::kDefaultMaxBodyBytes - kBatchRest) / 3)
-                                                 : "感谢您对云塔的支持，送上5个楼币，祝您游戏愉快！";
-            extra_ = Value::Dictionary{{"add_gems", "5"}, {"message", Value::Dictionary{{"add_gems", message}}}};
+            const std::string message =
+                largest_ ? longText((platform::HttpClient::kDefaultMaxBodyBytes - kBatchRest) / 3)
+                         : "感谢您对云塔的支持，送上5个楼币，祝您游戏愉快！";
+            extra_ =
+                Value::Dictionary{{"add_gems", "5"}, {"message", Value::Dictionary{{"add_gems", message}}}};
             if (largest_) {
                 extra_.set("add_coins", "500");
                 extra_.set("add_goods", "5");
-                extra_.set("message", Value::Dictionary{
-                                          {"add_gems", message}, {"add_coins", message}, {"add_goods", message}});
+                extra_.set(
+                    "message",
+                    Value::Dictionary{{"add_gems", message}, {"add_coins", message}, {"add_goods", message}});
             }
             break;
         }
@@ -688,8 +691,8 @@ class InputServer {
     // data files (1010) or the gifts (1027).
     platform::Value extraResult() const {
         const std::string empty;
-        return testserver::GameServer::element(kind_ == Kind::DataFiles ? "1010" : "1027", "true", "0", extra_,
-                                               &empty);
+        return testserver::GameServer::element(kind_ == Kind::DataFiles ? "1010" : "1027", "true", "0",
+                                               extra_, &empty);
     }
 
     // The recommended apps, each with its icon on this server.

@@ -550,8 +550,8 @@ void NetManager::handleGifts(Value& data, const Pending& pending) {
         serverReward_.append(std::move(reward));
     }
     if (refused > 0)
-        Log::error("game server: " + std::to_string(refused) + " gift(s) refused: " + std::to_string(kMostRewards) +
-                   " rewards wait to be shown already");
+        Log::error("game server: " + std::to_string(refused) +
+                   " gift(s) refused: " + std::to_string(kMostRewards) + " rewards wait to be shown already");
     showReward();
 }
 

@@ -314,11 +314,11 @@ void NetManager::startRequest(HttpClient::Request request, Pending pending) {
     request.parseJson = true; // on the client's thread: a long answer never holds up the game
     // The saves an answer carries are read there too, within their bounds,
     // and the data files past what the game loads are let go there.
-    request.afterJson = [tables = XmlData::getInstance().tableBounds()](Value& answer,
-                                                                        const std::function<bool()>& stopped) {
-        ServerSave::readIn(answer, stopped);
-        if (!(stopped && stopped())) XmlData::refuseOversizedTables(answer, tables);
-    };
+    request.afterJson =
+        [tables = XmlData::getInstance().tableBounds()](Value& answer, const std::function<bool()>& stopped) {
+            ServerSave::readIn(answer, stopped);
+            if (!(stopped && stopped())) XmlData::refuseOversizedTables(answer, tables);
+        };
     pending_[id] = std::make_unique<Pending>(std::move(pending));
     std::weak_ptr<int> alive = alive_;
     http->send(std::move(request), [this, alive, id](HttpClient::Result result) {

@@ -135,15 +135,16 @@ namespace {
 
 // One entry of a 1010 list, named `name`: its content let go when past its table's bound.
 void refuseOversized(const std::string& name, Value& entry, const XmlData::TableBounds& bounds) {
-    auto table =
-        std::find_if(bounds.begin(), bounds.end(), [&name](const auto& bound) { return bound.first == name; });
+    auto table = std::find_if(bounds.begin(), bounds.end(),
+                              [&name](const auto& bound) { return bound.first == name; });
     Value* content = entry.find("content");
     if (table == bounds.end() || content == nullptr || !content->isString()) return;
     const std::size_t size = content->stringValue().size();
     if (size <= table->second) return;
     *content = Value(std::string());
-    Log::error("game server: the data file " + name + " is " + std::to_string(size) + " bytes, more than the " +
-               std::to_string(table->second) + " the game loads of it; refused, not written");
+    Log::error("game server: the data file " + name + " is " + std::to_string(size) +
+               " bytes, more than the " + std::to_string(table->second) +
+               " the game loads of it; refused, not written");
 }
 
 } // namespace
@@ -165,7 +166,8 @@ void XmlData::refuseOversizedTables(Value& answer, const TableBounds& bounds) {
                 keys.push_back(key);
             for (const std::string& key : keys) {
                 Value* entry = list->find(key);
-                refuseOversized(entry->contains("name") ? (*entry)["name"].stringValue() : key, *entry, bounds);
+                refuseOversized(entry->contains("name") ? (*entry)["name"].stringValue() : key, *entry,
+                                bounds);
             }
         }
     }

@@ -156,8 +156,8 @@ void CitizensPurcharseView::makeFiguresInSight(ui::ScrollView& scroll) {
         std::shared_ptr<ui::View> board = figure.board.lock();
         if (!board) return true;
         if (!board->frame().intersects(near)) return false;
-        board->layer().addSublayer(
-            residentkit::figure(GameConvert::getInstance().getCitizenInfoWithId(figure.citizenId), {26, 6}, 1.2));
+        board->layer().addSublayer(residentkit::figure(
+            GameConvert::getInstance().getCitizenInfoWithId(figure.citizenId), {26, 6}, 1.2));
         return true;
     });
 }

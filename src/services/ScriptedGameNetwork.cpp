@@ -120,7 +120,7 @@ void ScriptedGameNetwork::loadAchievementDescriptions(DescriptionsDone done) {
 void ScriptedGameNetwork::loadFriendScores(const std::string& category, int first, int last,
                                            ScoresDone done) {
     platform::noteRecent(calls_, "loadFriendScores " + category + " " + std::to_string(first) + "-" +
-                     std::to_string(last));
+                                     std::to_string(last));
     Outcome outcome = next(Operation::LoadFriendScores);
     if (outcome.never) return;
     std::optional<Score> local;

@@ -999,7 +999,8 @@ void HostileInputTest::dataFilesInEveryAnswer() {
         EXPECT_FALSE(std::filesystem::exists(home.documents() / (name + ".bad"))) << name;
         EXPECT_TRUE(GameConvert::getUserStatusData(name).isNull()) << name;
     }
-    EXPECT_NE(log.allText().find("the data file " + names.front() + " is"), std::string::npos) << log.allText();
+    EXPECT_NE(log.allText().find("the data file " + names.front() + " is"), std::string::npos)
+        << log.allText();
     EXPECT_EQ(server.loginCount(), 1);
     EXPECT_TRUE(exits.empty());
     endGame();
@@ -1040,13 +1041,13 @@ void HostileInputTest::updateAddress() {
 // be shown are at most NetManager::kMostRewards; the gift on top shows.
 void HostileInputTest::giftsInEveryAnswer() {
     using platform::Value;
-    server.addToEveryAnswer(
-        "1027", Value::Dictionary{{"add_gems", "1"},
-                                  {"add_coins", "1"},
-                                  {"add_goods", "1"},
-                                  {"message", Value::Dictionary{{"add_gems", "送你1个楼币"},
-                                                                {"add_coins", "送你1个金币"},
-                                                                {"add_goods", "送你1件物品"}}}});
+    server.addToEveryAnswer("1027",
+                            Value::Dictionary{{"add_gems", "1"},
+                                              {"add_coins", "1"},
+                                              {"add_goods", "1"},
+                                              {"message", Value::Dictionary{{"add_gems", "送你1个楼币"},
+                                                                            {"add_coins", "送你1个金币"},
+                                                                            {"add_goods", "送你1件物品"}}}});
     startPastTheGuide();
     NetManager& net = NetManager::getInstance();
     for (int round = 0; round < 40 && net.serverReward().count() < NetManager::kMostRewards; ++round) {

@@ -490,9 +490,10 @@ TEST_F(ServerActionKeptTest, DataFilesPastWhatTheGameLoadsAreNotWrittenAndOneBad
     EXPECT_FALSE(std::filesystem::exists(documents / "sys_weibo"));
     EXPECT_FALSE(std::filesystem::exists(documents / "sys_weibo.bad"));
     EXPECT_TRUE(defaults->get("sys_weibo").isNull());
-    EXPECT_EQ(std::count_if(log.errors.begin(), log.errors.end(),
-                            [](const std::string& line) { return line.find("sys_weibo") != std::string::npos; }),
-              1)
+    EXPECT_EQ(
+        std::count_if(log.errors.begin(), log.errors.end(),
+                      [](const std::string& line) { return line.find("sys_weibo") != std::string::npos; }),
+        1)
         << log.allText();
     // The two that do not load were written, then kept aside one at a time.
     EXPECT_EQ(defaults->get("sys_shop"), Value("99"));
