@@ -43,6 +43,16 @@
 //     them. Largest: the first result of each also carries 15 MB of text in
 //     a field the game does not use (as a table's content or a gift's
 //     message would), so that the game's client has many MB to read.
+//   - DataFiles: every answer of the game server after the login's own, the
+//     data-file check's included, also holds the data files (1010). Real: the
+//     bundle's Weibo table. Largest: the game's thirteen tables, each a
+//     thirteenth of what an answer can hold besides (1.3 MB).
+//   - Gifts: every answer after the login's own also holds gifts (1027).
+//     Real: five gems with a sentence. Largest: gems, coins and goods, each
+//     with a message of a third of what an answer can hold besides (5.6 MB).
+//   - KeptLooks: the look shop from the player card (1013), then again with
+//     the game server gone. Real: as Looks. Largest: 200 looks of 43 numbers
+//     each, 9,602 values, just within what the game keeps of a list.
 #include "testserver/GameServer.h"
 #include "testserver/Pages.h"
 #include "testserver/TestServer.h"
@@ -94,13 +104,17 @@ enum class Kind {
     UpdateAddress,
     NoticeId,
     SaveRestored,
-    End
+    End,
+    DataFiles,
+    Gifts,
+    KeptLooks
 };
 
 constexpr Kind kKinds[] = {Kind::Answer,        Kind::Page,           Kind::Picture,      Kind::Message,
                            Kind::Alerts,        Kind::Notice,         Kind::Login,        Kind::Looks,
                            Kind::SaveText,      Kind::SaveDictionary, Kind::NoticeImages, Kind::Reachability,
-                           Kind::UpdateAddress, Kind::NoticeId,       Kind::SaveRestored, Kind::End};
+                           Kind::UpdateAddress, Kind::NoticeId,       Kind::SaveRestored, Kind::End,
+                           Kind::DataFiles,     Kind::Gifts,          Kind::KeptLooks};
 
 // The names of the answer's rows in the benchmark's output.
 inline const char* nameOf(Kind kind) {
@@ -137,6 +151,12 @@ inline const char* nameOf(Kind kind) {
         return "Save/Restored";
     case Kind::End:
         return "End";
+    case Kind::DataFiles:
+        return "DataFiles";
+    case Kind::Gifts:
+        return "Gifts";
+    case Kind::KeptLooks:
+        return "KeptLooks";
     }
     return "";
 }
@@ -146,7 +166,12 @@ inline const char* nameOf(Kind kind) {
 inline bool comesAtLogin(Kind kind) {
     return kind == Kind::Answer || kind == Kind::Message || kind == Kind::Alerts || kind == Kind::Login ||
            kind == Kind::SaveText || kind == Kind::SaveDictionary || kind == Kind::UpdateAddress ||
-           kind == Kind::SaveRestored || kind == Kind::End;
+           kind == Kind::SaveRestored || kind == Kind::End || kind == Kind::DataFiles || kind == Kind::Gifts;
+}
+
+// The kinds whose input rides on every answer after the login's own.
+inline bool inEveryAnswer(Kind kind) {
+    return kind == Kind::Login || kind == Kind::DataFiles || kind == Kind::Gifts;
 }
 
 constexpr int kAnswerNames = 150000;
@@ -165,6 +190,12 @@ constexpr int kParagraphs = 200;
 constexpr std::size_t kParagraphBytes = 78000;
 constexpr int kLooks = 200;
 constexpr int kLookNumbers = 2990;
+constexpr int kKeptLookNumbers = 43;
+// The game's tables, as the data files name them.
+constexpr const char* kTables[] = {
+    "sys_citizen_zh-Hans", "sys_floor_zh-Hans", "sys_info_zh-Hans", "sys_config", "sys_newFloor",
+    "sys_recruit",         "sys_registration",  "sys_shop",         "sys_task",   "sys_warehouse",
+    "sys_weibo",           "sys_activefloor",   "sys_randomDrop"};
 constexpr std::size_t kSaveBytes = 15000000;
 // The update address (1049) and the id of the notice board's second notice, at their largest.
 constexpr std::size_t kAddressBytes = 10000000;
@@ -497,7 +528,8 @@ class InputServer {
             board_.set("new", std::move(content));
             break;
         }
-        case Kind::Looks: {
+        case Kind::Looks:
+        case Kind::KeptLooks: {
             auto look = [](int id, const char* coins) {
                 return Value(
                     Value::Dictionary{{"citizenId", std::to_string(id)}, {"coins", coins}, {"gems", "0"}});
@@ -505,7 +537,7 @@ class InputServer {
             Value list = Value::Array{look(2, "3000"), look(3, "5000"), look(4, "8000"), look(5, "12000")};
             if (largest_) {
                 Value numbers = Value::Array{};
-                for (int i = 0; i < kLookNumbers; ++i)
+                for (int i = 0; i < (kind_ == Kind::Looks ? kLookNumbers : kKeptLookNumbers); ++i)
                     numbers.append(i % 10);
                 list = Value::Array{};
                 for (int i = 0; i < kLooks; ++i) {
@@ -540,6 +572,39 @@ class InputServer {
             std::optional<Value> save = Value::fromJson(text);
             if (!save || !save->isDictionary()) return false;
             gameData_ = std::move(text);
+            break;
+        }
+        case Kind::DataFiles: {
+            Value list = Value::Array{};
+            if (!largest_) {
+                std::ifstream in(std::string(TOWER_BUNDLE_DIR) + "/sys_weibo", std::ios::binary);
+                list.append(Value::Dictionary{{"name", "sys_weibo"},
+                                              {"content", std::string(std::istreambuf_iterator<char>(in),
+                                                                      std::istreambuf_iterator<char>())},
+                                              {"edit_time", "20140101"}});
+            }
+            const std::size_t each =
+                (platform::HttpClient::kDefaultMaxBodyBytes - kBatchRest) / std::size(kTables);
+            for (const char* table : kTables)
+                if (largest_)
+                    list.append(Value::Dictionary{
+                        {"name", table}, {"content", std::string(each, 'x')}, {"edit_time", "20140101"}});
+            extra_ = Value::Dictionary{{"list", std::move(list)}};
+            break;
+        }
+        case Kind::Gifts: {
+            const std::string message =
+                largest_ ? longText((platform::HttpClient::kDefaultMaxBodyBytes - kBatchRest) / 3)
+                         : "感谢您对云塔的支持，送上5个楼币，祝您游戏愉快！";
+            extra_ =
+                Value::Dictionary{{"add_gems", "5"}, {"message", Value::Dictionary{{"add_gems", message}}}};
+            if (largest_) {
+                extra_.set("add_coins", "500");
+                extra_.set("add_goods", "5");
+                extra_.set(
+                    "message",
+                    Value::Dictionary{{"add_gems", message}, {"add_coins", message}, {"add_goods", message}});
+            }
             break;
         }
         case Kind::SaveText:
@@ -624,7 +689,7 @@ class InputServer {
             if (code == "1060" && alone) carries = true;
             if (code == "1061") data = Value::Dictionary{{"id", request.dataFor("1061")["id"]}, {"new", Value::Array{}}};
         }
-        if (code == "1013" && kind_ == Kind::Looks) {
+        if (code == "1013" && (kind_ == Kind::Looks || kind_ == Kind::KeptLooks)) {
             carries = true;
             data = looks_;
         }
@@ -670,6 +735,10 @@ class InputServer {
                 elements = std::move(padded);
             }
         }
+        if (inEveryAnswer(kind_) && kind_ != Kind::Login && !login) {
+            carries = true;
+            elements.append(extraResult());
+        }
         std::string body = elements.toJson();
         if (carries) {
             if (comesAtLogin(kind_)) waitReleased();
@@ -691,12 +760,21 @@ class InputServer {
             bool carries = false;
             body += "," + result(testserver::GameServer::kLogin, request, carries).toJson();
         }
+        if (inEveryAnswer(kind_) && kind_ != Kind::Login) body += "," + extraResult().toJson();
         body += "]";
-        if (kind_ == Kind::Answer || kind_ == Kind::Login) {
+        if (kind_ == Kind::Answer || inEveryAnswer(kind_)) {
             waitReleased();
             noteSent();
         }
         return testserver::Response::ok(std::move(body), "application/json");
+    }
+
+    // The result the kind adds to every answer after the login's own: the
+    // data files (1010) or the gifts (1027).
+    platform::Value extraResult() const {
+        const std::string empty;
+        return testserver::GameServer::element(kind_ == Kind::DataFiles ? "1010" : "1027", "true", "0",
+                                               extra_, &empty);
     }
 
     // The recommended apps, each with its icon on this server.
@@ -717,7 +795,7 @@ class InputServer {
     std::string save_;
     std::string manyEntries_;
     std::string message_, prompt_, address_;
-    platform::Value board_, detail_, looks_, gameData_;
+    platform::Value board_, detail_, looks_, gameData_, extra_;
     testserver::TestServer server_;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;

@@ -340,6 +340,19 @@ void BM_LookShop(benchmark::State& state) {
     });
 }
 
+// The looks on sale as many as the shop takes, 200, each with n numbers
+// besides its id and price: at 43, 9,602 values, just within what the game
+// keeps of a list.
+void BM_LookShopKept(benchmark::State& state) {
+    run(state, [](Game& game, std::int64_t n) {
+        const std::string numbers = listOf(n, [](std::int64_t i) { return std::to_string(i % 10); });
+        return game.answer(1013, R"({"list":)" + listOf(200, [&numbers](std::int64_t i) {
+                                     return R"({"citizenId":")" + std::to_string(1 + i % 9) +
+                                            R"(","coins":"300","gems":"0","numbers":)" + numbers + "}";
+                                 }) + "}");
+    });
+}
+
 // The famous residents' catalogue (1033) of n entries of the famous
 // residents the tower lacks, as panel 2031 shows them.
 void BM_FamousResidents(benchmark::State& state) {
@@ -406,6 +419,7 @@ LIST_BENCH(BM_WeiboPlayers, Arg(kReal)->Arg(2000)->Arg(20000));
 LIST_BENCH(BM_ServerRewardsNew, Arg(kReal)->Arg(kLargest));
 LIST_BENCH(BM_ServerRewardsGranted, Arg(kReal)->Arg(2000)->Arg(20000));
 LIST_BENCH(BM_LookShop, Arg(kReal)->Arg(2000)->Arg(20000));
+LIST_BENCH(BM_LookShopKept, Arg(0)->Arg(43));
 LIST_BENCH(BM_FamousResidents, Arg(kReal)->Arg(2000)->Arg(20000));
 LIST_BENCH(BM_RecommendedApps, Arg(kReal)->Arg(150000));
 LIST_BENCH(BM_KeptAnswer, Arg(kReal)->Arg(kLargest));

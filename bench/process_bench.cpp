@@ -802,7 +802,7 @@ constexpr double kSettle = 4; // the splash goes, the game has started (at the l
 constexpr double kAfter = 2;  // what the input brings has come, at the least
 constexpr double kBusy = 150; // the longest the game may stay busy with the input before the row gives up
 constexpr double kEnd = 90;   // the longest the end may take after SIGTERM before the row gives up
-constexpr double kPlay = 30;  // the play after the first answer of a server that logs in again and again
+constexpr double kPlay = 30;  // the play after the first answer of a server that adds to every answer
 constexpr double kStartUp =
     15; // the play from the first frame on, before the player card, against a game host
 
@@ -895,7 +895,8 @@ Meeting meetInput(hostile::InputServer& server, hostile::Kind kind, pid_t pid,
             return {"the second notice did not open", {}};
         return {};
     }
-    case Kind::Looks: {
+    case Kind::Looks:
+    case Kind::KeptLooks: {
         tapMenuItem(window, menuItem("self")); // the player card
         std::this_thread::sleep_for(milliseconds(2500));
         window.tap(kChangeLook.x, kChangeLook.y);
@@ -932,16 +933,19 @@ Meeting meetInput(hostile::InputServer& server, hostile::Kind kind, pid_t pid,
 //     the same for the real input as for the largest. For the game host,
 //     every turn of the loop from its first on, the game's start included:
 //     the first turn puts up the first frame (the splash), and what the
-//     start does on the way (a connect to the host) holds it; for the server
-//     that logs in again and again, the turns from its first answer on (the
-//     player plays for 30 s, then quits) to the end;
+//     start does on the way (a connect to the host) holds it; for a server
+//     that adds its input to every answer (a login, data files, gifts), the
+//     turns from its first answer on (the player plays for 30 s, then quits)
+//     to the end;
 //   - peak_rss_mb: the process's peak resident memory over the whole run;
 //   - end_ms: from SIGTERM, once the game has taken in the input (waitQuiet,
 //     or after the fixed play of the two above; for the end, as soon as the
 //     answers went out, while the game still reads them), to the process's end;
-//   - kept_step_ms (Looks): the longest turn once the shop was asked for with
-//     the game server gone, which shows the list kept in the home;
-//   - disk_mb (NoticeImages): what Documents/notice_image holds at the end.
+//   - kept_step_ms (Looks, KeptLooks): the longest turn once the shop was
+//     asked for with the game server gone, which shows the list kept in the
+//     home;
+//   - disk_mb (NoticeImages): what Documents/notice_image holds at the end;
+//     (DataFiles) what Documents holds at the end.
 // A row whose game stays busy with the input for kBusy s, or does not end
 // within kEnd s of SIGTERM, fails with what it saw.
 void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) {
@@ -1022,7 +1026,7 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
             trouble = met.busy;
             if (kind == Kind::End) {
                 // SIGTERM at once: the answers are still on their way in and being read.
-            } else if (trouble.empty() && kind == Kind::Login) {
+            } else if (trouble.empty() && hostile::inEveryAnswer(kind)) {
                 std::this_thread::sleep_until(*server.sentAt() + std::chrono::duration_cast<Clock::duration>(
                                                                      std::chrono::duration<double>(kPlay)));
             } else if (trouble.empty()) {
@@ -1068,6 +1072,7 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
         if (keptFrom) state.counters["kept_step_ms"] = steps.longestFrom(steps.msAfterMain(*keptFrom));
         if (kind == Kind::NoticeImages)
             state.counters["disk_mb"] = folderMegabytes(home / "Documents" / NoticeView::kImageFolder);
+        if (kind == Kind::DataFiles) state.counters["disk_mb"] = folderMegabytes(home / "Documents");
     }
     std::error_code ec;
     fs::remove_all(home, ec);

@@ -386,9 +386,10 @@ Outcome applyRecords(Context& context, const Field& field, Value& list) {
     return list.isNull() ? Outcome::Keep : refuseField(context, what, "is no list");
 }
 
-// A data file's table, enciphered as the static host serves it. The one
-// place where a table past what the game can load (XMLInfo::maxTableBytes
-// of its name) is to be refused, so that it is never written.
+// A data file's table, enciphered as the static host serves it: a text. A
+// table past what the game can load (XMLInfo::maxTableBytes of its name) is
+// let go right after, on the same thread (XmlData::refuseOversizedTables),
+// with the bounds the main thread took as the request went out.
 Outcome applyTable(Context& context, std::string_view name, Value& content) {
     if (content.isNull() || content.isString()) return Outcome::Keep;
     return refuseField(context, name, "is no table");

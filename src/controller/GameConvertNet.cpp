@@ -153,8 +153,8 @@ void GameConvert::showCitizenChangeView(const Value& list, const Value& list2) {
     for (int id : owned)
         ownedIds.append(std::to_string(id));
     Value info = Value::Dictionary{};
-    info.set("list", onSale);
-    info.set("list2", ownedIds);
+    info.set("list", std::move(onSale));
+    info.set("list2", std::move(ownedIds));
     mainView().showBoxWithInfo(info, 2021);
 }
 

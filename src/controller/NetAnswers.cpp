@@ -206,7 +206,7 @@ void NetManager::handleAnswer(int action, Value& data, Pending& pending) {
         handleFollowResult(data, pending);
         break;
     case ActionGetGifts:
-        handleGifts(data);
+        handleGifts(data, pending);
         break;
     case ActionGetAppRecommend:
         scene().showBoxWithInfo(data, 2038);
@@ -527,14 +527,30 @@ void NetManager::handleBalancePurchase(const Value& data) {
 
 // --- server rewards ----------------------------------------------------------------------------------
 
-void NetManager::handleGifts(const Value& data) {
+void NetManager::handleGifts(Value& data, const Pending& pending) {
+    // Queued as server rewards, their messages moved out of the answer; the
+    // queue holds at most kMostRewards, and gifts past it are refused.
+    Value* messages = data.find("message");
+    std::size_t refused = 0;
     for (const char* kind : {"gems", "coins", "goods"}) {
         std::string key = std::string("add_") + kind;
         int count = data[key].intValue();
         if (count <= 0) continue;
-        serverReward_.append(
-            object({{"count", std::to_string(count)}, {"type", kind}, {"message", data["message"][key]}}));
+        if (serverReward_.count() >= kMostRewards) {
+            ++refused;
+            continue;
+        }
+        Value reward = Value::Dictionary{};
+        reward.set("count", std::to_string(count));
+        reward.set("type", kind);
+        reward.set("message", Value());
+        if (Value* message = messages != nullptr ? messages->find(key) : nullptr)
+            keep(*reward.find("message"), *message, pending);
+        serverReward_.append(std::move(reward));
     }
+    if (refused > 0)
+        Log::error("game server: " + std::to_string(refused) +
+                   " gift(s) refused: " + std::to_string(kMostRewards) + " rewards wait to be shown already");
     showReward();
 }
 

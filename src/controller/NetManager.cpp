@@ -4,6 +4,7 @@
 #include "controller/GameConvert.h"
 #include "controller/MainViewInterface.h"
 #include "controller/AnswerFields.h"
+#include "controller/XmlData.h"
 
 #include "platform/Log.h"
 #include "platform/Reachability.h"
@@ -366,10 +367,14 @@ void NetManager::startRequest(HttpClient::Request request, Pending pending) {
     request.userData = Value(static_cast<std::int64_t>(id));
     request.parseJson = true; // on the client's thread: a long answer never holds up the game
     // There too the answer is held to what the game takes of it: only the
-    // fields it reads, each within its bound, its saves read.
-    request.afterJson = [](Value& answer, const std::function<bool()>& stopped) {
-        AnswerFields::applyTo(answer, stopped);
-    };
+    // fields it reads, each within its bound, its saves read, and the data
+    // files past what the game loads let go (the bounds taken here, on the
+    // main thread, as the request goes out).
+    request.afterJson =
+        [tables = XmlData::getInstance().tableBounds()](Value& answer, const std::function<bool()>& stopped) {
+            AnswerFields::applyTo(answer, stopped);
+            if (!(stopped && stopped())) XmlData::refuseOversizedTables(answer, tables);
+        };
     pending_[id] = std::make_unique<Pending>(std::move(pending));
     std::weak_ptr<int> alive = alive_;
     http->send(std::move(request), [this, alive, id](HttpClient::Result result) {
@@ -665,7 +670,10 @@ void NetManager::answerForTests(std::vector<int> actions, const std::string& bod
     pending.block = std::move(block);
     std::string jsonError;
     std::optional<Value> answer = Value::fromJson(body, &jsonError);
-    if (answer) AnswerFields::applyTo(*answer);
+    if (answer) {
+        AnswerFields::applyTo(*answer);
+        XmlData::refuseOversizedTables(*answer, XmlData::getInstance().tableBounds());
+    }
     requestFinished(pending, answer, jsonError);
 }
 

@@ -273,7 +273,7 @@ class NetManager {
     void handleFollowResult(platform::Value& data, const Pending& pending);
     void handleNotices(platform::Value& data, const Pending& pending);
     void handleDataFiles(const platform::Value& data);
-    void handleGifts(const platform::Value& data);
+    void handleGifts(platform::Value& data, const Pending& pending);
     void keepCached(int action, platform::Value& data, const Pending& pending);
     void loadCaches();
     void updateAnswer(int buttonIndex, bool force);

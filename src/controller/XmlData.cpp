@@ -3,11 +3,15 @@
 #include "controller/ControllerSetup.h"
 #include "controller/GameConvert.h"
 #include "controller/ModelGlue.h"
+#include "controller/ServerActions.h"
+
+#include "model/XMLInfo.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -116,4 +120,55 @@ bool XmlData::writeDownloadedTable(const std::string& name, const std::string& b
         return false;
     }
     return AtomicFile::writeFileAtomically(file, bytes, error);
+}
+
+XmlData::TableBounds XmlData::tableBounds() const {
+    TableBounds bounds;
+    for (const std::string& name : xmlArray_)
+        bounds.emplace_back(name, XMLInfo::maxTableBytes(name));
+    for (const char* name : {"sys_activefloor", "sys_randomDrop"})
+        bounds.emplace_back(name, XMLInfo::maxTableBytes(name));
+    return bounds;
+}
+
+namespace {
+
+// One entry of a 1010 list, named `name`: its content let go when past its table's bound.
+void refuseOversized(const std::string& name, Value& entry, const XmlData::TableBounds& bounds) {
+    auto table = std::find_if(bounds.begin(), bounds.end(),
+                              [&name](const auto& bound) { return bound.first == name; });
+    Value* content = entry.find("content");
+    if (table == bounds.end() || content == nullptr || !content->isString()) return;
+    const std::size_t size = content->stringValue().size();
+    if (size <= table->second) return;
+    *content = Value(std::string());
+    Log::error("game server: the data file " + name + " is " + std::to_string(size) +
+               " bytes, more than the " + std::to_string(table->second) +
+               " the game loads of it; refused, not written");
+}
+
+} // namespace
+
+void XmlData::refuseOversizedTables(Value& answer, const TableBounds& bounds) {
+    Value::Array* elements = answer.mutableArray();
+    if (elements == nullptr) return;
+    for (Value& element : *elements) {
+        if (element["action"].intValue() != ActionGetDataFiles) continue;
+        Value* data = element.find("data");
+        Value* list = data != nullptr ? data->find("list") : nullptr;
+        if (list == nullptr) continue;
+        if (Value::Array* entries = list->mutableArray()) {
+            for (Value& entry : *entries)
+                refuseOversized(entry["name"].stringValue(), entry, bounds);
+        } else if (list->isDictionary()) {
+            std::vector<std::string> keys;
+            for (const auto& [key, entry] : list->dictionary())
+                keys.push_back(key);
+            for (const std::string& key : keys) {
+                Value* entry = list->find(key);
+                refuseOversized(entry->contains("name") ? (*entry)["name"].stringValue() : key, *entry,
+                                bounds);
+            }
+        }
+    }
 }

@@ -2,8 +2,10 @@
 
 #include "platform/Value.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The static-data files and their versions.
@@ -48,6 +50,17 @@ class XmlData {
     // loader prefers). False, with the old file kept, for a name that is not
     // a table or a failed write.
     bool writeDownloadedTable(const std::string& name, const std::string& bytes, std::string* error);
+
+    // The most bytes of each of the thirteen tables (XMLInfo::maxTableBytes), by name.
+    using TableBounds = std::vector<std::pair<std::string, std::size_t>>;
+    TableBounds tableBounds() const;
+    // The data files the game server sends of its own accord (1010), as the
+    // HTTP client's thread reads its answer, with the bounds the main thread
+    // gave when the request went out: a table's "content" past its bound
+    // becomes an empty text (the entry is then one without a content), with
+    // one error line per table, so that nothing of it reaches the disk or
+    // the main thread. Any thread.
+    static void refuseOversizedTables(platform::Value& answer, const TableBounds& bounds);
 
   private:
     XmlData();

@@ -236,6 +236,19 @@ std::unique_ptr<tinyxml2::XMLDocument> readTable(const std::string& path, const 
     return parseTable(bytes, fileName, reason);
 }
 
+// Moves the copy at `path` that does not load to "<path>.bad", in place of
+// any other table's copy kept aside there.
+void keepAside(const std::string& path, const std::string& fileName, const std::string& reason) {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    const fs::path aside = path + ".bad";
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(path).parent_path(), ignored))
+        if (entry.path().extension() == ".bad" && entry.path() != aside) fs::remove(entry.path(), ignored);
+    fs::rename(path, aside, ignored);
+    MODEL_REPORT("%s; the copy in Documents is kept as %s.bad and the bundle's copy is read", reason.c_str(),
+                 fileName.c_str());
+}
+
 } // namespace
 
 const tinyxml2::XMLElement* XMLInfo::openXml(const std::string& fileName) {
@@ -246,12 +259,10 @@ const tinyxml2::XMLElement* XMLInfo::openXml(const std::string& fileName) {
     document = readTable(path, fileName, &reason);
     if (!document && path != inBundle) {
         // A downloaded copy that does not load gives way to the bundle's own;
-        // it is kept aside for a look, not deleted.
-        std::string aside = path + ".bad";
-        std::error_code ignored;
-        std::filesystem::rename(path, aside, ignored);
-        MODEL_REPORT("%s; the copy in Documents is kept as %s.bad and the bundle's copy is read",
-                     reason.c_str(), fileName.c_str());
+        // it is kept aside for a look, not deleted. One copy is kept aside at
+        // a time, the newest: what a server sends again and again never fills
+        // the disk.
+        keepAside(path, fileName, reason);
         document = readTable(inBundle, fileName, &reason);
     }
     if (!document) {

@@ -49,6 +49,11 @@ void CitizensPurcharseView::update(const platform::Value& info) {
         (*scroll)->setShowsScrollIndicators(false);
         (*scroll)->setDecelerationRate(ui::ScrollView::kDecelerationFast);
         (*scroll)->setBackgroundColor(ui::Color::clear());
+        std::weak_ptr<View> weak = weak_from_this();
+        (*scroll)->addOffsetObserver([weak, observed = scroll->get()](ui::Point) {
+            if (auto self = std::static_pointer_cast<CitizensPurcharseView>(weak.lock()))
+                self->makeFiguresInSight(*observed);
+        });
         addSubview(*scroll);
     }
     scrollView2_->setHidden(true);
@@ -129,14 +134,39 @@ std::shared_ptr<CunstomButton> CitizensPurcharseView::card(ui::ScrollView& scrol
     });
     board->addSubview(button);
 
-    auto look = residentkit::figure(GameConvert::getInstance().getCitizenInfoWithId(citizenId), {26, 6}, 1.2);
-    board->layer().addSublayer(look);
+    figuresOf(scroll).push_back({board, citizenId});
     return button;
+}
+
+std::vector<CitizensPurcharseView::Figure>& CitizensPurcharseView::figuresOf(const ui::ScrollView& scroll) {
+    return &scroll == scrollView2_.get() ? ownedFigures_ : saleFigures_;
+}
+
+std::size_t CitizensPurcharseView::figuresToMake(const ui::ScrollView& scroll) const {
+    return (&scroll == scrollView2_.get() ? ownedFigures_ : saleFigures_).size();
+}
+
+void CitizensPurcharseView::makeFiguresInSight(ui::ScrollView& scroll) {
+    std::vector<Figure>& figures = figuresOf(scroll);
+    if (figures.empty()) return;
+    const ui::Rect sight = scroll.bounds();
+    const ui::Rect near(sight.origin.x, sight.origin.y - sight.size.height, sight.size.width,
+                        3 * sight.size.height);
+    std::erase_if(figures, [&near](const Figure& figure) {
+        std::shared_ptr<ui::View> board = figure.board.lock();
+        if (!board) return true;
+        if (!board->frame().intersects(near)) return false;
+        board->layer().addSublayer(residentkit::figure(
+            GameConvert::getInstance().getCitizenInfoWithId(figure.citizenId), {26, 6}, 1.2));
+        return true;
+    });
 }
 
 void CitizensPurcharseView::initView() {
     saleButtons_.clear();
     ownedButtons_.clear();
+    saleFigures_.clear();
+    ownedFigures_.clear();
 
     header(*scrollView_, "特色形象会让你更加与众不同");
     std::vector<Offer> offers;
@@ -180,6 +210,8 @@ void CitizensPurcharseView::initView() {
         button->btnInfo()->setValue(owned[i]);
         ownedButtons_.push_back(button);
     }
+    makeFiguresInSight(*scrollView_);
+    makeFiguresInSight(*scrollView2_);
 }
 
 void CitizensPurcharseView::onClick(CunstomButton& button) {

@@ -43,6 +43,7 @@ class ScriptedMessageComposer : public MessageComposer {
     void setCanSend(bool canSend) { canSend_ = canSend; }
     // What the owner does with the next messages.
     void setResult(int result) { result_ = result; }
+    // The messages presented, the most recent platform::kMostRecords.
     const std::vector<Message>& messages() const { return messages_; }
 
   private:

@@ -1,7 +1,7 @@
 #include "services/RechargePlatforms.h"
 
 void ScriptedUnionPayPlugin::start(const Start& start, Result result) {
-    starts.push_back(start);
+    platform::noteRecent(starts, start);
     pending_ = std::move(result);
 }
 

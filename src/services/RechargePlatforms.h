@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/RecentRecords.h"
 #include "platform/Value.h"
 
 #include <functional>
@@ -60,7 +61,8 @@ class BraskPlatform {
 };
 
 // Stand-ins for tests and the desktop build: they record what the game hands
-// them; tests script the plug-in's result and post the platform's notifications.
+// them (the most recent platform::kMostRecords of each kind); tests script
+// the plug-in's result and post the platform's notifications.
 class ScriptedUnionPayPlugin : public UnionPayPlugin {
   public:
     void start(const Start& start, Result result) override;
@@ -76,14 +78,14 @@ class ScriptedUnionPayPlugin : public UnionPayPlugin {
 class ScriptedBraskPlatform : public BraskPlatform {
   public:
     bool isAvailable() const override { return available; }
-    void setProject(const Project& project) override { projects.push_back(project); }
+    void setProject(const Project& project) override { platform::noteRecent(projects, project); }
     void showLogin(const PresentingController& from) override {
         ++logins;
-        presentedFrom.push_back(from);
+        platform::noteRecent(presentedFrom, from);
     }
     void showRechargeCenter(const RechargeParams& params, const PresentingController& from) override {
-        centres.push_back(params);
-        presentedFrom.push_back(from);
+        platform::noteRecent(centres, params);
+        platform::noteRecent(presentedFrom, from);
     }
     void observe(const std::string& name, std::function<void()> handler) override;
     void post(const std::string& name);

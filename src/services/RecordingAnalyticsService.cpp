@@ -1,6 +1,7 @@
 #include "services/RecordingAnalyticsService.h"
 
 #include "platform/Log.h"
+#include "platform/RecentRecords.h"
 
 #include <algorithm>
 #include <utility>
@@ -50,7 +51,7 @@ void RecordingAnalyticsService::logEvent(const std::string& eventName, const std
     if (!label.empty()) line += " label \"" + label + "\"";
     if (kept.isDictionary()) line += " " + kept.toJson();
     platform::Log::info(line);
-    events_.push_back({eventName, label, std::move(kept)});
+    platform::noteRecent(events_, Event{eventName, label, std::move(kept)});
 }
 
 FlurryAnalytics::FlurryAnalytics() : RecordingAnalyticsService("Flurry", &FlurryAnalytics::isValidKey) {}

@@ -34,7 +34,8 @@ class RecordingAnalyticsService : public AnalyticsService {
     // What the service holds.
     const std::string& channel() const { return channel_; }
     bool crashReporting() const { return crashReporting_; }
-    // Events taken while started, oldest first (events before the start are dropped).
+    // Events taken while started, oldest first (events before the start are
+    // dropped), the most recent platform::kMostRecords.
     const std::vector<Event>& events() const { return events_; }
     const std::string& userId() const { return userId_; }
     int age() const { return age_; } // 0 until set

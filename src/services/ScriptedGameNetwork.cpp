@@ -1,5 +1,6 @@
 #include "services/ScriptedGameNetwork.h"
 
+#include "platform/RecentRecords.h"
 #include "platform/RunLoop.h"
 
 #include <algorithm>
@@ -45,7 +46,7 @@ void ScriptedGameNetwork::notifyObservers() {
 }
 
 void ScriptedGameNetwork::authenticate(ErrorDone done) {
-    calls_.push_back("authenticate");
+    platform::noteRecent(calls_, "authenticate");
     Outcome outcome = next(Operation::Authenticate);
     if (outcome.never) return;
     if (outcome.error) {
@@ -68,7 +69,7 @@ void ScriptedGameNetwork::authenticate(ErrorDone done) {
 }
 
 void ScriptedGameNetwork::reportScore(const std::string& category, std::int64_t value, ErrorDone done) {
-    calls_.push_back("reportScore " + category + " " + std::to_string(value));
+    platform::noteRecent(calls_, "reportScore " + category + " " + std::to_string(value));
     Outcome outcome = nextReport(Operation::ReportScore);
     if (outcome.never) return;
     if (!outcome.error) {
@@ -81,7 +82,7 @@ void ScriptedGameNetwork::reportScore(const std::string& category, std::int64_t 
 }
 
 void ScriptedGameNetwork::reportAchievement(const std::string& identifier, double percent, ErrorDone done) {
-    calls_.push_back("reportAchievement " + identifier + " " + number(percent));
+    platform::noteRecent(calls_, "reportAchievement " + identifier + " " + number(percent));
     Outcome outcome = nextReport(Operation::ReportAchievement);
     if (outcome.never) return;
     if (!outcome.error) {
@@ -95,7 +96,7 @@ void ScriptedGameNetwork::reportAchievement(const std::string& identifier, doubl
 }
 
 void ScriptedGameNetwork::loadAchievements(AchievementsDone done) {
-    calls_.push_back("loadAchievements");
+    platform::noteRecent(calls_, "loadAchievements");
     Outcome outcome = next(Operation::LoadAchievements);
     if (outcome.never) return;
     std::vector<Achievement> loaded;
@@ -108,7 +109,7 @@ void ScriptedGameNetwork::loadAchievements(AchievementsDone done) {
 }
 
 void ScriptedGameNetwork::loadAchievementDescriptions(DescriptionsDone done) {
-    calls_.push_back("loadAchievementDescriptions");
+    platform::noteRecent(calls_, "loadAchievementDescriptions");
     Outcome outcome = next(Operation::LoadDescriptions);
     if (outcome.never) return;
     later([done, loaded = descriptions_, error = outcome.error] {
@@ -118,8 +119,8 @@ void ScriptedGameNetwork::loadAchievementDescriptions(DescriptionsDone done) {
 
 void ScriptedGameNetwork::loadFriendScores(const std::string& category, int first, int last,
                                            ScoresDone done) {
-    calls_.push_back("loadFriendScores " + category + " " + std::to_string(first) + "-" +
-                     std::to_string(last));
+    platform::noteRecent(calls_, "loadFriendScores " + category + " " + std::to_string(first) + "-" +
+                                     std::to_string(last));
     Outcome outcome = next(Operation::LoadFriendScores);
     if (outcome.never) return;
     std::optional<Score> local;
@@ -148,7 +149,7 @@ void ScriptedGameNetwork::loadFriendScores(const std::string& category, int firs
 }
 
 void ScriptedGameNetwork::loadPlayers(const std::vector<std::string>& playerIds, PlayersDone done) {
-    calls_.push_back("loadPlayers " + std::to_string(playerIds.size()));
+    platform::noteRecent(calls_, "loadPlayers " + std::to_string(playerIds.size()));
     Outcome outcome = next(Operation::LoadPlayers);
     if (outcome.never) return;
     std::vector<Player> players;

@@ -2,6 +2,8 @@
 
 #include "services/GameNetworkService.h"
 
+#include "platform/RecentRecords.h"
+
 #include <deque>
 #include <map>
 #include <memory>
@@ -48,7 +50,7 @@ class ScriptedGameNetwork : public GameNetworkService {
     void loadAchievementDescriptions(DescriptionsDone done) override;
     void loadFriendScores(const std::string& category, int first, int last, ScoresDone done) override;
     void loadPlayers(const std::vector<std::string>& playerIds, PlayersDone done) override;
-    void showAchievements() override { calls_.push_back("showAchievements"); }
+    void showAchievements() override { platform::noteRecent(calls_, "showAchievements"); }
     int addAuthenticationObserver(std::function<void()> observer) override;
     void removeAuthenticationObserver(int id) override;
 
@@ -68,7 +70,8 @@ class ScriptedGameNetwork : public GameNetworkService {
 
     // --- scripting and records -----------------------------------------------------
     void script(Operation operation, Outcome outcome);
-    // One line per call, e.g. "reportAchievement ach_1 100" or "authenticate".
+    // One line per call, e.g. "reportAchievement ach_1 100" or "authenticate"
+    // (the most recent platform::kMostRecords).
     const std::vector<std::string>& calls() const { return calls_; }
     void clearCalls() { calls_.clear(); }
 

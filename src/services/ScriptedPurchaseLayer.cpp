@@ -1,5 +1,7 @@
 #include "services/ScriptedPurchaseLayer.h"
 
+#include "platform/RecentRecords.h"
+
 void ScriptedPurchaseLayer::setProductTable(const platform::Value& table) {
     table_ = table;
     priced_ = false;
@@ -43,6 +45,6 @@ void ScriptedPurchaseLayer::completeTransaction(const std::string& productId, co
         if (completion_) completion_(productId);
     };
     record->failure = [provided] { *provided = true; };
-    verified_.push_back(record);
+    platform::noteRecent(verified_, record);
     if (verification_) verification_(record);
 }

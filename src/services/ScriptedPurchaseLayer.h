@@ -25,7 +25,8 @@ class ScriptedPurchaseLayer : public PurchaseLayer {
     // The payment queue completes a transaction of that product with that
     // receipt: it goes to the receipt verification (nothing happens without one).
     void completeTransaction(const std::string& productId, const std::string& receipt);
-    // The records handed to verification, with their kept blocks.
+    // The records handed to verification, with their kept blocks (the most
+    // recent platform::kMostRecords).
     const std::vector<ProductRecordPtr>& verified() const { return verified_; }
     int priceRequests() const { return priceRequests_; }
 

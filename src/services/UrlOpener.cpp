@@ -1,5 +1,7 @@
 #include "services/UrlOpener.h"
 
+#include "platform/RecentRecords.h"
+
 bool ScriptedUrlOpener::canOpenURL(const std::string& url) {
     std::size_t end = url.find("://");
     return end != std::string::npos && schemes.count(url.substr(0, end)) > 0;
@@ -7,9 +9,9 @@ bool ScriptedUrlOpener::canOpenURL(const std::string& url) {
 
 bool ScriptedUrlOpener::openURL(const std::string& url) {
     if (!canOpenURL(url)) {
-        refused.push_back(url);
+        platform::noteRecent(refused, url);
         return false;
     }
-    opened.push_back(url);
+    platform::noteRecent(opened, url);
     return true;
 }

@@ -14,7 +14,8 @@ class UrlOpener {
 };
 
 // Stand-in: the installed schemes are set by the test or the deployment;
-// every address opened is recorded.
+// the most recent addresses opened and refused are recorded
+// (platform::kMostRecords each).
 class ScriptedUrlOpener : public UrlOpener {
   public:
     bool canOpenURL(const std::string& url) override;

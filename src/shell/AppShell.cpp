@@ -16,6 +16,8 @@
 #include "ui/Window.h"
 
 #include "platform/Log.h"
+#include "platform/RecentRecords.h"
+#include "platform/Utf8Text.h"
 
 #include <string_view>
 
@@ -25,6 +27,13 @@ constexpr double kLabelFade = 0.3;
 
 // The label's view tag, and its spinner's.
 constexpr int kSpinnerTag = 2;
+
+// An address as a log line names it: a long one by its start and its length.
+std::string shownAddress(std::string_view url) {
+    constexpr std::size_t kShown = 200;
+    if (url.size() <= kShown) return std::string(url);
+    return platform::Utf8Text::cut(url, kShown) + "… (" + std::to_string(url.size()) + " bytes)";
+}
 
 } // namespace
 
@@ -42,21 +51,21 @@ void AppShell::openURL(const std::string& url) {
         platform::Log::error("an address of an unknown kind is not opened");
         return;
     }
-    openedURLs_.push_back(url);
+    platform::noteRecent(openedURLs_, url, kMostOpenedURLs);
     if (browser_ != nullptr) {
         // The store's own addresses open as the store's web page of the same
         // host and path, which a desktop browser shows.
         constexpr std::string_view kStore = "itms-apps://";
         std::string page = url.rfind(kStore, 0) == 0 ? "https://" + url.substr(kStore.size()) : url;
         if (browser_->openURL(page)) {
-            platform::Log::info("opened in the browser: " + page);
+            platform::Log::info("opened in the browser: " + shownAddress(page));
             return;
         }
-        platform::Log::warning("the browser did not open " + page);
+        platform::Log::warning("the browser did not open " + shownAddress(page));
         return;
     }
     // No browser (a headless run): the address is only noted.
-    platform::Log::info("open address: " + url);
+    platform::Log::info("open address: " + shownAddress(url));
 }
 
 void AppShell::exitProcess(int status) {
@@ -223,5 +232,5 @@ void AppShell::showMessageComposer(const std::string& recipient, const std::stri
 
 void AppShell::showStoreProduct(std::int64_t itemId) {
     platform::Log::info("store page of item " + std::to_string(itemId));
-    storeItems_.push_back(itemId);
+    platform::noteRecent(storeItems_, itemId);
 }

@@ -94,6 +94,8 @@ class AppShell : public AppShellInterface {
     // --- the stand-ins' records ---------------------------------------------------------
     // Whether an address may be handed on: "http", "https" and "itms-apps" only.
     static bool isOpenableURL(const std::string& url);
+    // The addresses opened, the most recent kMostOpenedURLs.
+    static constexpr std::size_t kMostOpenedURLs = 8;
     const std::vector<std::string>& openedURLs() const { return openedURLs_; }
     const std::vector<Notification>& notifications() const { return notifications_; }
     int applicationIconBadgeNumber() const { return badge_; }
@@ -101,6 +103,7 @@ class AppShell : public AppShellInterface {
     void setApplicationIconBadgeNumber(int badge) { badge_ = badge; }
     // Becoming active: every notification is cancelled and the badge cleared.
     void cancelAllLocalNotifications();
+    // The store products shown, the most recent platform::kMostRecords.
     const std::vector<std::int64_t>& storeItems() const { return storeItems_; }
     const std::shared_ptr<QYLoadingView>& waitingOverlay() const { return waiting_; }
     const ui::ViewPtr& loadingLabel() const { return loadingLabel_; }

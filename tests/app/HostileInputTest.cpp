@@ -27,6 +27,7 @@
 #include "controller/AnswerFields.h"
 #include "controller/AnswerLists.h"
 #include "controller/ResourceDownloader.h"
+#include "controller/XmlData.h"
 
 #include "model/Des.h"
 
@@ -168,6 +169,12 @@ class HostileInputTest : public AppTest, public ::testing::WithParamInterface<Ho
     // An update address of 10 MB; a notice's id of 15 MB after the first.
     void updateAddress();
     void noticeId();
+    // Data files past what the game loads, in every answer.
+    void dataFilesInEveryAnswer();
+    // A long update address, opened again and again.
+    void updateAddressOpenedAgain();
+    // Gifts in every answer.
+    void giftsInEveryAnswer();
 
   protected:
     // A row that logs in sets `withBrowser` before the game starts: the
@@ -1046,6 +1053,93 @@ void HostileInputTest::noticeId() {
     endGame();
 }
 
+// The data files of the game's own accord (1010) in every answer, each of
+// the game's thirteen tables a byte past what the game loads of it: none is
+// written, none kept aside, and its version stays; the game plays on.
+void HostileInputTest::dataFilesInEveryAnswer() {
+    using platform::Value;
+    launch(); // the bounds are the bundle's tables'
+    std::vector<std::string> names = XmlData::getInstance().getXmlList();
+    names.insert(names.end(), {"sys_activefloor", "sys_randomDrop"});
+    Value list = Value::Array{};
+    for (const std::string& name : names)
+        list.append(Value::Dictionary{{"name", name},
+                                      {"content", std::string(XMLInfo::maxTableBytes(name) + 1, 'x')},
+                                      {"edit_time", "99"}});
+    server.addToEveryAnswer("1010", Value::Dictionary{{"list", std::move(list)}});
+    LogCapture log;
+    startPastTheGuide();
+    closeTaskBanners();
+    tapMenu("self"); // one more answer
+    for (const std::string& name : names) {
+        EXPECT_FALSE(std::filesystem::exists(home.documents() / name)) << name;
+        EXPECT_FALSE(std::filesystem::exists(home.documents() / (name + ".bad"))) << name;
+        EXPECT_TRUE(GameConvert::getUserStatusData(name).isNull()) << name;
+    }
+    EXPECT_NE(log.allText().find("the data file " + names.front() + " is"), std::string::npos)
+        << log.allText();
+    EXPECT_EQ(server.loginCount(), 1);
+    EXPECT_TRUE(exits.empty());
+    endGame();
+}
+
+// An update address of 3 KB (the login's 1049, within what the game takes of an address) and an update prompt in
+// every answer (1021), each answered with "立即去更新": the address opens
+// each time; the log names it by its start, and the game keeps only the
+// last few addresses it opened.
+void HostileInputTest::updateAddressOpenedAgain() {
+    using platform::Value;
+    const std::string url = server.gameHost() + "/update?" + std::string(3'000, 'u');
+    server.setData("1049", Value::Dictionary{{"need_update", "0"}, {"url", url}});
+    server.addToEveryAnswer("1021", Value::Dictionary{{"need_update", "1"}, {"update_msg", "有新版本"}});
+    LogCapture log;
+    startPastTheGuide();
+    std::size_t opened = 0;
+    for (int round = 0; round < 12 && opened <= AppShell::kMostOpenedURLs; ++round) {
+        for (int left = 10; left > 0 && topAlert() != nullptr; --left)
+            tapAlertButton(AlertView::kApplyTag);
+        opened = std::count_if(log.infos.begin(), log.infos.end(),
+                               [](const std::string& line) { return line.starts_with("open address: "); });
+        NetManager::getInstance().downloadXMLs();
+        ASSERT_TRUE(settle());
+    }
+    EXPECT_GT(opened, AppShell::kMostOpenedURLs);
+    const std::vector<std::string>& kept = delegate->shell().openedURLs();
+    EXPECT_LE(kept.size(), AppShell::kMostOpenedURLs);
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.back(), url);
+    for (const auto* lines : {&log.infos, &log.warnings, &log.errors})
+        for (const std::string& line : *lines)
+            EXPECT_LT(line.size(), 1000u) << line.substr(0, 200);
+    endGame();
+}
+
+// Gifts (1027) in every answer, three rewards each: the rewards waiting to
+// be shown are at most NetManager::kMostRewards; the gift on top shows.
+void HostileInputTest::giftsInEveryAnswer() {
+    using platform::Value;
+    server.addToEveryAnswer("1027",
+                            Value::Dictionary{{"add_gems", "1"},
+                                              {"add_coins", "1"},
+                                              {"add_goods", "1"},
+                                              {"message", Value::Dictionary{{"add_gems", "送你1个楼币"},
+                                                                            {"add_coins", "送你1个金币"},
+                                                                            {"add_goods", "送你1件物品"}}}});
+    startPastTheGuide();
+    NetManager& net = NetManager::getInstance();
+    for (int round = 0; round < 40 && net.serverReward().count() < NetManager::kMostRewards; ++round) {
+        net.downloadXMLs();
+        ASSERT_TRUE(settle());
+    }
+    net.downloadXMLs();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(net.serverReward().count(), NetManager::kMostRewards);
+    ASSERT_NE(topAlert(), nullptr);
+    EXPECT_TRUE(alertText().starts_with("送你")) << alertText();
+    EXPECT_TRUE(exits.empty());
+    endGame();
+}
+
 const HostileInput kInputs[] = {
     {"Page", &HostileInputTest::page},
     {"ListenerClients", &HostileInputTest::listenerClients},
@@ -1061,6 +1155,9 @@ const HostileInput kInputs[] = {
     {"Text", &HostileInputTest::texts},
     {"UpdateAddress", &HostileInputTest::updateAddress},
     {"NoticeId", &HostileInputTest::noticeId},
+    {"DataFiles", &HostileInputTest::dataFilesInEveryAnswer},
+    {"OpenedAddresses", &HostileInputTest::updateAddressOpenedAgain},
+    {"Gifts", &HostileInputTest::giftsInEveryAnswer},
 };
 
 TEST_P(HostileInputTest, TheGameKeepsItsBounds) {

@@ -14,6 +14,7 @@
 #include "model/EventManage.h"
 #include "model/General.h"
 #include "model/Utils.h"
+#include "model/XMLInfo.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/Crypto.h"
@@ -88,6 +89,20 @@ TEST_F(ServerActionRewardTest, GiftsQueueWhatTheyGiveAndAreCredited) {
     EXPECT_EQ(General::userInfo[0].goods, goods + 7);
     // A gift has no id: nothing to acknowledge, nothing remembered.
     EXPECT_EQ(net().rewardIds(), Value(Value::Dictionary{}));
+}
+
+TEST_F(ServerActionRewardTest, GiftsPastTheRewardsWaitingAreRefused) {
+    loginNow();
+    const Value gifts = parseJson(R"({"add_gems": 1, "add_coins": 1, "add_goods": 1})");
+    LogCapture log;
+    const std::size_t answers = NetManager::kMostRewards / 3 + 2;
+    for (std::size_t i = 0; i < answers; ++i)
+        answer(1027, gifts);
+    EXPECT_EQ(net().serverReward().count(), NetManager::kMostRewards);
+    const auto refusals = std::count_if(log.errors.begin(), log.errors.end(), [](const std::string& line) {
+        return line.find("gift(s) refused") != std::string::npos;
+    });
+    EXPECT_EQ(refusals, 2) << "a line for each answer with gifts refused: " << log.allText();
 }
 
 TEST_F(ServerActionRewardTest, GemsFromTheServerStopAtTheTopInsteadOfTurningNegative) {
@@ -458,6 +473,35 @@ TEST_F(ServerActionKeptTest, DataFilesAreWrittenOnlyUnderTableNames) {
     EXPECT_TRUE(defaults->get("unknown").isNull());
     ASSERT_EQ(log.errors.size(), 1u) << "one line for all the names that are no tables";
     EXPECT_NE(log.errors[0].find("refused 3 data file(s)"), std::string::npos) << log.errors[0];
+}
+
+TEST_F(ServerActionKeptTest, DataFilesPastWhatTheGameLoadsAreNotWrittenAndOneBadCopyIsKeptAside) {
+    loginNow();
+    std::filesystem::path documents = ControllerSetup::current().paths.documentsDir();
+    Value list = Value::Array{};
+    auto add = [&list](const char* name, std::string content) {
+        list.append(Value::Dictionary{{"name", name}, {"content", std::move(content)}, {"edit_time", "99"}});
+    };
+    add("sys_weibo", std::string(XMLInfo::maxTableBytes("sys_weibo") + 1, 'x'));
+    add("sys_shop", "not a table");
+    add("sys_task", "not a table either");
+    LogCapture log;
+    answer(1010, Value::Dictionary{{"list", list}});
+    EXPECT_FALSE(std::filesystem::exists(documents / "sys_weibo"));
+    EXPECT_FALSE(std::filesystem::exists(documents / "sys_weibo.bad"));
+    EXPECT_TRUE(defaults->get("sys_weibo").isNull());
+    EXPECT_EQ(
+        std::count_if(log.errors.begin(), log.errors.end(),
+                      [](const std::string& line) { return line.find("sys_weibo") != std::string::npos; }),
+        1)
+        << log.allText();
+    // The two that do not load were written, then kept aside one at a time.
+    EXPECT_EQ(defaults->get("sys_shop"), Value("99"));
+    EXPECT_EQ(defaults->get("sys_task"), Value("99"));
+    std::vector<std::string> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(documents))
+        if (entry.path().extension() == ".bad") aside.push_back(entry.path().filename().string());
+    EXPECT_EQ(aside.size(), 1u) << ::testing::PrintToString(aside);
 }
 
 TEST_F(ServerActionKeptTest, ServerSavesAreKeptOnlyWhenTheyAreSaves) {

@@ -104,6 +104,30 @@ TEST_F(CitizensPurcharseViewTest, ContentGrowsByRowsOfTwo) {
     EXPECT_EQ(CitizensPurcharseView::contentHeight(1), 174);
 }
 
+TEST_F(CitizensPurcharseViewTest, ALooksFigureIsMadeOnceItsCardComesNearTheSight) {
+    platform::Value many = platform::Value::Array{};
+    for (int i = 1; i <= 40; ++i)
+        many.append(entry(std::to_string(20000 + i % 9), 100, 0));
+    auto panel = openShop(shop(many, platform::Value::Array{"20001", "20002"}));
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(panel->saleButtons().size(), 40u);
+    auto hasFigure = [](const CunstomButton& button) {
+        for (const auto& layer : button.superview()->layer().sublayers())
+            if (std::dynamic_pointer_cast<CitizenLayer>(layer)) return true;
+        return false;
+    };
+    EXPECT_TRUE(hasFigure(*panel->saleButtons().front()));
+    EXPECT_FALSE(hasFigure(*panel->saleButtons().back()));
+    EXPECT_GT(panel->figuresToMake(*panel->scrollView()), 20u);
+    EXPECT_EQ(panel->figuresToMake(*panel->scrollView2()), 0u) << "the owned looks are all near";
+    // Scrolled to its end, every card the scroll passed has its figure.
+    ui::ScrollView& scroll = *panel->scrollView();
+    for (double y = 0; y <= scroll.contentSize().height; y += scroll.bounds().size.height)
+        scroll.setContentOffset({0, y});
+    EXPECT_EQ(panel->figuresToMake(scroll), 0u);
+    EXPECT_TRUE(hasFigure(*panel->saleButtons().back()));
+}
+
 TEST_F(CitizensPurcharseViewTest, UnreadableEntriesMakeNoCard) {
     auto panel = openShop(shop(platform::Value::Array{entry(nullptr, 5, 5), entry("abc", 5, 5),
                                                       entry(20003, "x", "y"), 7, entry("20004", -5, 3)},

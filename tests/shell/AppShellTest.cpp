@@ -7,6 +7,8 @@
 
 #include "ui/Application.h"
 
+#include "platform/LogCapture.h"
+
 #include <string>
 #include <vector>
 
@@ -31,6 +33,22 @@ TEST_F(AppShellTest, OnlyWebAndStoreAddressesAreNotedAndNothingIsRun) {
     EXPECT_EQ(shell.openedURLs(),
               (std::vector<std::string>{"http://example.com/restart.html", "https://example.com/a?b=1",
                                         "itms-apps://itunes.apple.com/app/id1"}));
+}
+
+TEST_F(AppShellTest, OnlyTheLastAddressesAreKeptAndALongOneIsLoggedByItsStart) {
+    LogCapture log;
+    const std::string longOne = "https://example.com/update?" + std::string(300, 'u');
+    for (std::size_t i = 0; i <= AppShell::kMostOpenedURLs; ++i)
+        shell.openURL("https://example.com/" + std::to_string(i));
+    shell.openURL(longOne);
+    ASSERT_EQ(shell.openedURLs().size(), AppShell::kMostOpenedURLs);
+    EXPECT_EQ(shell.openedURLs().front(), "https://example.com/2");
+    EXPECT_EQ(shell.openedURLs().back(), longOne);
+    ASSERT_FALSE(log.infos.empty());
+    const std::string& line = log.infos.back();
+    EXPECT_LT(line.size(), longOne.size());
+    EXPECT_NE(line.find("https://example.com/update?uuu"), std::string::npos) << line;
+    EXPECT_NE(line.find("(" + std::to_string(longOne.size()) + " bytes)"), std::string::npos) << line;
 }
 
 TEST_F(AppShellTest, WebAddressesGoToTheBrowserAndStoreAddressesAsTheStoresWebPage) {
