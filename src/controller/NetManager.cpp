@@ -69,23 +69,6 @@ std::string actionText(const std::vector<int>& actions) {
     return text;
 }
 
-// Results the game server adds to an answer of its own accord: the game
-// asks for none of them (gems given, the data files, the version check,
-// gifts, a save to restore, a Sina Weibo login).
-bool comesUnasked(int action) {
-    switch (action) {
-    case ActionSinaLogin:
-    case ActionAddGems:
-    case ActionGetDataFiles:
-    case ActionCheckVersion:
-    case ActionGetGifts:
-    case ActionGetRestoreSave:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isFalseStatus(const Value& status) {
     if (status.isBool()) return !status.boolValue();
     return status.stringValue() == "false";
@@ -382,9 +365,11 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
             continue;
         }
         // Any other result is taken only as the answer to a request of the
-        // game's for it (a reset of the save, a visit, a data-file check...).
-        if (!comesUnasked(action) &&
-            std::find(pending.actions.begin(), pending.actions.end(), action) == pending.actions.end()) {
+        // game's for it (a reset of the save, a visit, a data-file check...),
+        // or as one the server gives of its own accord.
+        const bool asked =
+            std::find(pending.actions.begin(), pending.actions.end(), action) != pending.actions.end();
+        if (!asked && !isNeverSent(action)) {
             unasked.push_back(action);
             continue;
         }
@@ -393,12 +378,24 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
             continue;
         }
         if (isFalseStatus(element["status"])) {
+            // A result the request did not ask for fails on its own, and the
+            // request goes on; only a login gone (-1) ends it.
+            if (!asked && element["error_code"].stringValue() != "-1") {
+                unaskedFailed(element);
+                continue;
+            }
             noteUnasked();
             serverError(pending, element);
             return;
         }
         Value* found = element.find("data");
         Value& data = found != nullptr ? *found : (absent = Value());
+        // What the server adds of its own accord goes to its handler, in
+        // its place; the block and the item get the request's own result.
+        if (!asked) {
+            handleAnswer(action, data, pending);
+            continue;
+        }
         if (firstData == nullptr) firstData = &data;
         if (pending.block) {
             noteUnasked();
@@ -420,7 +417,7 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
         Log::error("game server: the answer to " + actionText(pending.actions) + " repeats results of " +
                    std::to_string(repeated) + " action(s) it already gave; only the first of each is taken");
 
-    // Nothing in the answer was a result.
+    // Nothing in the answer was a result of the request's own.
     if (Block block = std::exchange(pending.block, nullptr)) block(serverErrorAnswer(pending.firstAction()));
     // The item gets the first result itself: a copy of a long answer would
     // cost the main thread as much as reading it did.
@@ -429,6 +426,12 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
     else
         callItem(pending, Value());
     if (pending.isLogin() && token_.empty()) loginFailed(false);
+}
+
+void NetManager::unaskedFailed(const Value& element) {
+    if (std::string msg = element["msg"].stringValue(); !msg.empty())
+        GameConvert::getInstance().mainView().showNotification(msg);
+    handleActionError(element["action"].intValue(), element);
 }
 
 void NetManager::serverError(Pending& pending, const Value& element) {

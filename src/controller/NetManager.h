@@ -23,6 +23,14 @@
 // later and the queue of server rewards. Main thread only: every answer and
 // failure arrives through the run loop.
 //
+// An answer holds the results of the actions its request named and, of the
+// server's own accord, results of actions the game never sends
+// (kActionsNeverSent): those go to their handlers, in their places, and the
+// block or item gets the first result of the request's own actions (the
+// later results of a request with a block are not looked at). A result the
+// request did not ask for that fails gets its action's own handling and
+// does not fail the request, unless it says the login is gone (-1).
+//
 // Every request with a block or an item ends in exactly one call of it: the
 // answer data, or an error ({"net_error"} / {"server_error", "data"} for a
 // block, a NetError for an item). GETs sent while logged out or while a login
@@ -228,6 +236,9 @@ class NetManager {
                          const std::string& jsonError);
     void requestFailed(Pending& pending, const platform::HttpClient::Result& result);
     void serverError(Pending& pending, const platform::Value& element);
+    // A result the server gave unasked failed (not for a lost login): its
+    // message and its action's own handling; the request goes on.
+    void unaskedFailed(const platform::Value& element);
     // The request ends with net_error, without tip (dropped, cancelled, failed login).
     void endWithNetError(Pending& pending, const std::string& domain);
     void callItem(Pending& pending, const platform::Value& value);

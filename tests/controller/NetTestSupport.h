@@ -171,6 +171,11 @@ class NetTest : public ControllerTest {
         net().login();
         ASSERT_TRUE(settle());
         ASSERT_FALSE(net().token().empty());
+        forgetRecorded();
+    }
+
+    // Forgets the requests and calls recorded so far.
+    void forgetRecorded() {
         server.clearRequests();
         sentBefore = net().sentRequests().size();
         netView.clear();
@@ -198,7 +203,17 @@ class NetTest : public ControllerTest {
     }
 
     // Sends one action as the server's answer handler would get it, and waits.
+    // An action the game never sends comes as the server gives it: unasked,
+    // in the answer to another request (the device report, which has no
+    // handler of its own).
     void answer(int action, platform::Value data, platform::Value request = {}) {
+        if (isNeverSent(action)) {
+            server.addToEveryAnswer(std::to_string(action), std::move(data));
+            net().sendRequest(request, ActionReportDevice);
+            ASSERT_TRUE(settle());
+            server.clearEveryAnswer();
+            return;
+        }
         server.setData(std::to_string(action), std::move(data));
         net().sendRequest(request, action);
         ASSERT_TRUE(settle());
