@@ -230,7 +230,7 @@ void NetManager::sendRequest(Batch batch, Block block, NetCallBackItemPtr item, 
                       "&version=" + platform::Url::escape(GameConvert::getGameVersion());
     HttpClient::Request request = HttpClient::Request::get(std::move(url));
     request.tag = pending.firstAction();
-    sent_.push_back({false, pending.actions, data, options});
+    noteSent({false, pending.actions, data, options});
     startRequest(std::move(request), std::move(pending));
 }
 
@@ -278,8 +278,14 @@ void NetManager::sendPostRequest(const Value& data, int action, Block block, con
     pending.actions = {action};
     pending.block = std::move(block);
     pending.options = options;
-    sent_.push_back({true, pending.actions, wrapped, options});
+    noteSent({true, pending.actions, wrapped, options});
     startRequest(std::move(request), std::move(pending));
+}
+
+void NetManager::noteSent(SentRequest sent) {
+    if (sent_.size() >= kKeptSentRequests) sent_.pop_front();
+    sent_.push_back(std::move(sent));
+    ++sentCount_;
 }
 
 void NetManager::startRequest(HttpClient::Request request, Pending pending) {

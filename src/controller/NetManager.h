@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -188,8 +189,12 @@ class NetManager {
     void setInfo1060(platform::Value value) { info1060_ = std::move(value); }
 
     // --- for tests -----------------------------------------------------------------------
-    // Every request sent, in the order it went out.
-    const std::vector<SentRequest>& sentRequests() const { return sent_; }
+    // The most recent requests sent (at most kKeptSentRequests), in the
+    // order they went out.
+    static constexpr std::size_t kKeptSentRequests = 256;
+    const std::deque<SentRequest>& sentRequests() const { return sent_; }
+    // How many requests went out since the start, those no longer kept included.
+    std::size_t sentCount() const { return sentCount_; }
     // Requests on the wire that have not ended yet.
     std::size_t outstandingCount() const { return pending_.size(); }
     // GETs waiting for a login.
@@ -229,6 +234,7 @@ class NetManager {
     platform::HttpClient* client();
     std::string endpoint() const;
     void startRequest(platform::HttpClient::Request request, Pending pending);
+    void noteSent(SentRequest sent);
     void onResult(std::uint64_t id, platform::HttpClient::Result result);
     // The answer as the client's thread read it (none: no JSON, for the reason
     // given); what the game keeps of it is moved out of it.
@@ -291,7 +297,8 @@ class NetManager {
     std::uint64_t nextId_ = 1;
     // Each instance's results are told apart from an earlier instance's.
     std::shared_ptr<int> alive_;
-    std::vector<SentRequest> sent_;
+    std::deque<SentRequest> sent_;
+    std::size_t sentCount_ = 0;
 
     platform::Value info1026_;
     platform::Value info1033_;

@@ -330,6 +330,24 @@ TEST_F(NetManagerLoginTest, LostLoginOnTheLoginItselfEndsItWithoutANewLogin) {
     EXPECT_EQ(net().token(), "T1");
 }
 
+// What the game keeps of its requests for its tests does not grow with play:
+// the most recent ones, counted all the same. (Logins with no run loop to
+// send them on: each is noted, then ends at once.)
+TEST_F(NetManagerLoginTest, OnlyTheMostRecentRequestsAreKept) {
+    const ControllerSetup withLoop = ControllerSetup::current();
+    ControllerSetup withoutLoop = withLoop;
+    withoutLoop.runLoop = nullptr;
+    ControllerSetup::install(withoutLoop);
+    LogCapture log;
+    const std::size_t count = NetManager::kKeptSentRequests + 1;
+    for (std::size_t i = 0; i < count; ++i)
+        net().login();
+    EXPECT_EQ(net().sentCount(), count);
+    EXPECT_EQ(net().sentRequests().size(), NetManager::kKeptSentRequests);
+    EXPECT_EQ(log.errors.size(), count);
+    ControllerSetup::install(withLoop);
+}
+
 // A server that puts its login result into every answer: the game takes the
 // one that answers its login and refuses the others, a line for each answer,
 // so it logs in once: one data-file check, one follow-up batch.

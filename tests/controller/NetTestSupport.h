@@ -177,7 +177,7 @@ class NetTest : public ControllerTest {
     // Forgets the requests and calls recorded so far.
     void forgetRecorded() {
         server.clearRequests();
-        sentBefore = net().sentRequests().size();
+        sentBefore = net().sentCount();
         netView.clear();
         netShell.calls.clear();
         netMoney.calls.clear();
@@ -187,8 +187,10 @@ class NetTest : public ControllerTest {
 
     // The requests sent since loginNow().
     std::vector<NetManager::SentRequest> sentSince() const {
-        const auto& all = NetManager::getInstance().sentRequests();
-        return {all.begin() + static_cast<std::ptrdiff_t>(sentBefore), all.end()};
+        const NetManager& net = NetManager::getInstance();
+        const auto& kept = net.sentRequests();
+        const std::size_t since = std::min(net.sentCount() - sentBefore, kept.size());
+        return {kept.end() - static_cast<std::ptrdiff_t>(since), kept.end()};
     }
     // The codes of each request sent since loginNow(), as "1019-1051".
     std::vector<std::string> sentActions() const {
