@@ -412,12 +412,14 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
                 loginFailed(false);
                 return;
             }
+            loginHeld(pending);
             std::exchange(pending.block, nullptr)(data);
             callItem(pending, data);
             return;
         }
         handleAnswer(action, data, pending);
     }
+    loginHeld(pending);
     noteUnasked();
     if (repeated > 0)
         Log::error("game server: the answer to " + actionText(pending.actions) + " repeats results of " +
@@ -434,6 +436,11 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
     if (pending.isLogin() && token_.empty()) loginFailed(false);
 }
 
+void NetManager::loginHeld(const Pending& pending) {
+    // A request the server answered with the login's pair: the login holds.
+    if (!pending.isLogin()) loginPause_ = 0;
+}
+
 void NetManager::unaskedFailed(const Value& element) {
     if (std::string msg = element["msg"].stringValue(); !msg.empty())
         GameConvert::getInstance().mainView().showNotification(msg);
@@ -446,10 +453,15 @@ void NetManager::serverError(Pending& pending, const Value& element) {
     std::string msg = element["msg"].stringValue();
 
     if (errorCode == "-1") {
-        // The login is no longer valid.
+        // The login is no longer valid. The next login waits a pause that
+        // grows with each -1 until a login holds again: a server that says
+        // so to everything is not asked again and again.
+        loginPause_ = loginPause_ > 0 ? std::min(loginPause_ * 2, kLongestLoginPause) : kFirstLoginPause;
+        loginHeldUntil_ = ControllerSetup::clock().now() + loginPause_;
         endWithNetError(pending, "net_error");
         if (pending.isLogin()) {
             Log::error("game server: the login was refused");
+            token_.clear(); // also when a result before the -1 gave one
             loginFailed(false);
             return;
         }
@@ -500,6 +512,20 @@ void NetManager::requestFailed(Pending& pending, const HttpClient::Result& resul
 
 void NetManager::login(Block block) {
     if (loginLoading_) return;
+    // After a -1 the login waits out its pause, then goes on its own; the
+    // requests meanwhile wait or fail as while logged out.
+    if (double wait = loginHeldUntil_ - ControllerSetup::clock().now(); wait > 0) {
+        platform::RunLoop* loop = ControllerSetup::current().runLoop;
+        if (loop != nullptr && !std::exchange(loginWaits_, true)) {
+            std::weak_ptr<int> alive = alive_;
+            loop->performAfter(wait, this, kPausedLogin, [this, alive] {
+                if (alive.expired()) return; // an instance that was replaced
+                loginWaits_ = false;
+                login();
+            });
+        }
+        return;
+    }
     if (!serverReachable()) {
         // The requests that waited for a login end as a failed login's do.
         loginFailed(true);
@@ -518,6 +544,10 @@ void NetManager::login(Block block) {
 
 void NetManager::logout() {
     token_.clear();
+    // A login waiting out its pause after a -1 does not go either.
+    if (platform::RunLoop* loop = ControllerSetup::current().runLoop; loop != nullptr && loginWaits_)
+        loop->cancel(this, kPausedLogin);
+    loginWaits_ = false;
     // The login on its way ends too: its answer, when it comes, is not taken.
     Block loginBlock;
     for (auto it = pending_.begin(); it != pending_.end(); ++it) {
@@ -531,6 +561,8 @@ void NetManager::logout() {
 }
 
 void NetManager::shutdown() {
+    if (platform::RunLoop* loop = ControllerSetup::current().runLoop) loop->cancel(this, kPausedLogin);
+    loginWaits_ = false;
     pending_.clear();
     parked_.clear();
     loginLoading_ = false;

@@ -32,6 +32,9 @@
 // request did not ask for that fails gets its action's own handling and
 // does not fail the request, unless it says the login is gone (-1).
 //
+// After a -1 the next login waits a pause, 1 s doubling to 64 s with each
+// -1 that follows, until an answer shows the login holds again.
+//
 // Every request with a block or an item ends in exactly one call of it: the
 // answer data, or an error ({"net_error"} / {"server_error", "data"} for a
 // block, a NetError for an item). GETs sent while logged out or while a login
@@ -209,6 +212,11 @@ class NetManager {
     static void resetForTests();
 
   private:
+    // The pause before a login that follows a -1: doubling from the first to the longest.
+    static constexpr double kFirstLoginPause = 1;
+    static constexpr double kLongestLoginPause = 64;
+    static constexpr const char* kPausedLogin = "pausedLogin";
+
     // One request on the wire.
     struct Pending {
         bool post = false;
@@ -245,6 +253,9 @@ class NetManager {
     // A result the server gave unasked failed (not for a lost login): its
     // message and its action's own handling; the request goes on.
     void unaskedFailed(const platform::Value& element);
+    // An answer to a request sent with the login's pair came without a -1:
+    // the next -1 starts the pause afresh.
+    void loginHeld(const Pending& pending);
     // The request ends with net_error, without tip (dropped, cancelled, failed login).
     void endWithNetError(Pending& pending, const std::string& domain);
     void callItem(Pending& pending, const platform::Value& value);
@@ -299,6 +310,11 @@ class NetManager {
     std::shared_ptr<int> alive_;
     std::deque<SentRequest> sent_;
     std::size_t sentCount_ = 0;
+    // The pause before a login that follows a -1 (none until one came), and
+    // when it ends; a login asked for meanwhile waits on the run loop.
+    double loginPause_ = 0;
+    double loginHeldUntil_ = 0;
+    bool loginWaits_ = false;
 
     platform::Value info1026_;
     platform::Value info1033_;

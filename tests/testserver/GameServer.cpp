@@ -121,7 +121,8 @@ Response GameServer::answer(const Request& request) {
     const std::string empty;
     bool isLogin = decoded.actions == std::vector<std::string>{kLogin};
     bool lost = fault.kind == GameFault::Kind::LoginLost ||
-                (!isLogin && (token_.empty() || decoded.token != token_ || decoded.phpsessid != phpsessid_));
+                (!isLogin && (loseEveryLogin_ || token_.empty() || decoded.token != token_ ||
+                              decoded.phpsessid != phpsessid_));
     Value elements = Value::Array();
     auto added = [&](bool first) {
         for (const Added& extra : everyAnswer_) {
@@ -188,6 +189,11 @@ void GameServer::addFailureToEveryAnswer(const std::string& code, const std::str
 void GameServer::clearEveryAnswer() {
     std::lock_guard lock(mutex_);
     everyAnswer_.clear();
+}
+
+void GameServer::loseEveryLogin(bool lost) {
+    std::lock_guard lock(mutex_);
+    loseEveryLogin_ = lost;
 }
 
 std::string GameServer::token() const {

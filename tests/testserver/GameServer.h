@@ -100,6 +100,9 @@ class GameServer {
     void addFailureToEveryAnswer(const std::string& code, const std::string& errorCode, bool first = false);
     // Every answer holds its own results again, and only them.
     void clearEveryAnswer();
+    // From now on (`lost`) the server forgets each login at once: every
+    // request but the login answers "status" "false" with error_code "-1".
+    void loseEveryLogin(bool lost);
 
     // The pair issued by the latest login ("" before the first).
     std::string token() const;
@@ -133,6 +136,7 @@ class GameServer {
         std::string errorCode; // "": a good result
     };
     std::vector<Added> everyAnswer_;
+    bool loseEveryLogin_ = false;
     std::string token_;
     std::string phpsessid_;
     int logins_ = 0;
