@@ -24,6 +24,10 @@
 //     paragraphs. Largest: 100 titles of 156 KB, then 200 paragraphs of 78 KB.
 //   - Login: every answer of the game server after the login's own. Real:
 //     as the server sends them. Largest: each also holds a login result (1034).
+//   - LoginLost: every answer of the game server after the login's own.
+//     Real: as the server sends them. Largest: each says the login is gone
+//     (every result "status" "false", error_code -1), and the game logs in
+//     again and again; the row counts its logins.
 //   - Looks: the look shop from the player card (1013), then again with the
 //     game server gone, from the list the game kept. Real: four looks of a
 //     few fields. Largest: 200 looks of 2,990 numbers each (1.2 MB).
@@ -96,6 +100,7 @@ enum class Kind {
     Alerts,
     Notice,
     Login,
+    LoginLost,
     Looks,
     SaveText,
     SaveDictionary,
@@ -111,10 +116,10 @@ enum class Kind {
 };
 
 constexpr Kind kKinds[] = {Kind::Answer,        Kind::Page,           Kind::Picture,      Kind::Message,
-                           Kind::Alerts,        Kind::Notice,         Kind::Login,        Kind::Looks,
-                           Kind::SaveText,      Kind::SaveDictionary, Kind::NoticeImages, Kind::Reachability,
-                           Kind::UpdateAddress, Kind::NoticeId,       Kind::SaveRestored, Kind::End,
-                           Kind::DataFiles,     Kind::Gifts,          Kind::KeptLooks};
+                           Kind::Alerts,        Kind::Notice,         Kind::Login,        Kind::LoginLost,
+                           Kind::Looks,         Kind::SaveText,       Kind::SaveDictionary, Kind::NoticeImages,
+                           Kind::Reachability,  Kind::UpdateAddress,  Kind::NoticeId,     Kind::SaveRestored,
+                           Kind::End,           Kind::DataFiles,      Kind::Gifts,        Kind::KeptLooks};
 
 // The names of the answer's rows in the benchmark's output.
 inline const char* nameOf(Kind kind) {
@@ -133,6 +138,8 @@ inline const char* nameOf(Kind kind) {
         return "Text/Notice";
     case Kind::Login:
         return "Login";
+    case Kind::LoginLost:
+        return "LoginLost";
     case Kind::Looks:
         return "Looks";
     case Kind::SaveText:
@@ -446,6 +453,12 @@ class InputServer {
     bool asked(const std::string& path, std::size_t count, std::chrono::milliseconds bound) const {
         return server_.requestsFor(path, count, bound).size() >= count;
     }
+    // How many times the game asked for that action so far.
+    std::size_t timesAsked(const std::string& code) const {
+        std::lock_guard lock(mutex_);
+        auto it = actionsAsked_.find(code);
+        return it != actionsAsked_.end() ? it->second.size() : 0;
+    }
     // Waits up to `bound` until the game asked for that action `count` times;
     // when it did, the time of the last of them.
     std::optional<std::chrono::steady_clock::time_point>
@@ -708,6 +721,17 @@ class InputServer {
         }
         if (offline) return testserver::Response::dropped();
         const bool login = decoded.actions == std::vector<std::string>{testserver::GameServer::kLogin};
+        if (kind_ == Kind::LoginLost && !login) {
+            noteSent();
+            if (largest_) {
+                const std::string empty;
+                platform::Value lost = platform::Value::Array{};
+                for (const std::string& code : decoded.actions)
+                    lost.append(testserver::GameServer::element(code, "false", "-1",
+                                                                platform::Value::Dictionary{}, &empty));
+                return testserver::Response::ok(lost.toJson(), "application/json");
+            }
+        }
         if (decoded.actions == std::vector<std::string>{"1043"}) return check(decoded);
         bool carries = false;
         platform::Value elements = platform::Value::Array{};

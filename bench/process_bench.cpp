@@ -29,7 +29,8 @@
 //     meets it: at login (the data-file check, a failed action's message, a
 //     reward and the update prompt, the server's copy of the save, a login
 //     result in every answer; held by the server until the game has
-//     started), the announcement page and the recommended apps' icons opened
+//     started), a server that says the login is gone in every answer (the
+//     logins counted), the announcement page and the recommended apps' icons opened
 //     from the settings, the notice board's texts and pictures from its
 //     button, the look shop from the player card (and again from the list it
 //     kept, the server gone), and a game host that takes no connection from
@@ -802,7 +803,9 @@ constexpr double kSettle = 4; // the splash goes, the game has started (at the l
 constexpr double kAfter = 2;  // what the input brings has come, at the least
 constexpr double kBusy = 150; // the longest the game may stay busy with the input before the row gives up
 constexpr double kEnd = 90;   // the longest the end may take after SIGTERM before the row gives up
-constexpr double kPlay = 30;  // the play after the first answer of a server that adds to every answer
+// The play after the first answer of a server that logs in again and again,
+// or that says the login is gone.
+constexpr double kPlay = 30;
 constexpr double kStartUp =
     15; // the play from the first frame on, before the player card, against a game host
 
@@ -934,9 +937,10 @@ Meeting meetInput(hostile::InputServer& server, hostile::Kind kind, pid_t pid,
 //     every turn of the loop from its first on, the game's start included:
 //     the first turn puts up the first frame (the splash), and what the
 //     start does on the way (a connect to the host) holds it; for a server
-//     that adds its input to every answer (a login, data files, gifts), the
-//     turns from its first answer on (the player plays for 30 s, then quits)
-//     to the end;
+//     that adds its input to every answer (a login, a lost login, data
+//     files, gifts), the turns from its first answer on (the player plays
+//     for 30 s, then quits) to the end;
+//   - logins (LoginLost): the logins the game sent over the run;
 //   - peak_rss_mb: the process's peak resident memory over the whole run;
 //   - end_ms: from SIGTERM, once the game has taken in the input (waitQuiet,
 //     or after the fixed play of the two above; for the end, as soon as the
@@ -1026,7 +1030,7 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
             trouble = met.busy;
             if (kind == Kind::End) {
                 // SIGTERM at once: the answers are still on their way in and being read.
-            } else if (trouble.empty() && hostile::inEveryAnswer(kind)) {
+            } else if (trouble.empty() && (hostile::inEveryAnswer(kind) || kind == Kind::LoginLost)) {
                 std::this_thread::sleep_until(*server.sentAt() + std::chrono::duration_cast<Clock::duration>(
                                                                      std::chrono::duration<double>(kPlay)));
             } else if (trouble.empty()) {
@@ -1070,6 +1074,8 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
         state.counters["peak_rss_mb"] = *peak;
         state.counters["end_ms"] = endMs;
         if (keptFrom) state.counters["kept_step_ms"] = steps.longestFrom(steps.msAfterMain(*keptFrom));
+        if (kind == Kind::LoginLost)
+            state.counters["logins"] = static_cast<double>(server.timesAsked("1034"));
         if (kind == Kind::NoticeImages)
             state.counters["disk_mb"] = folderMegabytes(home / "Documents" / NoticeView::kImageFolder);
         if (kind == Kind::DataFiles) state.counters["disk_mb"] = folderMegabytes(home / "Documents");

@@ -71,21 +71,6 @@ std::string actionText(const std::vector<int>& actions) {
     return text;
 }
 
-// Results the game server adds to an answer of its own accord: the game
-// asks for none of them (gems given, the data files, the version check,
-// gifts, a save to restore, a Sina Weibo login).
-bool comesUnasked(int action) {
-    switch (action) {
-    case ActionSinaLogin:
-    case ActionAddGems:
-    case ActionGetDataFiles:
-    case ActionCheckVersion:
-    case ActionGetGifts:
-    case ActionGetRestoreSave:
-        return true;
-    default:
-        return false;
-    }
 }
 
 void hideWaiting() {
@@ -295,7 +280,7 @@ void NetManager::sendRequest(Batch batch, Block block, NetCallBackItemPtr item, 
                       "&version=" + platform::Url::escape(GameConvert::getGameVersion());
     HttpClient::Request request = HttpClient::Request::get(std::move(url));
     request.tag = pending.firstAction();
-    sent_.push_back({false, pending.actions, data, options});
+    noteSent({false, pending.actions, data, options});
     startRequest(std::move(request), std::move(pending));
 }
 
@@ -350,8 +335,14 @@ void NetManager::sendPostRequest(const Value& data, int action, Block block, con
     pending.actions = {action};
     pending.block = std::move(block);
     pending.options = options;
-    sent_.push_back({true, pending.actions, wrapped, options});
+    noteSent({true, pending.actions, wrapped, options});
     startRequest(std::move(request), std::move(pending));
+}
+
+void NetManager::noteSent(SentRequest sent) {
+    if (sent_.size() >= kKeptSentRequests) sent_.pop_front();
+    sent_.push_back(std::move(sent));
+    ++sentCount_;
 }
 
 void NetManager::startRequest(HttpClient::Request request, Pending pending) {
@@ -442,9 +433,11 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
             continue;
         }
         // Any other result is taken only as the answer to a request of the
-        // game's for it (a reset of the save, a visit, a data-file check...).
-        if (!comesUnasked(action) &&
-            std::find(pending.actions.begin(), pending.actions.end(), action) == pending.actions.end()) {
+        // game's for it (a reset of the save, a visit, a data-file check...),
+        // or as one the server gives of its own accord.
+        const bool asked =
+            std::find(pending.actions.begin(), pending.actions.end(), action) != pending.actions.end();
+        if (!asked && !isNeverSent(action)) {
             unasked.push_back(action);
             continue;
         }
@@ -455,6 +448,7 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
         if (AnswerFields::isRefused(element)) {
             // Refused where the answer was read (its line written there): a
             // block or an item waiting for it hears of a result it cannot take.
+            if (!asked) continue;
             if (pending.block) {
                 noteUnasked();
                 std::exchange(pending.block, nullptr)(serverErrorAnswer(action));
@@ -466,12 +460,24 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
             continue;
         }
         if (AnswerFields::isFailed(element)) {
+            // A result the request did not ask for fails on its own, and the
+            // request goes on; only a login gone (-1) ends it.
+            if (!asked && element["error_code"].stringValue() != "-1") {
+                unaskedFailed(element);
+                continue;
+            }
             noteUnasked();
             serverError(pending, element);
             return;
         }
         Value* found = element.find("data");
         Value& data = found != nullptr ? *found : (absent = Value());
+        // What the server adds of its own accord goes to its handler, in
+        // its place; the block and the item get the request's own result.
+        if (!asked) {
+            handleAnswer(action, data, pending);
+            continue;
+        }
         if (firstData == nullptr) firstData = &data;
         if (pending.block) {
             noteUnasked();
@@ -482,18 +488,20 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
                 loginFailed(false);
                 return;
             }
+            loginHeld(pending);
             std::exchange(pending.block, nullptr)(data);
             callItem(pending, data);
             return;
         }
         handleAnswer(action, data, pending);
     }
+    loginHeld(pending);
     noteUnasked();
     if (repeated > 0)
         Log::error("game server: the answer to " + actionText(pending.actions) + " repeats results of " +
                    std::to_string(repeated) + " action(s) it already gave; only the first of each is taken");
 
-    // Nothing in the answer was a result.
+    // Nothing in the answer was a result of the request's own.
     if (Block block = std::exchange(pending.block, nullptr)) block(serverErrorAnswer(pending.firstAction()));
     // The item gets the first result itself: a copy of a long answer would
     // cost the main thread as much as reading it did.
@@ -504,16 +512,32 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
     if (pending.isLogin() && token_.empty()) loginFailed(false);
 }
 
+void NetManager::loginHeld(const Pending& pending) {
+    // A request the server answered with the login's pair: the login holds.
+    if (!pending.isLogin()) loginPause_ = 0;
+}
+
+void NetManager::unaskedFailed(const Value& element) {
+    if (std::string msg = element["msg"].stringValue(); !msg.empty())
+        GameConvert::getInstance().mainView().showNotification(msg);
+    handleActionError(element["action"].intValue(), element);
+}
+
 void NetManager::serverError(Pending& pending, const Value& element) {
     int action = element["action"].intValue();
     std::string errorCode = element["error_code"].stringValue();
     std::string msg = element["msg"].stringValue();
 
     if (errorCode == "-1") {
-        // The login is no longer valid.
+        // The login is no longer valid. The next login waits a pause that
+        // grows with each -1 until a login holds again: a server that says
+        // so to everything is not asked again and again.
+        loginPause_ = loginPause_ > 0 ? std::min(loginPause_ * 2, kLongestLoginPause) : kFirstLoginPause;
+        loginHeldUntil_ = ControllerSetup::clock().now() + loginPause_;
         endWithNetError(pending, "net_error");
         if (pending.isLogin()) {
             Log::error("game server: the login was refused");
+            token_.clear(); // also when a result before the -1 gave one
             loginFailed(false);
             return;
         }
@@ -564,6 +588,20 @@ void NetManager::requestFailed(Pending& pending, const HttpClient::Result& resul
 
 void NetManager::login(Block block) {
     if (loginLoading_) return;
+    // After a -1 the login waits out its pause, then goes on its own; the
+    // requests meanwhile wait or fail as while logged out.
+    if (double wait = loginHeldUntil_ - ControllerSetup::clock().now(); wait > 0) {
+        platform::RunLoop* loop = ControllerSetup::current().runLoop;
+        if (loop != nullptr && !std::exchange(loginWaits_, true)) {
+            std::weak_ptr<int> alive = alive_;
+            loop->performAfter(wait, this, kPausedLogin, [this, alive] {
+                if (alive.expired()) return; // an instance that was replaced
+                loginWaits_ = false;
+                login();
+            });
+        }
+        return;
+    }
     if (checkingReachability()) {
         awaitingCheck_.push_back([this, block = std::move(block)]() mutable { login(std::move(block)); });
         return;
@@ -586,6 +624,10 @@ void NetManager::login(Block block) {
 
 void NetManager::logout() {
     token_.clear();
+    // A login waiting out its pause after a -1 does not go either.
+    if (platform::RunLoop* loop = ControllerSetup::current().runLoop; loop != nullptr && loginWaits_)
+        loop->cancel(this, kPausedLogin);
+    loginWaits_ = false;
     // The login on its way ends too: its answer, when it comes, is not taken.
     Block loginBlock;
     for (auto it = pending_.begin(); it != pending_.end(); ++it) {
@@ -600,6 +642,8 @@ void NetManager::logout() {
 
 void NetManager::shutdown() {
     forgetChecks();
+    if (platform::RunLoop* loop = ControllerSetup::current().runLoop) loop->cancel(this, kPausedLogin);
+    loginWaits_ = false;
     pending_.clear();
     parked_.clear();
     loginLoading_ = false;

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,6 +24,17 @@
 // answer handler of its action. It also keeps the answers other parts read
 // later and the queue of server rewards. Main thread only: every answer and
 // failure arrives through the run loop.
+//
+// An answer holds the results of the actions its request named and, of the
+// server's own accord, results of actions the game never sends
+// (kActionsNeverSent): those go to their handlers, in their places, and the
+// block or item gets the first result of the request's own actions (the
+// later results of a request with a block are not looked at). A result the
+// request did not ask for that fails gets its action's own handling and
+// does not fail the request, unless it says the login is gone (-1).
+//
+// After a -1 the next login waits a pause, 1 s doubling to 64 s with each
+// -1 that follows, until an answer shows the login holds again.
 //
 // Every request with a block or an item ends in exactly one call of it: the
 // answer data, or an error ({"net_error"} / {"server_error", "data"} for a
@@ -189,8 +201,12 @@ class NetManager {
     void setInfo1060(platform::Value value) { info1060_ = std::move(value); }
 
     // --- for tests -----------------------------------------------------------------------
-    // Every request sent, in the order it went out.
-    const std::vector<SentRequest>& sentRequests() const { return sent_; }
+    // The most recent requests sent (at most kKeptSentRequests), in the
+    // order they went out.
+    static constexpr std::size_t kKeptSentRequests = 256;
+    const std::deque<SentRequest>& sentRequests() const { return sent_; }
+    // How many requests went out since the start, those no longer kept included.
+    std::size_t sentCount() const { return sentCount_; }
     // Requests on the wire, or waiting for a check of the server's
     // reachability, that have not ended yet.
     std::size_t outstandingCount() const { return pending_.size() + awaitingCheck_.size(); }
@@ -206,6 +222,11 @@ class NetManager {
     static void resetForTests();
 
   private:
+    // The pause before a login that follows a -1: doubling from the first to the longest.
+    static constexpr double kFirstLoginPause = 1;
+    static constexpr double kLongestLoginPause = 64;
+    static constexpr const char* kPausedLogin = "pausedLogin";
+
     // One request on the wire.
     struct Pending {
         bool post = false;
@@ -231,6 +252,7 @@ class NetManager {
     platform::HttpClient* client();
     std::string endpoint() const;
     void startRequest(platform::HttpClient::Request request, Pending pending);
+    void noteSent(SentRequest sent);
     void onResult(std::uint64_t id, platform::HttpClient::Result result);
     // The answer as the client's thread read it (none: no JSON, for the reason
     // given); what the game keeps of it is moved out of it.
@@ -238,6 +260,12 @@ class NetManager {
                          const std::string& jsonError);
     void requestFailed(Pending& pending, const platform::HttpClient::Result& result);
     void serverError(Pending& pending, const platform::Value& element);
+    // A result the server gave unasked failed (not for a lost login): its
+    // message and its action's own handling; the request goes on.
+    void unaskedFailed(const platform::Value& element);
+    // An answer to a request sent with the login's pair came without a -1:
+    // the next -1 starts the pause afresh.
+    void loginHeld(const Pending& pending);
     // The request ends with net_error, without tip (dropped, cancelled, failed login).
     void endWithNetError(Pending& pending, const std::string& domain);
     void callItem(Pending& pending, const platform::Value& value);
@@ -297,12 +325,18 @@ class NetManager {
     std::uint64_t nextId_ = 1;
     // Each instance's results are told apart from an earlier instance's.
     std::shared_ptr<int> alive_;
-    std::vector<SentRequest> sent_;
+    std::deque<SentRequest> sent_;
+    std::size_t sentCount_ = 0;
     // What waits for a check of the server's reachability, and the loop its
     // answer is handed to (none once the game ends), shared with the checking thread.
     struct CheckWaker;
     std::vector<std::function<void()>> awaitingCheck_;
     std::shared_ptr<CheckWaker> checkWaker_;
+    // The pause before a login that follows a -1 (none until one came), and
+    // when it ends; a login asked for meanwhile waits on the run loop.
+    double loginPause_ = 0;
+    double loginHeldUntil_ = 0;
+    bool loginWaits_ = false;
 
     platform::Value info1026_;
     platform::Value info1033_;

@@ -64,5 +64,20 @@ enum ServerAction : int {
     ActionSendFeedback = 1062,
 };
 
+// The actions the game never sends: the game server gives their results of
+// its own accord, in the answer to another request (a Sina Weibo login's
+// failure, players to recruit, gems given, the data files, the version
+// check, gifts, a save to restore). They are the only results an answer
+// may hold besides those of the actions its request named.
+inline constexpr ServerAction kActionsNeverSent[] = {
+    ActionSinaLogin,    ActionGetWeiboPlayers, ActionAddGems,       ActionGetDataFiles,
+    ActionCheckVersion, ActionGetGifts,        ActionGetRestoreSave};
+
+inline constexpr bool isNeverSent(int action) {
+    for (ServerAction unasked : kActionsNeverSent)
+        if (unasked == action) return true;
+    return false;
+}
+
 // The channel every request names.
 inline constexpr const char* kGameChannel = "brask";

@@ -164,6 +164,10 @@ class HostileInputTest : public AppTest, public ::testing::WithParamInterface<Ho
     void busyGameHost();
     // A login result in every answer.
     void loginInEveryAnswer();
+    // A server that says the login is gone in every answer but the login's
+    // own; or in a result of its own accord, in every answer.
+    void loginLostInEveryAnswer();
+    void loginLostInAResultUnasked();
     // The server's texts at their longest: messages, a prompt, a notice board.
     void texts();
     // An update address of 10 MB; a notice's id of 15 MB after the first.
@@ -196,6 +200,9 @@ class HostileInputTest : public AppTest, public ::testing::WithParamInterface<Ho
 
     bool withBrowser = false;
     std::unique_ptr<FetchingBrowser> browser_;
+
+  private:
+    void playWithTheLoginLost();
 };
 
 // Local programs against the login's listener: one binds its port for
@@ -839,6 +846,36 @@ void HostileInputTest::loginInEveryAnswer() {
     endGame();
 }
 
+// The game played for two minutes of its clock against a server that says
+// the login is gone (error_code -1) after each login: the game logs in
+// again after a pause that grows, not at once, so it makes a handful of
+// logins, plays on, and keeps no more of its requests than its bound.
+void HostileInputTest::playWithTheLoginLost() {
+    writeTowerSave();
+    start();
+    for (int second = 0; second < 120; ++second) {
+        ASSERT_TRUE(settle()) << "the game is still logging in at second " << second;
+        host->advance(1);
+    }
+    EXPECT_GE(server.loginCount(), 2);
+    EXPECT_LE(server.loginCount(), 8);
+    EXPECT_LE(NetManager::getInstance().sentRequests().size(), NetManager::kKeptSentRequests);
+    EXPECT_TRUE(exits.empty());
+    endGame();
+}
+
+void HostileInputTest::loginLostInEveryAnswer() {
+    server.loseEveryLogin(true);
+    playWithTheLoginLost();
+}
+
+// The same -1 on a gems result (1009) the server adds to every answer, the
+// login's own included.
+void HostileInputTest::loginLostInAResultUnasked() {
+    server.addFailureToEveryAnswer("1009", "-1");
+    playWithTheLoginLost();
+}
+
 // A text of about `bytes` bytes, as the game server's Chinese texts read.
 std::string longText(std::size_t bytes) {
     std::string text;
@@ -1152,6 +1189,8 @@ const HostileInput kInputs[] = {
     {"Save", &HostileInputTest::save},
     {"Reachability", &HostileInputTest::busyGameHost},
     {"Login", &HostileInputTest::loginInEveryAnswer},
+    {"LoginLost", &HostileInputTest::loginLostInEveryAnswer},
+    {"LoginLostUnasked", &HostileInputTest::loginLostInAResultUnasked},
     {"Text", &HostileInputTest::texts},
     {"UpdateAddress", &HostileInputTest::updateAddress},
     {"NoticeId", &HostileInputTest::noticeId},

@@ -304,6 +304,11 @@ TEST_F(NetManagerLoginTest, LostLoginEndsEveryRequestOnceAndStartsOneLogin) {
     EXPECT_TRUE(slow[0].contains("net_error"));
     EXPECT_TRUE(fast[0].contains("net_error"));
     EXPECT_TRUE(netView.named("showNotification").empty());
+    // The new login waits a second first.
+    loop.advance(0.9);
+    EXPECT_EQ(server.loginCount(), 1);
+    EXPECT_FALSE(net().isLoginLoading());
+    loop.advance(0.1);
     ASSERT_TRUE(waitUntil([&] { return server.loginCount() == 2 && !net().isLoginLoading(); }));
     ASSERT_TRUE(waitUntil([&] { return net().outstandingCount() == 0; }));
     EXPECT_EQ(slow.size(), 1u);
@@ -322,12 +327,63 @@ TEST_F(NetManagerLoginTest, LostLoginOnTheLoginItselfEndsItWithoutANewLogin) {
     EXPECT_FALSE(net().isLoginLoading());
     EXPECT_EQ(net().sentRequests().size(), 1u);
 
-    // A later request logs in and goes out.
+    // A later request waits a second for its login, then goes out.
     net().sendRequest(Value(), ActionGetBalance, [&](const Value& answer) { answers.push_back(answer); });
+    EXPECT_EQ(net().parkedCount(), 1u);
+    EXPECT_EQ(net().sentRequests().size(), 1u);
+    loop.advance(1);
     ASSERT_TRUE(settle());
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_FALSE(NetError::isFailure(answers[1]));
     EXPECT_EQ(net().token(), "T1");
+}
+
+// A server that says the login is gone after each login: each login waits
+// a pause twice the last, and once a login holds (its requests answered)
+// the next lost login waits the first pause again.
+TEST_F(NetManagerLoginTest, LoginsAfterALostLoginWaitPausesThatGrowUntilALoginHolds) {
+    loginNow();
+    server.loseEveryLogin(true);
+    net().sendRequest(Value(), ActionGetBalance);
+    // Waits out `pause` seconds, then logs in once more.
+    auto loginsAfter = [&](double pause) {
+        const int logins = server.loginCount();
+        EXPECT_TRUE(settle());
+        loop.advance(pause - 0.1);
+        EXPECT_TRUE(settle());
+        EXPECT_EQ(server.loginCount(), logins) << "logged in before " << pause << " s";
+        loop.advance(0.1);
+        EXPECT_TRUE(waitUntil([&] { return server.loginCount() == logins + 1; }));
+        EXPECT_TRUE(settle());
+    };
+    loginsAfter(1);
+    loginsAfter(2); // its own follow-up batch heard the login was lost
+    server.loseEveryLogin(false);
+    loginsAfter(4);
+    EXPECT_FALSE(net().token().empty());
+
+    // That login held: the next lost one starts from the first pause.
+    server.loseEveryLogin(true);
+    net().sendRequest(Value(), ActionGetBalance);
+    loginsAfter(1);
+}
+
+// What the game keeps of its requests for its tests does not grow with play:
+// the most recent ones, counted all the same. (Logins with no run loop to
+// send them on: each is noted, then ends at once.)
+TEST_F(NetManagerLoginTest, OnlyTheMostRecentRequestsAreKept) {
+    const ControllerSetup withLoop = ControllerSetup::current();
+    ControllerSetup withoutLoop = withLoop;
+    withoutLoop.runLoop = nullptr;
+    ControllerSetup::install(withoutLoop);
+    LogCapture log;
+    const std::size_t count = NetManager::kKeptSentRequests + 1;
+    for (std::size_t i = 0; i < count; ++i)
+        net().login();
+    EXPECT_EQ(net().sentCount(), count);
+    EXPECT_EQ(net().sentRequests().size(), NetManager::kKeptSentRequests);
+    EXPECT_EQ(log.errors.size(), count);
+    ControllerSetup::install(withLoop);
 }
 
 // A server that puts its login result into every answer: the game takes the

@@ -171,8 +171,13 @@ class NetTest : public ControllerTest {
         net().login();
         ASSERT_TRUE(settle());
         ASSERT_FALSE(net().token().empty());
+        forgetRecorded();
+    }
+
+    // Forgets the requests and calls recorded so far.
+    void forgetRecorded() {
         server.clearRequests();
-        sentBefore = net().sentRequests().size();
+        sentBefore = net().sentCount();
         netView.clear();
         netShell.calls.clear();
         netMoney.calls.clear();
@@ -182,8 +187,10 @@ class NetTest : public ControllerTest {
 
     // The requests sent since loginNow().
     std::vector<NetManager::SentRequest> sentSince() const {
-        const auto& all = NetManager::getInstance().sentRequests();
-        return {all.begin() + static_cast<std::ptrdiff_t>(sentBefore), all.end()};
+        const NetManager& net = NetManager::getInstance();
+        const auto& kept = net.sentRequests();
+        const std::size_t since = std::min(net.sentCount() - sentBefore, kept.size());
+        return {kept.end() - static_cast<std::ptrdiff_t>(since), kept.end()};
     }
     // The codes of each request sent since loginNow(), as "1019-1051".
     std::vector<std::string> sentActions() const {
@@ -198,7 +205,17 @@ class NetTest : public ControllerTest {
     }
 
     // Sends one action as the server's answer handler would get it, and waits.
+    // An action the game never sends comes as the server gives it: unasked,
+    // in the answer to another request (the device report, which has no
+    // handler of its own).
     void answer(int action, platform::Value data, platform::Value request = {}) {
+        if (isNeverSent(action)) {
+            server.addToEveryAnswer(std::to_string(action), std::move(data));
+            net().sendRequest(request, ActionReportDevice);
+            ASSERT_TRUE(settle());
+            server.clearEveryAnswer();
+            return;
+        }
         server.setData(std::to_string(action), std::move(data));
         net().sendRequest(request, action);
         ASSERT_TRUE(settle());

@@ -121,8 +121,19 @@ Response GameServer::answer(const Request& request) {
     const std::string empty;
     bool isLogin = decoded.actions == std::vector<std::string>{kLogin};
     bool lost = fault.kind == GameFault::Kind::LoginLost ||
-                (!isLogin && (token_.empty() || decoded.token != token_ || decoded.phpsessid != phpsessid_));
+                (!isLogin && (loseEveryLogin_ || token_.empty() || decoded.token != token_ ||
+                              decoded.phpsessid != phpsessid_));
     Value elements = Value::Array();
+    auto added = [&](bool first) {
+        for (const Added& extra : everyAnswer_) {
+            if (extra.first != first) continue;
+            if (extra.errorCode.empty())
+                elements.append(element(extra.code, "true", "0", extra.data, &empty));
+            else
+                elements.append(element(extra.code, "false", extra.errorCode, Value::Dictionary(), nullptr));
+        }
+    };
+    added(true);
     for (const std::string& code : decoded.actions) {
         if (lost) {
             elements.append(element(code, "false", "-1", Value::Dictionary(), &empty));
@@ -144,8 +155,7 @@ Response GameServer::answer(const Request& request) {
             elements.append(element(code, "true", "0", Value::Dictionary(), &empty));
         }
     }
-    for (const auto& [code, data] : everyAnswer_)
-        elements.append(element(code, "true", "0", data, &empty));
+    added(false);
     response = json(elements);
     response.delay = fault.delay;
     return response;
@@ -163,7 +173,27 @@ void GameServer::enqueueFault(GameFault fault) {
 
 void GameServer::addToEveryAnswer(const std::string& code, Value data) {
     std::lock_guard lock(mutex_);
-    everyAnswer_.emplace_back(code, std::move(data));
+    everyAnswer_.push_back({code, std::move(data), false, {}});
+}
+
+void GameServer::addToEveryAnswerFirst(const std::string& code, Value data) {
+    std::lock_guard lock(mutex_);
+    everyAnswer_.push_back({code, std::move(data), true, {}});
+}
+
+void GameServer::addFailureToEveryAnswer(const std::string& code, const std::string& errorCode, bool first) {
+    std::lock_guard lock(mutex_);
+    everyAnswer_.push_back({code, Value(), first, errorCode});
+}
+
+void GameServer::clearEveryAnswer() {
+    std::lock_guard lock(mutex_);
+    everyAnswer_.clear();
+}
+
+void GameServer::loseEveryLogin(bool lost) {
+    std::lock_guard lock(mutex_);
+    loseEveryLogin_ = lost;
 }
 
 std::string GameServer::token() const {

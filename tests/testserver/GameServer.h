@@ -94,6 +94,16 @@ class GameServer {
     // good result, after its own ones: a server that sends what it was not
     // asked for (a login result in every answer, say).
     void addToEveryAnswer(const std::string& code, platform::Value data);
+    // The same, before the answer's own results.
+    void addToEveryAnswerFirst(const std::string& code, platform::Value data);
+    // From now on every answer that is a list of results also holds this
+    // failed result ("status" "false", no msg), after its own ones or before.
+    void addFailureToEveryAnswer(const std::string& code, const std::string& errorCode, bool first = false);
+    // Every answer holds its own results again, and only them.
+    void clearEveryAnswer();
+    // From now on (`lost`) the server forgets each login at once: every
+    // request but the login answers "status" "false" with error_code "-1".
+    void loseEveryLogin(bool lost);
 
     // The pair issued by the latest login ("" before the first).
     std::string token() const;
@@ -119,7 +129,15 @@ class GameServer {
     mutable std::mutex mutex_;
     std::map<std::string, platform::Value> data_;
     std::deque<GameFault> faults_;
-    std::vector<std::pair<std::string, platform::Value>> everyAnswer_;
+    // A result added to every answer: before its own results or after them, failed with an error code or not.
+    struct Added {
+        std::string code;
+        platform::Value data;
+        bool first = false;
+        std::string errorCode; // "": a good result
+    };
+    std::vector<Added> everyAnswer_;
+    bool loseEveryLogin_ = false;
     std::string token_;
     std::string phpsessid_;
     int logins_ = 0;
