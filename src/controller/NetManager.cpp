@@ -71,8 +71,6 @@ std::string actionText(const std::vector<int>& actions) {
     return text;
 }
 
-}
-
 void hideWaiting() {
     GameConvert::getInstance().hideWaiting();
 }

@@ -18,11 +18,11 @@ namespace {
 
 using platform::Value;
 
-Value json(const std::string& text) {
+Value resultJson(const std::string& text) {
     return Value::fromJson(text).value_or(Value());
 }
 
-bool contains(const std::vector<std::string>& lines, const std::string& line) {
+bool hasLine(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
@@ -44,14 +44,14 @@ class ServerRoutingTest : public NetTest {
 
     // The block's or item's answer when `expected` reached it.
     static std::function<void(const Value&)> handedOn(const std::string& expected) {
-        return [want = json(expected)](const Value& got) { EXPECT_EQ(got, want); };
+        return [want = resultJson(expected)](const Value& got) { EXPECT_EQ(got, want); };
     }
     std::function<void(const Value&)> shown(std::string line) {
-        return [this, line](const Value&) { EXPECT_TRUE(contains(netView.calls, line)) << line; };
+        return [this, line](const Value&) { EXPECT_TRUE(hasLine(netView.calls, line)) << line; };
     }
     std::function<void(const Value&)> kept(const Value& (NetManager::*kept)() const,
                                            const std::string& data) {
-        return [this, kept, want = json(data)](const Value&) { EXPECT_EQ((net().*kept)(), want); };
+        return [this, kept, want = resultJson(data)](const Value&) { EXPECT_EQ((net().*kept)(), want); };
     }
 
     std::vector<Delivery> deliveries() {
@@ -61,16 +61,16 @@ class ServerRoutingTest : public NetTest {
         Value restore = Value::Dictionary{{"game_data", save}};
         auto knownOrder = [this] { netMoney.orders = {"o1"}; };
         auto orderConfirmed = [this](const Value&) {
-            EXPECT_TRUE(contains(netMoney.calls, "removeorderID o1"));
+            EXPECT_TRUE(hasLine(netMoney.calls, "removeorderID o1"));
         };
         auto block = [](const char* data) { return handedOn(data); };
         return {
             {1003, Sent::Get, R"({"name": "玩家"})",
-             [this](const Value&) { EXPECT_EQ(netView.box(2020), json(R"({"name": "玩家"})")); }},
+             [this](const Value&) { EXPECT_EQ(netView.box(2020), resultJson(R"({"name": "玩家"})")); }},
             {1004, Sent::Get, R"({"order_id": "o1", "add_fans": 2, "fans": 9})", orderConfirmed, knownOrder},
             {1008, Sent::Get, R"({"citizen_id": 10001, "weibo_id": "w5", "u_id": "5"})",
              [this](const Value&) {
-                 EXPECT_TRUE(contains(netSocial.calls, "loadOtherUserInfoFriendShip w5"));
+                 EXPECT_TRUE(hasLine(netSocial.calls, "loadOtherUserInfoFriendShip w5"));
              }},
             {1011, Sent::PostWithBlock, R"({"saved": 1})", block(R"({"saved": 1})")},
             {1012, Sent::GetWithBlock, R"({"game_data": ""})", block(R"({"game_data": ""})")},
@@ -80,14 +80,14 @@ class ServerRoutingTest : public NetTest {
             {1020, Sent::GetWithBlock, R"({"tn": "t1"})", block(R"({"tn": "t1"})")},
             {1023, Sent::Get, "{}", shown("showMessage 您的游戏数据已经删除，重新启动游戏之后将重头开始。")},
             {1024, Sent::Get, visit.toJson(),
-             [this](const Value&) { EXPECT_TRUE(contains(netSocial.calls, "setVisitData 7")); }},
+             [this](const Value&) { EXPECT_TRUE(hasLine(netSocial.calls, "setVisitData 7")); }},
             {1025, Sent::PostWithBlock, R"({"list": [{"u_id": "8"}]})",
              block(R"({"list": [{"u_id": "8"}]})")},
             {1026, Sent::Get, R"({"follow_count": 0})", kept(&NetManager::info1026, R"({"follow_count": 0})"),
              [&user] { user.guideFlag = 100; }},
             {1028, Sent::Get, R"({"apps": []})", shown("showBoxWithInfo 2038")},
             {1029, Sent::Get, R"({"order_id": "o1", "add_gems": 50})", orderConfirmed, knownOrder},
-            {1030, Sent::Get, "{}", [this](const Value&) { EXPECT_TRUE(contains(sentActions(), "1051")); }},
+            {1030, Sent::Get, "{}", [this](const Value&) { EXPECT_TRUE(hasLine(sentActions(), "1051")); }},
             {1032, Sent::GetWithBlock, R"({"type": "1"})", block(R"({"type": "1"})")},
             {1033, Sent::GetWithBlock, R"({"list": []})", block(R"({"list": []})")},
             {1034, Sent::Login, R"({"token": "T9", "u_id": "42", "PHPSESSID": "S9"})",
@@ -103,10 +103,10 @@ class ServerRoutingTest : public NetTest {
             {1043, Sent::GetWithItem, R"({"list": {"sys_task": {"isDownload": "0"}}})", handedOn("null")},
             {1045, Sent::Get, R"({"id": "r1"})",
              [this](const Value&) {
-                 EXPECT_TRUE(contains(netMoney.calls, R"(addIAPRewardItem {"id":"r1"})"));
+                 EXPECT_TRUE(hasLine(netMoney.calls, R"(addIAPRewardItem {"id":"r1"})"));
              }},
             {1046, Sent::Get, R"({"price": "12.5"})",
-             [this](const Value&) { EXPECT_TRUE(contains(netMoney.calls, "setTotalPrice 12.500000")); }},
+             [this](const Value&) { EXPECT_TRUE(hasLine(netMoney.calls, "setTotalPrice 12.500000")); }},
             {1047, Sent::GetWithBlock, R"({"list": []})", block(R"({"list": []})")},
             {1048, Sent::Get, R"({"show": 0})", kept(&NetManager::info1048, R"({"show": 0})")},
             {1049, Sent::Get, R"({"need_update": 1, "update_msg": "新版", "url": "https://example.com/t"})",
@@ -122,9 +122,9 @@ class ServerRoutingTest : public NetTest {
              [this] { net().addRewardId("R"); }},
             {1057, Sent::PostWithBlock, "{}", block("{}")},
             {1058, Sent::Get, R"({"k": "8"})",
-             [this](const Value&) { EXPECT_EQ(net().info1058(), json(R"({"k": "8"})")); }},
+             [this](const Value&) { EXPECT_EQ(net().info1058(), resultJson(R"({"k": "8"})")); }},
             {1059, Sent::Get, R"({"k": "9"})",
-             [this](const Value&) { EXPECT_EQ(net().info1059(), json(R"({"k": "9"})")); }},
+             [this](const Value&) { EXPECT_EQ(net().info1059(), resultJson(R"({"k": "9"})")); }},
             {1060, Sent::Get, R"({"list": [], "new": 0})",
              kept(&NetManager::info1060, R"({"list": [], "new": 0})")},
             {1061, Sent::GetWithBlock, R"({"content": "公告"})", block(R"({"content": "公告"})")},
@@ -194,7 +194,7 @@ class ServerRoutingTest : public NetTest {
     void prepare(const Delivery& delivery) {
         server.clearEveryAnswer();
         forgetRecorded();
-        server.setData(std::to_string(delivery.action), json(delivery.data));
+        server.setData(std::to_string(delivery.action), resultJson(delivery.data));
         delivery.prepare();
         gemsBefore = General::userInfo[0].gems;
     }
@@ -217,8 +217,8 @@ TEST_F(ServerRoutingTest, TheResultOfEachActionTheGameSendsReachesWhatItWasSentF
             SCOPED_TRACE(std::to_string(delivery.action) + (behind ? ", behind gems and a gift" : ", alone"));
             prepare(delivery);
             if (behind) {
-                server.addToEveryAnswerFirst("1009", json(R"({"add_gems": "3"})"));
-                server.addToEveryAnswerFirst("1027", json(kGift));
+                server.addToEveryAnswerFirst("1009", resultJson(R"({"add_gems": "3"})"));
+                server.addToEveryAnswerFirst("1027", resultJson(kGift));
             }
             Value got = send(delivery);
             delivery.check(got);
@@ -228,7 +228,7 @@ TEST_F(ServerRoutingTest, TheResultOfEachActionTheGameSendsReachesWhatItWasSentF
             } else if (delivery.action != 1034) { // the login's follow-up answers hold them too
                 // Every answer brings the gems, those to what the result sent in turn too.
                 EXPECT_EQ(gems, gemsAlone + 3 * static_cast<int>(server.requests().size()));
-                EXPECT_TRUE(contains(netView.calls, "showMessage 送你货物"));
+                EXPECT_TRUE(hasLine(netView.calls, "showMessage 送你货物"));
             }
         }
     }
@@ -253,18 +253,18 @@ TEST_F(ServerRoutingTest, WhatTheServerGivesUnaskedReachesItsHandlerAndLeavesThe
         for (const auto& [place, what] : places) {
             SCOPED_TRACE(std::to_string(delivery.action) + ", " + what);
             prepare(delivery);
-            server.setData("1061", json(notice));
+            server.setData("1061", resultJson(notice));
             const std::string code = std::to_string(delivery.action);
             if (place == Place::BehindAnotherBeforeABlocksOwn)
                 server.addToEveryAnswerFirst(delivery.action == 1009 ? "1027" : "1009",
-                                             json(delivery.action == 1009 ? kGift : R"({"add_gems": "0"})"));
+                                             resultJson(delivery.action == 1009 ? kGift : R"({"add_gems": "0"})"));
             const bool first = place != Place::Behind;
             if (delivery.fails)
                 server.addFailureToEveryAnswer(code, "3", first);
             else if (first)
-                server.addToEveryAnswerFirst(code, json(delivery.data));
+                server.addToEveryAnswerFirst(code, resultJson(delivery.data));
             else
-                server.addToEveryAnswer(code, json(delivery.data));
+                server.addToEveryAnswer(code, resultJson(delivery.data));
 
             std::optional<Value> got;
             if (place == Place::Behind || place == Place::Before) {
@@ -277,7 +277,7 @@ TEST_F(ServerRoutingTest, WhatTheServerGivesUnaskedReachesItsHandlerAndLeavesThe
             delivery.check(Value());
             if (place == Place::BeforeABlocksOwn || place == Place::BehindAnotherBeforeABlocksOwn) {
                 ASSERT_TRUE(got.has_value());
-                EXPECT_EQ(*got, json(notice)) << "the block got another action's result";
+                EXPECT_EQ(*got, resultJson(notice)) << "the block got another action's result";
             }
         }
     }
