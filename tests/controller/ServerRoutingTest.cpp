@@ -72,12 +72,12 @@ class ServerRoutingTest : public NetTest {
              [this](const Value&) {
                  EXPECT_TRUE(hasLine(netSocial.calls, "loadOtherUserInfoFriendShip w5"));
              }},
-            {1011, Sent::PostWithBlock, R"({"saved": 1})", block(R"({"saved": 1})")},
+            {1011, Sent::PostWithBlock, "{}", block("{}")},
             {1012, Sent::GetWithBlock, R"({"game_data": ""})", block(R"({"game_data": ""})")},
             {1013, Sent::Get, R"({"list": [], "version": "2"})", shown("showBoxWithInfo 2021")},
             {1017, Sent::Get, R"({"type": "cash", "count": 5})", shown("showNotification 成功购买了5个楼币")},
             {1019, Sent::Get, R"({"money": "5"})", shown("setMoney 5")},
-            {1020, Sent::GetWithBlock, R"({"tn": "t1"})", block(R"({"tn": "t1"})")},
+            {1020, Sent::GetWithBlock, R"({"trade_number": "t1"})", block(R"({"trade_number": "t1"})")},
             {1023, Sent::Get, "{}", shown("showMessage 您的游戏数据已经删除，重新启动游戏之后将重头开始。")},
             {1024, Sent::Get, visit.toJson(),
              [this](const Value&) { EXPECT_TRUE(hasLine(netSocial.calls, "setVisitData 7")); }},
@@ -88,7 +88,7 @@ class ServerRoutingTest : public NetTest {
             {1028, Sent::Get, R"({"apps": []})", shown("showBoxWithInfo 2038")},
             {1029, Sent::Get, R"({"order_id": "o1", "add_gems": 50})", orderConfirmed, knownOrder},
             {1030, Sent::Get, "{}", [this](const Value&) { EXPECT_TRUE(hasLine(sentActions(), "1051")); }},
-            {1032, Sent::GetWithBlock, R"({"type": "1"})", block(R"({"type": "1"})")},
+            {1032, Sent::GetWithBlock, "{}", block("{}")},
             {1033, Sent::GetWithBlock, R"({"list": []})", block(R"({"list": []})")},
             {1034, Sent::Login, R"({"token": "T9", "u_id": "42", "PHPSESSID": "S9"})",
              [this](const Value&) { EXPECT_EQ(net().token(), "T9"); }, [this] { server.issue("T9", "S9"); }},
@@ -107,7 +107,7 @@ class ServerRoutingTest : public NetTest {
              }},
             {1046, Sent::Get, R"({"price": "12.5"})",
              [this](const Value&) { EXPECT_TRUE(hasLine(netMoney.calls, "setTotalPrice 12.500000")); }},
-            {1047, Sent::GetWithBlock, R"({"list": []})", block(R"({"list": []})")},
+            {1047, Sent::GetWithBlock, R"({"follow_list": []})", block(R"({"follow_list": []})")},
             {1048, Sent::Get, R"({"show": 0})", kept(&NetManager::info1048, R"({"show": 0})")},
             {1049, Sent::Get, R"({"need_update": 1, "update_msg": "新版", "url": "https://example.com/t"})",
              shown("showAlert 2 更新提示 新版 [以后再说] [立即去更新]")},
@@ -125,9 +125,10 @@ class ServerRoutingTest : public NetTest {
              [this](const Value&) { EXPECT_EQ(net().info1058(), resultJson(R"({"k": "8"})")); }},
             {1059, Sent::Get, R"({"k": "9"})",
              [this](const Value&) { EXPECT_EQ(net().info1059(), resultJson(R"({"k": "9"})")); }},
-            {1060, Sent::Get, R"({"list": [], "new": 0})",
-             kept(&NetManager::info1060, R"({"list": [], "new": 0})")},
-            {1061, Sent::GetWithBlock, R"({"content": "公告"})", block(R"({"content": "公告"})")},
+            {1060, Sent::Get, R"({"list": [], "new": []})",
+             kept(&NetManager::info1060, R"({"list": [], "new": []})")},
+            {1061, Sent::GetWithBlock, R"({"id": "n1", "new": [{"type": 1, "content": "公告"}]})",
+             block(R"({"id": "n1", "new": [{"type": 1, "content": "公告"}]})")},
             {1062, Sent::GetWithBlock, "{}", block("{}")},
 
             // What the server gives of its own accord.
@@ -247,7 +248,7 @@ TEST_F(ServerRoutingTest, WhatTheServerGivesUnaskedReachesItsHandlerAndLeavesThe
     };
     // The requests that carry it: the device report (no handler, no block)
     // and a notice's text (a block).
-    const char* notice = R"({"content": "公告"})";
+    const char* notice = R"({"id": "n1", "new": [{"type": 1, "content": "公告"}]})";
     for (const Delivery& delivery : deliveries()) {
         if (delivery.sent != Sent::NeverSent) continue;
         for (const auto& [place, what] : places) {
