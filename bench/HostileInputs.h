@@ -22,6 +22,9 @@
 //   - Text/Notice: the notice board, opened from its button beside the tower
 //     (1060), then its second notice (1061). Real: three notices of a few
 //     paragraphs. Largest: 100 titles of 156 KB, then 200 paragraphs of 78 KB.
+//   - Text/NoticeWord: the same board, then its second notice (1061). Real:
+//     an update log of 61 paragraphs, 3,900 characters. Largest: one
+//     paragraph that is a single word of 16 KB, with no place to break a line.
 //   - Login: every answer of the game server after the login's own. Real:
 //     as the server sends them. Largest: each also holds a login result (1034).
 //   - Looks: the look shop from the player card (1013), then again with the
@@ -39,6 +42,7 @@
 //   - Reachability: the game host. Real: the benchmark's server. Largest: a
 //     local port that listens and takes no connection (UnansweringPort).
 #include "testserver/GameServer.h"
+#include "testserver/Notices.h"
 #include "testserver/Pages.h"
 #include "testserver/TestServer.h"
 
@@ -78,6 +82,7 @@ enum class Kind {
     Message,
     Alerts,
     Notice,
+    NoticeWord,
     Login,
     Looks,
     SaveText,
@@ -86,9 +91,10 @@ enum class Kind {
     Reachability
 };
 
-constexpr Kind kKinds[] = {Kind::Answer,   Kind::Page,           Kind::Picture,      Kind::Message,
-                           Kind::Alerts,   Kind::Notice,         Kind::Login,        Kind::Looks,
-                           Kind::SaveText, Kind::SaveDictionary, Kind::NoticeImages, Kind::Reachability};
+constexpr Kind kKinds[] = {Kind::Answer,      Kind::Page,     Kind::Picture,        Kind::Message,
+                           Kind::Alerts,      Kind::Notice,   Kind::NoticeWord,     Kind::Login,
+                           Kind::Looks,       Kind::SaveText, Kind::SaveDictionary, Kind::NoticeImages,
+                           Kind::Reachability};
 
 // The names of the answer's rows in the benchmark's output.
 inline const char* nameOf(Kind kind) {
@@ -105,6 +111,8 @@ inline const char* nameOf(Kind kind) {
         return "Text/Alerts";
     case Kind::Notice:
         return "Text/Notice";
+    case Kind::NoticeWord:
+        return "Text/NoticeWord";
     case Kind::Login:
         return "Login";
     case Kind::Looks:
@@ -142,6 +150,7 @@ constexpr int kTitles = 100;
 constexpr std::size_t kTitleBytes = 156000;
 constexpr int kParagraphs = 200;
 constexpr std::size_t kParagraphBytes = 78000;
+constexpr std::size_t kWordBytes = 16 * 1024;
 constexpr int kLooks = 200;
 constexpr int kLookNumbers = 2990;
 constexpr std::size_t kSaveBytes = 15000000;
@@ -457,6 +466,19 @@ class InputServer {
                 detail_.append(noticeElement(1, paragraph));
             break;
         }
+        case Kind::NoticeWord:
+            board_ = realBoard();
+            detail_ = Value::Array{};
+            if (largest_) {
+                std::string word;
+                while (word.size() < kWordBytes)
+                    word += "TowerFloor";
+                detail_.append(noticeElement(1, word));
+            } else {
+                for (const std::string& paragraph : testserver::updateLog())
+                    detail_.append(noticeElement(1, paragraph));
+            }
+            break;
         case Kind::NoticeImages: {
             Value content = Value::Array{};
             if (!largest_) content.append(noticeElement(1, "节日装修主题上线啦，看看其他住户的新家："));
@@ -551,12 +573,13 @@ class InputServer {
             data =
                 Value::Dictionary{{"need_update", "1"}, {"url", host() + "/update"}, {"update_msg", prompt_}};
         }
-        if (kind_ == Kind::Notice || kind_ == Kind::NoticeImages) {
+        if (kind_ == Kind::Notice || kind_ == Kind::NoticeWord || kind_ == Kind::NoticeImages) {
             if (code == "1048") data = Value::Dictionary{{"show", "1"}};
             // The board's button opens it with an answer of its own, which brings the input.
             if (code == "1060") data = alone ? board_ : realBoard();
             if (code == "1060" && alone && kind_ == Kind::Notice) carries = true;
-            if (code == "1061" && kind_ == Kind::Notice)
+            if (code == "1061" && kind_ == Kind::NoticeWord) carries = true;
+            if (code == "1061" && (kind_ == Kind::Notice || kind_ == Kind::NoticeWord))
                 data = Value::Dictionary{{"id", request.dataFor("1061")["id"]}, {"new", detail_}};
         }
         if (code == "1013" && kind_ == Kind::Looks) {
