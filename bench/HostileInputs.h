@@ -22,6 +22,9 @@
 //   - Text/Notice: the notice board, opened from its button beside the tower
 //     (1060), then its second notice (1061). Real: three notices of a few
 //     paragraphs. Largest: 100 titles of 156 KB, then 200 paragraphs of 78 KB.
+//   - Text/NoticeWord: the same board, then its second notice (1061). Real:
+//     an update log of 61 paragraphs, 3,900 characters. Largest: one
+//     paragraph that is a single word of 16 KB, with no place to break a line.
 //   - Login: every answer of the game server after the login's own. Real:
 //     as the server sends them. Largest: each also holds a login result (1034).
 //   - LoginLost: every answer of the game server after the login's own.
@@ -58,6 +61,7 @@
 //     the game server gone. Real: as Looks. Largest: 200 looks of 43 numbers
 //     each, 9,602 values, just within what the game keeps of a list.
 #include "testserver/GameServer.h"
+#include "testserver/Notices.h"
 #include "testserver/Pages.h"
 #include "testserver/TestServer.h"
 
@@ -99,6 +103,7 @@ enum class Kind {
     Message,
     Alerts,
     Notice,
+    NoticeWord,
     Login,
     LoginLost,
     Looks,
@@ -116,10 +121,11 @@ enum class Kind {
 };
 
 constexpr Kind kKinds[] = {Kind::Answer,        Kind::Page,           Kind::Picture,      Kind::Message,
-                           Kind::Alerts,        Kind::Notice,         Kind::Login,        Kind::LoginLost,
-                           Kind::Looks,         Kind::SaveText,       Kind::SaveDictionary, Kind::NoticeImages,
-                           Kind::Reachability,  Kind::UpdateAddress,  Kind::NoticeId,     Kind::SaveRestored,
-                           Kind::End,           Kind::DataFiles,      Kind::Gifts,        Kind::KeptLooks};
+                           Kind::Alerts,        Kind::Notice,         Kind::NoticeWord,   Kind::Login,
+                           Kind::LoginLost,     Kind::Looks,          Kind::SaveText,     Kind::SaveDictionary,
+                           Kind::NoticeImages,  Kind::Reachability,   Kind::UpdateAddress, Kind::NoticeId,
+                           Kind::SaveRestored,  Kind::End,            Kind::DataFiles,    Kind::Gifts,
+                           Kind::KeptLooks};
 
 // The names of the answer's rows in the benchmark's output.
 inline const char* nameOf(Kind kind) {
@@ -136,6 +142,8 @@ inline const char* nameOf(Kind kind) {
         return "Text/Alerts";
     case Kind::Notice:
         return "Text/Notice";
+    case Kind::NoticeWord:
+        return "Text/NoticeWord";
     case Kind::Login:
         return "Login";
     case Kind::LoginLost:
@@ -195,6 +203,7 @@ constexpr int kTitles = 100;
 constexpr std::size_t kTitleBytes = 156000;
 constexpr int kParagraphs = 200;
 constexpr std::size_t kParagraphBytes = 78000;
+constexpr std::size_t kWordBytes = 16 * 1024;
 constexpr int kLooks = 200;
 constexpr int kLookNumbers = 2990;
 constexpr int kKeptLookNumbers = 43;
@@ -530,6 +539,19 @@ class InputServer {
                 detail_.append(noticeElement(1, paragraph));
             break;
         }
+        case Kind::NoticeWord:
+            board_ = realBoard();
+            detail_ = Value::Array{};
+            if (largest_) {
+                std::string word;
+                while (word.size() < kWordBytes)
+                    word += "TowerFloor";
+                detail_.append(noticeElement(1, word));
+            } else {
+                for (const std::string& paragraph : testserver::updateLog())
+                    detail_.append(noticeElement(1, paragraph));
+            }
+            break;
         case Kind::NoticeImages: {
             Value content = Value::Array{};
             if (!largest_) content.append(noticeElement(1, "节日装修主题上线啦，看看其他住户的新家："));
@@ -683,12 +705,13 @@ class InputServer {
             data =
                 Value::Dictionary{{"need_update", "1"}, {"url", host() + "/update"}, {"update_msg", prompt_}};
         }
-        if (kind_ == Kind::Notice || kind_ == Kind::NoticeImages) {
+        if (kind_ == Kind::Notice || kind_ == Kind::NoticeWord || kind_ == Kind::NoticeImages) {
             if (code == "1048") data = Value::Dictionary{{"show", "1"}};
             // The board's button opens it with an answer of its own, which brings the input.
             if (code == "1060") data = alone ? board_ : realBoard();
             if (code == "1060" && alone && kind_ == Kind::Notice) carries = true;
-            if (code == "1061" && kind_ == Kind::Notice)
+            if (code == "1061" && kind_ == Kind::NoticeWord) carries = true;
+            if (code == "1061" && (kind_ == Kind::Notice || kind_ == Kind::NoticeWord))
                 data = Value::Dictionary{{"id", request.dataFor("1061")["id"]}, {"new", detail_}};
         }
         if (code == "1049" && kind_ == Kind::UpdateAddress) {

@@ -877,6 +877,7 @@ Meeting meetInput(hostile::InputServer& server, hostile::Kind kind, pid_t pid,
         return {};
     }
     case Kind::Notice:
+    case Kind::NoticeWord:
     case Kind::NoticeImages: {
         const ui::Point button = sideButtonCentre(2);
         window.tap(button.x, button.y); // the notices' button; the login's batch asked for the board once
@@ -896,6 +897,8 @@ Meeting meetInput(hostile::InputServer& server, hostile::Kind kind, pid_t pid,
         window.tap(160, noticeTitleY(1)); // the second opens
         if (!server.askedForAction("1061", milliseconds(10000)))
             return {"the second notice did not open", {}};
+        if (kind == Kind::NoticeWord && !waitSent(10))
+            return {"the second notice's content did not go out", {}};
         return {};
     }
     case Kind::Looks:

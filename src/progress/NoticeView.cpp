@@ -23,6 +23,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
+#include "platform/Utf8Text.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -359,8 +360,8 @@ void NoticeView::detailArrived(int index, const std::string& key, const platform
 
 // --- content -------------------------------------------------------------------------------
 
-ui::Size NoticeView::getLabelSize(const std::string& text, double room) const {
-    return ui::TextLayout::sizeWithFont(text, labelFont_, {kTextWidth, std::min(room, kMaxParagraphHeight)},
+ui::Size NoticeView::getLabelSize(const std::string& text) const {
+    return ui::TextLayout::sizeWithFont(text, labelFont_, {kTextWidth, kMaxParagraphHeight},
                                         ui::LineBreakMode::TailTruncation);
 }
 
@@ -393,31 +394,50 @@ std::shared_ptr<const NoticeView::Content> NoticeView::takeContent(const platfor
         AnswerLists::refuseTheRest(all.size(), kMaxElements, "elements of a notice");
     platform::Value::Array& elements = *content->elements.mutableArray();
     elements.reserve(std::min(all.size(), kMaxElements));
-    double room = kMaxTextHeight;
+    // What a paragraph's label lays out at most of its text.
+    const std::size_t paragraphBytes = ui::TextLayout::maxBytesShown(
+        ui::TextLayout::Options::box({kTextWidth, kMaxParagraphHeight}, 0, ui::TextAlignment::Left,
+                                     ui::LineBreakMode::TailTruncation),
+        labelFont_.size);
+    std::size_t room = kMaxTextBytes;
+    auto addText = [&](platform::Value element) {
+        content->textHeights.push_back(getLabelSize(element["content"].stringValue()).height);
+        elements.push_back(std::move(element));
+    };
     for (const platform::Value& element : all) {
         if (elements.size() == kMaxElements) break;
-        std::optional<double>& height = content->textHeights.emplace_back();
         if (element["type"].intValue() != 1) {
+            content->textHeights.push_back(0);
             elements.push_back(element);
-        } else if (room > 0) {
-            height = getLabelSize(element["content"].stringValue(), room).height;
-            room -= *height;
-            elements.push_back(element);
-        } else { // past the notice's text
-            elements.push_back(platform::Value::Dictionary{{"type", element["type"]}});
+            continue;
         }
+        const std::string& text = element["content"].stringValue();
+        const std::size_t bytes = std::min(text.size(), paragraphBytes);
+        if (bytes <= room) {
+            room -= bytes;
+            addText(element);
+            continue;
+        }
+        // Past the room: what fits of this paragraph, then the line.
+        platform::Log::warning("notice: more than " + std::to_string(kMaxTextBytes / 1024) +
+                               " KiB of text; the rest is left out, with a line saying so");
+        std::string part = platform::Utf8Text::cut(text, room);
+        if (!part.empty())
+            addText(platform::Value::Dictionary{{"type", element["type"]}, {"content", std::move(part)}});
+        addText(platform::Value::Dictionary{{"type", 1}, {"content", kCutLine}});
+        break;
     }
     return content;
 }
 
 int NoticeView::fixHeightAtIndex(int) {
-    const std::vector<std::optional<double>>& texts = newList_->textHeights;
+    const std::vector<double>& texts = newList_->textHeights;
     const platform::Value::Array& elements = newList_->elements.array();
     double height = kTop;
     for (std::size_t i = 0; i < elements.size(); ++i) {
         int type = elements[i]["type"].intValue();
         if (type == 1) {
-            if (texts[i]) height += *texts[i] + kSpace;
+            height += texts[i] + kSpace;
             continue;
         }
         height += getHeightWithType(type, elements[i]["content"]) + kSpace;
@@ -426,15 +446,14 @@ int NoticeView::fixHeightAtIndex(int) {
 }
 
 void NoticeView::drawContent(ui::View& content) {
-    const std::vector<std::optional<double>>& texts = newList_->textHeights;
+    const std::vector<double>& texts = newList_->textHeights;
     const platform::Value::Array& elements = newList_->elements.array();
     double y = kTop;
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const platform::Value& element = elements[i];
         int type = element["type"].intValue();
         if (type == 1) {
-            if (!texts[i]) continue; // past the notice's text
-            double h = *texts[i];
+            double h = texts[i];
             auto label =
                 UILabelCreate::labelWithFrame(ui::Rect(kTextLeft, y, kTextWidth, h), labelFont_,
                                               UIColorCreate::r(239, 100, 152), ui::TextAlignment::Left);

@@ -6,6 +6,7 @@
 
 #include "ui/Font.h"
 #include "ui/TableView.h"
+#include "ui/WebView.h"
 
 #include "platform/SerialQueue.h"
 #include "platform/Value.h"
@@ -13,7 +14,6 @@
 #include <cstddef>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,7 +45,9 @@
 // kMaxElements elements of a notice's content, and refuses the rest with one
 // error line: each title is a row, and each element of the open notice is
 // laid out at every reload of the table (its paragraphs measured once, when
-// the content is taken from its answer).
+// the content is taken from its answer; a label lays its text out when it
+// comes into sight). A notice shows at most kMaxTextBytes of text: one
+// with more shows what fits, then the line kCutLine.
 //
 // Rows: each notice's title (30 points), and below the open one its content.
 class NoticeView : public PopView, public ui::TableViewDataSource, public ui::TableViewDelegate {
@@ -94,17 +96,22 @@ class NoticeView : public PopView, public ui::TableViewDataSource, public ui::Ta
     // The height of one content element (1 text, 2 picture, else 0); a
     // picture not loaded yet is queued for loading.
     int getHeightWithType(int type, const platform::Value& content);
-    // A paragraph shows at most kMaxParagraphHeight points of its text, and
-    // the paragraphs of one notice kMaxTextHeight points in all (some 140
-    // lines, far more than the game server's notices hold): each is
-    // measured and laid out in the room the ones above it left, its label
-    // cut there with "…", and those past the room are left out, so that a
-    // notice's text costs what that room shows.
+    // A paragraph shows at most kMaxParagraphHeight points of its text, cut
+    // there with "…".
     static constexpr double kMaxParagraphHeight = 1000;
-    static constexpr double kMaxTextHeight = 2000;
+    // The most text one notice shows, as much as a web page shows (some
+    // 21,000 Chinese characters; an update log of sixty paragraphs holds
+    // 11 KB): its paragraphs, measured together, lay out no more than that.
+    // Each paragraph counts the bytes its label lays out: its text, or what
+    // kMaxParagraphHeight points can show at most of a longer one
+    // (TextLayout::maxBytesShown). The paragraph that goes past the room is
+    // cut there between two characters, and the notice ends with kCutLine:
+    // the elements after it are left out.
+    static constexpr std::size_t kMaxTextBytes = ui::WebView::kMaxTextBytes;
+    static constexpr const char* kCutLine = "（公告过长，后面的内容没有显示）";
     // A paragraph's size in `labelFont`, wrapped at the width of the label
-    // that shows it, within `room` points.
-    ui::Size getLabelSize(const std::string& text, double room = kMaxParagraphHeight) const;
+    // that shows it, at most kMaxParagraphHeight points high.
+    ui::Size getLabelSize(const std::string& text) const;
     // Half the picture's pixel size, or 40 × 40 without a picture.
     static ui::Size getImageSize(const ui::ImagePtr& image);
     // A tap on the title of notice `index`: opens or closes it.
@@ -148,16 +155,14 @@ class NoticeView : public PopView, public ui::TableViewDataSource, public ui::Ta
     // The answer of 1061 for notice `index`.
     void detailArrived(int index, const std::string& key, const platform::Value& answer);
     // A notice's content as the board takes it from an answer, once: the
-    // first kMaxElements elements, each paragraph measured in the room the
-    // ones above it left, so that the table, which asks for the row's
-    // height and lays it out at every reload, measures nothing again; of a
-    // paragraph past the notice's room, which never shows, only its type is
-    // taken, not its text.
+    // first kMaxElements elements, within kMaxTextBytes of text (past it a
+    // paragraph of kCutLine ends the content), each paragraph measured, so
+    // that the table, which asks for the row's height and lays it out at
+    // every reload, measures nothing again.
     struct Content {
         platform::Value elements = platform::Value::Array{};
-        // The height each element shows at as a paragraph: none for one past
-        // the room, and for the other elements.
-        std::vector<std::optional<double>> textHeights;
+        // The height each element shows at as a paragraph; 0 for the other elements.
+        std::vector<double> textHeights;
     };
     std::shared_ptr<const Content> takeContent(const platform::Value& list) const;
     // Lays the open notice out again at the next turn, once for all the

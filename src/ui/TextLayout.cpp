@@ -10,6 +10,7 @@
 #include <future>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace ui {
 
@@ -57,11 +58,27 @@ void insertColor(PangoAttrList* list, const Color& c, guint start, guint end) {
 std::atomic<std::size_t> mostLaidOut{0};
 std::atomic<std::size_t> allLaidOut{0};
 
-// A text cut to what its box shows: its start up to `headEnd`, kCutMark,
-// and its end from `tailStart` on.
+// A text as given to pango, cut: each part of it holds the bytes [from, to)
+// of the text it was cut from, at `at`; kCutMark stands where a cut left
+// bytes out.
 struct CutText {
+    struct Part {
+        std::size_t from = 0, to = 0, at = 0;
+    };
     std::string text;
-    std::size_t headEnd = 0, tailStart = 0;
+    std::vector<Part> parts;
+
+    void keep(std::string_view whole, std::size_t from, std::size_t to) {
+        if (to > from) parts.push_back({from, to, text.size()});
+        text.append(whole.substr(from, to - from));
+    }
+    // Where the bytes [start, end) of the text cut went: the parts of them kept.
+    template <typename Out> void place(std::size_t start, std::size_t end, Out out) const {
+        for (const Part& part : parts) {
+            const std::size_t from = std::max(start, part.from), to = std::min(end, part.to);
+            if (from < to) out(part.at + (from - part.from), part.at + (to - part.from));
+        }
+    }
 };
 
 // None when the box shows `text` whole. Head truncation shows the end: of
@@ -76,13 +93,95 @@ std::optional<CutText> cutToPlace(std::string_view text, std::size_t maxBytes, L
                                   : lineBreak == LineBreakMode::MiddleTruncation ? maxBytes / 2
                                                                                  : maxBytes;
     CutText cut;
-    cut.text = platform::Utf8Text::cut(text, headBytes);
-    cut.headEnd = cut.text.size();
-    std::string_view tail = platform::Utf8Text::lastPart(text, maxBytes - headBytes);
-    cut.tailStart = text.size() - tail.size();
+    cut.keep(text, 0, platform::Utf8Text::cut(text, headBytes).size());
     cut.text += TextLayout::kCutMark;
-    cut.text += tail;
+    std::string_view tail = platform::Utf8Text::lastPart(text, maxBytes - headBytes);
+    cut.keep(text, text.size() - tail.size(), text.size());
     return cut;
+}
+
+// A run of a text with no place to break a line in it (one word, a row of
+// marks) that is longer than a line can show makes pango try its
+// characters one after another at each line it fills, at a cost growing
+// with the square of its length: a word of 16 KB takes half a second.
+// Each such run keeps what one line shows at most (`lineBytes`), cut
+// between two characters, then kCutMark, and the text goes on where the
+// run ends: the lines it fills show as before, up to the mark.
+// None when every run fits a line.
+std::optional<CutText> cutLongRuns(std::string_view text, std::size_t lineBytes) {
+    if (text.size() <= lineBytes) return std::nullopt;
+    // The places to break as pango finds them, over the text as pango takes
+    // it: each byte that is not UTF-8 (a zero too) a character of its own.
+    std::string valid;
+    std::string_view scanned = text;
+    if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+        valid = text;
+        for (const char *at = valid.data(), *end = valid.data() + valid.size(); at < end;) {
+            const char* bad = nullptr;
+            if (g_utf8_validate(at, end - at, &bad)) break;
+            valid[static_cast<std::size_t>(bad - valid.data())] = static_cast<char>(0xFF);
+            at = bad + 1;
+        }
+        scanned = valid;
+    }
+    const char* const start = scanned.data();
+    const auto chars = static_cast<std::size_t>(g_utf8_strlen(start, static_cast<gssize>(scanned.size())));
+    std::vector<PangoLogAttr> attrs(chars + 1);
+    pango_get_log_attrs(start, static_cast<int>(scanned.size()), -1, pango_language_get_default(),
+                        attrs.data(), static_cast<int>(attrs.size()));
+    CutText cut;
+    std::size_t kept = 0; // the text is kept from here on
+    // A piece longer than a line keeps a line's bytes, then the mark.
+    auto cutPiece = [&](std::size_t from, std::size_t to) {
+        if (to - from <= lineBytes) return;
+        std::size_t end = from + lineBytes;
+        while (end > from && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            --end;
+        cut.keep(text, kept, end);
+        cut.text += TextLayout::kCutMark;
+        kept = to;
+    };
+    // A run goes from one place to break to the next: a word, and the white
+    // space after it, each cut on its own.
+    std::size_t runStart = 0, wordEnd = 0, at = 0;
+    for (std::size_t i = 0; i <= chars; ++i) {
+        if (i == chars || (i > 0 && (attrs[i].is_line_break || attrs[i].is_mandatory_break))) {
+            cutPiece(runStart, wordEnd);
+            cutPiece(wordEnd, at);
+            runStart = wordEnd = at;
+        }
+        if (i == chars) break;
+        at = static_cast<std::size_t>(g_utf8_next_char(start + at) - start);
+        if (!attrs[i].is_white) wordEnd = at;
+    }
+    if (kept == 0) return std::nullopt; // nothing cut
+    cut.keep(text, kept, text.size());
+    return cut;
+}
+
+// What pango lays out of `text`: cut to what its box shows, and in a box
+// that wraps its lines, each run with no place to break a line in it cut to
+// what a line shows. None when that is the whole text.
+std::optional<CutText> cutToShow(std::string_view text, const TextLayout::Options& options, double fontSize) {
+    std::optional<CutText> placed =
+        cutToPlace(text, TextLayout::maxBytesShown(options, fontSize), options.lineBreak);
+    // One line is not wrapped: pango puts the text on it whole.
+    if (options.width < 0 || options.numberOfLines == 1) return placed;
+    std::optional<CutText> runs = cutLongRuns(placed ? std::string_view(placed->text) : text,
+                                              TextLayout::maxBytesInLine(options, fontSize));
+    if (!runs || !placed) return runs ? runs : placed;
+    // The runs' parts, of the text placed, as parts of the text.
+    CutText both;
+    both.text = std::move(runs->text);
+    for (const CutText::Part& part : runs->parts)
+        for (const CutText::Part& of : placed->parts) {
+            const std::size_t from = std::max(part.from, of.at),
+                              to = std::min(part.to, of.at + (of.to - of.from));
+            if (from < to)
+                both.parts.push_back(
+                    {of.from + (from - of.at), of.from + (to - of.at), part.at + (from - part.from)});
+        }
+    return both;
 }
 
 // Notes the text given to pango.
@@ -95,14 +194,19 @@ void laidOut(std::size_t bytes) {
 
 } // namespace
 
-std::size_t TextLayout::maxBytesShown(const Options& o, double fontSize) {
+std::size_t TextLayout::maxBytesInLine(const Options& o, double fontSize) {
     const double em = std::max(fontSize, 1.0);
     const double width = o.width >= 0 ? std::min(o.width, kUnboundedSide) : kUnboundedSide;
+    return static_cast<std::size_t>(std::ceil(width / em * kBytesPerEm)) + kLineEndBytes;
+}
+
+std::size_t TextLayout::maxBytesShown(const Options& o, double fontSize) {
+    const double em = std::max(fontSize, 1.0);
     const double height = o.height >= 0 ? std::min(o.height, kUnboundedSide) : kUnboundedSide;
     double lines = std::floor(height / em) + 1;
     if (o.numberOfLines > 0) lines = std::min(lines, static_cast<double>(o.numberOfLines));
     lines += 1;
-    const double lineBytes = std::ceil(width / em * kBytesPerEm) + static_cast<double>(kLineEndBytes);
+    const auto lineBytes = static_cast<double>(maxBytesInLine(o, fontSize));
     return static_cast<std::size_t>(std::min(lines * lineBytes, static_cast<double>(kMaxBytes)));
 }
 
@@ -130,7 +234,7 @@ void TextLayout::resetForTests() {
 
 TextLayout::TextLayout(const std::string& whole, const Font& font, const Color& color, const Options& options)
     : layout_(pango_layout_new(sharedContext())) {
-    std::optional<CutText> cut = cutToPlace(whole, maxBytesShown(options, font.size), options.lineBreak);
+    std::optional<CutText> cut = cutToShow(whole, options, font.size);
     const std::string& text = cut ? cut->text : whole;
     laidOut(text.size());
     pango_layout_set_text(layout_, text.c_str(), static_cast<int>(text.size()));
@@ -148,7 +252,7 @@ TextLayout::TextLayout(const AttributedString& text, const Options& options)
     double smallest = Font{}.size;
     for (const AttributedString::Run& run : text.runs())
         if (run.attributes.fontSize) smallest = std::min(smallest, *run.attributes.fontSize);
-    std::optional<CutText> cut = cutToPlace(text.text(), maxBytesShown(options, smallest), options.lineBreak);
+    std::optional<CutText> cut = cutToShow(text.text(), options, smallest);
     const std::string& shown = cut ? cut->text : text.text();
     laidOut(shown.size());
     pango_layout_set_text(layout_, shown.c_str(), static_cast<int>(shown.size()));
@@ -156,20 +260,14 @@ TextLayout::TextLayout(const AttributedString& text, const Options& options)
     PangoAttrList* attrs = pango_attr_list_new();
     insertColor(attrs, Color::black(), 0, static_cast<guint>(shown.size()));
     rimmed_ = false;
-    // A run's bytes in the text shown: the part in the start kept, and the
-    // part in the end kept, after the mark.
+    // A run's bytes in the text shown: the parts of them kept.
     std::vector<std::pair<std::size_t, std::size_t>> ranges;
     auto shownRanges = [&](std::size_t start, std::size_t end) {
         ranges.clear();
-        if (!cut) {
+        if (!cut)
             ranges.emplace_back(start, end);
-            return;
-        }
-        if (start < cut->headEnd) ranges.emplace_back(start, std::min(end, cut->headEnd));
-        const std::size_t shift = cut->headEnd + kCutMark.size();
-        if (end > cut->tailStart)
-            ranges.emplace_back(std::max(start, cut->tailStart) - cut->tailStart + shift,
-                                end - cut->tailStart + shift);
+        else
+            cut->place(start, end, [&](std::size_t from, std::size_t to) { ranges.emplace_back(from, to); });
     };
     for (const AttributedString::Run& run : text.runs()) {
         const auto& a = run.attributes;

@@ -26,7 +26,11 @@ namespace ui {
 // text, a server's message of megabytes say, is laid out cut between two
 // characters with kCutMark where it was cut, and costs what its place can
 // show. The cut lies past what the box shows: a text looks the same cut or
-// whole (a test compares the pixels).
+// whole (a test compares the pixels). In a box that wraps its lines, a run
+// of the text with no place to break a line in it (one word) longer than a
+// line can show (`maxBytesInLine`) is cut too, with kCutMark, and the text
+// goes on after it: pango would try its characters one by one at each line
+// it fills, a cost that grows with the square of the run's length.
 class TextLayout {
   public:
     struct Options {
@@ -61,6 +65,9 @@ class TextLayout {
     static constexpr std::size_t kLineEndBytes = 16;
     // The most of a text any box lays out, however large.
     static constexpr std::size_t kMaxBytes = 64 * 1024;
+    // The bytes one line of a box of `options` can show at most, at
+    // `fontSize` points: kBytesPerEm for each em of its width, and kLineEndBytes.
+    static std::size_t maxBytesInLine(const Options& options, double fontSize);
     // The bytes of a text that a box of `options` can show at most, at
     // `fontSize` points (the smallest size in the text): a line for each em
     // of its height (lines are taller than that) and one more, which

@@ -12,9 +12,9 @@
 #include "social/BrowserLogin.h"
 
 #include "shell/IconList.h"
-#include "shell/QYGlobal.h"
 #include "shell/ImageCache.h"
 #include "shell/NotifyView.h"
+#include "shell/QYGlobal.h"
 #include "shell/ShellTestSupport.h"
 
 #include "money/AppRecommendView.h"
@@ -373,7 +373,8 @@ void HostileInputTest::artSet() {
     std::string rows;
     std::vector<std::string> names; // of the new kinds' art
     for (int kind = kFirstKind;; ++kind) {
-        if (table.find("sysId=\"" + std::to_string(kind) + "\"") != std::string::npos) continue; // the bundle's
+        if (table.find("sysId=\"" + std::to_string(kind) + "\"") != std::string::npos)
+            continue; // the bundle's
         std::string added = row;
         added.replace(added.find("6001"), 4, std::to_string(kind));
         if (table.size() + rows.size() + added.size() + 1 + 8 > bound) break;
@@ -383,8 +384,7 @@ void HostileInputTest::artSet() {
     table.insert(table.rfind("</root>"), rows);
     const std::string enciphered = des.encipherZeroPadded(table);
     ASSERT_LE(enciphered.size(), bound);
-    ASSERT_GT(names.size() * ImageCache::artLimit("Floors").maxFileBytes,
-              2 * ImageCache::kDownloadBudget);
+    ASSERT_GT(names.size() * ImageCache::artLimit("Floors").maxFileBytes, 2 * ImageCache::kDownloadBudget);
 
     server.setData("1043", dataFileCheck(kTable, "2"));
     server.server().serve("/xml/" + kTable, testserver::Response::ok(enciphered));
@@ -905,7 +905,8 @@ void expectLaidOutWithinItsBounds(const ui::Label& label, const std::string& sta
 // notification at the top; the notice board's 100 titles of 156 KB, and a
 // notice of 200 paragraphs of 78 KB fetched at its title's tap. Every label
 // lays out only what its bounds show, ending with the cut mark; the notice
-// shows the paragraphs its room for text holds; no text the game lays out
+// shows the paragraphs its room for text holds, then a line saying the rest
+// is left out; no text the game lays out
 // anywhere (its measures included) goes past the most any box lays out.
 void HostileInputTest::texts() {
     using platform::Value;
@@ -1005,22 +1006,30 @@ void HostileInputTest::texts() {
     board->headerOnClick(1);
     ASSERT_TRUE(settle());
     ASSERT_EQ(board->currentIndex(), 1);
-    ASSERT_EQ(board->newList().count(), 200u);
+    ASSERT_LT(board->newList().count(), 200u) << "the paragraphs past the notice's room are left out";
     ui::TableViewCellPtr content = board->contentCell();
     ASSERT_NE(content, nullptr);
-    // The paragraphs that the notice's room for text holds, each within its own.
-    std::size_t shownParagraphs = 0;
-    double textHeight = 0;
-    for (const ui::ViewPtr& view : content->contentView()->subviews()) {
-        if (const auto* label = dynamic_cast<const ui::Label*>(view.get())) {
-            expectLaidOutWithinItsBounds(*label, start, "paragraph " + std::to_string(++shownParagraphs));
-            EXPECT_LE(label->frame().size.height, NoticeView::kMaxParagraphHeight);
-            textHeight += label->frame().size.height;
-        }
+    // The paragraphs that the notice's room for text holds, each within its
+    // own; the last of them cut where the room ends, then the line that
+    // says the rest is left out.
+    std::vector<const ui::Label*> labels;
+    for (const ui::ViewPtr& view : content->contentView()->subviews())
+        if (const auto* label = dynamic_cast<const ui::Label*>(view.get())) labels.push_back(label);
+    ASSERT_GE(labels.size(), 3u);
+    EXPECT_LT(labels.size(), 200u);
+    EXPECT_EQ(labels.back()->text(), NoticeView::kCutLine);
+    labels.pop_back();
+    std::size_t laidOut = 0;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const std::string what = "paragraph " + std::to_string(i + 1);
+        if (i + 1 < labels.size())
+            expectLaidOutWithinItsBounds(*labels[i], start, what);
+        else
+            EXPECT_TRUE(paragraph.starts_with(labels[i]->laidOutText())) << what;
+        EXPECT_LE(labels[i]->frame().size.height, NoticeView::kMaxParagraphHeight) << what;
+        laidOut += labels[i]->laidOutText().size();
     }
-    EXPECT_GT(shownParagraphs, 0u);
-    EXPECT_LT(shownParagraphs, 200u);
-    EXPECT_LE(textHeight, NoticeView::kMaxTextHeight + 20) << "the room and at most a line";
+    EXPECT_LE(laidOut, NoticeView::kMaxTextBytes + labels.size() * ui::TextLayout::kCutMark.size());
     host->advance(0.5);
     shoot("hostile-texts-notice");
 

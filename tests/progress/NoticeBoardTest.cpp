@@ -17,6 +17,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/LogCapture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -360,39 +361,52 @@ TEST_F(NoticeBoardTest, AnAnswerAboutAnotherNoticeKeepsItForThatOne) {
     EXPECT_TRUE(received("1061").empty());
 }
 
-// A notice of four paragraphs, each longer than the room for one: the
-// notice's room for text holds two of them and a line of the third, and the
-// fourth, past it, is taken without its text. They are measured once, as
-// the answer comes: laying the row out again (as pictures arriving do) or
-// opening the notice again lays out only the label the list shows.
+// A notice of six paragraphs, each longer than one shows: the notice's
+// room for text holds four of them and the start of the fifth, then the
+// line saying the rest is left out; the sixth is not taken. They are
+// measured once, as the answer comes: laying the row out again (as
+// pictures arriving do) or opening the notice again lays out only the
+// label the list shows.
 TEST_F(NoticeBoardTest, ALongNoticeIsMeasuredOnceAndTakesOnlyTheTextItShows) {
     std::string paragraph;
     while (paragraph.size() < 20000)
         paragraph += "新楼层开放，欢迎入住云塔。";
     server.setData("1060", Value::Dictionary{{"list", Value::Array{notice("1", "公告"), notice("2", "活动")}},
                                              {"new", Value::Array{element(1, "一")}}});
-    server.setData("1061",
-                   Value::Dictionary{{"id", "2"},
-                                     {"new", Value::Array{element(1, paragraph), element(1, paragraph),
-                                                          element(1, paragraph), element(1, paragraph)}}});
+    Value paragraphs = Value::Array{};
+    for (int i = 0; i < 6; ++i)
+        paragraphs.append(element(1, paragraph));
+    server.setData("1061", Value::Dictionary{{"id", "2"}, {"new", paragraphs}});
     std::shared_ptr<NoticeView> board = openBoard();
     ASSERT_TRUE(board);
+    LogCapture log;
     tapTitle(*board, 1);
     ASSERT_EQ(board->currentIndex(), 1);
-    ASSERT_EQ(board->newList().count(), 4u);
-    EXPECT_EQ(board->newList().at(2)["content"].stringValue(), paragraph);
-    EXPECT_EQ(board->newList().at(3)["type"].intValue(), 1);
-    EXPECT_TRUE(board->newList().at(3)["content"].isNull()) << "past the room: its text is not taken";
+    ASSERT_EQ(board->newList().count(), 6u);
+    EXPECT_EQ(board->newList().at(3)["content"].stringValue(), paragraph);
+    // Each paragraph counts what its label lays out at most.
+    const std::size_t shownBytes = ui::TextLayout::maxBytesShown(
+        ui::TextLayout::Options::box({260, NoticeView::kMaxParagraphHeight}, 0, ui::TextAlignment::Left,
+                                     ui::LineBreakMode::TailTruncation),
+        12);
+    ASSERT_LT(4 * shownBytes, NoticeView::kMaxTextBytes);
+    EXPECT_EQ(board->newList().at(4)["content"].stringValue(),
+              paragraph.substr(0, NoticeView::kMaxTextBytes - 4 * shownBytes));
+    EXPECT_EQ(board->newList().at(5)["content"].stringValue(), NoticeView::kCutLine);
+    EXPECT_EQ(std::count(log.warnings.begin(), log.warnings.end(),
+                         "notice: more than 64 KiB of text; the rest is left out, with a line saying so"),
+              1);
     auto shownLabels = [&] {
         std::vector<std::shared_ptr<ui::Label>> labels;
         for (const ui::ViewPtr& view : board->contentCell()->contentView()->subviews())
             if (auto label = std::dynamic_pointer_cast<ui::Label>(view)) labels.push_back(label);
         return labels;
     };
-    ASSERT_EQ(shownLabels().size(), 3u);
+    ASSERT_EQ(shownLabels().size(), 6u);
     EXPECT_LE(shownLabels()[0]->frame().size.height, NoticeView::kMaxParagraphHeight);
-    EXPECT_EQ(shownLabels()[0]->frame().size.height, shownLabels()[1]->frame().size.height);
-    EXPECT_LT(shownLabels()[2]->frame().size.height, 20);
+    EXPECT_EQ(shownLabels()[0]->frame().size.height, shownLabels()[3]->frame().size.height);
+    EXPECT_LT(shownLabels()[4]->frame().size.height, shownLabels()[3]->frame().size.height);
+    EXPECT_LT(shownLabels()[5]->frame().size.height, 20);
     host->render();
 
     struct Again {

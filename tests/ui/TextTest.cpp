@@ -132,6 +132,91 @@ TEST(TextLayoutTest, ALongTextIsCutBetweenCharactersWithTheMark) {
         EXPECT_EQ(TextLayout::cut(c.text, c.maxBytes, c.lineBreak), c.laidOut) << c.what;
 }
 
+// In a box that wraps its lines, a run with no place to break a line in
+// it that is longer than a line can show (a word of kilobytes: one of 16
+// KB costs pango half a second) is laid out cut to a line's bytes with the mark, and
+// the text goes on after it; ordinary texts, whose runs fit a line
+// (Chinese breaks between its characters, words, an address at its
+// slashes), are laid out as they are. One line truncated is not wrapped:
+// there the word is only cut to what the box shows.
+TEST(TextLayoutTest, ARunLongerThanALineIsCutToALine) {
+    const Font font{"ArialRoundedMTBold", 12};
+    const std::string mark(TextLayout::kCutMark);
+    const auto notice =
+        TextLayout::Options::box({260, 1000}, 0, TextAlignment::Left, LineBreakMode::TailTruncation);
+    const auto oneLine =
+        TextLayout::Options::box({260, 20}, 1, TextAlignment::Left, LineBreakMode::TailTruncation);
+    const std::size_t line = TextLayout::maxBytesInLine(notice, font.size);
+    ASSERT_EQ(line, 174u + TextLayout::kLineEndBytes);
+    const std::string word(8 * 1024, 'w'), longest(16 * 1024, 'w');
+    std::string accented; // two bytes a letter
+    while (accented.size() < 1024)
+        accented += "é";
+    std::string chinese;
+    while (chinese.size() < 16 * 1024)
+        chinese += "新楼层开放，欢迎入住云塔。";
+    std::string address = "https://tower.example.com/notice";
+    while (address.size() < 400)
+        address += "/update-" + std::to_string(address.size()) + "?from=app&version=2.6.0";
+    struct Case {
+        std::string text;
+        TextLayout::Options options;
+        std::string laidOut;
+        const char* what;
+    } cases[] = {
+        {"前 " + word + "  后", notice, "前 " + word.substr(0, line) + mark + "  后",
+         "a word: one line of it"},
+        {longest, notice, longest.substr(0, line) + mark, "a word longer than the box shows"},
+        {"前 " + word.substr(0, line) + " 后", notice, "前 " + word.substr(0, line) + " 后",
+         "a word a line long"},
+        {"前" + std::string(8000, ' ') + "后", notice, "前" + std::string(line, ' ') + mark + "后",
+         "white space: one line of it"},
+        {"w" + accented, notice, "w" + accented.substr(0, line - 2) + mark, "cut between two characters"},
+        {"\xff" + word + " 后", notice, "\xff" + word.substr(0, line - 1) + mark + " 后",
+         "a byte that is not UTF-8: a character"},
+        {kLong, notice, kLong, "an ordinary text"},
+        {chinese, notice,
+         TextLayout::cut(chinese, TextLayout::maxBytesShown(notice, font.size),
+                         LineBreakMode::TailTruncation),
+         "Chinese: cut to its box only"},
+        {address, notice, address, "an address of 400 bytes"},
+        {word, oneLine,
+         TextLayout::cut(word, TextLayout::maxBytesShown(oneLine, font.size), LineBreakMode::TailTruncation),
+         "one line truncated: cut to its box only"},
+    };
+    for (const Case& c : cases) {
+        TextLayout layout(c.text, font, Color::black(), c.options);
+        EXPECT_EQ(layout.text().size(), c.laidOut.size()) << c.what;
+        EXPECT_TRUE(layout.text() == c.laidOut) << c.what;
+    }
+
+    // An attributed text cut to its box (in its middle) and its word to a
+    // line keeps each run's colour on what is left of it.
+    AttributedString text;
+    text.append(longest, AttributedString::Attributes::of(font, Color{1, 0, 0, 1}));
+    text.append(" 后", AttributedString::Attributes::of(font, Color{0, 0, 1, 1}));
+    TextLayout layout(
+        text, TextLayout::Options::box({260, 1000}, 0, TextAlignment::Left, LineBreakMode::MiddleTruncation));
+    const std::string laidOut = longest.substr(0, line) + mark + longest.substr(0, line) + mark + " 后";
+    ASSERT_EQ(layout.text().size(), laidOut.size());
+    ASSERT_TRUE(layout.text() == laidOut) << "each side of the box's mark a word";
+    std::vector<std::pair<int, int>> red, blue;
+    PangoAttrIterator* it = pango_attr_list_get_iterator(pango_layout_get_attributes(layout.pangoLayout()));
+    do {
+        int from = 0, to = 0;
+        pango_attr_iterator_range(it, &from, &to);
+        const auto* fg =
+            reinterpret_cast<const PangoAttrColor*>(pango_attr_iterator_get(it, PANGO_ATTR_FOREGROUND));
+        if (fg != nullptr && fg->color.red > 0) red.emplace_back(from, to);
+        if (fg != nullptr && fg->color.blue > 0) blue.emplace_back(from, to);
+    } while (pango_attr_iterator_next(it));
+    pango_attr_iterator_destroy(it);
+    const int word1 = static_cast<int>(line), word2 = word1 + static_cast<int>(mark.size()),
+              blueStart = word2 + word1 + static_cast<int>(mark.size());
+    EXPECT_EQ(red, (std::vector<std::pair<int, int>>{{0, word1}, {word2, word2 + word1}}));
+    EXPECT_EQ(blue, (std::vector<std::pair<int, int>>{{blueStart, blueStart + 4}}));
+}
+
 // A label given a megabyte keeps its two ends and lays out what its
 // bounds can show: the start of the text and the mark (its end, or both,
 // under head or middle truncation), as the whole text laid out in its
@@ -329,9 +414,14 @@ TEST_F(TextRenderTest, ACutTextShowsWhatTheWholeTextShows) {
         {{260, 1000}, 0, LineBreakMode::TailTruncation, 12, "a notice's paragraph"},
         {{60, 300}, 0, LineBreakMode::CharacterWrap, 9, "a narrow column"},
     };
-    const std::string units[] = {"新楼层开放，欢迎入住云塔。", "iiiiiiiiil", "i.i,i'i l|i"};
+    // The narrowest letters as one word, and as words; a box that wraps
+    // its lines cuts a word longer than a line (another test), so the one
+    // word goes in the boxes of one line only.
+    const std::string word = "iiiiiiiiil";
+    const std::string units[] = {"新楼层开放，欢迎入住云塔。", word, "iiiiiiiil ", "i.i,i'i l|i"};
     for (const Box& box : boxes) {
         for (const std::string& unit : units) {
+            if (unit == word && box.lines != 1) continue;
             const Font font{"ArialMT", box.fontSize};
             const TextLayout::Options options =
                 TextLayout::Options::box(box.size, box.lines, TextAlignment::Left, box.lineBreak);
