@@ -141,7 +141,7 @@ class HostileInputTest : public AppTest, public ::testing::WithParamInterface<Ho
     void picture();
     // A data-file check naming many files; the largest answer.
     void answerWithManyNames();
-    // A notice board of pictures padded to the largest download.
+    // A notice board of pictures padded past what their pixels need.
     void noticeImages();
     // The looks on sale at the bound of an answer's values; a server copy of the save of 15 MB.
     void looks();
@@ -536,20 +536,21 @@ void HostileInputTest::answerWithManyNames() {
     endGame();
 }
 
-// A notice board whose first notice names 200 pictures, each a 1 x 1
-// picture padded to the largest download a notice picture may be (4 MiB),
-// and a second notice, the real server's, with a picture of its own; the
-// player opens the board, closes the first notice and opens the second. The padded pictures show
-// but are not kept (one line for the board): Documents "notice_image"
-// holds the real picture alone, within its budget, and it shows.
+// A notice board whose first notice names two pictures, each a 1 x 1
+// picture padded past what a file of its pixels can need, and a second
+// notice, the real server's, with a picture of its own; the player opens
+// the board, closes the first notice and opens the second. The padded
+// pictures show but are not kept (one line for the board): Documents
+// "notice_image" holds the real picture alone, and it shows.
 void HostileInputTest::noticeImages() {
     using platform::Value;
     auto element = [](int type, const std::string& content) {
         return Value(Value::Dictionary{{"type", type}, {"content", content}});
     };
-    auto padded =
-        std::make_shared<const std::string>(pngtest::storedRgbaPng(1, 1, NoticeView::kMaxPictureBytes));
-    ASSERT_EQ(padded->size(), NoticeView::kMaxPictureBytes);
+    constexpr std::size_t kPadded = 2;
+    const std::size_t paddedBytes = NoticeView::mostPictureFileBytes(1, 1) + 1;
+    auto padded = std::make_shared<const std::string>(pngtest::storedRgbaPng(1, 1, paddedBytes));
+    ASSERT_EQ(padded->size(), paddedBytes);
     server.server().setFallback([padded](const testserver::Request& request) {
         return request.path.rfind("/notice/padded", 0) == 0 ? testserver::Response::ok(*padded, "image/png")
                                                             : testserver::Response::error(404);
@@ -558,7 +559,7 @@ void HostileInputTest::noticeImages() {
     const std::string realBytes = shelltest::pngBytes(240, 160);
     server.server().serve("/notice/real.png", testserver::Response::ok(realBytes, "image/png"));
     Value content = Value::Array{};
-    for (std::size_t i = 0; i < NoticeView::kMaxElements; ++i)
+    for (std::size_t i = 0; i < kPadded; ++i)
         content.append(element(2, server.gameHost() + "/notice/padded" + std::to_string(i) + ".png"));
     server.setData("1048", Value::Dictionary{{"show", "1"}});
     server.setData("1060", Value::Dictionary{
@@ -585,19 +586,20 @@ void HostileInputTest::noticeImages() {
             return true;
         };
     };
-    ASSERT_TRUE(waitUntil(arrived(NoticeView::kMaxElements)));
+    ASSERT_TRUE(waitUntil(arrived(kPadded)));
     const std::filesystem::path folder = home.documents() / "notice_image";
     auto keptBytes = [&folder] {
         std::size_t bytes = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
+        std::error_code none;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, none))
             bytes += entry.file_size();
         return bytes;
     };
-    EXPECT_LE(keptBytes(), NoticeView::kKeptPicturesBudget);
+    EXPECT_EQ(keptBytes(), 0u) << "the padded pictures are kept";
     std::size_t shown = 0;
     for (const auto& [key, item] : board->noticImageCache())
         shown += item->state.load() == NoticeImageItem::kLoaded ? 1 : 0;
-    EXPECT_EQ(shown, NoticeView::kMaxElements) << "the padded pictures show";
+    EXPECT_EQ(shown, kPadded) << "the padded pictures show";
     EXPECT_EQ(
         std::count_if(log.errors.begin(), log.errors.end(),
                       [](const std::string& line) { return line.find("a notice picture not kept") == 0; }),
@@ -608,7 +610,7 @@ void HostileInputTest::noticeImages() {
     tapView(board->titleCell(0).get());
     tapView(board->titleCell(1).get());
     ASSERT_EQ(board->currentIndex(), 1);
-    ASSERT_TRUE(waitUntil(arrived(NoticeView::kMaxElements + 1)));
+    ASSERT_TRUE(waitUntil(arrived(kPadded + 1)));
     const auto& item = board->noticImageCache().at(QYGlobal::MD5(real));
     EXPECT_EQ(item->state.load(), NoticeImageItem::kLoaded) << "the real notice's picture does not show";
     EXPECT_EQ(readFile(folder / (QYGlobal::MD5(real) + ".png")), realBytes);
