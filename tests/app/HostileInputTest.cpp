@@ -136,7 +136,7 @@ class HostileInputTest : public AppTest, public ::testing::WithParamInterface<Ho
     // Local programs against the login's listener; a damaged file in the home.
     void listenerClients();
     void homeFile();
-    // A floor table's art at its bounds; the server's pictures at theirs.
+    // A floor table's art past its budget; the server's pictures at their bounds.
     void artSet();
     void picture();
     // A data-file check naming many files; the largest answer.
@@ -324,43 +324,42 @@ void HostileInputTest::page() {
     EXPECT_EQ(ui::WebView::pageQueue().pendingCount(), 0u);
 }
 
-// A floor table at its size bound, naming as many new kinds as fit, each
-// kind's picture at the largest file a floor's art may be (the art server's
-// body a 1024 x 512 picture, stored uncompressed, padded to the limit): the
-// art pass stores what the downloaded art's budget holds and refuses the
-// rest, with one line in all, without asking for it once the folder is
-// full; the refused kinds keep showing the bundle's picture, and the game ends.
+// A floor table naming new kinds of more art than the downloaded art's
+// budget holds (the game given one of 5 MiB), each kind's picture at the
+// largest file a floor's art may be (the art server's body a 1024 x 512
+// picture, stored uncompressed, padded to the limit): the art pass stores
+// what the budget holds and refuses the rest, with one line in all, without
+// asking for it once the folder is full; the refused kinds keep showing the
+// bundle's picture, and the game ends.
 void HostileInputTest::artSet() {
     static const std::string kTable = "sys_floor_zh-Hans";
     constexpr int kFirstKind = 6101;
+    constexpr std::size_t kBudget = 5u << 20;
+    const std::size_t artBytes = ImageCache::artLimit("Floors").maxFileBytes;
+    endGame(); // the one made with the game's own budget
+    artDownloadBudget = kBudget;
+    makeGame(host->runLoop());
     Des des(Des::keyFromText(platform::Settings().tableKey()));
     std::string table = des.decipherToText(readFile(std::filesystem::path(TOWER_BUNDLE_DIR) / kTable));
     const std::size_t shop = table.find("sysId=\"6001\"");
     const std::size_t start = table.rfind("<row", shop), end = table.find("/>", shop) + 2;
     const std::string row = table.substr(start, end - start);
-    launch(); // the bound is the bundle's table's
-    const std::size_t bound = XMLInfo::maxTableBytes(kTable);
     std::string rows;
     std::vector<std::string> names; // of the new kinds' art
-    for (int kind = kFirstKind;; ++kind) {
+    for (int kind = kFirstKind; names.size() * artBytes <= 2 * kBudget; ++kind) {
         if (table.find("sysId=\"" + std::to_string(kind) + "\"") != std::string::npos) continue; // the bundle's
         std::string added = row;
         added.replace(added.find("6001"), 4, std::to_string(kind));
-        if (table.size() + rows.size() + added.size() + 1 + 8 > bound) break;
         rows += added + "\n";
         names.push_back(std::to_string(kind) + "_f.png");
     }
     table.insert(table.rfind("</root>"), rows);
     const std::string enciphered = des.encipherZeroPadded(table);
-    ASSERT_LE(enciphered.size(), bound);
-    ASSERT_GT(names.size() * ImageCache::artLimit("Floors").maxFileBytes,
-              2 * ImageCache::kDownloadBudget);
 
     server.setData("1043", dataFileCheck(kTable, "2"));
     server.server().serve("/xml/" + kTable, testserver::Response::ok(enciphered));
-    auto art = std::make_shared<const std::string>(
-        pngtest::storedRgbaPng(1024, 512, ImageCache::artLimit("Floors").maxFileBytes));
-    ASSERT_EQ(art->size(), ImageCache::artLimit("Floors").maxFileBytes);
+    auto art = std::make_shared<const std::string>(pngtest::storedRgbaPng(1024, 512, artBytes));
+    ASSERT_EQ(art->size(), artBytes);
     ASSERT_TRUE(ui::Image::fromPngData(*art));
     const std::string artPath = "/res//normal/Floors/";
     server.server().setFallback([art, artPath](const testserver::Request& request) {
@@ -371,16 +370,15 @@ void HostileInputTest::artSet() {
     LogCapture log;
     startPastTheGuide();
     ResourceDownloader& pass = ResourceDownloader::getInstance();
-    // The pass runs for a while (the budget's worth of pictures): seen running, then ended.
-    ASSERT_TRUE(waitUntil([&] { return pass.isRunning(); }));
-    ASSERT_TRUE(waitUntil([&] { return !pass.isRunning(); }));
+    // The pass has stored art (it ran, however soon it was over), and has ended.
+    ASSERT_TRUE(waitUntil([&] { return ImageCache::downloadedBytes() > 0 && !pass.isRunning(); }));
     ASSERT_TRUE(XMLInfo::floors().count(std::stoi(names.back())));
     ASSERT_TRUE(settle());
     host->advance(2);
 
     // What the disk holds stays within the budget.
     const std::filesystem::path downloads = home.documents() / ImageCache::kDownloadFolder;
-    EXPECT_LE(ImageCache::downloadedBytes(), ImageCache::kDownloadBudget);
+    EXPECT_LE(ImageCache::downloadedBytes(), kBudget);
     // One line says the folder is full, at the first picture refused; the
     // rest of the pass is refused without a line each.
     std::size_t stored = 0, refused = 0, asked = 0;
@@ -398,7 +396,7 @@ void HostileInputTest::artSet() {
         1);
     for (const testserver::Request& request : server.server().requests())
         if (request.path.rfind(artPath, 0) == 0) ++asked;
-    EXPECT_EQ(stored, ImageCache::kDownloadBudget / art->size());
+    EXPECT_EQ(stored, kBudget / art->size());
     EXPECT_EQ(asked, stored) << "a full folder is not asked for";
     // The refused kinds are missing still: their floors show the bundle's picture.
     EXPECT_EQ(ResourceDownloader::missingFloorArt().size(), refused);
