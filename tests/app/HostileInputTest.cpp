@@ -150,7 +150,7 @@ class HostileInputTest : public AppTest, public ::testing::WithParamInterface<Ho
     void busyGameHost();
     // A login result in every answer.
     void loginInEveryAnswer();
-    // The server's texts at their longest: messages, a prompt, a notice board.
+    // The server's texts past what a box lays out: messages, a prompt, a notice board.
     void texts();
 
   protected:
@@ -838,22 +838,23 @@ void expectLaidOutWithinItsBounds(const ui::Label& label, const std::string& sta
     EXPECT_EQ(laidOut.substr(0, start.size()), start) << what;
 }
 
-// The game server's texts at their longest, each as the player meets it: a
-// reward's message of nearly the 16 MiB an answer may hold and an update
-// prompt of 15 MB at login, each in an alert; the 15 MB message of a
-// failed action (the notices asked for from the settings), in the
-// notification at the top; the notice board's 100 titles of 156 KB, and a
-// notice of 200 paragraphs of 78 KB fetched at its title's tap. Every label
-// lays out only what its bounds show, ending with the cut mark; the notice
-// shows the paragraphs its room for text holds; no text the game lays out
-// anywhere (its measures included) goes past the most any box lays out.
+// The game server's texts past what the game lays out, each as the player
+// meets it: a reward's message and an update prompt of three times the most
+// a box lays out (past the twice a label keeps) at login, each in an
+// alert; a failed action's message as long (the notices asked for from the
+// settings), in the notification at the top; the notice board's titles as
+// long, and a notice of 12 paragraphs, each past the most a box lays out,
+// fetched at its title's tap. Every label lays out only what its bounds
+// show, ending with the cut mark; the notice shows the paragraphs its room
+// for text holds; no text the game lays out anywhere (its measures
+// included) goes past the most any box lays out. (The texts at the largest
+// an answer may hold are the benchmark's.)
 void HostileInputTest::texts() {
     using platform::Value;
-    const std::size_t rest = 64 * 1024; // what the login's batch holds besides the reward
-    const std::string reward = longText(platform::HttpClient::kDefaultMaxBodyBytes - rest);
-    const std::string prompt = longText(15'000'000);
-    const std::string message = longText(15'000'000);
-    const std::string title = longText(156'000), paragraph = longText(78'000);
+    const std::size_t past = 3 * ui::TextLayout::kMaxBytes;
+    const std::string reward = longText(past), prompt = longText(past), message = longText(past);
+    const std::string title = longText(past), paragraph = longText(ui::TextLayout::kMaxBytes + 4096);
+    constexpr int kTitles = 6, kParagraphs = 12;
     const std::string start = longText(1).substr(0, 8); // "第0条："
     auto shoot = [this](const std::string& name) {
         if (const char* dir = std::getenv("TOWER_SCREENSHOT_DIR")) {
@@ -924,17 +925,17 @@ void HostileInputTest::texts() {
 
     // The notice board: its titles, then the second notice's paragraphs.
     Value notices = Value::Array{};
-    for (int i = 1; i <= 100; ++i)
+    for (int i = 1; i <= kTitles; ++i)
         notices.append(Value::Dictionary{{"id", std::to_string(i)}, {"title", title}});
     server.setData("1060", Value::Dictionary{{"list", notices}, {"new", Value::Array{}}});
     Value paragraphs = Value::Array{};
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < kParagraphs; ++i)
         paragraphs.append(Value::Dictionary{{"type", 1}, {"content", paragraph}});
     server.setData("1061", Value::Dictionary{{"id", "2"}, {"new", paragraphs}});
     tapNoticeButton();
     auto* board = panel<NoticeView>(NoticeView::kTag);
     ASSERT_NE(board, nullptr);
-    ASSERT_EQ(board->noticeList().count(), 100u);
+    ASSERT_EQ(board->noticeList().count(), static_cast<std::size_t>(kTitles));
     for (int index : {0, 1, 5}) {
         ui::TableViewCellPtr cell = board->titleCell(index);
         ASSERT_NE(cell, nullptr) << index;
@@ -945,7 +946,7 @@ void HostileInputTest::texts() {
     board->headerOnClick(1);
     ASSERT_TRUE(settle());
     ASSERT_EQ(board->currentIndex(), 1);
-    ASSERT_EQ(board->newList().count(), 200u);
+    ASSERT_EQ(board->newList().count(), static_cast<std::size_t>(kParagraphs));
     ui::TableViewCellPtr content = board->contentCell();
     ASSERT_NE(content, nullptr);
     // The paragraphs that the notice's room for text holds, each within its own.
@@ -959,7 +960,7 @@ void HostileInputTest::texts() {
         }
     }
     EXPECT_GT(shownParagraphs, 0u);
-    EXPECT_LT(shownParagraphs, 200u);
+    EXPECT_LT(shownParagraphs, static_cast<std::size_t>(kParagraphs));
     EXPECT_LE(textHeight, NoticeView::kMaxTextHeight + 20) << "the room and at most a line";
     host->advance(0.5);
     shoot("hostile-texts-notice");
