@@ -197,6 +197,7 @@ bool GameStart::launch(platform::RunLoop& loop, std::shared_ptr<ui::SoundEngine>
     art.documentsDir = paths_.documentsDir();
     art.artBase = settings_.artBase();
     art.caFile = settings_.caFile();
+    if (options_.artDownloadBudget > 0) art.downloadBudget = options_.artDownloadBudget;
     ImageCache::setSetup(std::move(art));
     // The game network keeps the achievements it could not report in Documents.
     gameNetwork_ = std::make_unique<ScriptedGameNetwork>(loop);

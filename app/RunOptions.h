@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 // How `tower` was asked to run (its command line).
@@ -22,5 +23,8 @@ struct RunOptions {
     // environment): the window times each turn of its loop and, at the end,
     // lists the turns of at least N ms and the longest (StepReport). 0: none.
     double stepReportMs = 0;
+    // What the art downloaded into the home may take on disk; 0: the game's
+    // own budget. Tests give a smaller one, so that crossing it costs little.
+    std::size_t artDownloadBudget = 0;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };

@@ -1,51 +1,150 @@
 #include "controller/PropertyList.h"
 
-#include <plist/plist.h>
-
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 using platform::Value;
 
 namespace {
 
-struct PlistFree {
-    void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
-};
-using PlistPtr = std::unique_ptr<void, PlistFree>;
+// The game's writer of an XML property list, in the form libplist writes:
+// the same declaration, one element a line indented by tabs, "<dict/>" and
+// "<array/>" when empty, a text up to its first zero byte with '&', '<' and
+// '>' as entities, and reals as "%.17g" (zero as "0.0", "nan",
+// "+infinity", "-infinity"). One pass into one text, escaped a run at a
+// time, so that a text costs its length whatever it holds.
+class XmlWriter {
+  public:
+    std::string document(const Value& value) {
+        if (!writable(value)) return {};
+        out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                "<plist version=\"1.0\">\n";
+        element(value, 0);
+        out_ += "</plist>\n";
+        return std::move(out_);
+    }
 
-// The node of a value; null for a null (or a value a property list cannot hold).
-plist_t toNode(const Value& value) {
-    switch (value.type()) {
-    case Value::Type::Bool:
-        return plist_new_bool(value.boolValue() ? 1 : 0);
-    case Value::Type::Integer:
-        // Integers are kept as 64-bit two's complement: -5 reads back as -5.
-        return plist_new_uint(static_cast<std::uint64_t>(value.longLongValue()));
-    case Value::Type::Double:
-        return plist_new_real(value.doubleValue());
-    case Value::Type::String:
-        return plist_new_string(value.stringValue().c_str());
-    case Value::Type::Array: {
-        plist_t array = plist_new_array();
-        for (const Value& item : value.array())
-            if (plist_t node = toNode(item)) plist_array_append_item(array, node);
-        return array;
+  private:
+    // Whether the value is written at all: a null (or a value a property list cannot hold) is not.
+    static bool writable(const Value& value) {
+        switch (value.type()) {
+        case Value::Type::Bool:
+        case Value::Type::Integer:
+        case Value::Type::Double:
+        case Value::Type::String:
+        case Value::Type::Array:
+        case Value::Type::Dictionary:
+            return true;
+        default:
+            return false;
+        }
     }
-    case Value::Type::Dictionary: {
-        plist_t dict = plist_new_dict();
-        for (const auto& [key, item] : value.dictionary())
-            if (plist_t node = toNode(item)) plist_dict_set_item(dict, key.c_str(), node);
-        return dict;
+
+    void indent(int depth) { out_.append(static_cast<std::size_t>(depth), '\t'); }
+
+    // The text as far as its first zero byte, '&', '<' and '>' as entities.
+    void escaped(const std::string& text) {
+        const std::string_view whole(text.c_str());
+        std::size_t at = 0;
+        for (std::size_t special; (special = whole.find_first_of("&<>", at)) != std::string_view::npos;
+             at = special + 1) {
+            out_.append(whole.substr(at, special - at));
+            out_ += whole[special] == '&' ? "&amp;" : whole[special] == '<' ? "&lt;" : "&gt;";
+        }
+        out_.append(whole.substr(at));
     }
-    default:
-        return nullptr;
+
+    void tagged(const char* tag, const std::string& text, int depth) {
+        indent(depth);
+        out_ += '<';
+        out_ += tag;
+        out_ += '>';
+        escaped(text);
+        out_ += "</";
+        out_ += tag;
+        out_ += ">\n";
     }
-}
+
+    static std::string real(double number) {
+        if (std::isnan(number)) return "nan";
+        if (std::isinf(number)) return number > 0 ? "+infinity" : "-infinity";
+        if (number == 0) return "0.0";
+        char text[64];
+        std::snprintf(text, sizeof text, "%.17g", number);
+        std::string written = text;
+        std::replace(written.begin(), written.end(), ',', '.'); // whatever the locale's decimal point
+        return written;
+    }
+
+    void element(const Value& value, int depth) {
+        switch (value.type()) {
+        case Value::Type::Bool:
+            indent(depth);
+            out_ += value.boolValue() ? "<true/>\n" : "<false/>\n";
+            break;
+        case Value::Type::Integer:
+            // As 64-bit two's complement: -5 reads back as -5.
+            tagged("integer", std::to_string(value.longLongValue()), depth);
+            break;
+        case Value::Type::Double:
+            tagged("real", real(value.doubleValue()), depth);
+            break;
+        case Value::Type::String:
+            tagged("string", value.stringValue(), depth);
+            break;
+        case Value::Type::Array:
+            container("array", depth, [&] {
+                for (const Value& item : value.array())
+                    if (writable(item)) element(item, depth + 1);
+            });
+            break;
+        case Value::Type::Dictionary:
+            container("dict", depth, [&] {
+                for (const auto& [key, item] : value.dictionary())
+                    if (writable(item)) {
+                        tagged("key", key, depth + 1);
+                        element(item, depth + 1);
+                    }
+            });
+            break;
+        default:
+            break;
+        }
+    }
+
+    // "<tag>", what `items` writes and "</tag>", each on its line; "<tag/>" when it writes nothing.
+    template <typename Items> void container(const char* tag, int depth, const Items& items) {
+        indent(depth);
+        const std::size_t open = out_.size();
+        out_ += '<';
+        out_ += tag;
+        out_ += ">\n";
+        const std::size_t empty = out_.size();
+        items();
+        if (out_.size() == empty) {
+            out_.resize(open);
+            out_ += '<';
+            out_ += tag;
+            out_ += "/>\n";
+            return;
+        }
+        indent(depth);
+        out_ += "</";
+        out_ += tag;
+        out_ += ">\n";
+    }
+
+    std::string out_;
+};
 
 bool isSpace(char ch) {
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
@@ -337,14 +436,7 @@ class XmlReader {
 namespace PropertyList {
 
 std::string toXml(const Value& value) {
-    PlistPtr root(toNode(value));
-    if (!root) return {};
-    char* xml = nullptr;
-    std::uint32_t length = 0;
-    plist_to_xml(static_cast<plist_t>(root.get()), &xml, &length);
-    std::string out = xml ? std::string(xml, length) : std::string();
-    plist_to_xml_free(xml);
-    return out;
+    return XmlWriter().document(value);
 }
 
 std::optional<Value> parse(std::string_view bytes) {

@@ -235,6 +235,14 @@ size_t appendBody(char* data, size_t size, size_t count, void* user) {
         transfer->tooLarge = true;
         return 0; // ends the transfer with a write error
     }
+    if (transfer->body.empty()) {
+        // The body takes the room its Content-Length says at once (within
+        // its bound), so a large one is not copied again and again as it grows.
+        curl_off_t length = -1;
+        if (curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+            length > 0)
+            transfer->body.reserve(std::min(static_cast<std::size_t>(length), transfer->maxBody));
+    }
     transfer->body.append(data, bytes);
     return bytes;
 }

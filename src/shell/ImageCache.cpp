@@ -221,10 +221,10 @@ ui::ImagePtr fetchArt(const std::string& name, const std::string& pre) {
     double scale = screenScale(current);
     const fs::path file = downloadDir(current) / ImageCache::downloadFileName(name, scale);
     const ImageCache::Room room{
-        pre, downloadDir(current), ImageCache::kDownloadBudget,
+        pre, downloadDir(current), current.downloadBudget,
         "art download of " + name + " refused, and the " + pre +
             " art after it while there is no room: the downloaded art would pass its " +
-            std::to_string(ImageCache::kDownloadBudget >> 20) +
+            std::to_string(current.downloadBudget >> 20) +
             " MiB on disk; the bundle's pictures show in their place"};
     const ImageCache::ArtLimit limit = ImageCache::artLimit(pre);
     // Asked for only while the folder has room for the largest picture of its kind.

@@ -31,6 +31,7 @@ class ImageCache {
         std::function<double()> scale;      // none: QYGlobal::scale()
         Fetch fetch;                        // none: httpGet
         std::string caFile;                 // for httpGet: the settings' caFile ("" the system's store)
+        std::size_t downloadBudget = kDownloadBudget; // what the downloaded art may take on disk
     };
 
     static constexpr const char* kDownloadFolder = "download_images";
@@ -39,6 +40,7 @@ class ImageCache {
     // sizes the game draws on a screen of scale 2 (596 × 243 and 100 × 140
     // pixels), at four bytes a pixel, is about 33 MB; this is twice that.
     // Past it, art is refused and the bundle's picture shows in its place.
+    // (The setup may give a smaller budget: tests cross it at little cost.)
     static constexpr std::size_t kDownloadBudget = 64u << 20;
     // The decoded pixels kept of pictures nothing but the caches holds.
     static constexpr std::size_t kKeptBytes = 8u << 20;
@@ -92,7 +94,7 @@ class ImageCache {
     // picture, decoded once, in the caches (the bitmap one when `cgImage`).
     // None when the name is unsafe as a file name, or nothing came back, or
     // not a picture, or one larger than the folder's art may be (one error
-    // line), or the downloaded art would pass kDownloadBudget (a full folder
+    // line), or the downloaded art would pass its budget (a full folder
     // is not even asked for; one error line for the first of the folder's
     // art refused, none for those after it until its art finds room again).
     // Never call it on the main thread.

@@ -280,8 +280,13 @@ class AppTest : public ::testing::Test {
         options.settings = settingsFile().string();
         options.screenHeight = height();
         options.scale = scale();
+        options.artDownloadBudget = artDownloadBudget;
         return options;
     }
+
+    // The downloaded art's budget the game is made with (0: its own); a
+    // smaller one makes crossing it cheap.
+    std::size_t artDownloadBudget = 0;
 
     // The program's start over that run loop, prepared but not launched.
     void makeGame(platform::RunLoop& loop) {

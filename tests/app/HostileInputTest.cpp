@@ -150,12 +150,12 @@ class HostileInputTest : public AppTest, public ::testing::WithParamInterface<Ho
     // Local programs against the login's listener; a damaged file in the home.
     void listenerClients();
     void homeFile();
-    // A floor table's art at its bounds; the server's pictures at theirs.
+    // A floor table's art past its budget; the server's pictures at their bounds.
     void artSet();
     void picture();
     // A data-file check naming many files; the largest answer.
     void answerWithManyNames();
-    // A notice board of pictures padded to the largest download.
+    // A notice board of pictures padded past what their pixels need.
     void noticeImages();
     // The looks on sale at the bound of an answer's values; a server copy of the save of 15 MB.
     void looks();
@@ -168,7 +168,7 @@ class HostileInputTest : public AppTest, public ::testing::WithParamInterface<Ho
     // own; or in a result of its own accord, in every answer.
     void loginLostInEveryAnswer();
     void loginLostInAResultUnasked();
-    // The server's texts at their longest: messages, a prompt, a notice board.
+    // The server's texts past what a box lays out: messages, a prompt, a notice board.
     void texts();
     // An update address of 10 MB; a notice's id of 15 MB after the first.
     void updateAddress();
@@ -354,43 +354,42 @@ void HostileInputTest::page() {
     EXPECT_EQ(ui::WebView::pageQueue().pendingCount(), 0u);
 }
 
-// A floor table at its size bound, naming as many new kinds as fit, each
-// kind's picture at the largest file a floor's art may be (the art server's
-// body a 1024 x 512 picture, stored uncompressed, padded to the limit): the
-// art pass stores what the downloaded art's budget holds and refuses the
-// rest, with one line in all, without asking for it once the folder is
-// full; the refused kinds keep showing the bundle's picture, and the game ends.
+// A floor table naming new kinds of more art than the downloaded art's
+// budget holds (the game given one of 5 MiB), each kind's picture at the
+// largest file a floor's art may be (the art server's body a 1024 x 512
+// picture, stored uncompressed, padded to the limit): the art pass stores
+// what the budget holds and refuses the rest, with one line in all, without
+// asking for it once the folder is full; the refused kinds keep showing the
+// bundle's picture, and the game ends.
 void HostileInputTest::artSet() {
     static const std::string kTable = "sys_floor_zh-Hans";
     constexpr int kFirstKind = 6101;
+    constexpr std::size_t kBudget = 5u << 20;
+    const std::size_t artBytes = ImageCache::artLimit("Floors").maxFileBytes;
+    endGame(); // the one made with the game's own budget
+    artDownloadBudget = kBudget;
+    makeGame(host->runLoop());
     Des des(Des::keyFromText(platform::Settings().tableKey()));
     std::string table = des.decipherToText(readFile(std::filesystem::path(TOWER_BUNDLE_DIR) / kTable));
     const std::size_t shop = table.find("sysId=\"6001\"");
     const std::size_t start = table.rfind("<row", shop), end = table.find("/>", shop) + 2;
     const std::string row = table.substr(start, end - start);
-    launch(); // the bound is the bundle's table's
-    const std::size_t bound = XMLInfo::maxTableBytes(kTable);
     std::string rows;
     std::vector<std::string> names; // of the new kinds' art
-    for (int kind = kFirstKind;; ++kind) {
-        if (table.find("sysId=\"" + std::to_string(kind) + "\"") != std::string::npos)
-            continue; // the bundle's
+    for (int kind = kFirstKind; names.size() * artBytes <= 2 * kBudget; ++kind) {
+        if (table.find("sysId=\"" + std::to_string(kind) + "\"") != std::string::npos) continue; // the bundle's
         std::string added = row;
         added.replace(added.find("6001"), 4, std::to_string(kind));
-        if (table.size() + rows.size() + added.size() + 1 + 8 > bound) break;
         rows += added + "\n";
         names.push_back(std::to_string(kind) + "_f.png");
     }
     table.insert(table.rfind("</root>"), rows);
     const std::string enciphered = des.encipherZeroPadded(table);
-    ASSERT_LE(enciphered.size(), bound);
-    ASSERT_GT(names.size() * ImageCache::artLimit("Floors").maxFileBytes, 2 * ImageCache::kDownloadBudget);
 
     server.setData("1043", dataFileCheck(kTable, "2"));
     server.server().serve("/xml/" + kTable, testserver::Response::ok(enciphered));
-    auto art = std::make_shared<const std::string>(
-        pngtest::storedRgbaPng(1024, 512, ImageCache::artLimit("Floors").maxFileBytes));
-    ASSERT_EQ(art->size(), ImageCache::artLimit("Floors").maxFileBytes);
+    auto art = std::make_shared<const std::string>(pngtest::storedRgbaPng(1024, 512, artBytes));
+    ASSERT_EQ(art->size(), artBytes);
     ASSERT_TRUE(ui::Image::fromPngData(*art));
     const std::string artPath = "/res//normal/Floors/";
     server.server().setFallback([art, artPath](const testserver::Request& request) {
@@ -401,16 +400,15 @@ void HostileInputTest::artSet() {
     LogCapture log;
     startPastTheGuide();
     ResourceDownloader& pass = ResourceDownloader::getInstance();
-    // The pass runs for a while (the budget's worth of pictures): seen running, then ended.
-    ASSERT_TRUE(waitUntil([&] { return pass.isRunning(); }));
-    ASSERT_TRUE(waitUntil([&] { return !pass.isRunning(); }));
+    // The pass has stored art (it ran, however soon it was over), and has ended.
+    ASSERT_TRUE(waitUntil([&] { return ImageCache::downloadedBytes() > 0 && !pass.isRunning(); }));
     ASSERT_TRUE(XMLInfo::floors().count(std::stoi(names.back())));
     ASSERT_TRUE(settle());
     host->advance(2);
 
     // What the disk holds stays within the budget.
     const std::filesystem::path downloads = home.documents() / ImageCache::kDownloadFolder;
-    EXPECT_LE(ImageCache::downloadedBytes(), ImageCache::kDownloadBudget);
+    EXPECT_LE(ImageCache::downloadedBytes(), kBudget);
     // One line says the folder is full, at the first picture refused; the
     // rest of the pass is refused without a line each.
     std::size_t stored = 0, refused = 0, asked = 0;
@@ -428,7 +426,7 @@ void HostileInputTest::artSet() {
         1);
     for (const testserver::Request& request : server.server().requests())
         if (request.path.rfind(artPath, 0) == 0) ++asked;
-    EXPECT_EQ(stored, ImageCache::kDownloadBudget / art->size());
+    EXPECT_EQ(stored, kBudget / art->size());
     EXPECT_EQ(asked, stored) << "a full folder is not asked for";
     // The refused kinds are missing still: their floors show the bundle's picture.
     EXPECT_EQ(ResourceDownloader::missingFloorArt().size(), refused);
@@ -566,20 +564,21 @@ void HostileInputTest::answerWithManyNames() {
     endGame();
 }
 
-// A notice board whose first notice names 200 pictures, each a 1 x 1
-// picture padded to the largest download a notice picture may be (4 MiB),
-// and a second notice, the real server's, with a picture of its own; the
-// player opens the board, closes the first notice and opens the second. The padded pictures show
-// but are not kept (one line for the board): Documents "notice_image"
-// holds the real picture alone, within its budget, and it shows.
+// A notice board whose first notice names two pictures, each a 1 x 1
+// picture padded past what a file of its pixels can need, and a second
+// notice, the real server's, with a picture of its own; the player opens
+// the board, closes the first notice and opens the second. The padded
+// pictures show but are not kept (one line for the board): Documents
+// "notice_image" holds the real picture alone, and it shows.
 void HostileInputTest::noticeImages() {
     using platform::Value;
     auto element = [](int type, const std::string& content) {
         return Value(Value::Dictionary{{"type", type}, {"content", content}});
     };
-    auto padded =
-        std::make_shared<const std::string>(pngtest::storedRgbaPng(1, 1, NoticeView::kMaxPictureBytes));
-    ASSERT_EQ(padded->size(), NoticeView::kMaxPictureBytes);
+    constexpr std::size_t kPadded = 2;
+    const std::size_t paddedBytes = NoticeView::mostPictureFileBytes(1, 1) + 1;
+    auto padded = std::make_shared<const std::string>(pngtest::storedRgbaPng(1, 1, paddedBytes));
+    ASSERT_EQ(padded->size(), paddedBytes);
     server.server().setFallback([padded](const testserver::Request& request) {
         return request.path.rfind("/notice/padded", 0) == 0 ? testserver::Response::ok(*padded, "image/png")
                                                             : testserver::Response::error(404);
@@ -588,7 +587,7 @@ void HostileInputTest::noticeImages() {
     const std::string realBytes = shelltest::pngBytes(240, 160);
     server.server().serve("/notice/real.png", testserver::Response::ok(realBytes, "image/png"));
     Value content = Value::Array{};
-    for (std::size_t i = 0; i < NoticeView::kMaxElements; ++i)
+    for (std::size_t i = 0; i < kPadded; ++i)
         content.append(element(2, server.gameHost() + "/notice/padded" + std::to_string(i) + ".png"));
     server.setData("1048", Value::Dictionary{{"show", "1"}});
     server.setData("1060", Value::Dictionary{
@@ -615,19 +614,20 @@ void HostileInputTest::noticeImages() {
             return true;
         };
     };
-    ASSERT_TRUE(waitUntil(arrived(NoticeView::kMaxElements)));
+    ASSERT_TRUE(waitUntil(arrived(kPadded)));
     const std::filesystem::path folder = home.documents() / "notice_image";
     auto keptBytes = [&folder] {
         std::size_t bytes = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
+        std::error_code none;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, none))
             bytes += entry.file_size();
         return bytes;
     };
-    EXPECT_LE(keptBytes(), NoticeView::kKeptPicturesBudget);
+    EXPECT_EQ(keptBytes(), 0u) << "the padded pictures are kept";
     std::size_t shown = 0;
     for (const auto& [key, item] : board->noticImageCache())
         shown += item->state.load() == NoticeImageItem::kLoaded ? 1 : 0;
-    EXPECT_EQ(shown, NoticeView::kMaxElements) << "the padded pictures show";
+    EXPECT_EQ(shown, kPadded) << "the padded pictures show";
     EXPECT_EQ(
         std::count_if(log.errors.begin(), log.errors.end(),
                       [](const std::string& line) { return line.find("a notice picture not kept") == 0; }),
@@ -638,7 +638,7 @@ void HostileInputTest::noticeImages() {
     tapView(board->titleCell(0).get());
     tapView(board->titleCell(1).get());
     ASSERT_EQ(board->currentIndex(), 1);
-    ASSERT_TRUE(waitUntil(arrived(NoticeView::kMaxElements + 1)));
+    ASSERT_TRUE(waitUntil(arrived(kPadded + 1)));
     const auto& item = board->noticImageCache().at(QYGlobal::MD5(real));
     EXPECT_EQ(item->state.load(), NoticeImageItem::kLoaded) << "the real notice's picture does not show";
     EXPECT_EQ(readFile(folder / (QYGlobal::MD5(real) + ".png")), realBytes);
@@ -898,23 +898,23 @@ void expectLaidOutWithinItsBounds(const ui::Label& label, const std::string& sta
     EXPECT_EQ(laidOut.substr(0, start.size()), start) << what;
 }
 
-// The game server's texts at their longest, each as the player meets it: a
-// reward's message of nearly the 16 MiB an answer may hold and an update
-// prompt of 15 MB at login, each in an alert; the 15 MB message of a
-// failed action (the notices asked for from the settings), in the
-// notification at the top; the notice board's 100 titles of 156 KB, and a
-// notice of 200 paragraphs of 78 KB fetched at its title's tap. Every label
-// lays out only what its bounds show, ending with the cut mark; the notice
-// shows the paragraphs its room for text holds, then a line saying the rest
-// is left out; no text the game lays out
-// anywhere (its measures included) goes past the most any box lays out.
+// The game server's texts past what the game lays out, each as the player
+// meets it: a reward's message and an update prompt of three times the most
+// a box lays out (past the twice a label keeps) at login, each in an
+// alert; a failed action's message as long (the notices asked for from the
+// settings), in the notification at the top; the notice board's titles as
+// long, and a notice of 12 paragraphs, each past the most a box lays out,
+// fetched at its title's tap. Every label lays out only what its bounds
+// show, ending with the cut mark; the notice shows the paragraphs its room
+// for text holds, then a line saying the rest is left out; no text the game
+// lays out anywhere (its measures included) goes past the most any box lays
+// out. (The texts at the largest an answer may hold are the benchmark's.)
 void HostileInputTest::texts() {
     using platform::Value;
-    const std::size_t rest = 64 * 1024; // what the login's batch holds besides the reward
-    const std::string reward = longText(platform::HttpClient::kDefaultMaxBodyBytes - rest);
-    const std::string prompt = longText(15'000'000);
-    const std::string message = longText(15'000'000);
-    const std::string title = longText(156'000), paragraph = longText(78'000);
+    const std::size_t past = 3 * ui::TextLayout::kMaxBytes;
+    const std::string reward = longText(past), prompt = longText(past), message = longText(past);
+    const std::string title = longText(past), paragraph = longText(ui::TextLayout::kMaxBytes + 4096);
+    constexpr int kTitles = 6, kParagraphs = 12;
     const std::string start = longText(1).substr(0, 8); // "第0条："
     auto shoot = [this](const std::string& name) {
         if (const char* dir = std::getenv("TOWER_SCREENSHOT_DIR")) {
@@ -985,17 +985,17 @@ void HostileInputTest::texts() {
 
     // The notice board: its titles, then the second notice's paragraphs.
     Value notices = Value::Array{};
-    for (int i = 1; i <= 100; ++i)
+    for (int i = 1; i <= kTitles; ++i)
         notices.append(Value::Dictionary{{"id", std::to_string(i)}, {"title", title}});
     server.setData("1060", Value::Dictionary{{"list", notices}, {"new", Value::Array{}}});
     Value paragraphs = Value::Array{};
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < kParagraphs; ++i)
         paragraphs.append(Value::Dictionary{{"type", 1}, {"content", paragraph}});
     server.setData("1061", Value::Dictionary{{"id", "2"}, {"new", paragraphs}});
     tapNoticeButton();
     auto* board = panel<NoticeView>(NoticeView::kTag);
     ASSERT_NE(board, nullptr);
-    ASSERT_EQ(board->noticeList().count(), 100u);
+    ASSERT_EQ(board->noticeList().count(), static_cast<std::size_t>(kTitles));
     for (int index : {0, 1, 5}) {
         ui::TableViewCellPtr cell = board->titleCell(index);
         ASSERT_NE(cell, nullptr) << index;
@@ -1006,7 +1006,7 @@ void HostileInputTest::texts() {
     board->headerOnClick(1);
     ASSERT_TRUE(settle());
     ASSERT_EQ(board->currentIndex(), 1);
-    ASSERT_LT(board->newList().count(), 200u) << "the paragraphs past the notice's room are left out";
+    ASSERT_LE(board->newList().count(), static_cast<std::size_t>(kParagraphs) + 1);
     ui::TableViewCellPtr content = board->contentCell();
     ASSERT_NE(content, nullptr);
     // The paragraphs that the notice's room for text holds, each within its
@@ -1016,7 +1016,7 @@ void HostileInputTest::texts() {
     for (const ui::ViewPtr& view : content->contentView()->subviews())
         if (const auto* label = dynamic_cast<const ui::Label*>(view.get())) labels.push_back(label);
     ASSERT_GE(labels.size(), 3u);
-    EXPECT_LT(labels.size(), 200u);
+    EXPECT_LT(labels.size(), static_cast<std::size_t>(kParagraphs)) << "the paragraphs past the notice's room are left out";
     EXPECT_EQ(labels.back()->text(), NoticeView::kCutLine);
     labels.pop_back();
     std::size_t laidOut = 0;

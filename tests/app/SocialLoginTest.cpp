@@ -337,10 +337,11 @@ TEST_F(SocialLoginTest, AClientHoldingTheLoginsListenerNeverHoldsUpTheGame) {
     }
 }
 
-// A flood of idle connections to the login's listener costs the game a few
-// descriptors: all but a handful are closed at once, and the browser's
-// return that comes after them is answered and logs the player in.
-TEST_F(SocialLoginTest, TwoHundredIdleConnectionsLeaveTheLoginWorking) {
+// A flood of idle connections to the login's listener, eight times the
+// places it has, costs the game a few descriptors: all but a handful are
+// closed as soon as their grace is over, and the browser's return that
+// comes after them is answered and logs the player in.
+TEST_F(SocialLoginTest, AFloodOfIdleConnectionsLeavesTheLoginWorking) {
     serveAuthorization(server.server(), "sina", Return::Never);
     tapRecruitmentRow(SocialBinding::kSina);
     ASSERT_TRUE(waitUntil([&] { return !browser_->pages.empty(); }));
@@ -356,7 +357,7 @@ TEST_F(SocialLoginTest, TwoHundredIdleConnectionsLeaveTheLoginWorking) {
                 ::close(fd);
         }
     } closer{idle};
-    for (int i = 0; i < 200; ++i) {
+    for (std::size_t i = 0; i < 8 * LoopbackListener::kMaxConnections; ++i) {
         int fd = connectTo(port);
         ASSERT_GE(fd, 0) << i;
         idle.push_back(fd);

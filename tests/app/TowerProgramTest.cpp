@@ -593,7 +593,9 @@ TEST_F(TowerProgramTest, SigtermEndsTheGameAtOnceWhileItsReportWaitsForAHostThat
         const char* what;
         std::string args, environment;
     };
-    std::vector<Case> cases = {{"headless", playing(), sanitizer}};
+    // Headless at scale 1: the end's screenshot, which has nothing to do
+    // with the connect, costs a quarter of the pixels.
+    std::vector<Case> cases = {{"headless", playing() + " --scale 1", sanitizer}};
     if (display.ok())
         cases.push_back({"window", "--home " + home.path().string(),
                          sanitizer + " SDL_AUDIODRIVER=dummy WAYLAND_DISPLAY= DISPLAY=" + display.name()});

@@ -2,10 +2,58 @@
 
 #include <gtest/gtest.h>
 
+#include <plist/plist.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 
 using platform::Value;
+
+namespace {
+
+// libplist's node of a value, as earlier versions of the game wrote it; null for a null.
+plist_t libplistNode(const Value& value) {
+    switch (value.type()) {
+    case Value::Type::Bool:
+        return plist_new_bool(value.boolValue() ? 1 : 0);
+    case Value::Type::Integer:
+        return plist_new_uint(static_cast<std::uint64_t>(value.longLongValue()));
+    case Value::Type::Double:
+        return plist_new_real(value.doubleValue());
+    case Value::Type::String:
+        return plist_new_string(value.stringValue().c_str());
+    case Value::Type::Array: {
+        plist_t array = plist_new_array();
+        for (const Value& item : value.array())
+            if (plist_t node = libplistNode(item)) plist_array_append_item(array, node);
+        return array;
+    }
+    case Value::Type::Dictionary: {
+        plist_t dict = plist_new_dict();
+        for (const auto& [key, item] : value.dictionary())
+            if (plist_t node = libplistNode(item)) plist_dict_set_item(dict, key.c_str(), node);
+        return dict;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+std::string libplistXml(const Value& value) {
+    std::unique_ptr<void, void (*)(plist_t)> root(libplistNode(value), plist_free);
+    char* xml = nullptr;
+    std::uint32_t length = 0;
+    plist_to_xml(root.get(), &xml, &length);
+    std::string out = xml ? std::string(xml, length) : std::string();
+    plist_to_xml_free(xml);
+    return out;
+}
+
+} // namespace
 
 TEST(PropertyListTest, NestingIsReadAsDeepAsAJsonAnswerMayBe) {
     // Arrays and dictionaries in turn, `levels` deep, written by the game.
@@ -112,4 +160,33 @@ TEST(PropertyListTest, ReadsTheFormsAPropertyListMayTake) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(PropertyList::parse(c.xml), c.read);
     }
+}
+
+// The game writes a value as libplist writes it (the form lists kept by
+// earlier versions have), whatever its texts hold, and reads it back.
+TEST(PropertyListTest, WritesWhatLibplistWrites) {
+    auto json = [](const char* text) { return *Value::fromJson(text); };
+    Value specials = Value::Array{};
+    for (double number : {0.0, -0.0, 0.1, 3.0, -2.5, 1e16, 1e17, 1e-7, 1e300, std::nan(""), HUGE_VAL, -HUGE_VAL})
+        specials.append(number);
+    for (std::int64_t number : {std::int64_t{0}, std::int64_t{-5}, std::numeric_limits<std::int64_t>::min(),
+                                std::numeric_limits<std::int64_t>::max()})
+        specials.append(number);
+    Value texts = Value::Dictionary{{"<&>", "a&b<c>d\"'e"}, {"", ""}, {"cut", std::string("before\0after", 12)}};
+    texts.set("controls", "\x01\t\r\n ]]> \xff\xfe");
+    const Value cases[] = {
+        json(R"({"list": [{"citizenId": "1", "coins": 300, "gems": 0, "ok": true, "no": false}]})"),
+        json(R"([[], {}, [null], {"a": null}, [[{}]], "塔主"])"),
+        specials,
+        texts,
+        Value("on its own"),
+        Value(7),
+    };
+    for (const Value& value : cases) {
+        SCOPED_TRACE(value.toJson());
+        const std::string written = PropertyList::toXml(value);
+        EXPECT_EQ(written, libplistXml(value));
+        EXPECT_TRUE(PropertyList::parse(written)) << written;
+    }
+    EXPECT_EQ(PropertyList::toXml(Value()), "");
 }

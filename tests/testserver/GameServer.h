@@ -75,6 +75,10 @@ class GameServer {
     static constexpr const char* kLogin = "1034";
 
     explicit GameServer(TestServer::Scheme scheme = TestServer::Scheme::Http);
+    // Stops the server first: its answering threads use what this holds.
+    ~GameServer() { server_.stop(); }
+    GameServer(const GameServer&) = delete;
+    GameServer& operator=(const GameServer&) = delete;
 
     // On a free port, or that one (the server back where it was).
     bool start(int port = 0) { return server_.start(port); }
