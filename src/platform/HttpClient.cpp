@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -45,6 +46,9 @@ struct HttpClient::Transfer {
 };
 
 namespace {
+
+// HttpClient::answersReadAfterAStop().
+std::atomic<std::size_t> readAfterAStop{0};
 
 // The blocking fetches under way, and whether fetches are stopped.
 struct BlockingFetches {
@@ -376,6 +380,7 @@ bool readJson(HttpClient::Result& result, const HttpClient::Request& request,
     bool gaveUp = false;
     const std::function<bool()> stop = [&] { return gaveUp = gaveUp || stopped(); };
     result.json = Value::fromJson(result.body, &result.jsonError, stop, config.maxJsonValues);
+    if (!gaveUp && stopped()) ++readAfterAStop;
     if (result.json && request.afterJson && !gaveUp) request.afterJson(*result.json, stop);
     return !gaveUp;
 }
@@ -586,6 +591,10 @@ HttpClient::Result HttpClient::fetch(const Request& request, const Config& confi
     };
     if (!readJson(result, request, config, stoppedFetches)) return cancelledResult(std::move(result));
     return result;
+}
+
+std::size_t HttpClient::answersReadAfterAStop() {
+    return readAfterAStop.load();
 }
 
 void HttpClient::stopFetches() {

@@ -154,6 +154,13 @@ class HttpClient {
     // servers do; until resumeFetches(), which a game's start calls. Any thread.
     static void stopFetches();
     static void resumeFetches();
+    // For tests: how many answers of this process had their text read as
+    // JSON to its end though the stop that reading asks about (cancelAll,
+    // the client's end, or stopFetches for fetch) had come by then. A
+    // reading under way gives up within a few thousand bytes and one not
+    // yet begun is not read, so this grows only when the stop comes within
+    // the last few thousand bytes of a text.
+    static std::size_t answersReadAfterAStop();
 
     // Initialises libcurl for the process. Call it once at start, before any
     // other thread runs; later calls do nothing. The client calls it too.
