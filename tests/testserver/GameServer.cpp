@@ -54,7 +54,11 @@ Response json(const Value& value) {
 } // namespace
 
 GameServer::GameServer(TestServer::Scheme scheme) : server_(scheme) {
-    server_.handle(kPath, [this](const Request& request) { return answer(request); });
+    server_.handle(kPath, [this](const Request& request) {
+        Response response = answer(request);
+        waitIfHeld();
+        return response;
+    });
 }
 
 GameRequest GameServer::decode(const Request& request) {
@@ -194,6 +198,32 @@ void GameServer::clearEveryAnswer() {
 void GameServer::loseEveryLogin(bool lost) {
     std::lock_guard lock(mutex_);
     loseEveryLogin_ = lost;
+}
+
+void GameServer::holdAnswers() {
+    std::lock_guard lock(mutex_);
+    holding_ = true;
+}
+
+std::size_t GameServer::heldCount() const {
+    std::lock_guard lock(mutex_);
+    return held_;
+}
+
+void GameServer::releaseAnswers() {
+    {
+        std::lock_guard lock(mutex_);
+        holding_ = false;
+    }
+    released_.notify_all();
+}
+
+void GameServer::waitIfHeld() {
+    std::unique_lock lock(mutex_);
+    if (!holding_) return;
+    ++held_;
+    released_.wait(lock, [this] { return !holding_; });
+    --held_;
 }
 
 std::string GameServer::token() const {

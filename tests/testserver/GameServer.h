@@ -5,6 +5,8 @@
 #include "platform/Value.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -76,13 +78,16 @@ class GameServer {
 
     explicit GameServer(TestServer::Scheme scheme = TestServer::Scheme::Http);
     // Stops the server first: its answering threads use what this holds.
-    ~GameServer() { server_.stop(); }
+    ~GameServer() { stop(); }
     GameServer(const GameServer&) = delete;
     GameServer& operator=(const GameServer&) = delete;
 
     // On a free port, or that one (the server back where it was).
     bool start(int port = 0) { return server_.start(port); }
-    void stop() { server_.stop(); }
+    void stop() {
+        releaseAnswers();
+        server_.stop();
+    }
     TestServer& server() { return server_; }
 
     // The settings' gameHost for this server: "http://127.0.0.1:<port>" (or https).
@@ -108,6 +113,13 @@ class GameServer {
     // From now on (`lost`) the server forgets each login at once: every
     // request but the login answers "status" "false" with error_code "-1".
     void loseEveryLogin(bool lost);
+    // From now on every answer, once made, waits until releaseAnswers() (or
+    // the server's stop), so that several go out together; heldCount() of
+    // them wait now.
+    void holdAnswers();
+    std::size_t heldCount() const;
+    // Lets every waiting answer go at once; later ones go as they are made.
+    void releaseAnswers();
 
     // The pair issued by the latest login ("" before the first).
     std::string token() const;
@@ -128,6 +140,8 @@ class GameServer {
 
   private:
     Response answer(const Request& request);
+    // Waits while answers are held.
+    void waitIfHeld();
 
     TestServer server_;
     mutable std::mutex mutex_;
@@ -142,6 +156,9 @@ class GameServer {
     };
     std::vector<Added> everyAnswer_;
     bool loseEveryLogin_ = false;
+    bool holding_ = false;
+    std::size_t held_ = 0;
+    std::condition_variable released_;
     std::string token_;
     std::string phpsessid_;
     int logins_ = 0;
