@@ -179,6 +179,8 @@ class HostileInputTest : public AppTest, public ::testing::WithParamInterface<Ho
     void updateAddressOpenedAgain();
     // Gifts in every answer.
     void giftsInEveryAnswer();
+    // Long answers still to be read at the game's end.
+    void answersAtTheEnd();
 
   protected:
     // A row that logs in sets `withBrowser` before the game starts: the
@@ -1186,6 +1188,31 @@ void HostileInputTest::giftsInEveryAnswer() {
     endGame();
 }
 
+// Three answers of the data-file check, each with a field of 4 MB that the
+// game does not read, held by the server and let go together; the game
+// ends as soon as the first has reached it. None of the others is read to
+// its end after the stop: the reading under way gives up, and an answer
+// fetched behind it is not read, so the end waits for no reading.
+void HostileInputTest::answersAtTheEnd() {
+    using platform::HttpClient;
+    using platform::Value;
+    constexpr std::size_t kAnswers = 3;
+    startPastTheGuide();
+    server.setData("1043", Value::Dictionary{{"list", Value::Dictionary{}},
+                                             {"note", std::string(4'000'000, 'x')}});
+    server.holdAnswers();
+    NetManager& net = NetManager::getInstance();
+    for (std::size_t i = 0; i < kAnswers; ++i)
+        net.downloadXMLs();
+    ASSERT_TRUE(waitUntil([this] { return server.heldCount() == kAnswers; }));
+    const std::size_t readBefore = HttpClient::answersReadAfterAStop();
+    server.releaseAnswers();
+    ASSERT_TRUE(waitUntil([&net] { return net.outstandingCount() < kAnswers; }));
+    ASSERT_GT(net.outstandingCount(), 0u) << "every answer was read before the end";
+    endGame();
+    EXPECT_EQ(HttpClient::answersReadAfterAStop(), readBefore) << "answers read after the end's stop";
+}
+
 const HostileInput kInputs[] = {
     {"Page", &HostileInputTest::page},
     {"ListenerClients", &HostileInputTest::listenerClients},
@@ -1206,6 +1233,7 @@ const HostileInput kInputs[] = {
     {"DataFiles", &HostileInputTest::dataFilesInEveryAnswer},
     {"OpenedAddresses", &HostileInputTest::updateAddressOpenedAgain},
     {"Gifts", &HostileInputTest::giftsInEveryAnswer},
+    {"End", &HostileInputTest::answersAtTheEnd},
 };
 
 TEST_P(HostileInputTest, TheGameKeepsItsBounds) {
