@@ -155,7 +155,9 @@ void NetManager::handleAnswer(int action, Value& data, Pending& pending) {
     case ActionGetServerSave:
     case ActionGetRestoreSave:
         if (!data["game_data"].stringValue().empty() || data["game_data"].isDictionary())
-            saveDataWithCheck(std::move(data), action == ActionGetServerSave);
+            // Moved, unless the request's item is still to get it.
+            saveDataWithCheck(pending.item && !pending.itemDone ? Value(data) : std::move(data),
+                              action == ActionGetServerSave);
         break;
     case ActionGetPurchasableCitizens: {
         const Value looks = pending.item && !pending.itemDone
