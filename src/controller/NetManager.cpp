@@ -71,6 +71,15 @@ std::string actionText(const std::vector<int>& actions) {
     return text;
 }
 
+// What the game takes of an answer, on the thread that read it: only the
+// fields it reads, each within its bound, its saves read, and the data
+// files past what the game loads let go (`tables`, taken on the main
+// thread as the request went out).
+void takeIn(Value& answer, const XmlData::TableBounds& tables, const std::function<bool()>& stopped = {}) {
+    AnswerFields::applyTo(answer, stopped);
+    if (!(stopped && stopped())) XmlData::refuseOversizedTables(answer, tables);
+}
+
 void hideWaiting() {
     GameConvert::getInstance().hideWaiting();
 }
@@ -355,15 +364,9 @@ void NetManager::startRequest(HttpClient::Request request, Pending pending) {
     std::uint64_t id = nextId_++;
     request.userData = Value(static_cast<std::int64_t>(id));
     request.parseJson = true; // on the client's thread: a long answer never holds up the game
-    // There too the answer is held to what the game takes of it: only the
-    // fields it reads, each within its bound, its saves read, and the data
-    // files past what the game loads let go (the bounds taken here, on the
-    // main thread, as the request goes out).
-    request.afterJson =
-        [tables = XmlData::getInstance().tableBounds()](Value& answer, const std::function<bool()>& stopped) {
-            AnswerFields::applyTo(answer, stopped);
-            if (!(stopped && stopped())) XmlData::refuseOversizedTables(answer, tables);
-        };
+    // There too the answer is held to what the game takes of it.
+    request.afterJson = [tables = XmlData::getInstance().tableBounds()](
+                            Value& answer, const std::function<bool()>& stopped) { takeIn(answer, tables, stopped); };
     pending_[id] = std::make_unique<Pending>(std::move(pending));
     std::weak_ptr<int> alive = alive_;
     http->send(std::move(request), [this, alive, id](HttpClient::Result result) {
@@ -712,16 +715,13 @@ void NetManager::answerForTests(std::vector<int> actions, const std::string& bod
     pending.block = std::move(block);
     std::string jsonError;
     std::optional<Value> answer = Value::fromJson(body, &jsonError);
-    if (answer) {
-        AnswerFields::applyTo(*answer);
-        XmlData::refuseOversizedTables(*answer, XmlData::getInstance().tableBounds());
-    }
+    if (answer) takeIn(*answer, XmlData::getInstance().tableBounds());
     requestFinished(pending, answer, jsonError);
 }
 
 void NetManager::answerForTests(std::vector<int> actions, std::optional<Value> answer) {
     Pending pending;
     pending.actions = std::move(actions);
-    if (answer) AnswerFields::applyTo(*answer);
+    if (answer) takeIn(*answer, XmlData::getInstance().tableBounds());
     requestFinished(pending, answer, answer ? "" : "no answer");
 }
