@@ -3,6 +3,7 @@
 #include "controller/ServerActions.h"
 
 #include "platform/Log.h"
+#include "platform/Utf8Text.h"
 
 #include <algorithm>
 #include <array>
@@ -301,10 +302,7 @@ Outcome refuseField(Context& context, std::string_view name, const std::string& 
 
 Outcome applyText(Context& context, std::string_view name, Value& value, std::size_t bound) {
     if (std::string* text = value.mutableString()) {
-        if (text->size() > bound) {
-            text->resize(cutPoint(*text, bound));
-            text->shrink_to_fit();
-        }
+        if (text->size() > bound) *text = platform::Utf8Text::cut(*text, bound);
         return Outcome::Keep;
     }
     return isList(value) ? refuseField(context, name, "is a list or a dictionary, not a text") : Outcome::Keep;
@@ -570,15 +568,6 @@ bool isFailed(const Value& element) {
 
 bool isRefused(const Value& element) {
     return element.isDictionary() && element.contains(kRefusedMark);
-}
-
-std::size_t cutPoint(std::string_view text, std::size_t bytes) {
-    if (text.size() <= bytes) return text.size();
-    std::size_t cut = bytes;
-    // Back over continuation bytes to the start of the character cut through.
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
-    return cut;
 }
 
 namespace {

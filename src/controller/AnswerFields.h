@@ -102,8 +102,6 @@ bool isFailed(const platform::Value& element);
 // Whether the element is a result the table refused (its line written).
 bool isRefused(const platform::Value& element);
 
-// The first `bytes` of a text or less, cut between two UTF-8 characters.
-std::size_t cutPoint(std::string_view text, std::size_t bytes);
 
 // The table as README.md shows it (markdown, a line per field).
 std::string renderMarkdown();

@@ -154,12 +154,15 @@ TEST(AnswerFieldsTest, AFailedResultKeepsItsOwnFieldsWithinTheirBounds) {
 }
 
 TEST(AnswerFieldsTest, ACutNeverSplitsACharacter) {
-    const std::string text = "a云b"; // 'a', three bytes, 'b'
-    EXPECT_EQ(AnswerFields::cutPoint(text, 1), 1u);
-    EXPECT_EQ(AnswerFields::cutPoint(text, 2), 1u);
-    EXPECT_EQ(AnswerFields::cutPoint(text, 3), 1u);
-    EXPECT_EQ(AnswerFields::cutPoint(text, 4), 4u);
-    EXPECT_EQ(AnswerFields::cutPoint(text, 10), text.size());
+    // A text shown (the balance) whose bound falls inside a three-byte character.
+    const std::string head(AnswerFields::kTextBytes - 1, 'a');
+    for (std::size_t past : {0u, 1u, 2u}) {
+        const std::string text = head + "云" + std::string(past, 'b');
+        const Value result = applied(ActionGetBalance, Value::Dictionary{{"money", text}});
+        EXPECT_EQ(result["data"]["money"], Value(head)) << past;
+    }
+    const std::string fits = head + "b";
+    EXPECT_EQ(applied(ActionGetBalance, Value::Dictionary{{"money", fits}})["data"]["money"], Value(fits));
 }
 
 // The README's table of fields is the code's, as renderMarkdown writes it,
