@@ -410,6 +410,9 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
     std::unordered_set<int> answered;
     std::size_t repeated = 0;
     bool refusedLogin = false;
+    // The block has the request's own result: the request's other results
+    // stay unread; what the server adds of its own accord still counts.
+    bool blockAnswered = false;
     std::vector<int> unasked;
     // One line for them all, whichever way the answer ends.
     auto noteUnasked = [&unasked, &pending] {
@@ -438,6 +441,7 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
         // or as one the server gives of its own accord.
         const bool asked =
             std::find(pending.actions.begin(), pending.actions.end(), action) != pending.actions.end();
+        if (asked && blockAnswered) continue;
         if (!asked && !isNeverSent(action)) {
             unasked.push_back(action);
             continue;
@@ -481,9 +485,9 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
         }
         if (firstData == nullptr) firstData = &data;
         if (pending.block) {
-            noteUnasked();
             if (action == ActionLogin && pending.isLogin() && !handleLogin(data)) {
                 // A login answer the game cannot take ends as a failed login.
+                noteUnasked();
                 std::exchange(pending.block, nullptr)(serverErrorAnswer(action));
                 failItem(pending, "server_error");
                 loginFailed(false);
@@ -492,7 +496,8 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
             loginHeld(pending);
             std::exchange(pending.block, nullptr)(data);
             callItem(pending, data);
-            return;
+            blockAnswered = true;
+            continue;
         }
         handleAnswer(action, data, pending);
     }
@@ -510,7 +515,7 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
         callItem(pending, *firstData);
     else
         callItem(pending, Value());
-    if (pending.isLogin() && token_.empty()) loginFailed(false);
+    if (pending.isLogin() && token_.empty() && !blockAnswered) loginFailed(false);
 }
 
 void NetManager::loginHeld(const Pending& pending) {

@@ -28,8 +28,9 @@
 // An answer holds the results of the actions its request named and, of the
 // server's own accord, results of actions the game never sends
 // (kActionsNeverSent): those go to their handlers, in their places, and the
-// block or item gets the first result of the request's own actions (the
-// later results of a request with a block are not looked at). A result the
+// block or item gets the first result of the request's own actions (a
+// request with a block does not look at its own later results; what the
+// server adds of its own accord after them still goes to its handler). A result the
 // request did not ask for that fails gets its action's own handling and
 // does not fail the request, unless it says the login is gone (-1).
 //
