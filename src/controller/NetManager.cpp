@@ -519,8 +519,10 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
 }
 
 void NetManager::loginHeld(const Pending& pending) {
-    // A request the server answered with the login's pair: the login holds.
-    if (!pending.isLogin()) loginPause_ = 0;
+    // A request the server answered with the login's pair: the login holds
+    // from now, unless it held already.
+    if (!pending.isLogin() && loginPause_ > 0 && !loginHeldSince_)
+        loginHeldSince_ = ControllerSetup::clock().monotonic();
 }
 
 void NetManager::unaskedFailed(const Value& element) {
@@ -536,10 +538,15 @@ void NetManager::serverError(Pending& pending, const Value& element) {
 
     if (errorCode == "-1") {
         // The login is no longer valid. The next login waits a pause that
-        // grows with each -1 until a login holds again: a server that says
-        // so to everything is not asked again and again.
+        // grows with each -1, until a login has held again for as long as
+        // the last pause: a server that says so to everything, or to every
+        // other request, is not asked again and again. Timed on the
+        // monotonic clock, so that a date set back holds no login.
+        const double now = ControllerSetup::clock().monotonic();
+        if (loginHeldSince_ && now - *loginHeldSince_ >= loginPause_) loginPause_ = 0;
+        loginHeldSince_.reset();
         loginPause_ = loginPause_ > 0 ? std::min(loginPause_ * 2, kLongestLoginPause) : kFirstLoginPause;
-        loginHeldUntil_ = ControllerSetup::clock().now() + loginPause_;
+        loginHeldUntil_ = now + loginPause_;
         endWithNetError(pending, "net_error");
         if (pending.isLogin()) {
             Log::error("game server: the login was refused");
@@ -596,7 +603,7 @@ void NetManager::login(Block block) {
     if (loginLoading_) return;
     // After a -1 the login waits out its pause, then goes on its own; the
     // requests meanwhile wait or fail as while logged out.
-    if (double wait = loginHeldUntil_ - ControllerSetup::clock().now(); wait > 0) {
+    if (double wait = loginHeldUntil_ - ControllerSetup::clock().monotonic(); wait > 0) {
         platform::RunLoop* loop = ControllerSetup::current().runLoop;
         if (loop != nullptr && !std::exchange(loginWaits_, true)) {
             std::weak_ptr<int> alive = alive_;
