@@ -393,7 +393,8 @@ Outcome applyTable(Context& context, std::string_view name, Value& content) {
     return refuseField(context, name, "is no table");
 }
 
-Outcome applyField(Context& context, const Field& field, Value& value, const Value& record) {
+// `contentType`: the record's "type" as it came, for a notice's element.
+Outcome applyField(Context& context, const Field& field, Value& value, int contentType) {
     switch (field.kind) {
     case Kind::Text:
         return applyText(context, field.name, value, field.bound);
@@ -417,8 +418,8 @@ Outcome applyField(Context& context, const Field& field, Value& value, const Val
         return refuseField(context, field.name, "is no number");
     case Kind::Content:
         // A picture's address, or a paragraph.
-        return record["type"].intValue() == 2 ? applyAddress(context, field.name, value, kAddressBytes)
-                                              : applyText(context, field.name, value, field.bound);
+        return contentType == 2 ? applyAddress(context, field.name, value, kAddressBytes)
+                                : applyText(context, field.name, value, field.bound);
     case Kind::Records:
         return applyRecords(context, field, value);
     case Kind::Dictionary:
@@ -449,6 +450,11 @@ bool applyFields(Context& context, std::span<const Field> fields, Value& record)
     Value::Dictionary kept;
     std::array<bool, 32> seen{};
     const std::size_t count = record.count();
+    // A notice's element is a picture or a paragraph by its type, read
+    // before its field moves into `kept` (a text "2" would read as none).
+    const bool hasContent =
+        std::any_of(fields.begin(), fields.end(), [](const Field& f) { return f.kind == Kind::Content; });
+    const int contentType = hasContent ? record["type"].intValue() : 0;
     for (std::size_t i = 0; i < count; ++i) {
         const std::string& name = record.dictionary()[i].first;
         auto field = std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return f.name == name; });
@@ -462,7 +468,7 @@ bool applyFields(Context& context, std::span<const Field> fields, Value& record)
         const auto index = static_cast<std::size_t>(field - fields.begin());
         if (index < seen.size() && std::exchange(seen[index], true)) continue;
         Value* value = record.find(name);
-        switch (applyField(context, *field, *value, record)) {
+        switch (applyField(context, *field, *value, contentType)) {
         case Outcome::Keep:
             kept.emplace_back(name, std::move(*value));
             break;

@@ -410,6 +410,9 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
     std::unordered_set<int> answered;
     std::size_t repeated = 0;
     bool refusedLogin = false;
+    // The block has the request's own result: the request's other results
+    // stay unread; what the server adds of its own accord still counts.
+    bool blockAnswered = false;
     std::vector<int> unasked;
     // One line for them all, whichever way the answer ends.
     auto noteUnasked = [&unasked, &pending] {
@@ -438,6 +441,7 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
         // or as one the server gives of its own accord.
         const bool asked =
             std::find(pending.actions.begin(), pending.actions.end(), action) != pending.actions.end();
+        if (asked && blockAnswered) continue;
         if (!asked && !isNeverSent(action)) {
             unasked.push_back(action);
             continue;
@@ -481,9 +485,9 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
         }
         if (firstData == nullptr) firstData = &data;
         if (pending.block) {
-            noteUnasked();
             if (action == ActionLogin && pending.isLogin() && !handleLogin(data)) {
                 // A login answer the game cannot take ends as a failed login.
+                noteUnasked();
                 std::exchange(pending.block, nullptr)(serverErrorAnswer(action));
                 failItem(pending, "server_error");
                 loginFailed(false);
@@ -492,7 +496,8 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
             loginHeld(pending);
             std::exchange(pending.block, nullptr)(data);
             callItem(pending, data);
-            return;
+            blockAnswered = true;
+            continue;
         }
         handleAnswer(action, data, pending);
     }
@@ -510,12 +515,14 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
         callItem(pending, *firstData);
     else
         callItem(pending, Value());
-    if (pending.isLogin() && token_.empty()) loginFailed(false);
+    if (pending.isLogin() && token_.empty() && !blockAnswered) loginFailed(false);
 }
 
 void NetManager::loginHeld(const Pending& pending) {
-    // A request the server answered with the login's pair: the login holds.
-    if (!pending.isLogin()) loginPause_ = 0;
+    // A request the server answered with the login's pair: the login holds
+    // from now, unless it held already.
+    if (!pending.isLogin() && loginPause_ > 0 && !loginHeldSince_)
+        loginHeldSince_ = ControllerSetup::clock().monotonic();
 }
 
 void NetManager::unaskedFailed(const Value& element) {
@@ -531,10 +538,15 @@ void NetManager::serverError(Pending& pending, const Value& element) {
 
     if (errorCode == "-1") {
         // The login is no longer valid. The next login waits a pause that
-        // grows with each -1 until a login holds again: a server that says
-        // so to everything is not asked again and again.
+        // grows with each -1, until a login has held again for as long as
+        // the last pause: a server that says so to everything, or to every
+        // other request, is not asked again and again. Timed on the
+        // monotonic clock, so that a date set back holds no login.
+        const double now = ControllerSetup::clock().monotonic();
+        if (loginHeldSince_ && now - *loginHeldSince_ >= loginPause_) loginPause_ = 0;
+        loginHeldSince_.reset();
         loginPause_ = loginPause_ > 0 ? std::min(loginPause_ * 2, kLongestLoginPause) : kFirstLoginPause;
-        loginHeldUntil_ = ControllerSetup::clock().now() + loginPause_;
+        loginHeldUntil_ = now + loginPause_;
         endWithNetError(pending, "net_error");
         if (pending.isLogin()) {
             Log::error("game server: the login was refused");
@@ -591,7 +603,7 @@ void NetManager::login(Block block) {
     if (loginLoading_) return;
     // After a -1 the login waits out its pause, then goes on its own; the
     // requests meanwhile wait or fail as while logged out.
-    if (double wait = loginHeldUntil_ - ControllerSetup::clock().now(); wait > 0) {
+    if (double wait = loginHeldUntil_ - ControllerSetup::clock().monotonic(); wait > 0) {
         platform::RunLoop* loop = ControllerSetup::current().runLoop;
         if (loop != nullptr && !std::exchange(loginWaits_, true)) {
             std::weak_ptr<int> alive = alive_;

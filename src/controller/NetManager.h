@@ -28,13 +28,15 @@
 // An answer holds the results of the actions its request named and, of the
 // server's own accord, results of actions the game never sends
 // (kActionsNeverSent): those go to their handlers, in their places, and the
-// block or item gets the first result of the request's own actions (the
-// later results of a request with a block are not looked at). A result the
+// block or item gets the first result of the request's own actions (a
+// request with a block does not look at its own later results; what the
+// server adds of its own accord after them still goes to its handler). A result the
 // request did not ask for that fails gets its action's own handling and
 // does not fail the request, unless it says the login is gone (-1).
 //
 // After a -1 the next login waits a pause, 1 s doubling to 64 s with each
-// -1 that follows, until an answer shows the login holds again.
+// -1 that follows, until answers have shown the login holding again (no -1)
+// for as long as the last pause. The pause runs on the monotonic clock.
 //
 // Every request with a block or an item ends in exactly one call of it: the
 // answer data, or an error ({"net_error"} / {"server_error", "data"} for a
@@ -264,7 +266,7 @@ class NetManager {
     // message and its action's own handling; the request goes on.
     void unaskedFailed(const platform::Value& element);
     // An answer to a request sent with the login's pair came without a -1:
-    // the next -1 starts the pause afresh.
+    // the login holds from then on (loginHeldSince_), until a -1.
     void loginHeld(const Pending& pending);
     // The request ends with net_error, without tip (dropped, cancelled, failed login).
     void endWithNetError(Pending& pending, const std::string& domain);
@@ -333,9 +335,12 @@ class NetManager {
     std::vector<std::function<void()>> awaitingCheck_;
     std::shared_ptr<CheckWaker> checkWaker_;
     // The pause before a login that follows a -1 (none until one came), and
-    // when it ends; a login asked for meanwhile waits on the run loop.
+    // when it ends; a login asked for meanwhile waits on the run loop. Since
+    // when the login held after it: the next -1 starts from the first pause
+    // once it held for the last pause's length. Monotonic seconds.
     double loginPause_ = 0;
     double loginHeldUntil_ = 0;
+    std::optional<double> loginHeldSince_;
     bool loginWaits_ = false;
 
     platform::Value info1026_;

@@ -26,6 +26,11 @@ std::string chinese(std::size_t bytes) {
     return text;
 }
 
+// A notice's picture as the server sends it: a signed address on its image host.
+const std::string kNoticePicture =
+    "https://img.brask-game.example.com/notice/20240501/banner_640x300.png?expires=1714550400&sign=" +
+    std::string(64, 'f');
+
 // The one result of an answer given as its action's data, after the table.
 Value applied(int action, Value data, Value element = Value::Dictionary{}) {
     element.set("action", action);
@@ -78,6 +83,26 @@ TEST(AnswerFieldsTest, EachKindOfFieldIsHeldToItsBound) {
              const Value& list = result["data"]["list"];
              ASSERT_EQ(list.count(), 2u);
              EXPECT_EQ(list.at(1)["id"], Value("3"));
+         }},
+        {"a notice's picture is an address, its type a number or a text", ActionGetNoticeDetail,
+         [] {
+             const std::string pastBound = "https://x/" + std::string(AnswerFields::kAddressBytes - 9, 'p');
+             Value elements = Value::Array{};
+             for (const Value& type : {Value("2"), Value(2)}) {
+                 elements.append(Value::Dictionary{{"type", type}, {"content", kNoticePicture}});
+                 elements.append(Value::Dictionary{{"type", type}, {"content", pastBound}});
+             }
+             return Value::Dictionary{{"id", "n1"}, {"new", elements}};
+         }(),
+         1,
+         [](const Value& result) {
+             const Value& elements = result["data"]["new"];
+             ASSERT_EQ(elements.count(), 4u);
+             for (std::size_t i : {0u, 2u})
+                 EXPECT_EQ(elements.at(i)["content"], Value(kNoticePicture));
+             for (std::size_t i : {1u, 3u})
+                 EXPECT_FALSE(elements.at(i).contains("content")) << "a picture's address kept as a text";
+             EXPECT_EQ(elements.at(1)["type"], Value("2"));
          }},
         {"a notice's own id past its bound refuses the result", ActionGetNoticeDetail,
          Value::Dictionary{{"id", longId}, {"new", Value::Array{}}}, 1,

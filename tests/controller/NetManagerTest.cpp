@@ -141,7 +141,28 @@ TEST_F(NetManagerWireTest, ModelActionsReachTheServer) {
 
 // --- login --------------------------------------------------------------------------------------
 
-using NetManagerLoginTest = NetTest;
+class NetManagerLoginTest : public NetTest {
+  protected:
+    // Waits out `pause` seconds of the run loop's clock: no login before
+    // the pause ends, one as it ends.
+    void expectLoginAfter(double pause) {
+        const int logins = server.loginCount();
+        EXPECT_TRUE(settle());
+        loop.advance(pause - 0.1);
+        EXPECT_TRUE(settle());
+        EXPECT_EQ(server.loginCount(), logins) << "logged in before " << pause << " s";
+        loop.advance(0.1);
+        EXPECT_TRUE(waitUntil([&] { return server.loginCount() == logins + 1; }))
+            << "no login after " << pause << " s";
+        EXPECT_TRUE(settle());
+    }
+
+    // The next request hears the login is gone.
+    void loseTheLogin() {
+        server.enqueueFault(GameFault::of(GameFault::Kind::LoginLost));
+        net().sendRequest(Value(), ActionGetBalance);
+    }
+};
 
 // Hands `body` to the client as the answer to a request of the balance (1019),
 // with a block or without; what the block got.
@@ -345,27 +366,59 @@ TEST_F(NetManagerLoginTest, LoginsAfterALostLoginWaitPausesThatGrowUntilALoginHo
     loginNow();
     server.loseEveryLogin(true);
     net().sendRequest(Value(), ActionGetBalance);
-    // Waits out `pause` seconds, then logs in once more.
-    auto loginsAfter = [&](double pause) {
-        const int logins = server.loginCount();
-        EXPECT_TRUE(settle());
-        loop.advance(pause - 0.1);
-        EXPECT_TRUE(settle());
-        EXPECT_EQ(server.loginCount(), logins) << "logged in before " << pause << " s";
-        loop.advance(0.1);
-        EXPECT_TRUE(waitUntil([&] { return server.loginCount() == logins + 1; }));
-        EXPECT_TRUE(settle());
-    };
-    loginsAfter(1);
-    loginsAfter(2); // its own follow-up batch heard the login was lost
+    expectLoginAfter(1);
+    expectLoginAfter(2); // its own follow-up batch heard the login was lost
     server.loseEveryLogin(false);
-    loginsAfter(4);
+    expectLoginAfter(4);
     EXPECT_FALSE(net().token().empty());
 
-    // That login held: the next lost one starts from the first pause.
+    // That login held as long as the last pause: the next lost one starts
+    // from the first pause.
+    loop.advance(4);
     server.loseEveryLogin(true);
     net().sendRequest(Value(), ActionGetBalance);
-    loginsAfter(1);
+    expectLoginAfter(1);
+}
+
+// A server that says the login is gone to every second request: each login
+// holds only for a moment, never as long as the pause before it, so the
+// pauses grow to the longest all the same.
+TEST_F(NetManagerLoginTest, AServerThatLosesTheLoginAtEverySecondRequestGetsLoginsAtGrowingPauses) {
+    loginNow();
+    for (double pause : {1, 2, 4, 8, 16, 32, 64, 64}) {
+        net().sendRequest(Value(), ActionGetBalance);
+        ASSERT_TRUE(settle());
+        loseTheLogin();
+        expectLoginAfter(pause);
+    }
+}
+
+// As a real server does now and then (its sessions ran out, it restarted):
+// one lost login, and then the login holds while the game plays on. Each
+// time the game logs in again after the first pause.
+TEST_F(NetManagerLoginTest, ALoginLostNowAndThenWaitsTheFirstPauseEachTime) {
+    loginNow();
+    for (int lost = 0; lost < 3; ++lost) {
+        loseTheLogin();
+        expectLoginAfter(1);
+        for (int request = 0; request < 6; ++request) {
+            loop.advance(10);
+            net().sendRequest(Value(), ActionGetBalance);
+            ASSERT_TRUE(settle());
+        }
+    }
+    EXPECT_EQ(server.loginCount(), 4);
+}
+
+// The pause runs on the monotonic clock: a date set back meanwhile (by the
+// player, or by the network's time) holds no login.
+TEST_F(NetManagerLoginTest, ADateSetBackDuringThePauseHoldsNoLogin) {
+    loginNow();
+    loseTheLogin();
+    ASSERT_TRUE(settle());
+    platformClock.set(platformClock.now() - 86400);
+    expectLoginAfter(1);
+    EXPECT_FALSE(net().token().empty());
 }
 
 // What the game keeps of its requests for its tests does not grow with play:

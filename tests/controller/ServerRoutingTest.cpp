@@ -238,13 +238,14 @@ TEST_F(ServerRoutingTest, TheResultOfEachActionTheGameSendsReachesWhatItWasSentF
 TEST_F(ServerRoutingTest, WhatTheServerGivesUnaskedReachesItsHandlerAndLeavesTheRequestItsOwnResult) {
     General::userInfo[0].guideFlag = 100;
     loginNow();
-    enum class Place { Behind, Before, BeforeABlocksOwn, BehindAnotherBeforeABlocksOwn };
+    enum class Place { Behind, Before, BeforeABlocksOwn, BehindAnotherBeforeABlocksOwn, BehindABlocksOwn };
     const std::pair<Place, const char*> places[] = {
         {Place::Behind, "behind the request's own result"},
         {Place::Before, "before the request's own result"},
         {Place::BeforeABlocksOwn, "before the own result of a request with a block"},
         {Place::BehindAnotherBeforeABlocksOwn,
          "behind another before the own result of a request with a block"},
+        {Place::BehindABlocksOwn, "behind the own result of a request with a block"},
     };
     // The requests that carry it: the device report (no handler, no block)
     // and a notice's text (a block).
@@ -259,7 +260,7 @@ TEST_F(ServerRoutingTest, WhatTheServerGivesUnaskedReachesItsHandlerAndLeavesThe
             if (place == Place::BehindAnotherBeforeABlocksOwn)
                 server.addToEveryAnswerFirst(delivery.action == 1009 ? "1027" : "1009",
                                              resultJson(delivery.action == 1009 ? kGift : R"({"add_gems": "0"})"));
-            const bool first = place != Place::Behind;
+            const bool first = place != Place::Behind && place != Place::BehindABlocksOwn;
             if (delivery.fails)
                 server.addFailureToEveryAnswer(code, "3", first);
             else if (first)
@@ -276,7 +277,7 @@ TEST_F(ServerRoutingTest, WhatTheServerGivesUnaskedReachesItsHandlerAndLeavesThe
             }
             ASSERT_TRUE(settle());
             delivery.check(Value());
-            if (place == Place::BeforeABlocksOwn || place == Place::BehindAnotherBeforeABlocksOwn) {
+            if (place != Place::Behind && place != Place::Before) {
                 ASSERT_TRUE(got.has_value());
                 EXPECT_EQ(*got, resultJson(notice)) << "the block got another action's result";
             }
