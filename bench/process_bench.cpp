@@ -33,8 +33,10 @@
 //     logins counted), the announcement page and the recommended apps' icons opened
 //     from the settings, the notice board's texts and pictures from its
 //     button, the look shop from the player card (and again from the list it
-//     kept, the server gone), and a game host that takes no connection from
-//     the start, all by taps. Counters: the longest turn of the window's loop
+//     kept, the server gone), players to recruit in every answer (the window
+//     sent to the background and back until 25 of the batches it sends on
+//     its return were answered), and a game host that takes no connection
+//     from the start, all by taps. Counters: the longest turn of the window's loop
 //     that began once the server had sent the input (TOWER_STEP_REPORT; the
 //     game's own start is left out, but for the game host), the process's
 //     peak resident memory and the time from SIGTERM, once the game has taken
@@ -231,13 +233,18 @@ std::vector<Window> windowsNamed(Display* d, const std::string& name) {
     return found;
 }
 
-// The window of the given name on the display is unmapped, as a minimised window is.
-bool hideWindowNamed(const std::string& displayName, const std::string& name) {
+// The window of the given name on the display is unmapped, as a minimised
+// window is, or (`shown`) mapped again, as a restored one is.
+bool showWindowNamed(const std::string& displayName, const std::string& name, bool shown) {
     Display* d = XOpenDisplay(displayName.c_str());
     if (d == nullptr) return false;
     std::vector<Window> windows = windowsNamed(d, name);
-    for (Window w : windows)
-        XUnmapWindow(d, w);
+    for (Window w : windows) {
+        if (shown)
+            XMapWindow(d, w);
+        else
+            XUnmapWindow(d, w);
+    }
     XSync(d, False);
     XCloseDisplay(d);
     return !windows.empty();
@@ -431,7 +438,7 @@ void BM_WindowCpu(benchmark::State& state) {
             break;
         }
         std::this_thread::sleep_for(std::chrono::duration<double>(kSettle));
-        if (scene == 2 && !hideWindowNamed(display().name(), "tower")) {
+        if (scene == 2 && !showWindowNamed(display().name(), "tower", false)) {
             kill(pid, SIGTERM);
             waitForExit(pid);
             state.SkipWithError("no window named tower to hide");
@@ -836,6 +843,18 @@ Meeting meetInput(hostile::InputServer& server, hostile::Kind kind, pid_t pid,
             return {};
         }
         if (!waitSent(10)) return {"the answers after the login did not go out", {}};
+        if (kind == Kind::Players) {
+            // The player leaves the game for a moment and comes back, again and
+            // again: each return sends a batch, whose answer brings players too.
+            for (std::size_t carried = server.batchesCarried(); carried < hostile::kPlayerBatches;
+                 carried = server.batchesCarried()) {
+                if (!showWindowNamed(display().name(), "tower", false)) return {"no window named tower", {}};
+                std::this_thread::sleep_for(milliseconds(300));
+                showWindowNamed(display().name(), "tower", true);
+                if (!server.waitBatchesCarried(carried + 1, milliseconds(20000)))
+                    return {"no batch went out on the game's return", {}};
+            }
+        }
         if (kind == Kind::UpdateAddress) {
             // The prompt is up: the player taps 立即去更新.
             std::this_thread::sleep_for(std::chrono::duration<double>(kAfter));
