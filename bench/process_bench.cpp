@@ -233,18 +233,13 @@ std::vector<Window> windowsNamed(Display* d, const std::string& name) {
     return found;
 }
 
-// The window of the given name on the display is unmapped, as a minimised
-// window is, or (`shown`) mapped again, as a restored one is.
-bool showWindowNamed(const std::string& displayName, const std::string& name, bool shown) {
+// The window of the given name on the display is unmapped, as a minimised window is.
+bool hideWindowNamed(const std::string& displayName, const std::string& name) {
     Display* d = XOpenDisplay(displayName.c_str());
     if (d == nullptr) return false;
     std::vector<Window> windows = windowsNamed(d, name);
-    for (Window w : windows) {
-        if (shown)
-            XMapWindow(d, w);
-        else
-            XUnmapWindow(d, w);
-    }
+    for (Window w : windows)
+        XUnmapWindow(d, w);
     XSync(d, False);
     XCloseDisplay(d);
     return !windows.empty();
@@ -303,6 +298,16 @@ class GameWindow {
             XSync(display_, False);
         }
         sendButton(ButtonRelease, Button1, at.first, at.second);
+    }
+
+    // The window is unmapped, as a minimised window is (the game goes to the
+    // background, and its title says so), or mapped again, as a restored one is.
+    void setShown(bool shown) {
+        if (shown)
+            XMapWindow(display_, window_);
+        else
+            XUnmapWindow(display_, window_);
+        XSync(display_, False);
     }
 
     // The window's pixels, row after row.
@@ -438,7 +443,7 @@ void BM_WindowCpu(benchmark::State& state) {
             break;
         }
         std::this_thread::sleep_for(std::chrono::duration<double>(kSettle));
-        if (scene == 2 && !showWindowNamed(display().name(), "tower", false)) {
+        if (scene == 2 && !hideWindowNamed(display().name(), "tower")) {
             kill(pid, SIGTERM);
             waitForExit(pid);
             state.SkipWithError("no window named tower to hide");
@@ -846,11 +851,13 @@ Meeting meetInput(hostile::InputServer& server, hostile::Kind kind, pid_t pid,
         if (kind == Kind::Players) {
             // The player leaves the game for a moment and comes back, again and
             // again: each return sends a batch, whose answer brings players too.
+            GameWindow window(display().name(), "tower");
+            if (!window.ok()) return {"no window named tower", {}};
             for (std::size_t carried = server.batchesCarried(); carried < hostile::kPlayerBatches;
                  carried = server.batchesCarried()) {
-                if (!showWindowNamed(display().name(), "tower", false)) return {"no window named tower", {}};
+                window.setShown(false);
                 std::this_thread::sleep_for(milliseconds(300));
-                showWindowNamed(display().name(), "tower", true);
+                window.setShown(true);
                 if (!server.waitBatchesCarried(carried + 1, milliseconds(20000)))
                     return {"no batch went out on the game's return", {}};
             }
