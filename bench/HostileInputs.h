@@ -60,6 +60,12 @@
 //   - KeptLooks: the look shop from the player card (1013), then again with
 //     the game server gone. Real: as Looks. Largest: 200 looks of 43 numbers
 //     each, 9,602 values, just within what the game keeps of a list.
+//   - Players: every answer after the login's own also holds players to
+//     recruit (1005), as the server sends them of its own accord; the player
+//     sends the window to the background and back until 25 of the batches
+//     the game sends on its return were answered. Real: five players as the
+//     server sends them. Largest: 2,000 new players in each answer, their
+//     names as long as makes what an answer can hold besides (4 KB each).
 #include "testserver/GameServer.h"
 #include "testserver/Notices.h"
 #include "testserver/Pages.h"
@@ -117,7 +123,8 @@ enum class Kind {
     End,
     DataFiles,
     Gifts,
-    KeptLooks
+    KeptLooks,
+    Players
 };
 
 constexpr Kind kKinds[] = {Kind::Answer,        Kind::Page,           Kind::Picture,      Kind::Message,
@@ -125,7 +132,7 @@ constexpr Kind kKinds[] = {Kind::Answer,        Kind::Page,           Kind::Pict
                            Kind::LoginLost,     Kind::Looks,          Kind::SaveText,     Kind::SaveDictionary,
                            Kind::NoticeImages,  Kind::Reachability,   Kind::UpdateAddress, Kind::NoticeId,
                            Kind::SaveRestored,  Kind::End,            Kind::DataFiles,    Kind::Gifts,
-                           Kind::KeptLooks};
+                           Kind::KeptLooks,     Kind::Players};
 
 // The names of the answer's rows in the benchmark's output.
 inline const char* nameOf(Kind kind) {
@@ -172,6 +179,8 @@ inline const char* nameOf(Kind kind) {
         return "Gifts";
     case Kind::KeptLooks:
         return "KeptLooks";
+    case Kind::Players:
+        return "Players";
     }
     return "";
 }
@@ -181,12 +190,13 @@ inline const char* nameOf(Kind kind) {
 inline bool comesAtLogin(Kind kind) {
     return kind == Kind::Answer || kind == Kind::Message || kind == Kind::Alerts || kind == Kind::Login ||
            kind == Kind::SaveText || kind == Kind::SaveDictionary || kind == Kind::UpdateAddress ||
-           kind == Kind::SaveRestored || kind == Kind::End || kind == Kind::DataFiles || kind == Kind::Gifts;
+           kind == Kind::SaveRestored || kind == Kind::End || kind == Kind::DataFiles || kind == Kind::Gifts ||
+           kind == Kind::Players;
 }
 
 // The kinds whose input rides on every answer after the login's own.
 inline bool inEveryAnswer(Kind kind) {
-    return kind == Kind::Login || kind == Kind::DataFiles || kind == Kind::Gifts;
+    return kind == Kind::Login || kind == Kind::DataFiles || kind == Kind::Gifts || kind == Kind::Players;
 }
 
 constexpr int kAnswerNames = 150000;
@@ -221,6 +231,10 @@ constexpr int kNoticePictures = 200;
 constexpr int kRealNoticePictures = 3;
 // What the login's batch holds besides the reward's message, at most.
 constexpr std::size_t kBatchRest = 64 * 1024;
+// The players to recruit in each answer, at their most, and the batches
+// answered with them that the player meets.
+constexpr int kPlayers = 2000;
+constexpr std::size_t kPlayerBatches = 25;
 
 // The PNG bytes of a surface, which it adopts.
 inline std::string pngOf(cairo_surface_t* surface) {
@@ -462,6 +476,16 @@ class InputServer {
     bool asked(const std::string& path, std::size_t count, std::chrono::milliseconds bound) const {
         return server_.requestsFor(path, count, bound).size() >= count;
     }
+    // Waits up to `bound` until `count` answers to a batch (a request of
+    // several actions) carried the input; whether they did.
+    bool waitBatchesCarried(std::size_t count, std::chrono::milliseconds bound) const {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, bound, [&] { return batchesCarried_ >= count; });
+    }
+    std::size_t batchesCarried() const {
+        std::lock_guard lock(mutex_);
+        return batchesCarried_;
+    }
     // How many times the game asked for that action so far.
     std::size_t timesAsked(const std::string& code) const {
         std::lock_guard lock(mutex_);
@@ -642,6 +666,29 @@ class InputServer {
             }
             break;
         }
+        case Kind::Players: {
+            // As the server sends them: Sina Weibo ids, the players' names in
+            // the game and their accounts' names.
+            extra_ = Value::Dictionary{
+                {"list",
+                 Value::Array{
+                     Value::Dictionary{{"weibo_id", "1893746520"}, {"u_name", "云端漫步的小王子"},
+                                       {"weibo_name", "小王爱旅行_2013"}, {"u_sex", "m"}},
+                     Value::Dictionary{{"weibo_id", "2674019385"}, {"u_name", "塔楼里住着一只大猫咪"},
+                                       {"weibo_name", "喵星人的日常生活记录本呀"}, {"u_sex", "f"}},
+                     Value::Dictionary{{"weibo_id", "3015928476"}, {"u_name", "TowerBuilderMaxLevel"},
+                                       {"weibo_name", "tower_builder_from_shanghai_86"}, {"u_sex", "m"}},
+                     Value::Dictionary{{"weibo_id", "1748203957"}, {"u_name", "Lily"},
+                                       {"weibo_name", "Lily-在北京"}, {"u_sex", "f"}},
+                     Value::Dictionary{{"weibo_id", "2209384756"}, {"u_name", "阿明"}, {"u_sex", "m"}}}}};
+            // Two names a player, each with the record's other bytes, in
+            // what an answer holds besides the rest of the batch.
+            const std::size_t each =
+                (platform::HttpClient::kDefaultMaxBodyBytes - kBatchRest) / kPlayers / 2 - 64;
+            while (largest_ && playerName_.size() + 3 <= each)
+                playerName_ += "云";
+            break;
+        }
         case Kind::SaveText:
         case Kind::SaveDictionary: {
             // As many values as the game reads of a text, or of an answer, less a tenth.
@@ -790,6 +837,11 @@ class InputServer {
         if (carries) {
             if (comesAtLogin(kind_)) waitReleased();
             noteSent();
+            if (decoded.actions.size() > 1) {
+                std::lock_guard lock(mutex_);
+                ++batchesCarried_;
+                changed_.notify_all();
+            }
         }
         return testserver::Response::ok(std::move(body), "application/json");
     }
@@ -817,9 +869,27 @@ class InputServer {
     }
 
     // The result the kind adds to every answer after the login's own: the
-    // data files (1010) or the gifts (1027).
-    platform::Value extraResult() const {
+    // data files (1010), the gifts (1027) or the players to recruit (1005),
+    // the largest of them new in each answer.
+    platform::Value extraResult() {
         const std::string empty;
+        if (kind_ == Kind::Players) {
+            if (!largest_) return testserver::GameServer::element("1005", "true", "0", extra_, &empty);
+            std::size_t answer = 0;
+            {
+                std::lock_guard lock(mutex_);
+                answer = ++playerAnswers_;
+            }
+            platform::Value list = platform::Value::Array{};
+            for (int i = 0; i < kPlayers; ++i)
+                list.append(platform::Value::Dictionary{
+                    {"weibo_id", std::to_string(answer * 100000 + static_cast<std::size_t>(i))},
+                    {"u_name", playerName_},
+                    {"weibo_name", playerName_},
+                    {"u_sex", i % 2 != 0 ? "m" : "f"}});
+            return testserver::GameServer::element("1005", "true", "0",
+                                                   platform::Value::Dictionary{{"list", std::move(list)}}, &empty);
+        }
         return testserver::GameServer::element(kind_ == Kind::DataFiles ? "1010" : "1027", "true", "0",
                                                extra_, &empty);
     }
@@ -841,13 +911,14 @@ class InputServer {
     bool largest_;
     std::string save_;
     std::string manyEntries_;
-    std::string message_, prompt_, address_;
+    std::string message_, prompt_, address_, playerName_;
     platform::Value board_, detail_, looks_, gameData_, extra_;
     testserver::TestServer server_;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     bool held_ = false;
     bool offline_ = false;
+    std::size_t batchesCarried_ = 0, playerAnswers_ = 0;
     std::optional<std::chrono::steady_clock::time_point> sent_;
     std::map<std::string, std::vector<std::chrono::steady_clock::time_point>> actionsAsked_;
 };

@@ -33,8 +33,10 @@
 //     logins counted), the announcement page and the recommended apps' icons opened
 //     from the settings, the notice board's texts and pictures from its
 //     button, the look shop from the player card (and again from the list it
-//     kept, the server gone), and a game host that takes no connection from
-//     the start, all by taps. Counters: the longest turn of the window's loop
+//     kept, the server gone), players to recruit in every answer (the window
+//     sent to the background and back until 25 of the batches it sends on
+//     its return were answered), and a game host that takes no connection
+//     from the start, all by taps. Counters: the longest turn of the window's loop
 //     that began once the server had sent the input (TOWER_STEP_REPORT; the
 //     game's own start is left out, but for the game host), the process's
 //     peak resident memory and the time from SIGTERM, once the game has taken
@@ -296,6 +298,16 @@ class GameWindow {
             XSync(display_, False);
         }
         sendButton(ButtonRelease, Button1, at.first, at.second);
+    }
+
+    // The window is unmapped, as a minimised window is (the game goes to the
+    // background, and its title says so), or mapped again, as a restored one is.
+    void setShown(bool shown) {
+        if (shown)
+            XMapWindow(display_, window_);
+        else
+            XUnmapWindow(display_, window_);
+        XSync(display_, False);
     }
 
     // The window's pixels, row after row.
@@ -836,6 +848,20 @@ Meeting meetInput(hostile::InputServer& server, hostile::Kind kind, pid_t pid,
             return {};
         }
         if (!waitSent(10)) return {"the answers after the login did not go out", {}};
+        if (kind == Kind::Players) {
+            // The player leaves the game for a moment and comes back, again and
+            // again: each return sends a batch, whose answer brings players too.
+            GameWindow window(display().name(), "tower");
+            if (!window.ok()) return {"no window named tower", {}};
+            for (std::size_t carried = server.batchesCarried(); carried < hostile::kPlayerBatches;
+                 carried = server.batchesCarried()) {
+                window.setShown(false);
+                std::this_thread::sleep_for(milliseconds(300));
+                window.setShown(true);
+                if (!server.waitBatchesCarried(carried + 1, milliseconds(20000)))
+                    return {"no batch went out on the game's return", {}};
+            }
+        }
         if (kind == Kind::UpdateAddress) {
             // The prompt is up: the player taps 立即去更新.
             std::this_thread::sleep_for(std::chrono::duration<double>(kAfter));

@@ -55,8 +55,8 @@ constexpr Field kCoinOrder[] = {
 };
 constexpr Field kWeiboPlayer[] = {
     {"weibo_id", Kind::Identifier, kId},
-    {"u_name", Kind::Text, kTextBytes},
-    {"weibo_name", Kind::Text, kTextBytes},
+    {"u_name", Kind::Text, kNameBytes},
+    {"weibo_name", Kind::Text, kNameBytes},
     {"u_sex", Kind::Number, kNumberBytes},
 };
 constexpr Field kWeiboPlayers[] = {{"list", Kind::Records, kMostPlayers, kWeiboPlayer, "players to recruit"}};

@@ -47,6 +47,13 @@ constexpr std::size_t kTextBytes = 64 * 1024;
 constexpr std::size_t kAddressBytes = 4 * 1024;
 // A number given as a text ("12", "1.5", "true").
 constexpr std::size_t kNumberBytes = 64;
+// A name of a player the game keeps for the session (the players to
+// recruit): the widest label a resident's name shows in, the resident
+// card's (230 pt at 14 pt), lays out 148 bytes of a line
+// (ui::TextLayout::maxBytesInLine); the game's own names are at most 20
+// Latin letters or 10 Chinese characters, an account's name on the social
+// networks a few dozen bytes.
+constexpr std::size_t kNameBytes = 256;
 
 // The lists' bounds, each far above what the game server sends; the panels
 // that show the lists hold the same bounds (a test checks they agree).

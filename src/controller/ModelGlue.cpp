@@ -1,5 +1,6 @@
 #include "controller/ModelGlue.h"
 
+#include "controller/AnswerFields.h"
 #include "controller/AppShellInterface.h"
 #include "controller/ControllerSetup.h"
 #include "controller/DailyNoteManager.h"
@@ -29,7 +30,9 @@
 #include "platform/Log.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -75,9 +78,20 @@ void loadFriends(const platform::Value& list, const FriendSource& source) {
     }
 }
 
-void appendOnce(std::vector<std::string>& list, const std::string& id) {
-    if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
-}
+// A candidate list with the set of its ids beside it, made once for many
+// ids to join: each id costs a look in the set, not a search of the list.
+class CandidateList {
+  public:
+    explicit CandidateList(std::vector<std::string>& list) : list_(list), ids_(list.begin(), list.end()) {}
+    // Appends the id unless the list holds it already.
+    void appendOnce(const std::string& id) {
+        if (ids_.insert(id).second) list_.push_back(id);
+    }
+
+  private:
+    std::vector<std::string>& list_;
+    std::unordered_set<std::string> ids_;
+};
 
 // The free friends of each (add type, gender), in that order, join their candidate lists.
 void syncCandidates(std::initializer_list<std::pair<int, int>> order) {
@@ -85,15 +99,18 @@ void syncCandidates(std::initializer_list<std::pair<int, int>> order) {
         FriendInfoMaps* maps = General::getFriendInfoMapByAddType(addType);
         FriendUnusedLists* unused = General::getFriendUnusedMapByAddType(addType);
         if (maps == nullptr || unused == nullptr) continue;
+        CandidateList candidates((*unused)[index]);
         for (const auto& [id, record] : (*maps)[index])
-            if (record.taken == 0) appendOnce((*unused)[index], id);
+            if (record.taken == 0) candidates.appendOnce(id);
     }
 }
 
-bool livesInTowerAsFriend(const std::string& accountId) {
-    return std::any_of(
-        General::CitizenInfoMap.begin(), General::CitizenInfoMap.end(),
-        [&](const auto& entry) { return entry.second && entry.second->friendId == accountId; });
+// The friend ids of the tower's residents.
+std::unordered_set<std::string> residentFriendIds() {
+    std::unordered_set<std::string> ids;
+    for (const auto& [citizenId, resident] : General::CitizenInfoMap)
+        if (resident && !resident->friendId.empty()) ids.insert(resident->friendId);
+    return ids;
 }
 
 std::string floorTemplateName(int sysId) {
@@ -252,17 +269,34 @@ void addWeiboPlayers(const platform::Value& players) {
     FriendInfoMaps* maps = General::getFriendInfoMapByAddType(kServerPlayers);
     FriendUnusedLists* unused = General::getFriendUnusedMapByAddType(kServerPlayers);
     if (maps == nullptr || unused == nullptr || !players.isArray()) return;
+    // The server's players add up across its answers, for the whole session.
+    // They are held to as many as one answer may bring: past that, a new
+    // player is refused and those kept stay. Those kept are what the player
+    // may be recruiting from right now (drawn as applicants, living in the
+    // tower, or still to be drawn), and the bound is far above what a real
+    // server sends, so only a server that repeats itself comes this far.
+    const std::unordered_set<std::string> inTower = residentFriendIds();
+    std::array<CandidateList, 2> candidates{CandidateList((*unused)[0]), CandidateList((*unused)[1])};
+    std::size_t refused = 0;
     for (const platform::Value& player : players.array()) {
         if (!player.isDictionary()) continue;
         std::string id = player["weibo_id"].stringValue();
-        if (id.empty() || livesInTowerAsFriend(id) || (*maps)[0].count(id) || (*maps)[1].count(id)) continue;
+        if (id.empty() || inTower.count(id) || (*maps)[0].count(id) || (*maps)[1].count(id)) continue;
+        if ((*maps)[0].size() + (*maps)[1].size() >= AnswerFields::kMostPlayers) {
+            ++refused;
+            continue;
+        }
         int index = player["u_sex"].stringValue() == "m" ? 1 : 0;
         FriendRecord record;
         record.name = player["u_name"].stringValue();
         record.weiboName = player["weibo_name"].stringValue();
         (*maps)[index].emplace(id, std::move(record));
-        appendOnce((*unused)[index], id);
+        candidates[index].appendOnce(id);
     }
+    if (refused > 0)
+        platform::Log::error("game server: " + std::to_string(refused) +
+                             " new players to recruit refused; the game keeps " +
+                             std::to_string(AnswerFields::kMostPlayers) + " at most");
 }
 
 void grantSocialConnectReward() {

@@ -54,7 +54,9 @@ void syncTencentFriendCandidates();
 void syncRenrenFriendCandidates();
 void reportAllAchievements();
 // Players the game server proposes for recruitment ({"weibo_id", "u_name",
-// "weibo_name", "u_sex"}); those already living in the tower or known are skipped.
+// "weibo_name", "u_sex"}); those already living in the tower or known are
+// skipped, and new ones past AnswerFields::kMostPlayers kept in all are
+// refused (one line).
 void addWeiboPlayers(const platform::Value& players);
 // Ten gems for connecting a social account.
 void grantSocialConnectReward();

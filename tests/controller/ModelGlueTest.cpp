@@ -1,5 +1,6 @@
 #include "BridgeTestSupport.h"
 
+#include "controller/AnswerFields.h"
 #include "controller/ControllerModelPort.h"
 #include "controller/GameConvert.h"
 #include "controller/JsonConvert.h"
@@ -11,6 +12,9 @@
 #include "model/ReminderItem.h"
 #include "model/UserLoginReward.h"
 
+#include "platform/LogCapture.h"
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -85,6 +89,36 @@ TEST_F(ModelGlueTest, ServerPlayersSkipAccountsTheTowerAlreadyHas) {
     EXPECT_EQ(candidates(5)[1], (std::vector<std::string>{"7"}));
     EXPECT_EQ(candidates(5)[0], (std::vector<std::string>{"w3"}));
     addWeiboPlayers(Value("not a list"));
+}
+
+// The server's players add up across its answers only to as many as one
+// answer may bring: past that each new player is refused, one line for the
+// answer, and those kept stay, each once among the candidates.
+TEST_F(ModelGlueTest, ServerPlayersAreHeldInTotalAcrossAnswers) {
+    const std::size_t most = AnswerFields::kMostPlayers;
+    auto players = [](std::size_t from, std::size_t to) {
+        Value list = Value::Array{};
+        for (std::size_t i = from; i < to; ++i)
+            list.append(Value::Dictionary{
+                {"weibo_id", "w" + std::to_string(i)}, {"u_name", "玩家"}, {"u_sex", i % 2 ? "m" : "f"}});
+        return list;
+    };
+    // A friend who lived in the tower before the game started again is a candidate with no record.
+    candidates(5)[0] = {"w0"};
+    LogCapture log;
+    addWeiboPlayers(players(0, most / 2));
+    addWeiboPlayers(players(most / 2 - 1, most - 1)); // the first of them known already
+    EXPECT_TRUE(log.errors.empty()) << log.allText();
+    addWeiboPlayers(players(most - 2, most + 2)); // one known, one new, two past the bound
+    addWeiboPlayers(players(most - 2, most + 2));
+    EXPECT_EQ(friends(5)[0].size() + friends(5)[1].size(), most);
+    EXPECT_EQ(candidates(5)[0].size() + candidates(5)[1].size(), most);
+    EXPECT_EQ(std::count(candidates(5)[0].begin(), candidates(5)[0].end(), "w0"), 1);
+    EXPECT_EQ(friends(5)[1].count("w" + std::to_string(most - 1)), 1u);
+    EXPECT_EQ(friends(5)[0].count("w" + std::to_string(most)), 0u);
+    const std::string line = "game server: 2 new players to recruit refused; the game keeps " +
+                             std::to_string(most) + " at most";
+    EXPECT_EQ(log.errors, (std::vector<std::string>{line, line}));
 }
 
 TEST_F(ModelGlueTest, AFollowCandidateBringsALetterOnlyWhenTheAccountDoesNotFollowYet) {

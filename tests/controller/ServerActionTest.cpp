@@ -2,6 +2,7 @@
 
 #include "platform/LogCapture.h"
 
+#include "controller/AnswerFields.h"
 #include "controller/AnswerLists.h"
 #include "controller/ControllerModelPort.h"
 #include "controller/JsonConvert.h"
@@ -670,6 +671,40 @@ TEST_F(ServerActionHandlerTest, ServerPlayersMoveInAndPressTheRecruitmentPanelsB
     EventManage::removeEvent(2009, 1, nullptr, &recruitment);
     EXPECT_EQ(recruitment.buttons, std::vector<int>{5});
     EXPECT_EQ((*General::getFriendUnusedMapByAddType(5))[0], std::vector<std::string>{"w9"});
+}
+
+// The players as the game server sends them keep their names whole: a
+// player's name in the game is at most ten Chinese characters or twenty
+// letters, an account's name on Sina Weibo thirty letters or fifteen Chinese
+// characters. A name past what a name shows is cut there, between two characters.
+TEST_F(ServerActionHandlerTest, ServerPlayersKeepTheirNamesWholeUpToWhatANameShows) {
+    loginNow();
+    const Value real = json(R"({"list": [
+        {"weibo_id": "1893746520", "u_name": "云端漫步的小王子", "weibo_name": "小王爱旅行_2013", "u_sex": "m"},
+        {"weibo_id": "2674019385", "u_name": "塔楼里住着一只大猫咪", "weibo_name": "喵星人的日常生活记录本呀", "u_sex": "f"},
+        {"weibo_id": 3015928476, "u_name": "TowerBuilderMaxLevel", "weibo_name": "tower_builder_from_shanghai_86", "u_sex": "m"},
+        {"weibo_id": "1748203957", "u_name": "Lily", "weibo_name": "Lily-在北京", "u_sex": "f"},
+        {"weibo_id": "2209384756", "u_name": "阿明", "u_sex": "m"}]})");
+    answer(1005, real);
+    FriendInfoMaps& players = *General::getFriendInfoMapByAddType(5);
+    ASSERT_EQ(players[0].size() + players[1].size(), real["list"].count());
+    for (const Value& player : real["list"].array()) {
+        const FriendRecord& kept = players[player["u_sex"].stringValue() == "m" ? 1 : 0].at(
+            player["weibo_id"].stringValue());
+        EXPECT_EQ(kept.name, player["u_name"].stringValue());
+        EXPECT_EQ(kept.weiboName, player["weibo_name"].stringValue());
+    }
+
+    const std::string shown(AnswerFields::kNameBytes - 1, 'a');
+    answer(1005, Value::Dictionary{{"list", Value::Array{Value::Dictionary{
+                                                {"weibo_id", "w1"}, {"u_name", shown + "b"}, {"u_sex", "f"}},
+                                            Value::Dictionary{{"weibo_id", "w2"},
+                                                              {"u_name", shown + "云"},
+                                                              {"weibo_name", shown + "bc"},
+                                                              {"u_sex", "f"}}}}});
+    EXPECT_EQ(players[0].at("w1").name, shown + "b");
+    EXPECT_EQ(players[0].at("w2").name, shown);
+    EXPECT_EQ(players[0].at("w2").weiboName, shown + "b");
 }
 
 // Lists one entry longer than the game takes, of answers no panel asks for
