@@ -1,0 +1,177 @@
+#include "NetTestSupport.h"
+
+#include "controller/TableLoader.h"
+#include "controller/XmlData.h"
+
+#include "model/Des.h"
+#include "model/XMLInfo.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/LogCapture.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+
+namespace {
+
+using platform::Value;
+
+// A table file as the game server sends it in an answer (1010): enciphered
+// with the table key, the blanks between the XML's pieces chosen so that
+// every 8-byte block enciphers to ASCII, which a JSON text carries as it is.
+// Each piece is shorter than a block, so every block has blanks to vary.
+std::string tableInAnswer(const std::vector<std::string>& pieces) {
+    const Des des(Des::keyFromText(TableFixtures::kKey));
+    std::mt19937 dice(7);
+    auto blanks = [&dice] {
+        static const char kBlanks[] = {' ', '\t', '\n', '\r'};
+        std::string out(1 + dice() % 6, ' ');
+        for (char& c : out)
+            c = kBlanks[dice() % 4];
+        return out;
+    };
+    auto ascii = [&des](const std::string& block) {
+        Des::Block plain{};
+        std::copy(block.begin(), block.end(), plain.begin());
+        Des::Block cipher = des.encipherBlock(plain);
+        return std::all_of(cipher.begin(), cipher.end(), [](std::uint8_t b) { return b > 0 && b < 0x80; });
+    };
+    std::string plain, carry = pieces.front();
+    std::size_t next = 1;
+    while (next < pieces.size() || !carry.empty()) {
+        for (int attempt = 0;; ++attempt) {
+            if (attempt == 100000) throw std::runtime_error("no blanks make the block ASCII");
+            std::string block = carry;
+            std::size_t taken = next;
+            while (block.size() < 8 && taken < pieces.size())
+                block += blanks() + pieces[taken++];
+            while (block.size() < 8)
+                block += blanks();
+            if (!ascii(block.substr(0, 8))) continue;
+            plain += block.substr(0, 8);
+            carry = block.substr(8);
+            next = taken;
+            break;
+        }
+    }
+    return Des(Des::keyFromText(TableFixtures::kKey)).encipherZeroPadded(plain);
+}
+
+// The settings with the highest floor at 77, as a newer sys_config brings them.
+std::string newConfig() {
+    return tableInAnswer({"<rows", ">", "<r", "type", "=", "\"MAX_", "FLOOR_", "NUM\"", "value", "=", "\"77\"",
+                          "/>", "</rows", ">"});
+}
+// One task, 14001 "new", as a newer sys_task brings it.
+std::string newTasks() {
+    return tableInAnswer({"<rows", ">", "<r", "id", "=", "\"14001\"", "name", "=", "\"new\"", "num", "=",
+                          "\"1\"", "reward", "=", "\"5\"", "/>", "</rows", ">"});
+}
+
+Value entry(const char* name, std::string content, const char* version) {
+    return Value::Dictionary{{"name", name}, {"content", std::move(content)}, {"edit_time", version}};
+}
+
+// The data files the game server sends of its own accord (1010) in the answer of a request.
+class TableLoadTest : public NetTest {
+  protected:
+    void SetUp() override {
+        NetTest::SetUp();
+        loginNow();
+    }
+    std::filesystem::path documents() const { return ControllerSetup::current().paths.documentsDir(); }
+    // The answer to the next request holds these data files; the request goes out.
+    void sendDataFiles(Value list) {
+        server.addToEveryAnswer("1010", Value::Dictionary{{"list", std::move(list)}});
+        net().sendRequest({}, ActionReportDevice);
+    }
+    TableLoader& loader = TableLoader::getInstance();
+};
+
+} // namespace
+
+TEST_F(TableLoadTest, ARealAnswerLoadsOnceAndTablesAtTheVersionHeldAreNotWrittenOrReadAgain) {
+    const Value list = Value::Array{entry("sys_task", newTasks(), "7"), entry("sys_config", newConfig(), "6")};
+    LogCapture log;
+    answer(1010, Value::Dictionary{{"list", list}});
+    // Written as sent, and in use.
+    EXPECT_EQ(platform::AtomicFile::readFile(documents() / "sys_task"), newTasks());
+    EXPECT_EQ(platform::AtomicFile::readFile(documents() / "sys_config"), newConfig());
+    EXPECT_EQ(defaults->get("sys_task"), Value("7"));
+    EXPECT_EQ(defaults->get("sys_config"), Value("6"));
+    EXPECT_EQ(XMLInfo::getConfig("MAX_FLOOR_NUM"), 77);
+    const SysTaskRow* task = XMLInfo::getTask(14001);
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task->name, "new");
+    EXPECT_TRUE(log.errors.empty()) << log.allText();
+    EXPECT_TRUE(port.errors.empty());
+
+    // The same versions again, in every answer: nothing is written, nothing read.
+    std::filesystem::remove(documents() / "sys_task");
+    answer(1010, Value::Dictionary{{"list", list}});
+    answer(1010, Value::Dictionary{{"list", list}});
+    EXPECT_FALSE(std::filesystem::exists(documents() / "sys_task"));
+    EXPECT_EQ(XMLInfo::getTask(14001), task) << "the tables in use are the ones read before";
+}
+
+// The tables of one answer together are held to what the game loads of one
+// answer, each within its own bound: just within, they are written; a byte
+// past, none is, with one line.
+TEST_F(TableLoadTest, TablesPastWhatOneAnswerMayBringTogetherAreAllRefused) {
+    const XmlData::TableBounds bounds = XmlData::getInstance().tableBounds();
+    const std::size_t first = bounds.together / 2;
+    for (std::size_t past : {0, 1}) {
+        SCOPED_TRACE(past);
+        const std::size_t second = bounds.together - first + past;
+        ASSERT_LE(std::max(first, second), XMLInfo::maxTableBytes("sys_shop"));
+        ASSERT_LE(std::max(first, second), XMLInfo::maxTableBytes("sys_weibo"));
+        const std::string version = std::to_string(10 + past);
+        LogCapture log;
+        answer(1010, Value::Dictionary{{"list", Value::Array{entry("sys_shop", std::string(first, 'x'), version.c_str()),
+                                                             entry("sys_weibo", std::string(second, 'x'), version.c_str())}}});
+        EXPECT_EQ(defaults->get("sys_shop"), past ? Value() : Value("10"));
+        EXPECT_EQ(defaults->get("sys_weibo"), past ? Value() : Value("10"));
+        const auto together = std::count_if(log.errors.begin(), log.errors.end(), [](const std::string& line) {
+            return line.find("bytes together") != std::string::npos;
+        });
+        EXPECT_EQ(together, past ? 1 : 0) << log.allText();
+    }
+}
+
+// The answer's turn asks for the load and goes on; the files are written and
+// read while the main thread does nothing; the tables swap in at a later turn.
+TEST_F(TableLoadTest, NewTablesAreWrittenAndReadOffTheMainThread) {
+    sendDataFiles(Value::Array{entry("sys_config", newConfig(), "6")});
+    ASSERT_TRUE(waitUntil([this] { return loader.isLoading(); })) << "the answer's turn is over";
+    loader.waitForQueue(); // no turn of the main thread meanwhile
+    EXPECT_EQ(platform::AtomicFile::readFile(documents() / "sys_config"), newConfig());
+    EXPECT_EQ(XMLInfo::getConfig("MAX_FLOOR_NUM"), 0) << "read, not yet in use";
+    EXPECT_TRUE(defaults->get("sys_config").isNull());
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(XMLInfo::getConfig("MAX_FLOOR_NUM"), 77);
+    EXPECT_EQ(defaults->get("sys_config"), Value("6"));
+}
+
+// The game ends while new tables load: no tables swap in and no version is
+// stored (the server sends them again); the end does not wait for more than
+// the file under way, and a later game loads them.
+TEST_F(TableLoadTest, TheEndDuringALoadLetsItGo) {
+    const Value list = Value::Array{entry("sys_task", newTasks(), "7"), entry("sys_config", newConfig(), "6")};
+    sendDataFiles(list);
+    ASSERT_TRUE(waitUntil([this] { return loader.isLoading(); }));
+    net().stopDownloads();
+    EXPECT_FALSE(loader.isLoading());
+    while (loop.runReady()) {
+    }
+    EXPECT_EQ(XMLInfo::getConfig("MAX_FLOOR_NUM"), 0);
+    EXPECT_EQ(XMLInfo::getTask(14001), nullptr);
+    EXPECT_TRUE(defaults->get("sys_config").isNull());
+    EXPECT_TRUE(defaults->get("sys_task").isNull());
+
+    server.clearEveryAnswer();
+    answer(1010, Value::Dictionary{{"list", list}});
+    EXPECT_EQ(XMLInfo::getConfig("MAX_FLOOR_NUM"), 77);
+    EXPECT_NE(XMLInfo::getTask(14001), nullptr);
+}
