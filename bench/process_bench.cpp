@@ -1047,15 +1047,16 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
                 // SIGTERM at once: the answers are still on their way in and being read.
             } else if (trouble.empty() && (hostile::inEveryAnswer(kind) || kind == Kind::LoginLost)) {
                 const auto played = [&server](double seconds) {
-                    return *server.sentAt() +
-                           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+                    return *server.sentAt() + std::chrono::duration_cast<Clock::duration>(
+                                                  std::chrono::duration<double>(seconds));
                 };
                 if (kind == Kind::DataFiles) {
                     // The player switches to another app and back: the game
                     // saves and reports, then asks the server again, and the
                     // answers are still coming in at the end.
                     std::this_thread::sleep_until(played(kPlay - 3));
-                    if (!hideWindowNamed(display().name(), "tower")) trouble = "no window named tower to hide";
+                    if (!hideWindowNamed(display().name(), "tower"))
+                        trouble = "no window named tower to hide";
                     std::this_thread::sleep_until(played(kPlay - 1));
                     showWindowNamed(display().name(), "tower");
                 }

@@ -39,8 +39,8 @@ struct LoadOutcome {
         bool ok = false;
     };
     std::vector<Written> files;
-    std::optional<XMLInfo::Read> read;           // none when a newer load reads for it, or it stopped
-    std::vector<TableLoader::Loaded> loaded;     // to call once `read` is in use
+    std::optional<XMLInfo::Read> read;       // none when a newer load reads for it, or it stopped
+    std::vector<TableLoader::Loaded> loaded; // to call once `read` is in use
 };
 
 bool writeTable(const fs::path& documents, const TableLoader::File& file) {

@@ -158,7 +158,8 @@ int toInt(const char* value) {
 void limitCount(TableReader& reader, int& count, int most, const char* table, int key, const char* name) {
     if (count >= 0 && count <= most) return;
     int kept = count < 0 ? 0 : most;
-    READ_REPORT(reader, "%s row %d: %s %d is not within 0..%d, %d is used", table, key, name, count, most, kept);
+    READ_REPORT(reader, "%s row %d: %s %d is not within 0..%d, %d is used", table, key, name, count, most,
+                kept);
     count = kept;
 }
 
@@ -331,7 +332,8 @@ XMLInfo::Tables XMLInfo::installXml(Read read) {
     return std::move(read.tables);
 }
 
-std::optional<XMLInfo::Read> XMLInfo::readAllXml(const Sources& sources, const std::function<bool()>& stopped) {
+std::optional<XMLInfo::Read> XMLInfo::readAllXml(const Sources& sources,
+                                                 const std::function<bool()>& stopped) {
     TableReader reader(sources);
     Tables built;
     // Asked before each file.

@@ -61,7 +61,8 @@ class LifeServerTest : public BridgeTest {
     bool settle() {
         NetManager& net = NetManager::getInstance();
         return waitUntil([&net] {
-            return net.outstandingCount() == 0 && !net.isLoginLoading() && !TableLoader::getInstance().isLoading();
+            return net.outstandingCount() == 0 && !net.isLoginLoading() &&
+                   !TableLoader::getInstance().isLoading();
         });
     }
     // Logged in, with the login's own requests over and forgotten.

@@ -166,7 +166,8 @@ class NetTest : public ControllerTest {
     bool settle() {
         // The tables an answer brought are in use too.
         return waitUntil([this] {
-            return net().outstandingCount() == 0 && !net().isLoginLoading() && !TableLoader::getInstance().isLoading();
+            return net().outstandingCount() == 0 && !net().isLoginLoading() &&
+                   !TableLoader::getInstance().isLoading();
         });
     }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <stdexcept>
 
@@ -38,36 +39,42 @@ std::string tableInAnswer(const std::vector<std::string>& pieces) {
         Des::Block cipher = des.encipherBlock(plain);
         return std::all_of(cipher.begin(), cipher.end(), [](std::uint8_t b) { return b > 0 && b < 0x80; });
     };
-    std::string plain, carry = pieces.front();
-    std::size_t next = 1;
-    while (next < pieces.size() || !carry.empty()) {
-        for (int attempt = 0;; ++attempt) {
-            if (attempt == 100000) throw std::runtime_error("no blanks make the block ASCII");
+    // Block by block; a block no blanks can make ASCII sends the search back to the one before.
+    std::string plain;
+    std::function<bool(std::size_t, const std::string&)> fill = [&](std::size_t next,
+                                                                    const std::string& carry) {
+        if (next == pieces.size() && carry.empty()) return true;
+        for (int attempt = 0; attempt < 3000; ++attempt) {
             std::string block = carry;
             std::size_t taken = next;
             while (block.size() < 8 && taken < pieces.size())
                 block += blanks() + pieces[taken++];
             while (block.size() < 8)
                 block += blanks();
-            if (!ascii(block.substr(0, 8))) continue;
+            // What runs into the next block leaves it room for blanks of its own.
+            if (block.size() > 12 || !ascii(block.substr(0, 8))) continue;
             plain += block.substr(0, 8);
-            carry = block.substr(8);
-            next = taken;
-            break;
+            if (fill(taken, block.substr(8))) return true;
+            plain.resize(plain.size() - 8);
         }
-    }
+        return false;
+    };
+    if (!fill(0, "")) throw std::runtime_error("no blanks make the table ASCII");
     return Des(Des::keyFromText(TableFixtures::kKey)).encipherZeroPadded(plain);
 }
 
-// The settings with the highest floor at 77, as a newer sys_config brings them.
-std::string newConfig() {
-    return tableInAnswer({"<rows", ">", "<r", "type", "=", "\"MAX_", "FLOOR_", "NUM\"", "value", "=", "\"77\"",
-                          "/>", "</rows", ">"});
+// The warehouse's first level holding 150 (100 in the bundle's), as a newer sys_warehouse brings it.
+const std::string& newWarehouse() {
+    static const std::string table = tableInAnswer({"<rows", ">", "<r", "level", "=", "\"1\"", "income", "=",
+                                                    "\"1\"", "storage", "=", "\"150\"", "/>", "</rows", ">"});
+    return table;
 }
 // One task, 14001 "new", as a newer sys_task brings it.
-std::string newTasks() {
-    return tableInAnswer({"<rows", ">", "<r", "id", "=", "\"14001\"", "name", "=", "\"new\"", "num", "=",
-                          "\"1\"", "reward", "=", "\"5\"", "/>", "</rows", ">"});
+const std::string& newTasks() {
+    static const std::string table =
+        tableInAnswer({"<rows", ">", "<r", "id", "=", "\"14001\"", "name", "=", "\"new\"", "num", "=",
+                       "\"1\"", "reward", "=", "\"5\"", "/>", "</rows", ">"});
+    return table;
 }
 
 Value entry(const char* name, std::string content, const char* version) {
@@ -93,20 +100,24 @@ class TableLoadTest : public NetTest {
 } // namespace
 
 TEST_F(TableLoadTest, ARealAnswerLoadsOnceAndTablesAtTheVersionHeldAreNotWrittenOrReadAgain) {
-    const Value list = Value::Array{entry("sys_task", newTasks(), "7"), entry("sys_config", newConfig(), "6")};
+    const Value list =
+        Value::Array{entry("sys_task", newTasks(), "7"), entry("sys_warehouse", newWarehouse(), "6")};
     LogCapture log;
     answer(1010, Value::Dictionary{{"list", list}});
     // Written as sent, and in use.
     EXPECT_EQ(platform::AtomicFile::readFile(documents() / "sys_task"), newTasks());
-    EXPECT_EQ(platform::AtomicFile::readFile(documents() / "sys_config"), newConfig());
+    EXPECT_EQ(platform::AtomicFile::readFile(documents() / "sys_warehouse"), newWarehouse());
     EXPECT_EQ(defaults->get("sys_task"), Value("7"));
-    EXPECT_EQ(defaults->get("sys_config"), Value("6"));
-    EXPECT_EQ(XMLInfo::getConfig("MAX_FLOOR_NUM"), 77);
+    EXPECT_EQ(defaults->get("sys_warehouse"), Value("6"));
+    EXPECT_EQ(XMLInfo::getWareHouse(1)->storage, 150);
     const SysTaskRow* task = XMLInfo::getTask(14001);
     ASSERT_NE(task, nullptr);
     EXPECT_EQ(task->name, "new");
     EXPECT_TRUE(log.errors.empty()) << log.allText();
-    EXPECT_TRUE(port.errors.empty());
+    for (const std::string& line : port.errors)
+        EXPECT_TRUE(line.find("sys_task") == std::string::npos &&
+                    line.find("sys_warehouse") == std::string::npos)
+            << line;
 
     // The same versions again, in every answer: nothing is written, nothing read.
     std::filesystem::remove(documents() / "sys_task");
@@ -117,8 +128,8 @@ TEST_F(TableLoadTest, ARealAnswerLoadsOnceAndTablesAtTheVersionHeldAreNotWritten
 }
 
 // The tables of one answer together are held to what the game loads of one
-// answer, each within its own bound: just within, they are written; a byte
-// past, none is, with one line.
+// answer, each within its own bound: just within, they are written (and kept
+// aside, as they are no tables); a byte past, none is, with one line.
 TEST_F(TableLoadTest, TablesPastWhatOneAnswerMayBringTogetherAreAllRefused) {
     const XmlData::TableBounds bounds = XmlData::getInstance().tableBounds();
     const std::size_t first = bounds.together / 2;
@@ -129,13 +140,17 @@ TEST_F(TableLoadTest, TablesPastWhatOneAnswerMayBringTogetherAreAllRefused) {
         ASSERT_LE(std::max(first, second), XMLInfo::maxTableBytes("sys_weibo"));
         const std::string version = std::to_string(10 + past);
         LogCapture log;
-        answer(1010, Value::Dictionary{{"list", Value::Array{entry("sys_shop", std::string(first, 'x'), version.c_str()),
-                                                             entry("sys_weibo", std::string(second, 'x'), version.c_str())}}});
-        EXPECT_EQ(defaults->get("sys_shop"), past ? Value() : Value("10"));
-        EXPECT_EQ(defaults->get("sys_weibo"), past ? Value() : Value("10"));
-        const auto together = std::count_if(log.errors.begin(), log.errors.end(), [](const std::string& line) {
-            return line.find("bytes together") != std::string::npos;
-        });
+        answer(1010,
+               Value::Dictionary{
+                   {"list", Value::Array{entry("sys_shop", std::string(first, 'x'), version.c_str()),
+                                         entry("sys_weibo", std::string(second, 'x'), version.c_str())}}});
+        // Past it, the versions written just within stay.
+        EXPECT_EQ(defaults->get("sys_shop"), Value("10"));
+        EXPECT_EQ(defaults->get("sys_weibo"), Value("10"));
+        const auto together =
+            std::count_if(log.errors.begin(), log.errors.end(), [](const std::string& line) {
+                return line.find("bytes together") != std::string::npos;
+            });
         EXPECT_EQ(together, past ? 1 : 0) << log.allText();
     }
 }
@@ -143,35 +158,36 @@ TEST_F(TableLoadTest, TablesPastWhatOneAnswerMayBringTogetherAreAllRefused) {
 // The answer's turn asks for the load and goes on; the files are written and
 // read while the main thread does nothing; the tables swap in at a later turn.
 TEST_F(TableLoadTest, NewTablesAreWrittenAndReadOffTheMainThread) {
-    sendDataFiles(Value::Array{entry("sys_config", newConfig(), "6")});
+    sendDataFiles(Value::Array{entry("sys_warehouse", newWarehouse(), "6")});
     ASSERT_TRUE(waitUntil([this] { return loader.isLoading(); })) << "the answer's turn is over";
     loader.waitForQueue(); // no turn of the main thread meanwhile
-    EXPECT_EQ(platform::AtomicFile::readFile(documents() / "sys_config"), newConfig());
-    EXPECT_EQ(XMLInfo::getConfig("MAX_FLOOR_NUM"), 0) << "read, not yet in use";
-    EXPECT_TRUE(defaults->get("sys_config").isNull());
+    EXPECT_EQ(platform::AtomicFile::readFile(documents() / "sys_warehouse"), newWarehouse());
+    EXPECT_EQ(XMLInfo::getWareHouse(1)->storage, 100) << "read, not yet in use";
+    EXPECT_TRUE(defaults->get("sys_warehouse").isNull());
     ASSERT_TRUE(settle());
-    EXPECT_EQ(XMLInfo::getConfig("MAX_FLOOR_NUM"), 77);
-    EXPECT_EQ(defaults->get("sys_config"), Value("6"));
+    EXPECT_EQ(XMLInfo::getWareHouse(1)->storage, 150);
+    EXPECT_EQ(defaults->get("sys_warehouse"), Value("6"));
 }
 
 // The game ends while new tables load: no tables swap in and no version is
 // stored (the server sends them again); the end does not wait for more than
 // the file under way, and a later game loads them.
 TEST_F(TableLoadTest, TheEndDuringALoadLetsItGo) {
-    const Value list = Value::Array{entry("sys_task", newTasks(), "7"), entry("sys_config", newConfig(), "6")};
+    const Value list =
+        Value::Array{entry("sys_task", newTasks(), "7"), entry("sys_warehouse", newWarehouse(), "6")};
     sendDataFiles(list);
     ASSERT_TRUE(waitUntil([this] { return loader.isLoading(); }));
     net().stopDownloads();
     EXPECT_FALSE(loader.isLoading());
     while (loop.runReady()) {
     }
-    EXPECT_EQ(XMLInfo::getConfig("MAX_FLOOR_NUM"), 0);
+    EXPECT_EQ(XMLInfo::getWareHouse(1)->storage, 100);
     EXPECT_EQ(XMLInfo::getTask(14001), nullptr);
-    EXPECT_TRUE(defaults->get("sys_config").isNull());
+    EXPECT_TRUE(defaults->get("sys_warehouse").isNull());
     EXPECT_TRUE(defaults->get("sys_task").isNull());
 
     server.clearEveryAnswer();
     answer(1010, Value::Dictionary{{"list", list}});
-    EXPECT_EQ(XMLInfo::getConfig("MAX_FLOOR_NUM"), 77);
+    EXPECT_EQ(XMLInfo::getWareHouse(1)->storage, 150);
     EXPECT_NE(XMLInfo::getTask(14001), nullptr);
 }

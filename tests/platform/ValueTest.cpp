@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
-#endif
-
 #include <atomic>
 
 #include <climits>
@@ -260,6 +256,10 @@ TEST(ValueTest, ATextOfTooManyValuesIsRefused) {
 }
 
 #if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's own hooks on every allocation and release (its header does not come with GCC).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
+                                                         void (*)(const volatile void*));
+
 namespace {
 
 // The largest block allocated while `recording` holds, as the sanitizer's
@@ -288,11 +288,12 @@ TEST(ValueTest, AStopInsideALongStringCopiesNothingOfIt) {
     int asked = 0;
     largestAllocated = 0;
     std::string error;
-    const bool read = Value::fromJson(text, &error, [&] {
+    auto stopAtLast = [&] {
         if (++asked < kAsks) return false;
         recording = true;
         return true;
-    }).has_value();
+    };
+    const bool read = Value::fromJson(text, &error, stopAtLast).has_value();
     recording = false;
     EXPECT_FALSE(read);
     EXPECT_EQ(error, "stopped");
