@@ -67,6 +67,7 @@
 #include "testserver/Pages.h"
 #include "testserver/TestServer.h"
 
+#include "../tests/model/TableFixtures.h"
 #include "../tests/platform/UnansweringPort.h"
 #include "../tests/ui/PngStreams.h"
 
@@ -80,6 +81,7 @@
 #include "ui/Image.h"
 
 #include "platform/HttpClient.h"
+#include "platform/Settings.h"
 #include "platform/Value.h"
 
 #include <cairo.h>
@@ -626,8 +628,16 @@ class InputServer {
             } else {
                 // Each table as large as the game writes and reads it: in
                 // the share of its own bound that keeps them all together
-                // within what one answer may bring, whole 8-byte blocks.
+                // within what one answer may bring; rows that load, with the
+                // bundle's key, that a JSON text carries as they are.
                 Utils::setPaths(TOWER_BUNDLE_DIR, "");
+                const std::string key =
+                    platform::Settings::load(std::string(TOWER_BUNDLE_DIR) + "/settings.json").tableKey();
+                const std::string head = TableFixtures::encipherForJson({"<rows", ">"}, key);
+                const std::string row = TableFixtures::encipherForJson(
+                    {"<r", "level", "=", "\"1\"", "income", "=", "\"1\"", "storage", "=", "\"100\"", "/>"},
+                    key);
+                const std::string tail = TableFixtures::encipherForJson({"</rows", ">"}, key);
                 const std::vector<std::string> names(std::begin(kTables), std::end(kTables));
                 std::size_t bounds = 0;
                 for (const std::string& name : names)
@@ -635,9 +645,14 @@ class InputServer {
                 const std::size_t together = XMLInfo::maxTablesBytes(names);
                 for (const std::string& name : names) {
                     const double share = static_cast<double>(XMLInfo::maxTableBytes(name)) / bounds;
-                    const auto bytes = static_cast<std::size_t>(share * together) / 8 * 8;
+                    const auto bytes = static_cast<std::size_t>(share * together);
+                    // Whole blocks each, so every row enciphers alike.
+                    std::string content = head;
+                    while (content.size() + row.size() + tail.size() <= bytes)
+                        content += row;
+                    content += tail;
                     list.append(Value::Dictionary{
-                        {"name", name}, {"content", std::string(bytes, 'x')}, {"edit_time", "1"}});
+                        {"name", name}, {"content", std::move(content)}, {"edit_time", "1"}});
                 }
             }
             extra_ = Value::Dictionary{{"list", std::move(list)}};

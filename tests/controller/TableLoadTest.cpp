@@ -3,7 +3,6 @@
 #include "controller/TableLoader.h"
 #include "controller/XmlData.h"
 
-#include "model/Des.h"
 #include "model/XMLInfo.h"
 
 #include "platform/AtomicFile.h"
@@ -11,69 +10,23 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
-#include <random>
-#include <stdexcept>
 
 namespace {
 
 using platform::Value;
 
-// A table file as the game server sends it in an answer (1010): enciphered
-// with the table key, the blanks between the XML's pieces chosen so that
-// every 8-byte block enciphers to ASCII, which a JSON text carries as it is.
-// Each piece is shorter than a block, so every block has blanks to vary.
-std::string tableInAnswer(const std::vector<std::string>& pieces) {
-    const Des des(Des::keyFromText(TableFixtures::kKey));
-    std::mt19937 dice(7);
-    auto blanks = [&dice] {
-        static const char kBlanks[] = {' ', '\t', '\n', '\r'};
-        std::string out(1 + dice() % 6, ' ');
-        for (char& c : out)
-            c = kBlanks[dice() % 4];
-        return out;
-    };
-    auto ascii = [&des](const std::string& block) {
-        Des::Block plain{};
-        std::copy(block.begin(), block.end(), plain.begin());
-        Des::Block cipher = des.encipherBlock(plain);
-        return std::all_of(cipher.begin(), cipher.end(), [](std::uint8_t b) { return b > 0 && b < 0x80; });
-    };
-    // Block by block; a block no blanks can make ASCII sends the search back to the one before.
-    std::string plain;
-    std::function<bool(std::size_t, const std::string&)> fill = [&](std::size_t next,
-                                                                    const std::string& carry) {
-        if (next == pieces.size() && carry.empty()) return true;
-        for (int attempt = 0; attempt < 3000; ++attempt) {
-            std::string block = carry;
-            std::size_t taken = next;
-            while (block.size() < 8 && taken < pieces.size())
-                block += blanks() + pieces[taken++];
-            while (block.size() < 8)
-                block += blanks();
-            // What runs into the next block leaves it room for blanks of its own.
-            if (block.size() > 12 || !ascii(block.substr(0, 8))) continue;
-            plain += block.substr(0, 8);
-            if (fill(taken, block.substr(8))) return true;
-            plain.resize(plain.size() - 8);
-        }
-        return false;
-    };
-    if (!fill(0, "")) throw std::runtime_error("no blanks make the table ASCII");
-    return Des(Des::keyFromText(TableFixtures::kKey)).encipherZeroPadded(plain);
-}
-
 // The warehouse's first level holding 150 (100 in the bundle's), as a newer sys_warehouse brings it.
 const std::string& newWarehouse() {
-    static const std::string table = tableInAnswer({"<rows", ">", "<r", "level", "=", "\"1\"", "income", "=",
-                                                    "\"1\"", "storage", "=", "\"150\"", "/>", "</rows", ">"});
+    static const std::string table =
+        TableFixtures::encipherForJson({"<rows", ">", "<r", "level", "=", "\"1\"", "income", "=", "\"1\"",
+                                        "storage", "=", "\"150\"", "/>", "</rows", ">"});
     return table;
 }
 // One task, 14001 "new", as a newer sys_task brings it.
 const std::string& newTasks() {
     static const std::string table =
-        tableInAnswer({"<rows", ">", "<r", "id", "=", "\"14001\"", "name", "=", "\"new\"", "num", "=",
-                       "\"1\"", "reward", "=", "\"5\"", "/>", "</rows", ">"});
+        TableFixtures::encipherForJson({"<rows", ">", "<r", "id", "=", "\"14001\"", "name", "=", "\"new\"",
+                                        "num", "=", "\"1\"", "reward", "=", "\"5\"", "/>", "</rows", ">"});
     return table;
 }
 
