@@ -231,28 +231,21 @@ std::vector<Window> windowsNamed(Display* d, const std::string& name) {
     return found;
 }
 
-// The window of the given name on the display is unmapped, as a minimised window is.
-bool hideWindowNamed(const std::string& displayName, const std::string& name) {
+// The window of the given name on the display is unmapped, as a minimised
+// window is (`shown` false), or mapped again, as it is restored.
+bool showWindowNamed(const std::string& displayName, const std::string& name, bool shown = true) {
     Display* d = XOpenDisplay(displayName.c_str());
     if (d == nullptr) return false;
     std::vector<Window> windows = windowsNamed(d, name);
     for (Window w : windows)
-        XUnmapWindow(d, w);
+        shown ? XMapWindow(d, w) : XUnmapWindow(d, w);
     XSync(d, False);
     XCloseDisplay(d);
     return !windows.empty();
 }
 
-// The window of the given name on the display is mapped again, as a minimised window is restored.
-bool showWindowNamed(const std::string& displayName, const std::string& name) {
-    Display* d = XOpenDisplay(displayName.c_str());
-    if (d == nullptr) return false;
-    std::vector<Window> windows = windowsNamed(d, name);
-    for (Window w : windows)
-        XMapWindow(d, w);
-    XSync(d, False);
-    XCloseDisplay(d);
-    return !windows.empty();
+bool hideWindowNamed(const std::string& displayName, const std::string& name) {
+    return showWindowNamed(displayName, name, false);
 }
 
 // The game's window as a player meets it: taps of the mouse at points of the
