@@ -8,6 +8,7 @@
 
 #include "controller/DataFileDownloader.h"
 #include "controller/NetManager.h"
+#include "controller/TableLoader.h"
 
 #include "ui/HeadlessHost.h"
 #include "ui/RecordingSoundEngine.h"
@@ -43,11 +44,12 @@ const char* kindName(ui::RecordingSoundEngine::Kind kind) {
 }
 
 // Waits in real time for the work in flight: the art the scene loads on its
-// queues, the server link's requests and the data-file pass that an answer
+// queues, the server link's requests, the data-file pass that an answer
 // started (its tables are written on its queue, their versions stored on the
-// run loop), at most `limit` seconds for the requests, and no longer once a
-// signal asked the program to end (it also stops the queues' downloads). Their answers are then handed over at the
-// current virtual time.
+// run loop) and the tables read again after it or an answer's data files,
+// at most `limit` seconds for the requests, and no longer once a signal
+// asked the program to end (it also stops the queues' downloads). Their
+// answers are then handed over at the current virtual time.
 void waitForWork(platform::RunLoop& loop, double limit) {
     FloorView::floorQueue().waitIdle();
     if (MainView* scene = MainView::instanceIfMade()) scene->citizenDownloadQueue().waitIdle();
@@ -64,6 +66,9 @@ void waitForWork(platform::RunLoop& loop, double limit) {
             loop.runReady();
         }
         DataFileDownloader::getInstance().waitForQueue();
+        loop.runReady();
+        // The tables a pass or an answer brought are read on their own queue, then put in use on the loop.
+        TableLoader::getInstance().waitForQueue();
         loop.runReady();
     } while (waiting());
 }

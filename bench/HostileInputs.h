@@ -51,9 +51,11 @@
 //     a field the game does not use (as a table's content or a gift's
 //     message would), so that the game's client has many MB to read.
 //   - DataFiles: every answer of the game server after the login's own, the
-//     data-file check's included, also holds the data files (1010). Real: the
-//     bundle's Weibo table. Largest: the game's thirteen tables, each a
-//     thirteenth of what an answer can hold besides (1.3 MB).
+//     data-file check's included, also holds the data files (1010); the
+//     window goes to the background and comes back before the end. Real: the
+//     bundle's Weibo table. Largest: the game's thirteen tables, newer in
+//     every answer, each in the share of its own bound that keeps them all
+//     just within what one answer may bring together (1.6 MB).
 //   - Gifts: every answer after the login's own also holds gifts (1027).
 //     Real: five gems with a sentence. Largest: gems, coins and goods, each
 //     with a message of a third of what an answer can hold besides (5.6 MB).
@@ -71,21 +73,27 @@
 #include "testserver/Pages.h"
 #include "testserver/TestServer.h"
 
+#include "../tests/model/TableFixtures.h"
 #include "../tests/platform/UnansweringPort.h"
 #include "../tests/ui/PngStreams.h"
 
 #include "controller/ServerSave.h"
+
+#include "model/Utils.h"
+#include "model/XMLInfo.h"
 
 #include "progress/NoticeView.h"
 
 #include "ui/Image.h"
 
 #include "platform/HttpClient.h"
+#include "platform/Settings.h"
 #include "platform/Value.h"
 
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -641,13 +649,36 @@ class InputServer {
                                               {"content", std::string(std::istreambuf_iterator<char>(in),
                                                                       std::istreambuf_iterator<char>())},
                                               {"edit_time", "20140101"}});
-            }
-            const std::size_t each =
-                (platform::HttpClient::kDefaultMaxBodyBytes - kBatchRest) / std::size(kTables);
-            for (const char* table : kTables)
-                if (largest_)
+            } else {
+                // Each table as large as the game writes and reads it: in
+                // the share of its own bound that keeps them all together
+                // within what one answer may bring; rows that load, with the
+                // bundle's key, that a JSON text carries as they are.
+                Utils::setPaths(TOWER_BUNDLE_DIR, "");
+                const std::string key =
+                    platform::Settings::load(std::string(TOWER_BUNDLE_DIR) + "/settings.json").tableKey();
+                const std::string head = TableFixtures::encipherForJson({"<rows", ">"}, key);
+                const std::string row = TableFixtures::encipherForJson(
+                    {"<r", "level", "=", "\"1\"", "income", "=", "\"1\"", "storage", "=", "\"100\"", "/>"},
+                    key);
+                const std::string tail = TableFixtures::encipherForJson({"</rows", ">"}, key);
+                const std::vector<std::string> names(std::begin(kTables), std::end(kTables));
+                std::size_t bounds = 0;
+                for (const std::string& name : names)
+                    bounds += XMLInfo::maxTableBytes(name);
+                const std::size_t together = XMLInfo::maxTablesBytes(names);
+                for (const std::string& name : names) {
+                    const double share = static_cast<double>(XMLInfo::maxTableBytes(name)) / bounds;
+                    const auto bytes = static_cast<std::size_t>(share * together);
+                    // Whole blocks each, so every row enciphers alike.
+                    std::string content = head;
+                    while (content.size() + row.size() + tail.size() <= bytes)
+                        content += row;
+                    content += tail;
                     list.append(Value::Dictionary{
-                        {"name", table}, {"content", std::string(each, 'x')}, {"edit_time", "20140101"}});
+                        {"name", name}, {"content", std::move(content)}, {"edit_time", "1"}});
+                }
+            }
             extra_ = Value::Dictionary{{"list", std::move(list)}};
             break;
         }
@@ -890,6 +921,14 @@ class InputServer {
             return testserver::GameServer::element("1005", "true", "0",
                                                    platform::Value::Dictionary{{"list", std::move(list)}}, &empty);
         }
+        if (kind_ == Kind::DataFiles && largest_) {
+            // Every answer's tables are newer than the last.
+            platform::Value files = extra_;
+            const std::string version = std::to_string(++versions_);
+            for (platform::Value& entry : *files.find("list")->mutableArray())
+                entry.set("edit_time", version);
+            return testserver::GameServer::element("1010", "true", "0", std::move(files), &empty);
+        }
         return testserver::GameServer::element(kind_ == Kind::DataFiles ? "1010" : "1027", "true", "0",
                                                extra_, &empty);
     }
@@ -916,6 +955,7 @@ class InputServer {
     testserver::TestServer server_;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
+    mutable std::atomic<int> versions_ = 0;
     bool held_ = false;
     bool offline_ = false;
     std::size_t batchesCarried_ = 0, playerAnswers_ = 0;

@@ -233,16 +233,21 @@ std::vector<Window> windowsNamed(Display* d, const std::string& name) {
     return found;
 }
 
-// The window of the given name on the display is unmapped, as a minimised window is.
-bool hideWindowNamed(const std::string& displayName, const std::string& name) {
+// The window of the given name on the display is unmapped, as a minimised
+// window is (`shown` false), or mapped again, as it is restored.
+bool showWindowNamed(const std::string& displayName, const std::string& name, bool shown = true) {
     Display* d = XOpenDisplay(displayName.c_str());
     if (d == nullptr) return false;
     std::vector<Window> windows = windowsNamed(d, name);
     for (Window w : windows)
-        XUnmapWindow(d, w);
+        shown ? XMapWindow(d, w) : XUnmapWindow(d, w);
     XSync(d, False);
     XCloseDisplay(d);
     return !windows.empty();
+}
+
+bool hideWindowNamed(const std::string& displayName, const std::string& name) {
+    return showWindowNamed(displayName, name, false);
 }
 
 // The game's window as a player meets it: taps of the mouse at points of the
@@ -1060,8 +1065,21 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
             if (kind == Kind::End) {
                 // SIGTERM at once: the answers are still on their way in and being read.
             } else if (trouble.empty() && (hostile::inEveryAnswer(kind) || kind == Kind::LoginLost)) {
-                std::this_thread::sleep_until(*server.sentAt() + std::chrono::duration_cast<Clock::duration>(
-                                                                     std::chrono::duration<double>(kPlay)));
+                const auto played = [&server](double seconds) {
+                    return *server.sentAt() + std::chrono::duration_cast<Clock::duration>(
+                                                  std::chrono::duration<double>(seconds));
+                };
+                if (kind == Kind::DataFiles) {
+                    // The player switches to another app and back: the game
+                    // saves and reports, then asks the server again, and the
+                    // answers are still coming in at the end.
+                    std::this_thread::sleep_until(played(kPlay - 3));
+                    if (!hideWindowNamed(display().name(), "tower"))
+                        trouble = "no window named tower to hide";
+                    std::this_thread::sleep_until(played(kPlay - 1));
+                    showWindowNamed(display().name(), "tower");
+                }
+                std::this_thread::sleep_until(played(kPlay));
             } else if (trouble.empty()) {
                 std::this_thread::sleep_for(std::chrono::duration<double>(kAfter));
                 if (!waitQuiet(pid, kBusy))

@@ -10,12 +10,14 @@
 #include "controller/NetManager.h"
 #include "controller/QYGameAnalytics.h"
 #include "controller/ResourceDownloader.h"
+#include "controller/TableLoader.h"
 
 void resetControllerForTests() {
     JsonData::resetForTests();
     GameConvert::resetForTests();
     NetManager::resetForTests();
     DataFileDownloader::resetForTests();
+    TableLoader::resetForTests();
     DataHttpEngine::resetForTests();
     ResourceDownloader::resetForTests();
     DailyNoteManager::resetForTests();

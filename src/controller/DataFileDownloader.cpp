@@ -4,6 +4,7 @@
 #include "controller/ControllerSetup.h"
 #include "controller/MainViewInterface.h"
 #include "controller/ResourceDownloader.h"
+#include "controller/TableLoader.h"
 #include "controller/XmlData.h"
 
 #include "model/TaskManage.h"
@@ -157,9 +158,11 @@ void DataFileDownloader::downloadXmlFiles(const Value& answer, bool onWifi, Fini
                 if (finished) finished(false);
                 return;
             }
-            XMLInfo::loadAllXml();
-            if (finished) finished(true);
-            ResourceDownloader::getInstance().downloadResource(onWifi);
-            TaskManage::getInstance()->syncTasks();
+            // The tables are read again off the main thread; the pass ends once they are in use.
+            TableLoader::getInstance().load({}, [onWifi, finished] {
+                if (finished) finished(true);
+                ResourceDownloader::getInstance().downloadResource(onWifi);
+                TaskManage::getInstance()->syncTasks();
+            });
         });
 }

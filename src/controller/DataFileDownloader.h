@@ -20,8 +20,9 @@ class SerialQueue;
 // table key and parses, no longer than XMLInfo::maxTableBytes; it then
 // replaces Documents "<name>" whole, and its version is stored back on the
 // main thread. Names that are not tables of the game are skipped with an
-// error line. When every table arrived, the tables reload, the art pass
-// starts and the task list follows the task table; otherwise the player is
+// error line. When every table arrived, the tables are read again off the
+// main thread (TableLoader), and once they are in use the pass ends, the art
+// pass starts and the task list follows the task table; otherwise the player is
 // told and nothing reloads (the tables that did arrive stay, with their
 // versions). Main thread.
 class DataFileDownloader {

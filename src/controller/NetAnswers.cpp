@@ -13,6 +13,7 @@
 #include "controller/ModelGlue.h"
 #include "controller/MoneyServices.h"
 #include "controller/SocialServices.h"
+#include "controller/TableLoader.h"
 #include "controller/XmlData.h"
 
 #include "model/General.h"
@@ -738,26 +739,28 @@ void NetManager::handleDataFiles(const Value& data) {
     if (refused > 0)
         Log::error("game server: refused " + std::to_string(refused) +
                    " data file(s) with a name that is no table of the game");
-    // Each table's edit_time is kept as its version and sent back in each data-file check.
+    // Each table's edit_time is kept as its version and sent back in each
+    // data-file check. A table at the version the game has (or is loading)
+    // is not written again; the new ones are written and the tables read
+    // again off the main thread.
     std::size_t badVersions = 0;
     std::string firstBad;
-    bool written = false;
+    TableLoader& loader = TableLoader::getInstance();
+    std::vector<TableLoader::File> files;
     for (const auto& [name, entry] : tables) {
         const Value& version = (*entry)["edit_time"];
         if (!AnswerLists::isIdentifier(version)) {
             if (badVersions++ == 0) firstBad = name;
             continue;
         }
-        if (!writeDocument(documents() / name, (*entry)["content"].stringValue())) continue;
-        GameConvert::setUserStatusData(name, version.stringValue());
-        written = true;
+        if (loader.comingVersion(name) == version.stringValue()) continue;
+        files.push_back({name, (*entry)["content"].stringValue(), version.stringValue()});
     }
     if (badVersions > 0)
         Log::error("game server: " + std::to_string(badVersions) + " data file(s) (" + firstBad +
                    " the first) with an edit_time that is " + AnswerLists::noIdentifier() +
                    "; not written, the old table and its version stay");
-    if (written) XMLInfo::loadAllXml();
-    ControllerSetup::defaults()->synchronize();
+    if (!files.empty()) loader.load(std::move(files));
 }
 
 void NetManager::saveDataWithCheck(Value answer, bool check) {

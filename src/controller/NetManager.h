@@ -149,9 +149,11 @@ class NetManager {
     void downloadXMLs();
     // The art pass, on Wi-Fi only (NetManagerDataFiles.cpp).
     void downloadResource();
-    // The art pass and the data-file passes stop (nothing queued is fetched,
-    // and no outcome follows); their queues are idle when this returns, at
-    // once when HttpClient::stopFetches() came first.
+    // The art pass, the data-file passes and a read of the tables stop
+    // (nothing queued is fetched or read, and no outcome follows); their
+    // queues are idle when this returns, at once when
+    // HttpClient::stopFetches() came first (a read under way ends before its
+    // next table file).
     void stopDownloads();
 
     // --- answers and their handlers ----------------------------------------------------

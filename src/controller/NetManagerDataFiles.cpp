@@ -6,6 +6,7 @@
 #include "controller/DataFileDownloader.h"
 #include "controller/QYGameAnalytics.h"
 #include "controller/ResourceDownloader.h"
+#include "controller/TableLoader.h"
 
 #include "platform/Reachability.h"
 
@@ -31,6 +32,8 @@ void NetManager::stopDownloads() {
     // What the passes still hand to the run loop is posted before it goes.
     art.waitForQueue();
     files.waitForQueue();
+    // A read of the tables under way stops before its next file.
+    TableLoader::getInstance().stop();
 }
 
 void NetManager::downloadDataFiles(const Value& answer, NetCallBackItemPtr item) {

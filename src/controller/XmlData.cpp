@@ -123,33 +123,19 @@ bool XmlData::writeDownloadedTable(const std::string& name, const std::string& b
 }
 
 XmlData::TableBounds XmlData::tableBounds() const {
+    std::vector<std::string> names = xmlArray_;
+    names.insert(names.end(), {"sys_activefloor", "sys_randomDrop"});
     TableBounds bounds;
-    for (const std::string& name : xmlArray_)
-        bounds.emplace_back(name, XMLInfo::maxTableBytes(name));
-    for (const char* name : {"sys_activefloor", "sys_randomDrop"})
-        bounds.emplace_back(name, XMLInfo::maxTableBytes(name));
+    for (const std::string& name : names)
+        bounds.each.emplace_back(name, XMLInfo::maxTableBytes(name));
+    bounds.together = XMLInfo::maxTablesBytes(names);
     return bounds;
 }
 
 namespace {
 
-// One entry of a 1010 list, named `name`: its content let go when past its table's bound.
-void refuseOversized(const std::string& name, Value& entry, const XmlData::TableBounds& bounds) {
-    auto table = std::find_if(bounds.begin(), bounds.end(),
-                              [&name](const auto& bound) { return bound.first == name; });
-    Value* content = entry.find("content");
-    if (table == bounds.end() || content == nullptr || !content->isString()) return;
-    const std::size_t size = content->stringValue().size();
-    if (size <= table->second) return;
-    *content = Value(std::string());
-    Log::error("game server: the data file " + name + " is " + std::to_string(size) +
-               " bytes, more than the " + std::to_string(table->second) +
-               " the game loads of it; refused, not written");
-}
-
-} // namespace
-
-void XmlData::refuseOversizedTables(Value& answer, const TableBounds& bounds) {
+// Each entry of the 1010 results' lists, with the name of its table.
+template <typename Visit> void forEachDataFile(Value& answer, Visit visit) {
     Value::Array* elements = answer.mutableArray();
     if (elements == nullptr) return;
     for (Value& element : *elements) {
@@ -159,16 +145,53 @@ void XmlData::refuseOversizedTables(Value& answer, const TableBounds& bounds) {
         if (list == nullptr) continue;
         if (Value::Array* entries = list->mutableArray()) {
             for (Value& entry : *entries)
-                refuseOversized(entry["name"].stringValue(), entry, bounds);
+                visit(entry["name"].stringValue(), entry);
         } else if (list->isDictionary()) {
             std::vector<std::string> keys;
             for (const auto& [key, entry] : list->dictionary())
                 keys.push_back(key);
             for (const std::string& key : keys) {
                 Value* entry = list->find(key);
-                refuseOversized(entry->contains("name") ? (*entry)["name"].stringValue() : key, *entry,
-                                bounds);
+                visit(entry->contains("name") ? (*entry)["name"].stringValue() : key, *entry);
             }
         }
     }
+}
+
+// The content of an entry of a table of the game, or none.
+std::string* tableContent(const std::string& name, Value& entry, const XmlData::TableBounds& bounds) {
+    const bool table = std::any_of(bounds.each.begin(), bounds.each.end(),
+                                   [&name](const auto& bound) { return bound.first == name; });
+    Value* content = table ? entry.find("content") : nullptr;
+    return content != nullptr ? content->mutableString() : nullptr;
+}
+
+} // namespace
+
+void XmlData::refuseOversizedTables(Value& answer, const TableBounds& bounds) {
+    std::size_t together = 0;
+    forEachDataFile(answer, [&](const std::string& name, Value& entry) {
+        std::string* content = tableContent(name, entry, bounds);
+        if (content == nullptr) return;
+        auto table = std::find_if(bounds.each.begin(), bounds.each.end(),
+                                  [&name](const auto& bound) { return bound.first == name; });
+        const std::size_t size = content->size();
+        if (size <= table->second) {
+            together += size;
+            return;
+        }
+        *content = std::string();
+        Log::error("game server: the data file " + name + " is " + std::to_string(size) +
+                   " bytes, more than the " + std::to_string(table->second) +
+                   " the game loads of it; refused, not written");
+    });
+    if (together <= bounds.together) return;
+    // Tables past what one answer may bring together are refused all: none
+    // of them is written, and the ones held stay with their versions.
+    forEachDataFile(answer, [&](const std::string& name, Value& entry) {
+        if (std::string* content = tableContent(name, entry, bounds)) *content = std::string();
+    });
+    Log::error("game server: the data files of an answer are " + std::to_string(together) +
+               " bytes together, more than the " + std::to_string(bounds.together) +
+               " the game loads of one answer; all refused, none written");
 }

@@ -51,15 +51,22 @@ class XmlData {
     // a table or a failed write.
     bool writeDownloadedTable(const std::string& name, const std::string& bytes, std::string* error);
 
-    // The most bytes of each of the thirteen tables (XMLInfo::maxTableBytes), by name.
-    using TableBounds = std::vector<std::pair<std::string, std::size_t>>;
+    // The most bytes of each of the thirteen tables (XMLInfo::maxTableBytes),
+    // by name, and of the tables of one answer together
+    // (XMLInfo::maxTablesBytes).
+    struct TableBounds {
+        std::vector<std::pair<std::string, std::size_t>> each;
+        std::size_t together = 0;
+    };
     TableBounds tableBounds() const;
     // The data files the game server sends of its own accord (1010), as the
     // HTTP client's thread reads its answer, with the bounds the main thread
     // gave when the request went out: a table's "content" past its bound
     // becomes an empty text (the entry is then one without a content), with
-    // one error line per table, so that nothing of it reaches the disk or
-    // the main thread. Any thread.
+    // one error line per table; when the contents left are more than the
+    // tables of one answer may hold together, all of them become empty
+    // texts, with one error line. So nothing of them reaches the disk or the
+    // main thread. Any thread.
     static void refuseOversizedTables(platform::Value& answer, const TableBounds& bounds);
 
   private:

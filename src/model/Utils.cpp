@@ -243,14 +243,22 @@ const std::string& homeDir() { return homeRoot(); }
 std::string documentsDir() { return homeRoot() + "/Documents"; }
 
 std::string getBundlePath(const std::string& relativePath) {
-    if (relativePath.empty() || relativePath[0] == '/') return relativePath;
-    std::string inBundle = bundleRoot() + "/" + relativePath;
-    return fileExists(inBundle) ? inBundle : relativePath;
+    return getBundlePathIn(bundleRoot(), relativePath);
 }
 
 std::string getFilePath(const std::string& name) {
-    std::string inDocuments = documentsDir() + "/" + name;
-    return fileExists(inDocuments) ? inDocuments : getBundlePath(name);
+    return getFilePathIn(bundleRoot(), homeRoot(), name);
+}
+
+std::string getBundlePathIn(const std::string& bundle, const std::string& relativePath) {
+    if (relativePath.empty() || relativePath[0] == '/') return relativePath;
+    std::string inBundle = bundle + "/" + relativePath;
+    return fileExists(inBundle) ? inBundle : relativePath;
+}
+
+std::string getFilePathIn(const std::string& bundle, const std::string& home, const std::string& name) {
+    std::string inDocuments = home + "/Documents/" + name;
+    return fileExists(inDocuments) ? inDocuments : getBundlePathIn(bundle, name);
 }
 
 // --- the clock ----------------------------------------------------------------

@@ -98,6 +98,10 @@ std::string documentsDir();
 std::string getBundlePath(const std::string& relativePath);
 // Documents/<name> when that file exists, else getBundlePath(name).
 std::string getFilePath(const std::string& name);
+// The same two in the bundle and home folders given, not the ones set: for
+// a reader on another thread, which takes the folders along.
+std::string getBundlePathIn(const std::string& bundleDir, const std::string& relativePath);
+std::string getFilePathIn(const std::string& bundleDir, const std::string& homeDir, const std::string& name);
 
 // --- the clock ----------------------------------------------------------------
 

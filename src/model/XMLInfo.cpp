@@ -1,12 +1,14 @@
 #include "model/XMLInfo.h"
 
 #include "model/Des.h"
+#include "model/General.h"
 #include "model/Utils.h"
 
 #include <tinyxml2.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -25,25 +27,8 @@ constexpr const char* kDefaultTableKey = "tWr9#Lk2Qm7";
 std::string tableKey = kDefaultTableKey;
 std::string languageCode = "zh-Hans";
 
-// The one parsed table file, kept from openXml until the next open.
-std::unique_ptr<tinyxml2::XMLDocument> document;
-
-struct Tables {
-    std::map<int, SysCitizenRow> citizens;
-    std::map<int, SysFloorRow> floors;
-    std::map<int, SysWarehouseRow> warehouses;
-    std::map<int, SysTaskRow> tasks;
-    std::map<int, SysRegistrationRow> registrations;
-    std::map<int, SysNewFloorRow> newFloors;
-    std::map<std::string, int> configs;
-    std::vector<SysShopRow> shops;
-    std::map<int, SysRecruitRow> recruits;
-    std::map<int, std::string> infos;
-    std::map<int, SysRandomDropRow> randomDrops;
-    std::vector<SysActiveFloorRow> activeFloors;
-    std::map<int, std::string> weibos;
-};
-Tables tables;
+// The tables in use. Main thread only.
+XMLInfo::Tables tables;
 
 // Keys already reported missing; no second report until the next load.
 struct Misses {
@@ -104,11 +89,41 @@ template <> std::string keyOf<std::string>(const char* value) {
     return value;
 }
 
+// One read of the table files: where it looks, the document of the file it
+// has open, and the error lines it made (said on the main thread later).
+class TableReader {
+  public:
+    explicit TableReader(const XMLInfo::Sources& sources) : sources_(sources) {}
+
+    // Finds, deciphers and parses one table file; the first row element, or
+    // nullptr (with one error line when the file is missing or bad). The
+    // document lives until the next openXml.
+    const tinyxml2::XMLElement* openXml(const std::string& fileName);
+    // Lets go of the open document.
+    void close() { document_.reset(); }
+
+    // One error line, with the place in the code that made it.
+    void report(const char* file, const char* func, int line, const char* format, ...)
+        __attribute__((format(printf, 5, 6)));
+    std::vector<XMLInfo::ReadLine> takeLines() { return std::move(lines_); }
+
+  private:
+    void keepAside(const std::string& path, const std::string& fileName, const std::string& reason);
+
+    const XMLInfo::Sources& sources_;
+    std::unique_ptr<tinyxml2::XMLDocument> document_;
+    std::vector<XMLInfo::ReadLine> lines_;
+};
+
+// An error line of a read, kept to be said on the main thread as MODEL_REPORT says it.
+#define READ_REPORT(reader, ...) (reader).report(__FILE__, __func__, __LINE__, __VA_ARGS__)
+
 // Reads one file into a map: every row element gives a row with defaults,
 // each attribute goes to `read` by name, and the first row of a key stays.
 template <typename Key, typename Row, typename Read>
-void readMap(const std::string& fileName, const char* keyName, std::map<Key, Row>& table, Read read) {
-    for (const tinyxml2::XMLElement* element = XMLInfo::openXml(fileName); element;
+void readMap(TableReader& reader, const std::string& fileName, const char* keyName, std::map<Key, Row>& table,
+             Read read) {
+    for (const tinyxml2::XMLElement* element = reader.openXml(fileName); element;
          element = element->NextSiblingElement()) {
         Row row{};
         Key key{};
@@ -123,8 +138,8 @@ void readMap(const std::string& fileName, const char* keyName, std::map<Key, Row
 }
 
 template <typename Row, typename Read>
-void readList(const std::string& fileName, std::vector<Row>& table, Read read) {
-    for (const tinyxml2::XMLElement* element = XMLInfo::openXml(fileName); element;
+void readList(TableReader& reader, const std::string& fileName, std::vector<Row>& table, Read read) {
+    for (const tinyxml2::XMLElement* element = reader.openXml(fileName); element;
          element = element->NextSiblingElement()) {
         Row row{};
         for (const tinyxml2::XMLAttribute* attribute = element->FirstAttribute(); attribute;
@@ -140,10 +155,11 @@ int toInt(const char* value) {
 }
 
 // A count of a row kept within 0 .. most; one error line when it was not.
-void limitCount(int& count, int most, const char* table, int key, const char* name) {
+void limitCount(TableReader& reader, int& count, int most, const char* table, int key, const char* name) {
     if (count >= 0 && count <= most) return;
     int kept = count < 0 ? 0 : most;
-    MODEL_REPORT("%s row %d: %s %d is not within 0..%d, %d is used", table, key, name, count, most, kept);
+    READ_REPORT(reader, "%s row %d: %s %d is not within 0..%d, %d is used", table, key, name, count, most,
+                kept);
     count = kept;
 }
 
@@ -169,14 +185,13 @@ void XMLInfo::setLanguage(const std::string& code) {
 void XMLInfo::clearAllXml() {
     tables = Tables{};
     misses = Misses{};
-    document.reset();
 }
 
 namespace {
 
 // The document of a table file's bytes, or none with the error line (naming the file) in `reason`.
-std::unique_ptr<tinyxml2::XMLDocument> parseTable(const std::string& bytes, const std::string& fileName,
-                                                  std::string* reason) {
+std::unique_ptr<tinyxml2::XMLDocument> parseTable(const std::string& bytes, const std::string& key,
+                                                  const std::string& fileName, std::string* reason) {
     char text[256];
     if (bytes.empty()) {
         *reason = "table file is empty:" + fileName;
@@ -188,7 +203,7 @@ std::unique_ptr<tinyxml2::XMLDocument> parseTable(const std::string& bytes, cons
         *reason = text + fileName;
         return nullptr;
     }
-    std::string plain = Des(Des::keyFromText(tableKey)).decipherToText(bytes);
+    std::string plain = Des(Des::keyFromText(key)).decipherToText(bytes);
     auto parsed = std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
     if (parsed->Parse(plain.data(), plain.size()) != tinyxml2::XML_SUCCESS) {
         std::snprintf(text, sizeof text, " (%s at line %d)", parsed->ErrorName(), parsed->ErrorLineNum());
@@ -202,30 +217,49 @@ std::unique_ptr<tinyxml2::XMLDocument> parseTable(const std::string& bytes, cons
     return parsed;
 }
 
+// The bundle's file of that name, in bytes; 0 when there is none.
+std::size_t shippedBytes(const std::string& bundleDir, const std::string& fileName) {
+    std::error_code error;
+    std::uintmax_t shipped = std::filesystem::file_size(bundleDir + "/" + fileName, error);
+    if (error || shipped > SIZE_MAX / XMLInfo::kTableGrowth) return 0;
+    return static_cast<std::size_t>(shipped);
+}
+
+std::size_t maxBytesIn(const std::string& bundleDir, const std::string& fileName) {
+    return std::max(XMLInfo::kMinTableBytes, shippedBytes(bundleDir, fileName) * XMLInfo::kTableGrowth);
+}
+
 } // namespace
 
 bool XMLInfo::isReadableTable(const std::string& bytes, std::string* reason) {
     std::string ignored;
-    return parseTable(bytes, "downloaded", reason != nullptr ? reason : &ignored) != nullptr;
+    return parseTable(bytes, tableKey, "downloaded", reason != nullptr ? reason : &ignored) != nullptr;
 }
 
 std::size_t XMLInfo::maxTableBytes(const std::string& fileName) {
-    std::error_code error;
-    std::uintmax_t shipped = std::filesystem::file_size(Utils::bundleDir() + "/" + fileName, error);
-    if (error || shipped > SIZE_MAX / kTableGrowth) shipped = 0;
-    return std::max(kMinTableBytes, static_cast<std::size_t>(shipped) * kTableGrowth);
+    return maxBytesIn(Utils::bundleDir(), fileName);
+}
+
+std::size_t XMLInfo::maxTablesBytes(const std::vector<std::string>& fileNames) {
+    std::size_t largest = 0;
+    std::size_t shipped = 0;
+    for (const std::string& name : fileNames) {
+        largest = std::max(largest, maxTableBytes(name));
+        shipped += shippedBytes(Utils::bundleDir(), name);
+    }
+    return largest + shipped;
 }
 
 namespace {
 
 // The parsed table at `path`, or none with the reason.
-std::unique_ptr<tinyxml2::XMLDocument> readTable(const std::string& path, const std::string& fileName,
-                                                 std::string* reason) {
+std::unique_ptr<tinyxml2::XMLDocument> readTable(const XMLInfo::Sources& sources, const std::string& path,
+                                                 const std::string& fileName, std::string* reason) {
     std::error_code error;
     std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (!error && size > XMLInfo::maxTableBytes(fileName)) {
-        *reason = "table file is larger than " + std::to_string(XMLInfo::maxTableBytes(fileName)) +
-                  " bytes:" + fileName;
+    const std::size_t most = maxBytesIn(sources.bundleDir, fileName);
+    if (!error && size > most) {
+        *reason = "table file is larger than " + std::to_string(most) + " bytes:" + fileName;
         return nullptr;
     }
     std::string bytes;
@@ -233,49 +267,80 @@ std::unique_ptr<tinyxml2::XMLDocument> readTable(const std::string& path, const 
         *reason = "cannot read table file:" + fileName;
         return nullptr;
     }
-    return parseTable(bytes, fileName, reason);
+    return parseTable(bytes, sources.key, fileName, reason);
+}
+
+void TableReader::report(const char* file, const char* func, int line, const char* format, ...) {
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    lines_.push_back({file, func, line, text});
 }
 
 // Moves the copy at `path` that does not load to "<path>.bad", in place of
 // any other table's copy kept aside there.
-void keepAside(const std::string& path, const std::string& fileName, const std::string& reason) {
+void TableReader::keepAside(const std::string& path, const std::string& fileName, const std::string& reason) {
     namespace fs = std::filesystem;
     std::error_code ignored;
     const fs::path aside = path + ".bad";
     for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(path).parent_path(), ignored))
         if (entry.path().extension() == ".bad" && entry.path() != aside) fs::remove(entry.path(), ignored);
     fs::rename(path, aside, ignored);
-    MODEL_REPORT("%s; the copy in Documents is kept as %s.bad and the bundle's copy is read", reason.c_str(),
-                 fileName.c_str());
+    READ_REPORT(*this, "%s; the copy in Documents is kept as %s.bad and the bundle's copy is read",
+                reason.c_str(), fileName.c_str());
 }
 
-} // namespace
-
-const tinyxml2::XMLElement* XMLInfo::openXml(const std::string& fileName) {
-    document.reset();
-    std::string path = Utils::getFilePath(fileName);
-    std::string inBundle = Utils::getBundlePath(fileName);
+const tinyxml2::XMLElement* TableReader::openXml(const std::string& fileName) {
+    document_.reset();
+    std::string path = Utils::getFilePathIn(sources_.bundleDir, sources_.homeDir, fileName);
+    std::string inBundle = Utils::getBundlePathIn(sources_.bundleDir, fileName);
     std::string reason;
-    document = readTable(path, fileName, &reason);
-    if (!document && path != inBundle) {
+    document_ = readTable(sources_, path, fileName, &reason);
+    if (!document_ && path != inBundle) {
         // A downloaded copy that does not load gives way to the bundle's own;
         // it is kept aside for a look, not deleted. One copy is kept aside at
         // a time, the newest: what a server sends again and again never fills
         // the disk.
         keepAside(path, fileName, reason);
-        document = readTable(inBundle, fileName, &reason);
+        document_ = readTable(sources_, inBundle, fileName, &reason);
     }
-    if (!document) {
-        MODEL_REPORT("%s", reason.c_str());
+    if (!document_) {
+        READ_REPORT(*this, "%s", reason.c_str());
         return nullptr;
     }
-    return document->RootElement()->FirstChildElement();
+    return document_->RootElement()->FirstChildElement();
+}
+
+} // namespace
+
+XMLInfo::Sources XMLInfo::sources() {
+    return {tableKey, languageCode, Utils::bundleDir(), Utils::homeDir()};
 }
 
 void XMLInfo::loadAllXml() {
     clearAllXml();
+    installXml(*readAllXml(sources()));
+}
 
-    readMap(std::string("sys_citizen_") + languageCode, "citizenId", tables.citizens,
+XMLInfo::Tables XMLInfo::installXml(Read read) {
+    std::swap(tables, read.tables);
+    misses = Misses{};
+    for (const ReadLine& line : read.lines)
+        General::reportError(line.file, line.func, line.line, line.text.c_str());
+    return std::move(read.tables);
+}
+
+std::optional<XMLInfo::Read> XMLInfo::readAllXml(const Sources& sources,
+                                                 const std::function<bool()>& stopped) {
+    TableReader reader(sources);
+    Tables built;
+    // Asked before each file.
+    auto goOn = [&stopped] { return !(stopped && stopped()); };
+
+    if (!goOn()) return std::nullopt;
+    readMap(reader, std::string("sys_citizen_") + sources.language, "citizenId", built.citizens,
             [](SysCitizenRow& row, std::string_view name, const char* value) {
                 if (name == "name")
                     row.name = value;
@@ -289,7 +354,8 @@ void XMLInfo::loadAllXml() {
                     row.decoration = value;
             });
 
-    readMap(std::string("sys_floor_") + languageCode, "sysId", tables.floors,
+    if (!goOn()) return std::nullopt;
+    readMap(reader, std::string("sys_floor_") + sources.language, "sysId", built.floors,
             [](SysFloorRow& row, std::string_view name, const char* value) {
                 if (name == "name")
                     row.name = value;
@@ -317,10 +383,11 @@ void XMLInfo::loadAllXml() {
                     row.hurryGems = toInt(value);
             });
 
-    for (auto& [sysId, row] : tables.floors)
-        limitCount(row.citizen, kMostBeds, "sys_floor", sysId, "citizen");
+    for (auto& [sysId, row] : built.floors)
+        limitCount(reader, row.citizen, kMostBeds, "sys_floor", sysId, "citizen");
 
-    readMap(std::string("sys_warehouse"), "level", tables.warehouses,
+    if (!goOn()) return std::nullopt;
+    readMap(reader, std::string("sys_warehouse"), "level", built.warehouses,
             [](SysWarehouseRow& row, std::string_view name, const char* value) {
                 if (name == "income")
                     row.income = toInt(value);
@@ -332,7 +399,8 @@ void XMLInfo::loadAllXml() {
                     row.upgradeGems = toInt(value);
             });
 
-    readMap(std::string("sys_task"), "id", tables.tasks,
+    if (!goOn()) return std::nullopt;
+    readMap(reader, std::string("sys_task"), "id", built.tasks,
             [](SysTaskRow& row, std::string_view name, const char* value) {
                 if (name == "id")
                     row.id = toInt(value);
@@ -350,7 +418,8 @@ void XMLInfo::loadAllXml() {
                     row.pretask = toInt(value);
             });
 
-    readMap(std::string("sys_registration"), "day", tables.registrations,
+    if (!goOn()) return std::nullopt;
+    readMap(reader, std::string("sys_registration"), "day", built.registrations,
             [](SysRegistrationRow& row, std::string_view name, const char* value) {
                 if (name == "day")
                     row.day = toInt(value);
@@ -360,7 +429,8 @@ void XMLInfo::loadAllXml() {
                     row.type = toInt(value);
             });
 
-    readMap(std::string("sys_newFloor"), "num", tables.newFloors,
+    if (!goOn()) return std::nullopt;
+    readMap(reader, std::string("sys_newFloor"), "num", built.newFloors,
             [](SysNewFloorRow& row, std::string_view name, const char* value) {
                 if (name == "time")
                     row.time = toInt(value);
@@ -370,12 +440,14 @@ void XMLInfo::loadAllXml() {
                     row.gems = toInt(value);
             });
 
-    readMap(std::string("sys_config"), "type", tables.configs,
+    if (!goOn()) return std::nullopt;
+    readMap(reader, std::string("sys_config"), "type", built.configs,
             [](int& row, std::string_view name, const char* value) {
                 if (name == "value") row = toInt(value);
             });
 
-    readList(std::string("sys_shop"), tables.shops,
+    if (!goOn()) return std::nullopt;
+    readList(reader, std::string("sys_shop"), built.shops,
              [](SysShopRow& row, std::string_view name, const char* value) {
                  if (name == "gems")
                      row.gems = toInt(value);
@@ -385,7 +457,8 @@ void XMLInfo::loadAllXml() {
                      row.coins = toInt(value);
              });
 
-    readMap(std::string("sys_recruit"), "buttonId", tables.recruits,
+    if (!goOn()) return std::nullopt;
+    readMap(reader, std::string("sys_recruit"), "buttonId", built.recruits,
             [](SysRecruitRow& row, std::string_view name, const char* value) {
                 if (name == "gems")
                     row.gems = toInt(value);
@@ -401,15 +474,17 @@ void XMLInfo::loadAllXml() {
                     row.price = Utils::splitString(value, ",");
             });
 
-    for (auto& [buttonId, row] : tables.recruits)
-        limitCount(row.citizenNum, kMostApplicants, "sys_recruit", buttonId, "citizenNum");
+    for (auto& [buttonId, row] : built.recruits)
+        limitCount(reader, row.citizenNum, kMostApplicants, "sys_recruit", buttonId, "citizenNum");
 
     auto readText = [](std::string& row, std::string_view name, const char* value) {
         if (name == "info") row = value;
     };
-    readMap(std::string("sys_info_") + languageCode, "id", tables.infos, readText);
+    if (!goOn()) return std::nullopt;
+    readMap(reader, std::string("sys_info_") + sources.language, "id", built.infos, readText);
 
-    readMap(std::string("sys_randomDrop"), "id", tables.randomDrops,
+    if (!goOn()) return std::nullopt;
+    readMap(reader, std::string("sys_randomDrop"), "id", built.randomDrops,
             [](SysRandomDropRow& row, std::string_view name, const char* value) {
                 if (name == "id")
                     row.id = toInt(value);
@@ -425,7 +500,8 @@ void XMLInfo::loadAllXml() {
                     row.goods = intList(value);
             });
 
-    readList(std::string("sys_activefloor"), tables.activeFloors,
+    if (!goOn()) return std::nullopt;
+    readList(reader, std::string("sys_activefloor"), built.activeFloors,
              [](SysActiveFloorRow& row, std::string_view name, const char* value) {
                  if (name == "sysId")
                      row.sysId = toInt(value);
@@ -437,9 +513,11 @@ void XMLInfo::loadAllXml() {
                      row.position = positionMap(value);
              });
 
-    readMap(std::string("sys_weibo"), "id", tables.weibos, readText);
+    if (!goOn()) return std::nullopt;
+    readMap(reader, std::string("sys_weibo"), "id", built.weibos, readText);
 
-    document.reset();
+    reader.close();
+    return Read{std::move(built), reader.takeLines()};
 }
 
 std::string XMLInfo::getInfo(int id) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,8 +114,10 @@ struct SysActiveFloorRow {
 };
 
 // The game's static data tables, read from the enciphered files of the
-// bundle (or their newer copies in Documents). Main thread only. Rows stay
-// valid until the next loadAllXml or clearAllXml.
+// bundle (or their newer copies in Documents). The tables in use are main
+// thread only; rows stay valid until the next loadAllXml, installXml or
+// clearAllXml. A read of all thirteen files (readAllXml) touches nothing but
+// the files, so it may run on another thread and swap in on the main thread.
 class XMLInfo {
   public:
     // The table key text (from the settings). An empty text puts the
@@ -122,26 +126,78 @@ class XMLInfo {
     // The language code of the per-language tables ("zh-Hans").
     static void setLanguage(const std::string& code);
 
-    // Empties every table and reads all thirteen files again.
+    // The thirteen tables, as one read builds them.
+    struct Tables {
+        std::map<int, SysCitizenRow> citizens;
+        std::map<int, SysFloorRow> floors;
+        std::map<int, SysWarehouseRow> warehouses;
+        std::map<int, SysTaskRow> tasks;
+        std::map<int, SysRegistrationRow> registrations;
+        std::map<int, SysNewFloorRow> newFloors;
+        std::map<std::string, int> configs;
+        std::vector<SysShopRow> shops;
+        std::map<int, SysRecruitRow> recruits;
+        std::map<int, std::string> infos;
+        std::map<int, SysRandomDropRow> randomDrops;
+        std::vector<SysActiveFloorRow> activeFloors;
+        std::map<int, std::string> weibos;
+    };
+    // What a read goes by: the key, the language and the folders as they
+    // are when the read is asked for.
+    struct Sources {
+        std::string key;
+        std::string language;
+        std::string bundleDir;
+        std::string homeDir; // holding Documents/
+    };
+    // One error line of a read, with the place in the code that made it.
+    struct ReadLine {
+        const char* file;
+        const char* func;
+        int line;
+        std::string text;
+    };
+    // The tables of one read and the error lines it made, still to be said.
+    struct Read {
+        Tables tables;
+        std::vector<ReadLine> lines;
+    };
+
+    // The key, language and folders set now. Main thread.
+    static Sources sources();
+    // Reads all thirteen files: a missing or bad one gives an empty table
+    // (and a line), a bad copy in Documents is kept aside and the bundle's
+    // read. `stopped`, when given, is asked before each file: true gives up
+    // the read (nullopt). Any thread; it touches only the files.
+    static std::optional<Read> readAllXml(const Sources& sources, const std::function<bool()>& stopped = {});
+    // Puts the read's tables in use in one step and says its lines (as
+    // MODEL_REPORT does); the remembered misses are forgotten. Returns the
+    // tables it replaced, for the caller to let go of where it likes. Main
+    // thread.
+    static Tables installXml(Read read);
+    // Empties every table and reads all thirteen files again, here and now.
     static void loadAllXml();
     // Empties every table and forgets remembered misses.
     static void clearAllXml();
-    // Finds, deciphers and parses one table file; the first row element, or
-    // nullptr (with one error line when the file is missing or bad). The
-    // document lives until the next openXml or the end of loadAllXml.
-    static const tinyxml2::XMLElement* openXml(const std::string& fileName);
     // Whether the bytes of a table file decipher with the table key and
     // parse as an XML document with a root element; else `reason` says why.
     static bool isReadableTable(const std::string& bytes, std::string* reason = nullptr);
     // The most bytes a table file of that name may hold: kTableGrowth times
     // the bundle's file of the name, and never less than kMinTableBytes. A
     // larger copy in Documents is not read (the bundle's is) and a larger
-    // download is refused: the tables load on the main thread, and a table
-    // of megabytes would hold the game still while it loads. Any thread
-    // (it reads only the bundle folder, set once at start).
+    // download is refused: a table of megabytes would take the game's
+    // tables queue seconds to read, again at every update. Any thread (it
+    // reads only the bundle folder, set once at start).
     static std::size_t maxTableBytes(const std::string& fileName);
     static constexpr std::size_t kTableGrowth = 16;
     static constexpr std::size_t kMinTableBytes = 64 * 1024;
+    // The most bytes the tables the game server sends in one answer may
+    // hold together: the largest of the named tables at its own bound, and
+    // the bundle's files of all of them once more as shipped. So one table
+    // grown to its bound comes with all the others as they are, while every
+    // table at its own bound at once (what a load need never take) does not.
+    // Any thread, as maxTableBytes.
+    static std::size_t maxTablesBytes(const std::vector<std::string>& fileNames);
 
     // Lookups by key. A missing key writes one error line and is then
     // remembered (no further lines) until the next loadAllXml.

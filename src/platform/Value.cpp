@@ -277,10 +277,15 @@ struct Value::JsonText {
     std::string error;
     std::size_t maxValues = kMaxValues;
 
+    // Thrown out of the parser when `stopped` says stop.
+    struct Stop {};
+
     // The text as the parser reads it, a byte at a time: every
     // kBytesBetweenStops bytes it asks `stopped`, and once that says stop,
-    // the text ends there (within a long string or list as anywhere), so
-    // that the parse fails at once.
+    // the parse is left at once by an exception (within a long string or
+    // list as anywhere). Ending the text there instead would make the
+    // reader build its error, copying what it read of the value under way
+    // several times: seconds for a string of megabytes.
     class StoppableText {
       public:
         using iterator_category = std::input_iterator_tag;
@@ -289,8 +294,8 @@ struct Value::JsonText {
         using pointer = const char*;
         using reference = const char&;
 
-        StoppableText(const char* at, const char* end, const std::function<bool()>* stopped, bool* gaveUp)
-            : at_(at), end_(end), stopped_(stopped), gaveUp_(gaveUp) {}
+        StoppableText(const char* at, const std::function<bool()>* stopped, bool* gaveUp)
+            : at_(at), stopped_(stopped), gaveUp_(gaveUp) {}
 
         reference operator*() const { return *at_; }
         StoppableText& operator++() {
@@ -299,7 +304,7 @@ struct Value::JsonText {
                 left_ = kBytesBetweenStops;
                 if (stopped_ != nullptr && (*stopped_)()) {
                     *gaveUp_ = true;
-                    at_ = end_;
+                    throw Stop{};
                 }
             }
             return *this;
@@ -313,7 +318,6 @@ struct Value::JsonText {
 
       private:
         const char* at_;
-        const char* end_;
         std::size_t left_ = kBytesBetweenStops;
         const std::function<bool()>* stopped_;
         bool* gaveUp_;
@@ -563,8 +567,10 @@ std::optional<Value> Value::fromJson(std::string_view text, std::string* error,
     const std::function<bool()>* asked = stopped ? &stopped : nullptr;
     const char* end = text.data() + text.size();
     try {
-        parsed = Json::sax_parse(JsonText::StoppableText(text.data(), end, asked, &gaveUp),
-                                 JsonText::StoppableText(end, end, asked, &gaveUp), &parser);
+        parsed = Json::sax_parse(JsonText::StoppableText(text.data(), asked, &gaveUp),
+                                 JsonText::StoppableText(end, asked, &gaveUp), &parser);
+    } catch (const JsonText::Stop&) {
+        // gaveUp says so
     } catch (const Json::exception&) {
         parser.error = "invalid JSON";
     }

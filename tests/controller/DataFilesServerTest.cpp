@@ -5,6 +5,7 @@
 #include "controller/NetManager.h"
 #include "controller/ResourceDownloader.h"
 #include "controller/ServerActions.h"
+#include "controller/TableLoader.h"
 #include "controller/XmlData.h"
 
 #include "model/General.h"
@@ -72,6 +73,8 @@ class DataFilesServerTest : public ServerTest {
         });
         downloader.waitForQueue();
         drain();
+        // The tables are read again on their own queue.
+        EXPECT_TRUE(waitUntil([] { return !TableLoader::getInstance().isLoading(); }));
         return outcome;
     }
     std::optional<std::string> documents(const std::string& name) const {

@@ -6,6 +6,7 @@
 #include "controller/ButtonInfo.h"
 #include "controller/GameConvert.h"
 #include "controller/NetManager.h"
+#include "controller/TableLoader.h"
 
 #include "platform/Reachability.h"
 #include "platform/Settings.h"
@@ -59,7 +60,10 @@ class LifeServerTest : public BridgeTest {
     // Waits until no request is on its way and no login runs.
     bool settle() {
         NetManager& net = NetManager::getInstance();
-        return waitUntil([&net] { return net.outstandingCount() == 0 && !net.isLoginLoading(); });
+        return waitUntil([&net] {
+            return net.outstandingCount() == 0 && !net.isLoginLoading() &&
+                   !TableLoader::getInstance().isLoading();
+        });
     }
     // Logged in, with the login's own requests over and forgotten.
     void loginNow() {

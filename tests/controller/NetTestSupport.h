@@ -5,6 +5,7 @@
 
 #include "controller/GameConvert.h"
 #include "controller/NetManager.h"
+#include "controller/TableLoader.h"
 
 #include "platform/Reachability.h"
 #include "platform/Settings.h"
@@ -163,7 +164,11 @@ class NetTest : public ControllerTest {
 
     // Waits until no request is on its way and no login is running.
     bool settle() {
-        return waitUntil([this] { return net().outstandingCount() == 0 && !net().isLoginLoading(); });
+        // The tables an answer brought are in use too.
+        return waitUntil([this] {
+            return net().outstandingCount() == 0 && !net().isLoginLoading() &&
+                   !TableLoader::getInstance().isLoading();
+        });
     }
 
     // Logs in and lets the login's own requests end; then forgets what was recorded.

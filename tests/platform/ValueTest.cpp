@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <climits>
 #include <cmath>
 #include <string>
@@ -252,6 +254,52 @@ TEST(ValueTest, ATextOfTooManyValuesIsRefused) {
         EXPECT_EQ(error, "JSON holds more than " + std::to_string(c.values - 1) + " values");
     }
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's own hooks on every allocation and release (its header does not come with GCC).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
+                                                         void (*)(const volatile void*));
+
+namespace {
+
+// The largest block allocated while `recording` holds, as the sanitizer's
+// allocator sees every one.
+std::atomic<bool> recording = false;
+std::atomic<std::size_t> largestAllocated = 0;
+void noteAllocation(const volatile void*, std::size_t size) {
+    if (!recording) return;
+    std::size_t largest = largestAllocated;
+    while (size > largest && !largestAllocated.compare_exchange_weak(largest, size)) {
+    }
+}
+void noteRelease(const volatile void*) {}
+
+} // namespace
+
+// The stop that comes inside a long string ends the parse there: nothing of
+// what it read of the string is copied after the stop (the reader's own
+// error would copy it several times, seconds for a string of megabytes,
+// which the game's end would wait for).
+TEST(ValueTest, AStopInsideALongStringCopiesNothingOfIt) {
+    static const bool hooked = __sanitizer_install_malloc_and_free_hooks(noteAllocation, noteRelease) != 0;
+    ASSERT_TRUE(hooked);
+    constexpr int kAsks = 16; // 64 KiB into the string
+    const std::string text = "[\"" + std::string((kAsks + 4) * Value::kBytesBetweenStops, 'x') + "\"]";
+    int asked = 0;
+    largestAllocated = 0;
+    std::string error;
+    auto stopAtLast = [&] {
+        if (++asked < kAsks) return false;
+        recording = true;
+        return true;
+    };
+    const bool read = Value::fromJson(text, &error, stopAtLast).has_value();
+    recording = false;
+    EXPECT_FALSE(read);
+    EXPECT_EQ(error, "stopped");
+    EXPECT_LT(largestAllocated, Value::kBytesBetweenStops) << "a copy of what was read of the string";
+}
+#endif
 
 // A parse that is told to stop gives up within a few thousand bytes (the
 // game's end does not wait for a long answer to be read), inside a list of

@@ -1,0 +1,146 @@
+#include "NetTestSupport.h"
+
+#include "controller/TableLoader.h"
+#include "controller/XmlData.h"
+
+#include "model/XMLInfo.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/LogCapture.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+using platform::Value;
+
+// The warehouse's first level holding 150 (100 in the bundle's), as a newer sys_warehouse brings it.
+const std::string& newWarehouse() {
+    static const std::string table =
+        TableFixtures::encipherForJson({"<rows", ">", "<r", "level", "=", "\"1\"", "income", "=", "\"1\"",
+                                        "storage", "=", "\"150\"", "/>", "</rows", ">"});
+    return table;
+}
+// One task, 14001 "new", as a newer sys_task brings it.
+const std::string& newTasks() {
+    static const std::string table =
+        TableFixtures::encipherForJson({"<rows", ">", "<r", "id", "=", "\"14001\"", "name", "=", "\"new\"",
+                                        "num", "=", "\"1\"", "reward", "=", "\"5\"", "/>", "</rows", ">"});
+    return table;
+}
+
+Value entry(const char* name, std::string content, const char* version) {
+    return Value::Dictionary{{"name", name}, {"content", std::move(content)}, {"edit_time", version}};
+}
+
+// The data files the game server sends of its own accord (1010) in the answer of a request.
+class TableLoadTest : public NetTest {
+  protected:
+    void SetUp() override {
+        NetTest::SetUp();
+        loginNow();
+    }
+    std::filesystem::path documents() const { return ControllerSetup::current().paths.documentsDir(); }
+    // The answer to the next request holds these data files; the request goes out.
+    void sendDataFiles(Value list) {
+        server.addToEveryAnswer("1010", Value::Dictionary{{"list", std::move(list)}});
+        net().sendRequest({}, ActionReportDevice);
+    }
+    TableLoader& loader = TableLoader::getInstance();
+};
+
+} // namespace
+
+TEST_F(TableLoadTest, ARealAnswerLoadsOnceAndTablesAtTheVersionHeldAreNotWrittenOrReadAgain) {
+    const Value list =
+        Value::Array{entry("sys_task", newTasks(), "7"), entry("sys_warehouse", newWarehouse(), "6")};
+    LogCapture log;
+    answer(1010, Value::Dictionary{{"list", list}});
+    // Written as sent, and in use.
+    EXPECT_EQ(platform::AtomicFile::readFile(documents() / "sys_task"), newTasks());
+    EXPECT_EQ(platform::AtomicFile::readFile(documents() / "sys_warehouse"), newWarehouse());
+    EXPECT_EQ(defaults->get("sys_task"), Value("7"));
+    EXPECT_EQ(defaults->get("sys_warehouse"), Value("6"));
+    EXPECT_EQ(XMLInfo::getWareHouse(1)->storage, 150);
+    const SysTaskRow* task = XMLInfo::getTask(14001);
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task->name, "new");
+    EXPECT_TRUE(log.errors.empty()) << log.allText();
+    for (const std::string& line : port.errors)
+        EXPECT_TRUE(line.find("sys_task") == std::string::npos &&
+                    line.find("sys_warehouse") == std::string::npos)
+            << line;
+
+    // The same versions again, in every answer: nothing is written, nothing read.
+    std::filesystem::remove(documents() / "sys_task");
+    answer(1010, Value::Dictionary{{"list", list}});
+    answer(1010, Value::Dictionary{{"list", list}});
+    EXPECT_FALSE(std::filesystem::exists(documents() / "sys_task"));
+    EXPECT_EQ(XMLInfo::getTask(14001), task) << "the tables in use are the ones read before";
+}
+
+// The tables of one answer together are held to what the game loads of one
+// answer, each within its own bound: just within, they are written (and kept
+// aside, as they are no tables); a byte past, none is, with one line.
+TEST_F(TableLoadTest, TablesPastWhatOneAnswerMayBringTogetherAreAllRefused) {
+    const XmlData::TableBounds bounds = XmlData::getInstance().tableBounds();
+    const std::size_t first = bounds.together / 2;
+    for (std::size_t past : {0, 1}) {
+        SCOPED_TRACE(past);
+        const std::size_t second = bounds.together - first + past;
+        ASSERT_LE(std::max(first, second), XMLInfo::maxTableBytes("sys_shop"));
+        ASSERT_LE(std::max(first, second), XMLInfo::maxTableBytes("sys_weibo"));
+        const std::string version = std::to_string(10 + past);
+        LogCapture log;
+        answer(1010,
+               Value::Dictionary{
+                   {"list", Value::Array{entry("sys_shop", std::string(first, 'x'), version.c_str()),
+                                         entry("sys_weibo", std::string(second, 'x'), version.c_str())}}});
+        // Past it, the versions written just within stay.
+        EXPECT_EQ(defaults->get("sys_shop"), Value("10"));
+        EXPECT_EQ(defaults->get("sys_weibo"), Value("10"));
+        const auto together =
+            std::count_if(log.errors.begin(), log.errors.end(), [](const std::string& line) {
+                return line.find("bytes together") != std::string::npos;
+            });
+        EXPECT_EQ(together, past ? 1 : 0) << log.allText();
+    }
+}
+
+// The answer's turn asks for the load and goes on; the files are written and
+// read while the main thread does nothing; the tables swap in at a later turn.
+TEST_F(TableLoadTest, NewTablesAreWrittenAndReadOffTheMainThread) {
+    sendDataFiles(Value::Array{entry("sys_warehouse", newWarehouse(), "6")});
+    ASSERT_TRUE(waitUntil([this] { return loader.isLoading(); })) << "the answer's turn is over";
+    loader.waitForQueue(); // no turn of the main thread meanwhile
+    EXPECT_EQ(platform::AtomicFile::readFile(documents() / "sys_warehouse"), newWarehouse());
+    EXPECT_EQ(XMLInfo::getWareHouse(1)->storage, 100) << "read, not yet in use";
+    EXPECT_TRUE(defaults->get("sys_warehouse").isNull());
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(XMLInfo::getWareHouse(1)->storage, 150);
+    EXPECT_EQ(defaults->get("sys_warehouse"), Value("6"));
+}
+
+// The game ends while new tables load: no tables swap in and no version is
+// stored (the server sends them again); the end does not wait for more than
+// the file under way, and a later game loads them.
+TEST_F(TableLoadTest, TheEndDuringALoadLetsItGo) {
+    const Value list =
+        Value::Array{entry("sys_task", newTasks(), "7"), entry("sys_warehouse", newWarehouse(), "6")};
+    sendDataFiles(list);
+    ASSERT_TRUE(waitUntil([this] { return loader.isLoading(); }));
+    net().stopDownloads();
+    EXPECT_FALSE(loader.isLoading());
+    while (loop.runReady()) {
+    }
+    EXPECT_EQ(XMLInfo::getWareHouse(1)->storage, 100);
+    EXPECT_EQ(XMLInfo::getTask(14001), nullptr);
+    EXPECT_TRUE(defaults->get("sys_warehouse").isNull());
+    EXPECT_TRUE(defaults->get("sys_task").isNull());
+
+    server.clearEveryAnswer();
+    answer(1010, Value::Dictionary{{"list", list}});
+    EXPECT_EQ(XMLInfo::getWareHouse(1)->storage, 150);
+    EXPECT_NE(XMLInfo::getTask(14001), nullptr);
+}
