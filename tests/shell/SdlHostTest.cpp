@@ -543,6 +543,16 @@ TEST_F(SdlHostTest, TypingGoesToTheFocusedField) {
     EXPECT_FALSE(host->isInBackground());
     key(SDLK_BACKSPACE);
     EXPECT_EQ(field->text(), "张");
+    // A message over the field: it keeps the focus, but takes no keys until the message goes.
+    auto message = make<View>(Rect(0, 0, 320, 100));
+    host->window().addSubview(message);
+    text("李");
+    EXPECT_EQ(field->text(), "张");
+    key(SDLK_BACKSPACE);
+    EXPECT_EQ(field->text(), "张");
+    message->removeFromSuperview();
+    text("李");
+    EXPECT_EQ(field->text(), "张李");
     key(SDLK_RETURN); // no delegate: the field keeps the focus
     EXPECT_TRUE(field->isFirstResponder());
     field->resignFirstResponder();

@@ -283,15 +283,16 @@ void SdlHost::handleEvent(const SDL_Event& event) {
         break;
     }
     case SDL_TEXTINPUT:
-        // Typed text, also what the system's input method composed (Chinese).
-        if (TextInput* input = TextInput::focused()) input->insertText(event.text.text);
+        // Typed text, also what the system's input method composed (Chinese),
+        // for the field the player types in, if any.
+        window_->sendText(event.text.text);
         break;
     case SDL_KEYDOWN:
-        if (TextInput* input = TextInput::focused()) {
+        if (TextInput::focused() != nullptr) {
             // While a field has the focus the keys type; none of the host's shortcuts apply.
-            if (event.key.keysym.sym == SDLK_BACKSPACE) input->deleteBackward();
+            if (event.key.keysym.sym == SDLK_BACKSPACE) window_->sendKey(Window::Key::Backspace);
             if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
-                input->insertReturn();
+                window_->sendKey(Window::Key::Return);
             break;
         }
         if (event.key.repeat == 0) key(event.key.keysym.sym);

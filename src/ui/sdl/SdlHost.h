@@ -32,7 +32,8 @@ namespace ui {
 // loop's first turn, so the splash shows while the game starts. A window
 // hidden or minimised sends the game to the background as B does, and
 // showing it again brings it back; in the background nothing is drawn. The mouse is
-// the finger, the wheel scrolls the scroll view under the pointer, B sends
+// the finger, the wheel scrolls the scroll view under the pointer, typing
+// goes to the field the player sees with the focus (Window::sendText), B sends
 // the game to the background and F brings it back, S writes a screenshot,
 // Escape or closing the window quits. SDL stays inside this class.
 class SdlHost {
