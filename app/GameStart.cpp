@@ -68,9 +68,6 @@ GameStart::~GameStart() {
 }
 
 bool GameStart::prepare() {
-    // The fonts load on a thread of their own while the game starts.
-    ui::TextLayout::prepareInBackground();
-
     // The home must take the player's save: made when missing, then tried with a small file.
     // What the game makes is the player's alone; so becomes a Documents folder
     // an earlier version left open (a home the player already had keeps its mode).
@@ -97,6 +94,9 @@ bool GameStart::prepare() {
         out_ << "tower: " << lockError << "; a second game on this home would not be noticed" << std::endl;
     else
         removeUnfinishedWrites();
+    // The fonts load on a thread of their own while the game starts; a game
+    // refused above loads none.
+    ui::TextLayout::prepareInBackground();
 
     std::string settingsError;
     settings_ = platform::Settings::load(options_.settings.empty()

@@ -55,8 +55,9 @@ class GameStart {
 
     // Takes the home folder's lock (held until this object goes, or the
     // process ends or dies), makes sure the home can be written, clears what
-    // writes of a killed game left there, and reads the settings; false,
-    // with one line, when another game holds the home or it cannot be written.
+    // writes of a killed game left there, starts loading the fonts and reads
+    // the settings; false, with one line, when another game holds the home or
+    // it cannot be written (and then no font is loaded).
     bool prepare();
     // The launch and the first activation; false when the game cannot start
     // (its tables do not load). `browser` (not owned, outlives the game)

@@ -3,11 +3,27 @@
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/ScrollView.h"
+#include "ui/TextInput.h"
 #include "ui/ViewController.h"
 
 #include <cmath>
 
 namespace ui {
+
+namespace {
+
+// A point of `view` in window coordinates as touches find it: a view that
+// follows its drawing where it is drawn.
+Point touchPointInWindow(const View& view, Point p) {
+    for (const Layer* l = &view.layer(); l->superlayer() != nullptr; l = l->superlayer()) {
+        const View* owner = l->ownerView();
+        p = owner != nullptr && owner->touchesFollowDrawing() ? l->presentation().convertToSuperlayer(p)
+                                                              : l->convertToSuperlayer(p);
+    }
+    return p;
+}
+
+} // namespace
 
 void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
     if (rootViewController_ == controller) return;
@@ -61,6 +77,34 @@ void Window::sendTouch(Touch::Phase phase, Point point) {
         finishTouch(touch);
         break;
     }
+}
+
+TextInput* Window::typingTarget() {
+    TextInput* input = TextInput::focused();
+    if (input == nullptr || input->window() != this) return nullptr;
+    for (View* v = hitTest(touchPointInWindow(*input, input->bounds().center())); v != nullptr;
+         v = v->superview())
+        if (v == input) return input;
+    return nullptr;
+}
+
+bool Window::sendText(const std::string& text) {
+    TextInput* input = typingTarget();
+    if (input == nullptr) return false;
+    ViewPtr keep = input->shared_from_this(); // its delegate may close what holds it
+    input->insertText(text);
+    return true;
+}
+
+bool Window::sendKey(Key key) {
+    TextInput* input = typingTarget();
+    if (input == nullptr) return false;
+    ViewPtr keep = input->shared_from_this();
+    if (key == Key::Backspace)
+        input->deleteBackward();
+    else
+        input->insertReturn();
+    return true;
 }
 
 void Window::beginTouch(const Touch& touch) {

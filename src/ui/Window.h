@@ -4,18 +4,33 @@
 #include "ui/View.h"
 
 #include <memory>
+#include <string>
 
 namespace ui {
 
 class ScrollView;
+class TextInput;
 class ViewController;
 
-// The top of the view tree and the entry point of touches. Hosts send the
-// finger here in window coordinates; while the application ignores
-// interaction every touch that starts is swallowed whole.
+// The top of the view tree and the entry point of touches and typing. Hosts
+// send the finger here in window coordinates; while the application ignores
+// interaction every touch that starts is swallowed whole. Typing reaches the
+// input with the focus only while the player sees it uncovered.
 class Window : public View {
   public:
     void sendTouch(Touch::Phase phase, Point point);
+
+    // The keys of typing besides the text itself.
+    enum class Key { Backspace, Return };
+    // The typed text (or what the system's input method composed), or a key,
+    // for typingTarget(); false when there is none and nothing was typed.
+    bool sendText(const std::string& text);
+    bool sendKey(Key key);
+    // The input that typing reaches: the one with the focus, while it lies in
+    // this window and a touch at its middle would find it (nothing shown over
+    // it takes touches there: a message or a panel over a field hides it
+    // from typing as from the finger). None otherwise.
+    TextInput* typingTarget();
 
     const std::shared_ptr<ViewController>& rootViewController() const { return rootViewController_; }
     // Its view fills the window, below everything else, once the window is visible.

@@ -31,10 +31,9 @@ class FeedbackFormTest : public AppTest {
         }
         ASSERT_NE(form(), nullptr);
     }
+    // Typing as the window takes it from the keyboard.
     void type(const std::string& text) {
-        ui::TextInput* input = ui::TextInput::focused();
-        ASSERT_NE(input, nullptr) << "no field has the focus";
-        input->insertText(text);
+        ASSERT_TRUE(host->window().sendText(text)) << "no field the player sees has the focus";
     }
     // The centre of one of the form's views where it is drawn now, the form
     // anywhere on its way up or down.

@@ -60,10 +60,9 @@ class FirstHourTest : public AppTest, public ::testing::WithParamInterface<Netwo
         closeTaskBanners();
         tapAt(windowFrame(*view).center(), wait);
     }
+    // Typing as the window takes it from the keyboard.
     void type(const std::string& text) {
-        ui::TextInput* input = ui::TextInput::focused();
-        ASSERT_NE(input, nullptr) << "no field has the focus";
-        input->insertText(text);
+        ASSERT_TRUE(host->window().sendText(text)) << "no field the player sees has the focus";
     }
     std::shared_ptr<GuideView> overlay() { return PlayerGuideManager::getInstance().guideView(); }
     void picture(const std::string& name) {

@@ -47,10 +47,9 @@ class OfflineButtonsTest : public AppTest {
         tapView(button);
     }
     FloorRankView* ranking() { return panel<FloorRankView>(FloorRankView::kTag); }
+    // Typing as the window takes it from the keyboard.
     void type(const std::string& text) {
-        ui::TextInput* input = ui::TextInput::focused();
-        ASSERT_NE(input, nullptr) << "no field has the focus";
-        input->insertText(text);
+        ASSERT_TRUE(host->window().sendText(text)) << "no field the player sees has the focus";
     }
     // Back to the bare tower: panels, the ranking and the last banner gone.
     void backToTheTower() {

@@ -622,15 +622,17 @@ TEST_F(TowerProgramTest, SigtermEndsTheGameAtOnceWhileItsReportWaitsForAHostThat
 }
 
 // Two games on one home would each write over what the other saved: the
-// second start says so and ends; the home is free again once the first is
-// gone, even when it died.
+// second start says so and ends, having loaded no font (FC_DEBUG makes the
+// font library say when it reads its configuration); the home is free again
+// once the first is gone, even when it died.
 TEST_F(TowerProgramTest, ASecondGameOnAHomeInUseIsRefusedUntilTheFirstIsGone) {
     endGame();
     RunningTower first(playing());
     ASSERT_TRUE(first.readUntil("tables: "));
     std::ofstream(home.documents() / ".info.json.tmp-1-0") << "a save on its way";
     ProgramRun second = runProgram("--headless --run 0 --home " + home.path().string() + " --shot " +
-                                   (home.path() / "second.png").string());
+                                       (home.path() / "second.png").string(),
+                                   "FC_DEBUG=1024");
     EXPECT_EQ(second.status, 2);
     EXPECT_EQ(second.lines,
               std::vector<std::string>{"tower: another game is running on the home folder " + home.path().string()});

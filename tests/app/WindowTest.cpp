@@ -4,6 +4,8 @@
 #include "shell/MenuBar.h"
 #include "shell/XDisplay.h"
 
+#include "panels/CharacterCreationView.h"
+
 #include "ui/sdl/SdlHost.h"
 
 #include "platform/ManualClock.h"
@@ -52,11 +54,12 @@ class WindowTest : public AppTest {
     }
 
     // The game's first seconds in the window, on a clock at the same start as the headless host's.
-    void openWindow() {
+    void openWindow(double scale = 1) {
         endGame();
         host.reset();
         std::string error;
-        window = ui::SdlHost::open({{320, 568}, 1, "tower test"}, clock, &error);
+        scale_ = scale;
+        window = ui::SdlHost::open({{320, 568}, scale, "tower test"}, clock, &error);
         ASSERT_TRUE(window) << error;
         window->handleEvents();
         makeGame(window->runLoop());
@@ -70,12 +73,28 @@ class WindowTest : public AppTest {
             e.button.button = SDL_BUTTON_LEFT;
             e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
             e.button.clicks = 1;
-            e.button.x = static_cast<int>(p.x);
-            e.button.y = static_cast<int>(p.y);
+            e.button.x = static_cast<int>(p.x * scale_);
+            e.button.y = static_cast<int>(p.y * scale_);
             ASSERT_EQ(SDL_PushEvent(&e), 1);
         }
         window->handleEvents();
         window->runLoop().advance(0.5);
+    }
+    // Letters typed as the keyboard gives them: each one's key, then its text.
+    void type(const std::string& letters) {
+        for (char letter : letters) {
+            SDL_Event key{};
+            key.key.type = SDL_KEYDOWN;
+            key.key.state = SDL_PRESSED;
+            key.key.keysym.sym = letter;
+            ASSERT_EQ(SDL_PushEvent(&key), 1);
+            SDL_Event text{};
+            text.text.type = SDL_TEXTINPUT;
+            text.text.text[0] = letter;
+            ASSERT_EQ(SDL_PushEvent(&text), 1);
+        }
+        window->handleEvents();
+        window->runLoop().advance(0);
     }
     void wheel(ui::Point at, int notches) {
         SDL_Event motion{};
@@ -102,6 +121,7 @@ class WindowTest : public AppTest {
     static inline std::unique_ptr<XDisplay> display_;
     platform::ManualClock clock{kStart, 8 * 3600};
     std::unique_ptr<ui::SdlHost> window;
+    double scale_ = 1; // the window's pixels per point: clicks are given in points
 };
 
 TEST_F(WindowTest, TheWindowShowsTheHeadlessPictureAndTakesTheMouse) {
@@ -146,10 +166,10 @@ TEST_F(WindowTest, TheWindowShowsTheHeadlessPictureAndTakesTheMouse) {
     EXPECT_NE(scene()->scrollView()->contentOffset().y, offset);
 }
 
-// Hiding the window (what minimising it does) is the background of the B
-// key, and showing it again the foreground of the F key: the same save, the
-// same backup, the same money.
-TEST_F(WindowTest, HidingTheWindowIsTheBackgroundOfTheBKey) {
+// Hiding the window (what minimising it does) is the background of Ctrl+B,
+// and showing it again the foreground of Ctrl+F: the same save, the same
+// backup, the same money.
+TEST_F(WindowTest, HidingTheWindowIsTheBackgroundOfCtrlB) {
     writeTowerSave();
     openWindow();
     window->runLoop().advance(2);
@@ -163,23 +183,24 @@ TEST_F(WindowTest, HidingTheWindowIsTheBackgroundOfTheBKey) {
         window->runLoop().advance(0);
         return done();
     };
-    auto pressKey = [&](SDL_Keycode key) {
+    auto pressCtrl = [&](SDL_Keycode key) {
         SDL_Event e{};
         e.key.type = SDL_KEYDOWN;
         e.key.state = SDL_PRESSED;
         e.key.keysym.sym = key;
+        e.key.keysym.mod = KMOD_LCTRL;
         ASSERT_EQ(SDL_PushEvent(&e), 1);
         window->handleEvents();
         window->runLoop().advance(0);
     };
     auto savedGame = [] { return JsonData::getInstance().getUserData().value_or(""); };
 
-    pressKey(SDLK_b);
+    pressCtrl(SDLK_b);
     ASSERT_TRUE(window->isInBackground());
     std::string savedByKey = savedGame();
     size_t backups = JsonData::getInstance().getAllBackupFiles().size();
     EXPECT_GT(backups, 0u);
-    pressKey(SDLK_f);
+    pressCtrl(SDLK_f);
     ASSERT_FALSE(window->isInBackground());
     int coins = scene()->menuBar()->coins(), gems = scene()->menuBar()->gems();
 
@@ -195,4 +216,76 @@ TEST_F(WindowTest, HidingTheWindowIsTheBackgroundOfTheBKey) {
     EXPECT_FALSE(window->isInBackground());
     EXPECT_EQ(scene()->menuBar()->coins(), coins);
     EXPECT_EQ(scene()->menuBar()->gems(), gems);
+}
+
+// A server's reward messages come up over a new player's character panel
+// (the window at scale 2). A click in the message where the name field lies
+// beneath is the message's, and "abc" typed then reaches nothing (no field
+// the player sees has the focus, and letters are no commands of the
+// window): the message's OK still takes the reward and says so to the
+// server. The field, tapped once the message has gone, is covered by the
+// next message: it keeps the focus but takes no keys until that one goes.
+TEST_F(WindowTest, AMessageOverTheNameFieldTakesItsTapsAndHidesTheFieldFromTyping) {
+    using platform::Value;
+    Value rewards = Value::Array{};
+    for (const char* id : {"R1", "R2"}) {
+        Value reward = Value::Dictionary{};
+        reward.set("id", id);
+        reward.set("type", "3"); // gems
+        reward.set("count", "100");
+        reward.set("message", "补偿：维护期间的损失 +100");
+        rewards.append(reward);
+    }
+    Value answer = Value::Dictionary{};
+    answer.set("list", rewards);
+    server.setData("1053", answer);
+    auto acknowledged = [this] {
+        std::vector<std::string> ids;
+        for (const auto& request : server.requests())
+            for (const auto& action : request.actions)
+                if (action == "1054") ids.push_back(request.dataFor(action)["id"].stringValue());
+        return ids;
+    };
+    auto tapOk = [this] {
+        AlertView* alert = topAlert();
+        ASSERT_NE(alert, nullptr);
+        ui::ViewPtr ok = alert->viewWithTag(AlertView::kSingleTag);
+        ASSERT_NE(ok, nullptr);
+        click(windowFrame(*ok).center());
+    };
+
+    openWindow(2);
+    ASSERT_TRUE(settle());
+    window->runLoop().advance(1); // the message's pop is over
+    ui::SdlHost::Frame frame = window->drawAndReadBack();
+    if (frame.width != 640 || frame.height != 1136)
+        GTEST_SKIP() << "the display made the window " << frame.width << "x" << frame.height;
+    auto* creation = dynamic_cast<CharacterCreationView*>(scene()->playerCreateView().get());
+    ASSERT_NE(creation, nullptr);
+    ui::TextField& name = *creation->textField();
+    const ui::Point field = windowFrame(name).center();
+    ASSERT_NE(topAlert(), nullptr);
+    ASSERT_TRUE(windowFrame(*topAlert()->messageView()).contains(field));
+    const int gems = General::userInfo[0].gems;
+
+    click(field);
+    EXPECT_FALSE(name.isFirstResponder()) << "the message took the click";
+    type("abc");
+    EXPECT_FALSE(window->isInBackground());
+    tapOk();
+    ASSERT_TRUE(waitUntil([&] { return acknowledged().size() == 1; }));
+    EXPECT_EQ(acknowledged().front(), "R2") << "the message shown";
+    EXPECT_EQ(General::userInfo[0].gems, gems + 100);
+
+    ASSERT_EQ(topAlert(), nullptr);
+    click(field); // the next message comes up meanwhile
+    ASSERT_TRUE(name.isFirstResponder());
+    ASSERT_NE(topAlert(), nullptr);
+    type("abc");
+    EXPECT_EQ(name.text(), "") << "typed under the message";
+    tapOk();
+    ASSERT_TRUE(waitUntil([&] { return acknowledged().size() == 2; }));
+    EXPECT_EQ(General::userInfo[0].gems, gems + 200);
+    type("abc");
+    EXPECT_EQ(name.text(), "abc");
 }

@@ -231,11 +231,12 @@ class SdlHostTest : public ::testing::Test {
         host->handleEvents();
         host->runLoop().advance(0);
     }
-    void key(SDL_Keycode sym) {
+    void key(SDL_Keycode sym, Uint16 modifiers = KMOD_NONE) {
         SDL_Event e{};
         e.key.type = SDL_KEYDOWN;
         e.key.state = SDL_PRESSED;
         e.key.keysym.sym = sym;
+        e.key.keysym.mod = modifiers;
         push(e);
         host->handleEvents();
         host->runLoop().advance(0);
@@ -506,13 +507,20 @@ TEST_F(SdlHostTest, KeysSendTheGameToTheBackgroundAndBack) {
     button->setOnTouchUpInside([&](Button&) { ++taps; });
     host->window().addSubview(button);
 
-    key(SDLK_f); // not in the background: nothing to come back from
+    // Letters typed where no field takes them (over a message, say) are no
+    // commands; nor are those AltGr types, which may come as Control and Alt.
     key(SDLK_b);
+    key(SDLK_b, KMOD_LCTRL | KMOD_RALT);
+    EXPECT_FALSE(host->isInBackground());
+    key(SDLK_f, KMOD_LCTRL); // not in the background: nothing to come back from
+    key(SDLK_b, KMOD_LCTRL);
     EXPECT_TRUE(host->isInBackground());
-    key(SDLK_b);
+    key(SDLK_b, KMOD_RCTRL);
     click({160, 240});
     EXPECT_EQ(taps, 0) << "a game in the background hears no fingers";
     key(SDLK_f);
+    EXPECT_TRUE(host->isInBackground());
+    key(SDLK_f, KMOD_RCTRL);
     EXPECT_FALSE(host->isInBackground());
     click({160, 240});
     EXPECT_EQ(taps, 1);
@@ -543,6 +551,16 @@ TEST_F(SdlHostTest, TypingGoesToTheFocusedField) {
     EXPECT_FALSE(host->isInBackground());
     key(SDLK_BACKSPACE);
     EXPECT_EQ(field->text(), "张");
+    // A message over the field: it keeps the focus, but takes no keys until the message goes.
+    auto message = make<View>(Rect(0, 0, 320, 100));
+    host->window().addSubview(message);
+    text("李");
+    EXPECT_EQ(field->text(), "张");
+    key(SDLK_BACKSPACE);
+    EXPECT_EQ(field->text(), "张");
+    message->removeFromSuperview();
+    text("李");
+    EXPECT_EQ(field->text(), "张李");
     key(SDLK_RETURN); // no delegate: the field keeps the focus
     EXPECT_TRUE(field->isFirstResponder());
     field->resignFirstResponder();
@@ -609,7 +627,7 @@ TEST_F(SdlHostTest, ScreenshotKeyWritesTheNextFreeNumberedPng) {
     std::filesystem::current_path(dir.path());
     std::ofstream(dir / "tower-screenshot-1.png") << "an older one";
     LogCapture log;
-    key(SDLK_s);
+    key(SDLK_s, KMOD_LCTRL);
     std::filesystem::current_path(previous);
 
     ImagePtr shot = Image::fromFile((dir / "tower-screenshot-2.png").string());
@@ -629,7 +647,7 @@ TEST_F(SdlHostTest, ScreenshotKeyWritesNothingThroughALink) {
     auto previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
     LogCapture log;
-    key(SDLK_s);
+    key(SDLK_s, KMOD_LCTRL);
     std::filesystem::current_path(previous);
 
     EXPECT_TRUE(elsewhere.entries().empty()) << "written through the link";

@@ -150,6 +150,49 @@ TEST_F(TextInputTest, PlaceholderShowsOnlyWhileEmptyAndUnfocused) {
     EXPECT_EQ(field->label()->text(), "张三");
 }
 
+// The window's typing (what a host's keyboard gives) reaches the input with
+// the focus only while the player sees it: not under a view that takes
+// touches (a message over it), nor hidden, nor out of the window; the input
+// keeps the focus meanwhile. On a panel that follows its drawing (one that
+// slides for the keyboard) it is seen where it is drawn on its way.
+TEST_F(TextInputTest, TheWindowTypesOnlyIntoAFocusedInputThePlayerSees) {
+    using Key = ui::Window::Key;
+    EXPECT_FALSE(window().sendText("x")) << "no input has the focus";
+    field->becomeFirstResponder();
+    EXPECT_TRUE(window().sendText("ab"));
+    EXPECT_TRUE(window().sendKey(Key::Backspace));
+    EXPECT_EQ(field->text(), "a");
+
+    auto message = ui::make<ui::View>(ui::Rect(0, 0, 320, 200));
+    window().addSubview(message);
+    EXPECT_FALSE(window().sendText("b"));
+    EXPECT_FALSE(window().sendKey(Key::Backspace));
+    EXPECT_EQ(field->text(), "a") << "under a message";
+    message->setUserInteractionEnabled(false); // a picture over it, the finger goes through
+    EXPECT_TRUE(window().sendText("b"));
+    message->removeFromSuperview();
+
+    root->setHidden(true);
+    EXPECT_FALSE(window().sendText("c"));
+    root->setHidden(false);
+    root->removeFromSuperview();
+    EXPECT_FALSE(window().sendText("c"));
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_EQ(field->text(), "ab");
+
+    auto sheet = ui::make<ui::View>(ui::Rect(0, 200, 320, 200));
+    sheet->setTouchesFollowDrawing(true);
+    auto sliding = ui::make<ui::TextField>(ui::Rect(10, 150, 200, 30));
+    sheet->addSubview(sliding);
+    window().addSubview(sheet);
+    sliding->becomeFirstResponder();
+    ui::View::animate(0.3, [&] { sheet->setFrame(ui::Rect(0, 100, 320, 200)); });
+    EXPECT_TRUE(window().sendText("x")) << "on its way";
+    advance(0.3);
+    EXPECT_TRUE(window().sendText("y"));
+    EXPECT_EQ(sliding->text(), "xy");
+}
+
 TEST_F(TextInputTest, AFreedFocusedInputHidesTheKeyboard) {
     field->becomeFirstResponder();
     field->removeFromSuperview();

@@ -2,7 +2,6 @@
 
 #include "ui/Application.h"
 #include "ui/ScrollView.h"
-#include "ui/TextInput.h"
 
 #include "platform/Log.h"
 
@@ -283,19 +282,20 @@ void SdlHost::handleEvent(const SDL_Event& event) {
         break;
     }
     case SDL_TEXTINPUT:
-        // Typed text, also what the system's input method composed (Chinese).
-        if (TextInput* input = TextInput::focused()) input->insertText(event.text.text);
+        // Typed text, also what the system's input method composed (Chinese),
+        // for the field the player types in, if any.
+        window_->sendText(event.text.text);
         break;
-    case SDL_KEYDOWN:
-        if (TextInput* input = TextInput::focused()) {
-            // While a field has the focus the keys type; none of the host's shortcuts apply.
-            if (event.key.keysym.sym == SDLK_BACKSPACE) input->deleteBackward();
-            if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
-                input->insertReturn();
-            break;
-        }
-        if (event.key.repeat == 0) key(event.key.keysym.sym);
+    case SDL_KEYDOWN: {
+        const SDL_Keysym& keysym = event.key.keysym;
+        if (keysym.sym == SDLK_BACKSPACE)
+            window_->sendKey(Window::Key::Backspace);
+        else if (keysym.sym == SDLK_RETURN || keysym.sym == SDLK_KP_ENTER)
+            window_->sendKey(Window::Key::Return);
+        else if (event.key.repeat == 0)
+            key(keysym.sym, keysym.mod);
         break;
+    }
     default:
         break;
     }
@@ -347,7 +347,17 @@ void SdlHost::wheel(double dx, double dy) {
     scroller->touchUp();
 }
 
-void SdlHost::key(int keycode) {
+void SdlHost::key(int keycode, int modifiers) {
+    if (keycode == SDLK_ESCAPE) {
+        // While the player types in a field it does not end the game.
+        if (window_->typingTarget() == nullptr) quitting_ = true;
+        return;
+    }
+    // The host's commands are Control with a letter, which typing never
+    // gives: a letter typed where no field takes it (over a message, say)
+    // does nothing. AltGr, which types letters on some keyboards, may come as
+    // Control and Alt together.
+    if ((modifiers & KMOD_CTRL) == 0 || (modifiers & (KMOD_ALT | KMOD_GUI)) != 0) return;
     switch (keycode) {
     case SDLK_b:
         enterBackground();
@@ -363,9 +373,6 @@ void SdlHost::key(int keycode) {
             platform::Log::error("Screenshot: cannot write " + path);
         break;
     }
-    case SDLK_ESCAPE:
-        quitting_ = true;
-        break;
     default:
         break;
     }
@@ -390,8 +397,8 @@ void SdlHost::enterForeground() {
     app.becomeActive();
 }
 
-// Hidden is the background, as B gives it; shown again, the foreground,
-// unless the player had sent the game there with B first.
+// Hidden is the background, as Ctrl+B gives it; shown again, the foreground,
+// unless the player had sent the game there with Ctrl+B first.
 void SdlHost::hide() {
     if (hidden_) return;
     hidden_ = true;
@@ -420,7 +427,7 @@ void SdlHost::setWindowShown(bool shown) {
 
 void SdlHost::updateTitle() {
     std::string title = options_.title;
-    if (background_) title += " (in the background: F brings it back)";
+    if (background_) title += " (in the background: Ctrl+F brings it back)";
     SDL_SetWindowTitle(sdlWindow_, title.c_str());
 }
 

@@ -30,11 +30,13 @@ namespace ui {
 // sleeps until the next event, the run loop's next timer or post, or (while
 // something moves) the next frame. The first picture goes up before the run
 // loop's first turn, so the splash shows while the game starts. A window
-// hidden or minimised sends the game to the background as B does, and
+// hidden or minimised sends the game to the background as Ctrl+B does, and
 // showing it again brings it back; in the background nothing is drawn. The mouse is
-// the finger, the wheel scrolls the scroll view under the pointer, B sends
-// the game to the background and F brings it back, S writes a screenshot,
-// Escape or closing the window quits. SDL stays inside this class.
+// the finger, the wheel scrolls the scroll view under the pointer, typing
+// goes to the field the player sees with the focus (Window::sendText),
+// Ctrl+B sends the game to the background and Ctrl+F brings it back, Ctrl+S
+// writes a screenshot, Escape (unless the player types in a field) or
+// closing the window quits. SDL stays inside this class.
 class SdlHost {
   public:
     struct Options {
@@ -117,7 +119,9 @@ class SdlHost {
     Point pointOf(int windowX, int windowY) const;
     void touch(Touch::Phase phase, Point point);
     void wheel(double dx, double dy);
-    void key(int keycode);
+    // A key other than Backspace and Return, with its modifiers (SDL_Keymod):
+    // a command when it is Control with a letter, or Escape.
+    void key(int keycode, int modifiers);
     void enterBackground();
     void enterForeground();
     void updateTitle();
