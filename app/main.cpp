@@ -26,8 +26,8 @@ namespace {
 
 constexpr const char* kHowToPlay =
     "Opens a window when there is a display (DISPLAY or WAYLAND_DISPLAY), else runs headless.\n"
-    "In the window the mouse is the finger and the wheel scrolls; Ctrl+B sends the game to\n"
-    "the background, Ctrl+F brings it back, Ctrl+S writes tower-screenshot-N.png, Escape quits.";
+    "In the window the mouse is the finger and the wheel scrolls; B sends the game to the\n"
+    "background, F brings it back, S writes tower-screenshot-N.png, Escape quits.";
 
 // A flag is never the value of the option before it ("--shot --headless").
 const CLI::Validator kNotAnOption(

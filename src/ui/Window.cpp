@@ -7,6 +7,7 @@
 #include "ui/ViewController.h"
 
 #include <cmath>
+#include <vector>
 
 namespace ui {
 
@@ -79,13 +80,33 @@ void Window::sendTouch(Touch::Phase phase, Point point) {
     }
 }
 
+bool Window::reachesByTouch(View& view) {
+    for (View* v = hitTest(touchPointInWindow(view, view.bounds().center())); v != nullptr; v = v->superview())
+        if (v == &view) return true;
+    return false;
+}
+
 TextInput* Window::typingTarget() {
     TextInput* input = TextInput::focused();
     if (input == nullptr || input->window() != this) return nullptr;
-    for (View* v = hitTest(touchPointInWindow(*input, input->bounds().center())); v != nullptr;
-         v = v->superview())
-        if (v == input) return input;
-    return nullptr;
+    return reachesByTouch(*input) ? input : nullptr;
+}
+
+bool Window::coversATextInput() {
+    std::vector<ViewPtr> shown = subviews();
+    while (!shown.empty()) {
+        ViewPtr view = std::move(shown.back());
+        shown.pop_back();
+        if (view->isHidden()) continue;
+        // A field scrolled out of the window is not covered, only out of sight.
+        if (auto* input = dynamic_cast<TextInput*>(view.get());
+            input != nullptr && input->isEditable() &&
+            bounds().contains(touchPointInWindow(*input, input->bounds().center())) && !reachesByTouch(*input))
+            return true;
+        for (ViewPtr& sub : view->subviews())
+            shown.push_back(std::move(sub));
+    }
+    return false;
 }
 
 bool Window::sendText(const std::string& text) {

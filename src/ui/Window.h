@@ -31,6 +31,9 @@ class Window : public View {
     // it takes touches there: a message or a panel over a field hides it
     // from typing as from the finger). None otherwise.
     TextInput* typingTarget();
+    // Whether an editable input shown in this window lies where a touch at
+    // its middle would not find it: a message or a panel stands over a form.
+    bool coversATextInput();
 
     const std::shared_ptr<ViewController>& rootViewController() const { return rootViewController_; }
     // Its view fills the window, below everything else, once the window is visible.
@@ -39,6 +42,8 @@ class Window : public View {
     void makeKeyAndVisible();
 
   private:
+    // Whether a touch at the middle of `view` would find it.
+    bool reachesByTouch(View& view);
     void installRootView();
     void beginTouch(const Touch& touch);
     void moveTouch(const Touch& touch);

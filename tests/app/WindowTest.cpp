@@ -166,10 +166,10 @@ TEST_F(WindowTest, TheWindowShowsTheHeadlessPictureAndTakesTheMouse) {
     EXPECT_NE(scene()->scrollView()->contentOffset().y, offset);
 }
 
-// Hiding the window (what minimising it does) is the background of Ctrl+B,
-// and showing it again the foreground of Ctrl+F: the same save, the same
-// backup, the same money.
-TEST_F(WindowTest, HidingTheWindowIsTheBackgroundOfCtrlB) {
+// Hiding the window (what minimising it does) is the background of the B
+// key, and showing it again the foreground of the F key: the same save, the
+// same backup, the same money.
+TEST_F(WindowTest, HidingTheWindowIsTheBackgroundOfTheBKey) {
     writeTowerSave();
     openWindow();
     window->runLoop().advance(2);
@@ -183,24 +183,23 @@ TEST_F(WindowTest, HidingTheWindowIsTheBackgroundOfCtrlB) {
         window->runLoop().advance(0);
         return done();
     };
-    auto pressCtrl = [&](SDL_Keycode key) {
+    auto pressKey = [&](SDL_Keycode key) {
         SDL_Event e{};
         e.key.type = SDL_KEYDOWN;
         e.key.state = SDL_PRESSED;
         e.key.keysym.sym = key;
-        e.key.keysym.mod = KMOD_LCTRL;
         ASSERT_EQ(SDL_PushEvent(&e), 1);
         window->handleEvents();
         window->runLoop().advance(0);
     };
     auto savedGame = [] { return JsonData::getInstance().getUserData().value_or(""); };
 
-    pressCtrl(SDLK_b);
+    pressKey(SDLK_b);
     ASSERT_TRUE(window->isInBackground());
     std::string savedByKey = savedGame();
     size_t backups = JsonData::getInstance().getAllBackupFiles().size();
     EXPECT_GT(backups, 0u);
-    pressCtrl(SDLK_f);
+    pressKey(SDLK_f);
     ASSERT_FALSE(window->isInBackground());
     int coins = scene()->menuBar()->coins(), gems = scene()->menuBar()->gems();
 
@@ -221,8 +220,8 @@ TEST_F(WindowTest, HidingTheWindowIsTheBackgroundOfCtrlB) {
 // A server's reward messages come up over a new player's character panel
 // (the window at scale 2). A click in the message where the name field lies
 // beneath is the message's, and "abc" typed then reaches nothing (no field
-// the player sees has the focus, and letters are no commands of the
-// window): the message's OK still takes the reward and says so to the
+// the player sees has the focus, and letters typed at a message over a
+// field are no commands of the window): the message's OK still takes the reward and says so to the
 // server. The field, tapped once the message has gone, is covered by the
 // next message: it keeps the focus but takes no keys until that one goes.
 TEST_F(WindowTest, AMessageOverTheNameFieldTakesItsTapsAndHidesTheFieldFromTyping) {

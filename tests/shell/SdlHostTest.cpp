@@ -231,12 +231,11 @@ class SdlHostTest : public ::testing::Test {
         host->handleEvents();
         host->runLoop().advance(0);
     }
-    void key(SDL_Keycode sym, Uint16 modifiers = KMOD_NONE) {
+    void key(SDL_Keycode sym) {
         SDL_Event e{};
         e.key.type = SDL_KEYDOWN;
         e.key.state = SDL_PRESSED;
         e.key.keysym.sym = sym;
-        e.key.keysym.mod = modifiers;
         push(e);
         host->handleEvents();
         host->runLoop().advance(0);
@@ -507,20 +506,13 @@ TEST_F(SdlHostTest, KeysSendTheGameToTheBackgroundAndBack) {
     button->setOnTouchUpInside([&](Button&) { ++taps; });
     host->window().addSubview(button);
 
-    // Letters typed where no field takes them (over a message, say) are no
-    // commands; nor are those AltGr types, which may come as Control and Alt.
+    key(SDLK_f); // not in the background: nothing to come back from
     key(SDLK_b);
-    key(SDLK_b, KMOD_LCTRL | KMOD_RALT);
-    EXPECT_FALSE(host->isInBackground());
-    key(SDLK_f, KMOD_LCTRL); // not in the background: nothing to come back from
-    key(SDLK_b, KMOD_LCTRL);
     EXPECT_TRUE(host->isInBackground());
-    key(SDLK_b, KMOD_RCTRL);
+    key(SDLK_b);
     click({160, 240});
     EXPECT_EQ(taps, 0) << "a game in the background hears no fingers";
     key(SDLK_f);
-    EXPECT_TRUE(host->isInBackground());
-    key(SDLK_f, KMOD_RCTRL);
     EXPECT_FALSE(host->isInBackground());
     click({160, 240});
     EXPECT_EQ(taps, 1);
@@ -566,6 +558,28 @@ TEST_F(SdlHostTest, TypingGoesToTheFocusedField) {
     field->resignFirstResponder();
     key(SDLK_ESCAPE);
     EXPECT_TRUE(host->isQuitting());
+}
+
+// A message over a form (a field no one tapped yet): letters typed at it
+// were meant for the field, not the host's keys. F still brings back a game
+// in the background, and with the message gone the keys are the host's again.
+TEST_F(SdlHostTest, LettersTypedAtAMessageOverAFieldAreNoCommands) {
+    open();
+    auto field = make<TextField>(Rect(10, 10, 200, 30));
+    host->window().addSubview(field);
+    auto message = make<View>(Rect(0, 0, 320, 100));
+    host->window().addSubview(message);
+    key(SDLK_b);
+    EXPECT_FALSE(host->isInBackground());
+    field->setHidden(true); // no field shown: nothing covered
+    key(SDLK_b);
+    ASSERT_TRUE(host->isInBackground());
+    field->setHidden(false);
+    key(SDLK_f);
+    EXPECT_FALSE(host->isInBackground());
+    message->removeFromSuperview();
+    key(SDLK_b);
+    EXPECT_TRUE(host->isInBackground());
 }
 
 TEST_F(SdlHostTest, ClosingTheWindowQuits) {
@@ -627,7 +641,7 @@ TEST_F(SdlHostTest, ScreenshotKeyWritesTheNextFreeNumberedPng) {
     std::filesystem::current_path(dir.path());
     std::ofstream(dir / "tower-screenshot-1.png") << "an older one";
     LogCapture log;
-    key(SDLK_s, KMOD_LCTRL);
+    key(SDLK_s);
     std::filesystem::current_path(previous);
 
     ImagePtr shot = Image::fromFile((dir / "tower-screenshot-2.png").string());
@@ -647,7 +661,7 @@ TEST_F(SdlHostTest, ScreenshotKeyWritesNothingThroughALink) {
     auto previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
     LogCapture log;
-    key(SDLK_s, KMOD_LCTRL);
+    key(SDLK_s);
     std::filesystem::current_path(previous);
 
     EXPECT_TRUE(elsewhere.entries().empty()) << "written through the link";

@@ -2,6 +2,7 @@
 
 #include "ui/Application.h"
 #include "ui/ScrollView.h"
+#include "ui/TextInput.h"
 
 #include "platform/Log.h"
 
@@ -293,7 +294,7 @@ void SdlHost::handleEvent(const SDL_Event& event) {
         else if (keysym.sym == SDLK_RETURN || keysym.sym == SDLK_KP_ENTER)
             window_->sendKey(Window::Key::Return);
         else if (event.key.repeat == 0)
-            key(keysym.sym, keysym.mod);
+            key(keysym.sym);
         break;
     }
     default:
@@ -347,17 +348,21 @@ void SdlHost::wheel(double dx, double dy) {
     scroller->touchUp();
 }
 
-void SdlHost::key(int keycode, int modifiers) {
+void SdlHost::key(int keycode) {
     if (keycode == SDLK_ESCAPE) {
         // While the player types in a field it does not end the game.
         if (window_->typingTarget() == nullptr) quitting_ = true;
         return;
     }
-    // The host's commands are Control with a letter, which typing never
-    // gives: a letter typed where no field takes it (over a message, say)
-    // does nothing. AltGr, which types letters on some keyboards, may come as
-    // Control and Alt together.
-    if ((modifiers & KMOD_CTRL) == 0 || (modifiers & (KMOD_ALT | KMOD_GUI)) != 0) return;
+    // The game in the background comes back with F, whatever it showed.
+    if (keycode == SDLK_f && background_) {
+        enterForeground();
+        return;
+    }
+    // Letters are typing, not the host's commands, while a field has the
+    // focus, and while a field lies covered (a message over a form): a
+    // letter typed at a message over a field was meant for the field.
+    if (TextInput::focused() != nullptr || window_->coversATextInput()) return;
     switch (keycode) {
     case SDLK_b:
         enterBackground();
@@ -397,8 +402,8 @@ void SdlHost::enterForeground() {
     app.becomeActive();
 }
 
-// Hidden is the background, as Ctrl+B gives it; shown again, the foreground,
-// unless the player had sent the game there with Ctrl+B first.
+// Hidden is the background, as B gives it; shown again, the foreground,
+// unless the player had sent the game there with B first.
 void SdlHost::hide() {
     if (hidden_) return;
     hidden_ = true;
@@ -427,7 +432,7 @@ void SdlHost::setWindowShown(bool shown) {
 
 void SdlHost::updateTitle() {
     std::string title = options_.title;
-    if (background_) title += " (in the background: Ctrl+F brings it back)";
+    if (background_) title += " (in the background: F brings it back)";
     SDL_SetWindowTitle(sdlWindow_, title.c_str());
 }
 

@@ -30,13 +30,14 @@ namespace ui {
 // sleeps until the next event, the run loop's next timer or post, or (while
 // something moves) the next frame. The first picture goes up before the run
 // loop's first turn, so the splash shows while the game starts. A window
-// hidden or minimised sends the game to the background as Ctrl+B does, and
+// hidden or minimised sends the game to the background as B does, and
 // showing it again brings it back; in the background nothing is drawn. The mouse is
 // the finger, the wheel scrolls the scroll view under the pointer, typing
-// goes to the field the player sees with the focus (Window::sendText),
-// Ctrl+B sends the game to the background and Ctrl+F brings it back, Ctrl+S
-// writes a screenshot, Escape (unless the player types in a field) or
-// closing the window quits. SDL stays inside this class.
+// goes to the field the player sees with the focus (Window::sendText), B
+// sends the game to the background and F brings it back, S writes a
+// screenshot (the letters do nothing while a field has the focus or lies
+// covered by a message or a panel), Escape (unless the player types in a
+// field) or closing the window quits. SDL stays inside this class.
 class SdlHost {
   public:
     struct Options {
@@ -119,9 +120,8 @@ class SdlHost {
     Point pointOf(int windowX, int windowY) const;
     void touch(Touch::Phase phase, Point point);
     void wheel(double dx, double dy);
-    // A key other than Backspace and Return, with its modifiers (SDL_Keymod):
-    // a command when it is Control with a letter, or Escape.
-    void key(int keycode, int modifiers);
+    // A key other than Backspace and Return: B, F, S and Escape are commands.
+    void key(int keycode);
     void enterBackground();
     void enterForeground();
     void updateTitle();
