@@ -298,6 +298,54 @@ std::string_view TextLayout::startWithin(std::string_view text, std::size_t maxB
     return text.substr(0, clusterCut(text, maxBytes, true));
 }
 
+std::vector<TextLayout::Block> TextLayout::blocks(std::string_view whole, const Font& font, double width,
+                                                  double height, bool* cut) {
+    // Laid out as a box of that width, of no height, which lays out kMaxBytes.
+    std::optional<CutText> placed = cutToPlace(whole, kMaxBytes, LineBreakMode::WordWrap);
+    const std::string_view shown = placed ? std::string_view(placed->text) : whole;
+    std::optional<CutText> runs = cutLongRuns(
+        shown,
+        maxBytesInRun(Options::box({width, -1}, 0, TextAlignment::Left, LineBreakMode::WordWrap), font.size));
+    const std::string_view text = runs ? std::string_view(runs->text) : shown;
+    if (cut != nullptr) *cut = placed || runs;
+    laidOut(text.size());
+    PangoLayout* layout = pango_layout_new(sharedContext());
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    pango_layout_set_font_description(layout, font.description().get());
+    pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    std::vector<Block> blocks;
+    // The block being made: from its first line's start and top to its last line's end and bottom.
+    std::size_t start = 0, end = 0;
+    double top = 0, bottom = 0;
+    auto close = [&] {
+        blocks.push_back({std::string(text.substr(start, end - start)), std::ceil(bottom - top - 1e-6)});
+    };
+    PangoLayoutIter* it = pango_layout_get_iter(layout);
+    bool first = true;
+    do {
+        const PangoLayoutLine* line = pango_layout_iter_get_line_readonly(it);
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(it, nullptr, &logical);
+        const double lineTop = static_cast<double>(logical.y) / PANGO_SCALE;
+        const double lineBottom = static_cast<double>(logical.y + logical.height) / PANGO_SCALE;
+        if (first) {
+            top = lineTop;
+        } else if (lineBottom - top > height) {
+            close();
+            start = static_cast<std::size_t>(line->start_index);
+            top = lineTop;
+        }
+        first = false;
+        end = static_cast<std::size_t>(line->start_index + line->length);
+        bottom = lineBottom;
+    } while (pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+    g_object_unref(layout);
+    close();
+    return blocks;
+}
+
 std::string_view TextLayout::text() const {
     return pango_layout_get_text(layout_);
 }

@@ -100,6 +100,20 @@ class TextLayout {
     // The longest start of `text` of at most `maxBytes` that ends between
     // two grapheme clusters.
     static std::string_view startWithin(std::string_view text, std::size_t maxBytes);
+    // A text too tall for one box shown in boxes one below the other, each
+    // `width` wide and at most `height` high (a line taller than that alone
+    // in its box): each box's text, whole lines as the text wraps in one box
+    // of that width (the line ends between two boxes left out), and its
+    // height rounded up to whole points. A text that fits one box is one
+    // block of the text itself, measured as sizeWithFont measures it. The
+    // text is laid out once, at most kMaxBytes of it, its long runs cut as
+    // a box of that width cuts them; `cut` says whether anything was cut.
+    struct Block {
+        std::string text;
+        double height = 0;
+    };
+    static std::vector<Block> blocks(std::string_view text, const Font& font, double width, double height,
+                                     bool* cut = nullptr);
     // The text laid out, kCutMark included when it was cut.
     std::string_view text() const;
     // The most bytes of text one layout took since the start (or since
