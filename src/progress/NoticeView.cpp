@@ -185,6 +185,8 @@ ui::ImagePtr loadPicture(const std::filesystem::path& file, const std::string& a
     platform::HttpClient::Request request = platform::HttpClient::Request::get(address);
     request.followRedirects = true;
     platform::HttpClient::Result result = platform::HttpClient::fetch(request, config);
+    // Larger than a notice picture may be, it would be again: refused while the board is open.
+    if (result.tooLarge) item.refused.store(true);
     if (!result.succeeded() || result.body.empty()) return nullptr;
     ui::ImagePtr image = budget.decode(key, result.body, refused);
     item.refused.store(refused);

@@ -37,10 +37,10 @@
 // a time: a failed one is tried again at the next reload. What one board's pictures take
 // decoded stays within kMaxDecodedPictureBytes: each picture is counted
 // once, from its header before its pixels are read, and one past the budget
-// is refused (one error line for the board's first). A refused picture
-// (too large, or past the budget) shows as one that did not load, the
-// waiting indicator at rest and faded, and is not loaded again while the
-// board is open.
+// is refused (one error line for the board's first). A refused picture (a
+// download past kMaxPictureBytes, pixels past IconList::kNoticePicture, or
+// past the budget) shows as one that did not load, the waiting indicator at
+// rest and faded, and is not loaded again while the board is open.
 //
 // A board takes the first kMaxNotices notices of the list and the first
 // kMaxElements elements of a notice's content, and refuses the rest with one

@@ -457,26 +457,35 @@ TEST_F(NoticeBoardTest, LoadsOfAClosedBoardChangeNothing) {
 }
 
 // A notice picture larger than a notice's may be (wider than the board's
-// row at half its pixels) is refused from its header and never kept: its
-// place shows a picture that did not load, the indicator at rest. A kept
-// picture that the image cache let go of (another notice open, memory low)
-// loads again from its file.
-TEST_F(NoticeBoardTest, AnOversizedPictureIsRefusedAndALetGoPictureLoadsFromItsFile) {
+// row at half its pixels) is refused from its header and never kept, and a
+// download larger than a notice picture may be is refused by the client:
+// each place shows a picture that did not load, the indicator at rest, and
+// neither is asked for again while the board is open. A kept picture that
+// the image cache let go of (another notice open, memory low) loads again
+// from its file.
+TEST_F(NoticeBoardTest, OversizedPicturesAreRefusedAndALetGoPictureLoadsFromItsFile) {
     const std::string oversized = server.gameHost() + "/pic/wide.png";
     server.server().serve("/pic/wide.png",
                           testserver::Response::ok(shelltest::sparsePngBytes(4096, 4096), "image/png"));
+    const std::string heavy = server.gameHost() + "/pic/heavy.png";
+    std::string padded = pngBytes(240, 160);
+    padded.resize(NoticeView::kMaxPictureBytes + 1, '\0');
+    server.server().serve("/pic/heavy.png", testserver::Response::ok(padded, "image/png"));
     server.setData("1060",
-                   Value::Dictionary{{"list", Value::Array{notice("11", "新楼开张"), notice("12", "维护")}},
-                                     {"new", Value::Array{element(2, picture), element(2, oversized)}}});
+                   Value::Dictionary{
+                       {"list", Value::Array{notice("11", "新楼开张"), notice("12", "维护")}},
+                       {"new", Value::Array{element(2, picture), element(2, oversized), element(2, heavy)}}});
     std::shared_ptr<NoticeView> board = openBoard();
     ASSERT_TRUE(board);
     drainPictures();
-    EXPECT_EQ(board->fixHeightAtIndex(0), 10 + 80 + 12 + 40 + 12);
+    EXPECT_EQ(board->fixHeightAtIndex(0), 10 + 80 + 12 + 2 * (40 + 12));
     EXPECT_FALSE(fs::exists(dirs.documents() / "notice_image" / (QYGlobal::MD5(oversized) + ".png")));
+    EXPECT_FALSE(fs::exists(dirs.documents() / "notice_image" / (QYGlobal::MD5(heavy) + ".png")));
     ASSERT_TRUE(fs::exists(pictureFile()));
     std::vector<std::shared_ptr<QYLoadingView>> waiting = indicators(*board);
-    ASSERT_EQ(waiting.size(), 1u);
-    EXPECT_FALSE(waiting[0]->isLoading()) << "the refused picture's indicator turns for good";
+    ASSERT_EQ(waiting.size(), 2u);
+    for (const auto& refused : waiting)
+        EXPECT_FALSE(refused->isLoading()) << "a refused picture's indicator turns for good";
 
     server.setData("1061", Value::Dictionary{{"id", 12}, {"new", Value::Array{element(1, "今晚维护")}}});
     tapTitle(*board, 1); // the other notice opens in its place: nothing shows the picture now
@@ -486,9 +495,11 @@ TEST_F(NoticeBoardTest, AnOversizedPictureIsRefusedAndALetGoPictureLoadsFromItsF
     tapTitle(*board, 0);
     drainPictures();
     board->tableView()->reloadData();
-    EXPECT_EQ(board->fixHeightAtIndex(0), 10 + 80 + 12 + 40 + 12);
+    drainPictures();
+    EXPECT_EQ(board->fixHeightAtIndex(0), 10 + 80 + 12 + 2 * (40 + 12));
     EXPECT_TRUE(server.server().requestsFor("/pic/a.png").empty());
     EXPECT_TRUE(server.server().requestsFor("/pic/wide.png").empty()) << "refused while the board is open";
+    EXPECT_TRUE(server.server().requestsFor("/pic/heavy.png").empty()) << "refused while the board is open";
 }
 
 // A notice naming more pictures, each as large as a notice picture may be,
