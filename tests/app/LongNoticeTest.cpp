@@ -82,9 +82,9 @@ class LongNoticeTest : public AppTest, public ::testing::WithParamInterface<Scre
         ASSERT_TRUE(lastInSight());
     }
     // The open notice shows `texts` whole, one after the other: each
-    // paragraph in labels one below the other, each laid out whole, which
-    // hold its text in order (a line end between two of them left out);
-    // what follows, `after`.
+    // paragraph in labels one below the other, each laid out whole and
+    // tall enough for all its lines, which hold its text in order (a line
+    // end between two of them left out); what follows, `after`.
     void expectShownWhole(const NoticeView& board, const std::vector<std::string>& texts,
                           const std::vector<std::string>& after = {}) {
         const std::vector<const ui::Label*> shown = labels(board);
@@ -102,6 +102,11 @@ class LongNoticeTest : public AppTest, public ::testing::WithParamInterface<Scre
                 const std::string& part = label.text();
                 ASSERT_EQ(text.compare(at, part.size(), part), 0) << "paragraph " << p + 1 << " at " << at;
                 EXPECT_EQ(label.laidOutText(), part) << "paragraph " << p + 1 << " at " << at;
+                // Every line of it in the label's bounds, none beyond.
+                EXPECT_LE(
+                    ui::TextLayout::sizeWithFont(part, label.font(), {label.frame().size.width, 0}).height,
+                    label.frame().size.height)
+                    << "paragraph " << p + 1 << " at " << at;
                 EXPECT_LE(label.frame().size.height, NoticeView::kMaxLabelHeight);
                 at += part.size();
                 above = &label;
