@@ -76,8 +76,10 @@ class TextLayout {
     // The longest run with no place to break a line in it that a box which
     // wraps its lines lays out whole: what kRunLines of its lines can show
     // (760 bytes in a notice's paragraph, twice a signed download address).
-    // Pango lays out a box full of such runs at about the cost of four times
-    // as much ordinary text, a box of runs twice as long at about six times.
+    // Pango lays out a box full of such runs at three to four times the cost
+    // of as much ordinary text (at most 1.6 times that of runs one line
+    // long), and a box of runs twice as long at five times; one such run
+    // alone takes a few milliseconds.
     static constexpr std::size_t kRunLines = 4;
     static std::size_t maxBytesInRun(const Options& options, double fontSize);
     // A cut looks for the end of a grapheme cluster this many bytes around
