@@ -338,6 +338,7 @@ HttpClient::Result complete(HttpClient::Transfer& transfer, CURLcode code) {
         result.body = std::move(transfer.body);
     } else if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         result.error = HttpClient::Error::Other;
+        result.tooLarge = true;
         result.errorText = "answer larger than " + std::to_string(transfer.maxBody) + " bytes";
     } else {
         result.error = errorOf(code);

@@ -110,6 +110,7 @@ class HttpClient {
         long status = 0;       // HTTP status when an answer came back, else 0
         std::string body;      // the answer's body (empty on failure)
         std::string errorText; // what went wrong, for the log (no secrets)
+        bool tooLarge = false; // failed for its size: larger than Config::maxBodyBytes
         int tag = 0;
         Value userData;
         // With Request::parseJson and an answer: the body read as JSON, or

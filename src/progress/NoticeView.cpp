@@ -23,7 +23,6 @@
 #include "platform/AtomicFile.h"
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
-#include "platform/Utf8Text.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -186,6 +185,8 @@ ui::ImagePtr loadPicture(const std::filesystem::path& file, const std::string& a
     platform::HttpClient::Request request = platform::HttpClient::Request::get(address);
     request.followRedirects = true;
     platform::HttpClient::Result result = platform::HttpClient::fetch(request, config);
+    // Larger than a notice picture may be, it would be again: refused while the board is open.
+    if (result.tooLarge) item.refused.store(true);
     if (!result.succeeded() || result.body.empty()) return nullptr;
     ui::ImagePtr image = budget.decode(key, result.body, refused);
     item.refused.store(refused);
@@ -361,8 +362,11 @@ void NoticeView::detailArrived(int index, const std::string& key, const platform
 // --- content -------------------------------------------------------------------------------
 
 ui::Size NoticeView::getLabelSize(const std::string& text) const {
-    return ui::TextLayout::sizeWithFont(text, labelFont_, {kTextWidth, kMaxParagraphHeight},
-                                        ui::LineBreakMode::TailTruncation);
+    double height = 0;
+    for (const ui::TextLayout::Block& block :
+         ui::TextLayout::blocks(text, labelFont_, kTextWidth, kMaxLabelHeight))
+        height += block.height;
+    return {kTextWidth, height};
 }
 
 ui::Size NoticeView::getImageSize(const ui::ImagePtr& image) {
@@ -390,54 +394,53 @@ std::shared_ptr<const NoticeView::Content> NoticeView::takeContent(const platfor
     auto content = std::make_shared<Content>();
     if (!list.isArray()) return content;
     const platform::Value::Array& all = list.array();
-    if (all.size() > kMaxElements)
-        AnswerLists::refuseTheRest(all.size(), kMaxElements, "elements of a notice");
+    bool leftOut = all.size() > kMaxElements;
+    if (leftOut) AnswerLists::refuseTheRest(all.size(), kMaxElements, "elements of a notice");
     platform::Value::Array& elements = *content->elements.mutableArray();
-    elements.reserve(std::min(all.size(), kMaxElements));
-    // What a paragraph's label lays out at most of its text.
-    const std::size_t paragraphBytes = ui::TextLayout::maxBytesShown(
-        ui::TextLayout::Options::box({kTextWidth, kMaxParagraphHeight}, 0, ui::TextAlignment::Left,
-                                     ui::LineBreakMode::TailTruncation),
-        labelFont_.size);
+    elements.reserve(std::min(all.size(), kMaxElements) + 1);
     std::size_t room = kMaxTextBytes;
     auto addText = [&](platform::Value element) {
-        content->textHeights.push_back(getLabelSize(element["content"].stringValue()).height);
+        bool cut = false;
+        content->paragraphs.push_back(ui::TextLayout::blocks(element["content"].stringValue(), labelFont_,
+                                                             kTextWidth, kMaxLabelHeight, &cut));
+        leftOut = leftOut || cut;
         elements.push_back(std::move(element));
     };
     for (const platform::Value& element : all) {
         if (elements.size() == kMaxElements) break;
         if (element["type"].intValue() != 1) {
-            content->textHeights.push_back(0);
+            content->paragraphs.emplace_back();
             elements.push_back(element);
             continue;
         }
         const std::string& text = element["content"].stringValue();
-        const std::size_t bytes = std::min(text.size(), paragraphBytes);
-        if (bytes <= room) {
-            room -= bytes;
+        if (text.size() <= room) {
+            room -= text.size();
             addText(element);
             continue;
         }
         // Past the room: what fits of this paragraph, then the line.
         platform::Log::warning("notice: more than " + std::to_string(kMaxTextBytes / 1024) +
                                " KiB of text; the rest is left out, with a line saying so");
-        std::string part = platform::Utf8Text::cut(text, room);
+        std::string part(ui::TextLayout::startWithin(text, room));
         if (!part.empty())
             addText(platform::Value::Dictionary{{"type", element["type"]}, {"content", std::move(part)}});
-        addText(platform::Value::Dictionary{{"type", 1}, {"content", kCutLine}});
+        leftOut = true;
         break;
     }
+    if (leftOut) addText(platform::Value::Dictionary{{"type", 1}, {"content", kCutLine}});
     return content;
 }
 
 int NoticeView::fixHeightAtIndex(int) {
-    const std::vector<double>& texts = newList_->textHeights;
     const platform::Value::Array& elements = newList_->elements.array();
     double height = kTop;
     for (std::size_t i = 0; i < elements.size(); ++i) {
         int type = elements[i]["type"].intValue();
         if (type == 1) {
-            height += texts[i] + kSpace;
+            for (const ui::TextLayout::Block& block : newList_->paragraphs[i])
+                height += block.height;
+            height += kSpace;
             continue;
         }
         height += getHeightWithType(type, elements[i]["content"]) + kSpace;
@@ -446,21 +449,21 @@ int NoticeView::fixHeightAtIndex(int) {
 }
 
 void NoticeView::drawContent(ui::View& content) {
-    const std::vector<double>& texts = newList_->textHeights;
     const platform::Value::Array& elements = newList_->elements.array();
     double y = kTop;
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const platform::Value& element = elements[i];
         int type = element["type"].intValue();
         if (type == 1) {
-            double h = texts[i];
-            auto label =
-                UILabelCreate::labelWithFrame(ui::Rect(kTextLeft, y, kTextWidth, h), labelFont_,
-                                              UIColorCreate::r(239, 100, 152), ui::TextAlignment::Left);
-            label->setNumberOfLines(0);
-            label->setText(element["content"].stringValue());
-            content.addSubview(label);
-            y += h;
+            for (const ui::TextLayout::Block& block : newList_->paragraphs[i]) {
+                auto label = UILabelCreate::labelWithFrame(ui::Rect(kTextLeft, y, kTextWidth, block.height),
+                                                           labelFont_, UIColorCreate::r(239, 100, 152),
+                                                           ui::TextAlignment::Left);
+                label->setNumberOfLines(0);
+                label->setText(block.text);
+                content.addSubview(label);
+                y += block.height;
+            }
         } else if (type == 2) {
             auto found = noticImageCache_.find(QYGlobal::MD5(element["content"].stringValue()));
             ui::ImagePtr image = found != noticImageCache_.end() ? found->second->image.lock() : nullptr;

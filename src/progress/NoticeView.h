@@ -6,6 +6,7 @@
 
 #include "ui/Font.h"
 #include "ui/TableView.h"
+#include "ui/TextLayout.h"
 #include "ui/WebView.h"
 
 #include "platform/SerialQueue.h"
@@ -36,18 +37,21 @@
 // a time: a failed one is tried again at the next reload. What one board's pictures take
 // decoded stays within kMaxDecodedPictureBytes: each picture is counted
 // once, from its header before its pixels are read, and one past the budget
-// is refused (one error line for the board's first). A refused picture
-// (too large, or past the budget) shows as one that did not load, the
-// waiting indicator at rest and faded, and is not loaded again while the
-// board is open.
+// is refused (one error line for the board's first). A refused picture (a
+// download past kMaxPictureBytes, pixels past IconList::kNoticePicture, or
+// past the budget) shows as one that did not load, the waiting indicator at
+// rest and faded, and is not loaded again while the board is open.
 //
 // A board takes the first kMaxNotices notices of the list and the first
 // kMaxElements elements of a notice's content, and refuses the rest with one
 // error line: each title is a row, and each element of the open notice is
 // laid out at every reload of the table (its paragraphs measured once, when
 // the content is taken from its answer; a label lays its text out when it
-// comes into sight). A notice shows at most kMaxTextBytes of text: one
-// with more shows what fits, then the line kCutLine.
+// comes into sight). A paragraph shows whole, in labels of at most
+// kMaxLabelHeight. A notice shows at most kMaxTextBytes of text: one with
+// more shows what fits, then the line kCutLine, which also ends a notice of
+// more elements than the board takes, or with a word too long to lay out
+// whole (TextLayout::maxBytesInRun), cut with "…".
 //
 // Rows: each notice's title (30 points), and below the open one its content.
 class NoticeView : public PopView, public ui::TableViewDataSource, public ui::TableViewDelegate {
@@ -96,21 +100,20 @@ class NoticeView : public PopView, public ui::TableViewDataSource, public ui::Ta
     // The height of one content element (1 text, 2 picture, else 0); a
     // picture not loaded yet is queued for loading.
     int getHeightWithType(int type, const platform::Value& content);
-    // A paragraph shows at most kMaxParagraphHeight points of its text, cut
-    // there with "…".
-    static constexpr double kMaxParagraphHeight = 1000;
+    // A paragraph taller than this shows in several labels one below the
+    // other, each of whole lines of it and at most this high: a label's text
+    // is drawn on a picture of its own, which stays a few screens high.
+    static constexpr double kMaxLabelHeight = 1000;
     // The most text one notice shows, as much as a web page shows (some
     // 21,000 Chinese characters; an update log of sixty paragraphs holds
-    // 11 KB): its paragraphs, measured together, lay out no more than that.
-    // Each paragraph counts the bytes its label lays out: its text, or what
-    // kMaxParagraphHeight points can show at most of a longer one
-    // (TextLayout::maxBytesShown). The paragraph that goes past the room is
-    // cut there between two characters, and the notice ends with kCutLine:
-    // the elements after it are left out.
+    // 11 KB): its paragraphs, each measured whole, lay out no more than
+    // that. The paragraph that goes past the room is cut there between two
+    // characters, and the notice ends with kCutLine: the elements after it
+    // are left out.
     static constexpr std::size_t kMaxTextBytes = ui::WebView::kMaxTextBytes;
     static constexpr const char* kCutLine = "（公告过长，后面的内容没有显示）";
-    // A paragraph's size in `labelFont`, wrapped at the width of the label
-    // that shows it, at most kMaxParagraphHeight points high.
+    // A paragraph's size in `labelFont`, wrapped at the width of the labels
+    // that show it: their width, and their heights together.
     ui::Size getLabelSize(const std::string& text) const;
     // Half the picture's pixel size, or 40 × 40 without a picture.
     static ui::Size getImageSize(const ui::ImagePtr& image);
@@ -155,14 +158,16 @@ class NoticeView : public PopView, public ui::TableViewDataSource, public ui::Ta
     // The answer of 1061 for notice `index`.
     void detailArrived(int index, const std::string& key, const platform::Value& answer);
     // A notice's content as the board takes it from an answer, once: the
-    // first kMaxElements elements, within kMaxTextBytes of text (past it a
-    // paragraph of kCutLine ends the content), each paragraph measured, so
-    // that the table, which asks for the row's height and lays it out at
-    // every reload, measures nothing again.
+    // first kMaxElements elements, within kMaxTextBytes of text (a paragraph
+    // of kCutLine ends a content of which anything was left out), each
+    // paragraph measured and split into its labels, so that the table, which
+    // asks for the row's height and lays it out at every reload, measures
+    // nothing again.
     struct Content {
         platform::Value elements = platform::Value::Array{};
-        // The height each element shows at as a paragraph; 0 for the other elements.
-        std::vector<double> textHeights;
+        // The labels that show each element as a paragraph, top to bottom;
+        // none for the other elements.
+        std::vector<std::vector<ui::TextLayout::Block>> paragraphs;
     };
     std::shared_ptr<const Content> takeContent(const platform::Value& list) const;
     // Lays the open notice out again at the next turn, once for all the

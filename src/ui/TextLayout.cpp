@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -81,78 +82,152 @@ struct CutText {
     }
 };
 
-// None when the box shows `text` whole. Head truncation shows the end: of
-// the start it keeps the first character alone, whose language sets how
-// the truncation's own mark looks.
+// The text as pango takes it: each byte that is not UTF-8 (a zero too) a
+// character of its own, 0xFF, which g_utf8_next_char steps over alone;
+// `storage` holds that copy when the text needs one.
+std::string_view asPangoTakesIt(std::string_view text, std::string& storage) {
+    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return text;
+    storage = text;
+    for (const char *at = storage.data(), *end = storage.data() + storage.size(); at < end;) {
+        const char* bad = nullptr;
+        if (g_utf8_validate(at, end - at, &bad)) break;
+        storage[static_cast<std::size_t>(bad - storage.data())] = static_cast<char>(0xFF);
+        at = bad + 1;
+    }
+    return storage;
+}
+
+bool isContinuation(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// A regional indicator (half a flag) ends at `at`.
+bool flagHalfBefore(std::string_view text, std::size_t at) {
+    if (at < 4) return false;
+    const auto* b = reinterpret_cast<const unsigned char*>(text.data() + at - 4);
+    return b[0] == 0xF0 && b[1] == 0x9F && b[2] == 0x87 && b[3] >= 0xA6 && b[3] <= 0xBF;
+}
+
+// Where a cut near `at` falls: the last place between two grapheme clusters
+// at or before it (`back`), else the first at or after it. Pango finds the
+// clusters in TextLayout::kClusterWindow bytes each side of `at`, from a
+// character's start and before the flags that end there (they pair from
+// their first); a place within a cluster longer than that is between two
+// characters.
+std::size_t clusterCut(std::string_view text, std::size_t at, bool back) {
+    if (at == 0 || at >= text.size()) return std::min(at, text.size());
+    const std::size_t window = TextLayout::kClusterWindow;
+    std::size_t from = at > window ? at - window : 0;
+    for (int i = 0; i < 3 && from > 0 && isContinuation(text[from]); ++i)
+        --from;
+    for (const std::size_t most = from > window ? from - window : 0;
+         from >= most + 4 && flagHalfBefore(text, from);)
+        from -= 4;
+    const std::size_t to = std::min(text.size(), at + window);
+    std::string storage;
+    const std::string_view scanned = asPangoTakesIt(text.substr(from, to - from), storage);
+    const auto chars =
+        static_cast<std::size_t>(g_utf8_strlen(scanned.data(), static_cast<gssize>(scanned.size())));
+    std::vector<PangoLogAttr> attrs(chars + 1);
+    pango_get_log_attrs(scanned.data(), static_cast<int>(scanned.size()), -1, pango_language_get_default(),
+                        attrs.data(), static_cast<int>(attrs.size()));
+    std::size_t found = std::string_view::npos;
+    std::size_t offset = 0;
+    for (std::size_t i = 0; i <= chars; ++i) {
+        const std::size_t place = from + offset;
+        // The window's own ends are no places unless the text's.
+        const bool inside = (i > 0 || from == 0) && (i < chars || to == text.size());
+        if (inside && attrs[i].is_cursor_position) {
+            if (back && place > at) break;
+            if (back) found = place;
+            if (!back && place >= at) {
+                found = place;
+                break;
+            }
+        }
+        if (i < chars)
+            offset = static_cast<std::size_t>(g_utf8_next_char(scanned.data() + offset) - scanned.data());
+    }
+    if (found != std::string_view::npos) return found;
+    std::size_t place = at;
+    for (int i = 0; i < 3 && place > 0 && place < text.size() && isContinuation(text[place]); ++i)
+        back ? --place : ++place;
+    return place;
+}
+
+// None when the box shows `text` whole. What is kept and the mark take
+// `maxBytes` at most. Head truncation shows the end: of the start it keeps
+// the first cluster alone, whose language sets how the truncation's own
+// mark looks.
 std::optional<CutText> cutToPlace(std::string_view text, std::size_t maxBytes, LineBreakMode lineBreak) {
     if (text.size() <= maxBytes) return std::nullopt;
-    std::size_t first = 1;
-    while (first < text.size() && first < 4 && (static_cast<unsigned char>(text[first]) & 0xC0) == 0x80)
-        ++first;
-    const std::size_t headBytes = lineBreak == LineBreakMode::HeadTruncation     ? std::min(first, maxBytes)
-                                  : lineBreak == LineBreakMode::MiddleTruncation ? maxBytes / 2
-                                                                                 : maxBytes;
     CutText cut;
-    cut.keep(text, 0, platform::Utf8Text::cut(text, headBytes).size());
+    const std::size_t mark = TextLayout::kCutMark.size();
+    if (maxBytes < mark) return cut;
+    const std::size_t room = maxBytes - mark;
+    std::size_t head = 0;
+    if (lineBreak == LineBreakMode::HeadTruncation) {
+        head = clusterCut(text, 1, false);
+        if (head > room) head = 0;
+    } else {
+        head = clusterCut(text, lineBreak == LineBreakMode::MiddleTruncation ? room / 2 : room, true);
+    }
+    cut.keep(text, 0, head);
     cut.text += TextLayout::kCutMark;
-    std::string_view tail = platform::Utf8Text::lastPart(text, maxBytes - headBytes);
-    cut.keep(text, text.size() - tail.size(), text.size());
+    if (lineBreak == LineBreakMode::HeadTruncation || lineBreak == LineBreakMode::MiddleTruncation)
+        cut.keep(text, clusterCut(text, text.size() - (room - head), false), text.size());
     return cut;
 }
 
 // A run of a text with no place to break a line in it (one word, a row of
-// marks) that is longer than a line can show makes pango try its
+// marks) longer than kRunLines lines can show makes pango try its
 // characters one after another at each line it fills, at a cost growing
-// with the square of its length: a word of 16 KB takes half a second.
-// Each such run keeps what one line shows at most (`lineBytes`), cut
-// between two characters, then kCutMark, and the text goes on where the
-// run ends: the lines it fills show as before, up to the mark.
-// None when every run fits a line.
-std::optional<CutText> cutLongRuns(std::string_view text, std::size_t lineBytes) {
-    if (text.size() <= lineBytes) return std::nullopt;
-    // The places to break as pango finds them, over the text as pango takes
-    // it: each byte that is not UTF-8 (a zero too) a character of its own.
-    std::string valid;
-    std::string_view scanned = text;
-    if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
-        valid = text;
-        for (const char *at = valid.data(), *end = valid.data() + valid.size(); at < end;) {
-            const char* bad = nullptr;
-            if (g_utf8_validate(at, end - at, &bad)) break;
-            valid[static_cast<std::size_t>(bad - valid.data())] = static_cast<char>(0xFF);
-            at = bad + 1;
-        }
-        scanned = valid;
-    }
+// with the square of its length: a word of 16 KB takes a third of a second.
+// Each such run keeps what `runBytes` hold with the mark, cut between two
+// clusters, then kCutMark, and the text goes on where the run ends: the
+// lines it fills show as before, up to the mark. None when every run is
+// within `runBytes`.
+std::optional<CutText> cutLongRuns(std::string_view text, std::size_t runBytes) {
+    if (text.size() <= runBytes) return std::nullopt;
+    // The places to break as pango finds them, over the text as pango takes it.
+    std::string storage;
+    const std::string_view scanned = asPangoTakesIt(text, storage);
     const char* const start = scanned.data();
     const auto chars = static_cast<std::size_t>(g_utf8_strlen(start, static_cast<gssize>(scanned.size())));
     std::vector<PangoLogAttr> attrs(chars + 1);
     pango_get_log_attrs(start, static_cast<int>(scanned.size()), -1, pango_language_get_default(),
                         attrs.data(), static_cast<int>(attrs.size()));
+    // Where each character starts.
+    std::vector<std::uint32_t> at(chars + 1);
+    for (std::size_t i = 0; i < chars; ++i)
+        at[i + 1] = static_cast<std::uint32_t>(g_utf8_next_char(start + at[i]) - start);
+    const std::size_t room =
+        runBytes > TextLayout::kCutMark.size() ? runBytes - TextLayout::kCutMark.size() : 0;
     CutText cut;
     std::size_t kept = 0; // the text is kept from here on
-    // A piece longer than a line keeps a line's bytes, then the mark.
+    // The characters [from, to): past runBytes, the clusters that room holds, then the mark.
     auto cutPiece = [&](std::size_t from, std::size_t to) {
-        if (to - from <= lineBytes) return;
-        std::size_t end = from + lineBytes;
-        while (end > from && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-            --end;
-        cut.keep(text, kept, end);
+        if (at[to] - at[from] <= runBytes) return;
+        std::size_t end = from, character = from;
+        for (std::size_t i = from + 1; i < to && at[i] - at[from] <= room; ++i) {
+            character = i;
+            if (attrs[i].is_cursor_position) end = i;
+        }
+        if (end == from) end = character; // one cluster longer than the room
+        cut.keep(text, kept, at[end]);
         cut.text += TextLayout::kCutMark;
-        kept = to;
+        kept = at[to];
     };
     // A run goes from one place to break to the next: a word, and the white
     // space after it, each cut on its own.
-    std::size_t runStart = 0, wordEnd = 0, at = 0;
+    std::size_t runStart = 0, wordEnd = 0;
     for (std::size_t i = 0; i <= chars; ++i) {
         if (i == chars || (i > 0 && (attrs[i].is_line_break || attrs[i].is_mandatory_break))) {
             cutPiece(runStart, wordEnd);
-            cutPiece(wordEnd, at);
-            runStart = wordEnd = at;
+            cutPiece(wordEnd, i);
+            runStart = wordEnd = i;
         }
-        if (i == chars) break;
-        at = static_cast<std::size_t>(g_utf8_next_char(start + at) - start);
-        if (!attrs[i].is_white) wordEnd = at;
+        if (i < chars && !attrs[i].is_white) wordEnd = i + 1;
     }
     if (kept == 0) return std::nullopt; // nothing cut
     cut.keep(text, kept, text.size());
@@ -161,14 +236,14 @@ std::optional<CutText> cutLongRuns(std::string_view text, std::size_t lineBytes)
 
 // What pango lays out of `text`: cut to what its box shows, and in a box
 // that wraps its lines, each run with no place to break a line in it cut to
-// what a line shows. None when that is the whole text.
+// what kRunLines lines show. None when that is the whole text.
 std::optional<CutText> cutToShow(std::string_view text, const TextLayout::Options& options, double fontSize) {
     std::optional<CutText> placed =
         cutToPlace(text, TextLayout::maxBytesShown(options, fontSize), options.lineBreak);
     // One line is not wrapped: pango puts the text on it whole.
     if (options.width < 0 || options.numberOfLines == 1) return placed;
     std::optional<CutText> runs = cutLongRuns(placed ? std::string_view(placed->text) : text,
-                                              TextLayout::maxBytesInLine(options, fontSize));
+                                              TextLayout::maxBytesInRun(options, fontSize));
     if (!runs || !placed) return runs ? runs : placed;
     // The runs' parts, of the text placed, as parts of the text.
     CutText both;
@@ -210,9 +285,65 @@ std::size_t TextLayout::maxBytesShown(const Options& o, double fontSize) {
     return static_cast<std::size_t>(std::min(lines * lineBytes, static_cast<double>(kMaxBytes)));
 }
 
+std::size_t TextLayout::maxBytesInRun(const Options& o, double fontSize) {
+    return kRunLines * maxBytesInLine(o, fontSize);
+}
+
 std::string TextLayout::cut(std::string_view text, std::size_t maxBytes, LineBreakMode lineBreak) {
     std::optional<CutText> cut = cutToPlace(text, maxBytes, lineBreak);
     return cut ? std::move(cut->text) : std::string(text);
+}
+
+std::string_view TextLayout::startWithin(std::string_view text, std::size_t maxBytes) {
+    return text.substr(0, clusterCut(text, maxBytes, true));
+}
+
+std::vector<TextLayout::Block> TextLayout::blocks(std::string_view whole, const Font& font, double width,
+                                                  double height, bool* cut) {
+    // Laid out as a box of that width, of no height, which lays out kMaxBytes.
+    std::optional<CutText> placed = cutToPlace(whole, kMaxBytes, LineBreakMode::WordWrap);
+    const std::string_view shown = placed ? std::string_view(placed->text) : whole;
+    std::optional<CutText> runs = cutLongRuns(
+        shown,
+        maxBytesInRun(Options::box({width, -1}, 0, TextAlignment::Left, LineBreakMode::WordWrap), font.size));
+    const std::string_view text = runs ? std::string_view(runs->text) : shown;
+    if (cut != nullptr) *cut = placed || runs;
+    laidOut(text.size());
+    PangoLayout* layout = pango_layout_new(sharedContext());
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    pango_layout_set_font_description(layout, font.description().get());
+    pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    std::vector<Block> blocks;
+    // The block being made: from its first line's start and top to its last line's end and bottom.
+    std::size_t start = 0, end = 0;
+    double top = 0, bottom = 0;
+    auto close = [&] {
+        blocks.push_back({std::string(text.substr(start, end - start)), std::ceil(bottom - top - 1e-6)});
+    };
+    PangoLayoutIter* it = pango_layout_get_iter(layout);
+    bool first = true;
+    do {
+        const PangoLayoutLine* line = pango_layout_iter_get_line_readonly(it);
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(it, nullptr, &logical);
+        const double lineTop = static_cast<double>(logical.y) / PANGO_SCALE;
+        const double lineBottom = static_cast<double>(logical.y + logical.height) / PANGO_SCALE;
+        if (first) {
+            top = lineTop;
+        } else if (lineBottom - top > height) {
+            close();
+            start = static_cast<std::size_t>(line->start_index);
+            top = lineTop;
+        }
+        first = false;
+        end = static_cast<std::size_t>(line->start_index + line->length);
+        bottom = lineBottom;
+    } while (pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+    g_object_unref(layout);
+    close();
+    return blocks;
 }
 
 std::string_view TextLayout::text() const {

@@ -22,15 +22,20 @@ namespace ui {
 // to the layout's top-left corner; the lines are aligned within `width`.
 //
 // Every text the game shows or measures is laid out here, and no layout
-// takes more of a text than its box can show (`maxBytesShown`): a longer
-// text, a server's message of megabytes say, is laid out cut between two
-// characters with kCutMark where it was cut, and costs what its place can
+// takes more of a text than its box can show (`maxBytesShown`), kCutMark
+// included: a longer text, a server's message of megabytes say, is laid
+// out cut with kCutMark where it was cut, and costs what its place can
 // show. The cut lies past what the box shows: a text looks the same cut or
 // whole (a test compares the pixels). In a box that wraps its lines, a run
-// of the text with no place to break a line in it (one word) longer than a
-// line can show (`maxBytesInLine`) is cut too, with kCutMark, and the text
-// goes on after it: pango would try its characters one by one at each line
-// it fills, a cost that grows with the square of the run's length.
+// of the text with no place to break a line in it (one word) longer than
+// kRunLines lines can show (`maxBytesInRun`) is cut too, with kCutMark, and
+// the text goes on after it: pango tries such a run's characters one by
+// one at each line it fills, a cost that grows with the square of the
+// run's length (a word of 16 KB: a third of a second). A shorter run, a
+// long address say, wraps over its lines whole. Every cut falls between
+// two grapheme clusters as pango finds them (a letter and its accents, an
+// emoji sequence, a flag) and never inside one, unless one cluster alone is
+// longer than kClusterWindow (no real text has such a cluster).
 class TextLayout {
   public:
     struct Options {
@@ -68,6 +73,19 @@ class TextLayout {
     // The bytes one line of a box of `options` can show at most, at
     // `fontSize` points: kBytesPerEm for each em of its width, and kLineEndBytes.
     static std::size_t maxBytesInLine(const Options& options, double fontSize);
+    // The longest run with no place to break a line in it that a box which
+    // wraps its lines lays out whole: what kRunLines of its lines can show
+    // (760 bytes in a notice's paragraph, twice a signed download address).
+    // Pango lays out a box full of such runs at three to four times the cost
+    // of as much ordinary text (at most 1.6 times that of runs one line
+    // long), and a box of runs twice as long at five times; one such run
+    // alone takes a few milliseconds.
+    static constexpr std::size_t kRunLines = 4;
+    static std::size_t maxBytesInRun(const Options& options, double fontSize);
+    // A cut looks for the end of a grapheme cluster this many bytes around
+    // its place: far more than a real cluster takes (a family emoji with
+    // its skin tones, 41 bytes).
+    static constexpr std::size_t kClusterWindow = 256;
     // The bytes of a text that a box of `options` can show at most, at
     // `fontSize` points (the smallest size in the text): a line for each em
     // of its height (lines are taller than that) and one more, which
@@ -75,11 +93,29 @@ class TextLayout {
     // kBytesPerEm for each em of its width, and kLineEndBytes; kMaxBytes at most.
     static std::size_t maxBytesShown(const Options& options, double fontSize);
     // The text laid out in a box that shows at most `maxBytes` of it: a
-    // longer one cut between two characters, with kCutMark at its end; for
-    // head truncation, which shows the end of the text, its first character,
-    // kCutMark and its end; for middle truncation, which shows both ends,
-    // kCutMark in its middle.
+    // longer one cut between two grapheme clusters, with kCutMark at its end
+    // and `maxBytes` at most, the mark included; for head truncation, which
+    // shows the end of the text, its first cluster, kCutMark and its end;
+    // for middle truncation, which shows both ends, kCutMark in its middle.
+    // Below the mark's own bytes, nothing.
     static std::string cut(std::string_view text, std::size_t maxBytes, LineBreakMode lineBreak);
+    // The longest start of `text` of at most `maxBytes` that ends between
+    // two grapheme clusters.
+    static std::string_view startWithin(std::string_view text, std::size_t maxBytes);
+    // A text too tall for one box shown in boxes one below the other, each
+    // `width` wide and at most `height` high (a line taller than that alone
+    // in its box): each box's text, whole lines as the text wraps in one box
+    // of that width (the line ends between two boxes left out), and its
+    // height rounded up to whole points. A text that fits one box is one
+    // block of the text itself, measured as sizeWithFont measures it. The
+    // text is laid out once, at most kMaxBytes of it, its long runs cut as
+    // a box of that width cuts them; `cut` says whether anything was cut.
+    struct Block {
+        std::string text;
+        double height = 0;
+    };
+    static std::vector<Block> blocks(std::string_view text, const Font& font, double width, double height,
+                                     bool* cut = nullptr);
     // The text laid out, kCutMark included when it was cut.
     std::string_view text() const;
     // The most bytes of text one layout took since the start (or since

@@ -895,7 +895,7 @@ void expectLaidOutWithinItsBounds(const ui::Label& label, const std::string& sta
         ui::TextLayout::Options::box(label.bounds().size, label.numberOfLines(), label.textAlignment(),
                                      label.lineBreakMode()),
         label.font().size);
-    EXPECT_LE(laidOut.size(), bound + ui::TextLayout::kCutMark.size()) << what;
+    EXPECT_LE(laidOut.size(), bound) << what;
     EXPECT_TRUE(laidOut.ends_with(ui::TextLayout::kCutMark)) << what;
     EXPECT_EQ(laidOut.substr(0, start.size()), start) << what;
 }
@@ -907,8 +907,8 @@ void expectLaidOutWithinItsBounds(const ui::Label& label, const std::string& sta
 // settings), in the notification at the top; the notice board's titles as
 // long, and a notice of 12 paragraphs, each past the most a box lays out,
 // fetched at its title's tap. Every label lays out only what its bounds
-// show, ending with the cut mark; the notice shows the paragraphs its room
-// for text holds, then a line saying the rest is left out; no text the game
+// show, ending with the cut mark; the notice shows what its room for text
+// holds, whole, then a line saying the rest is left out; no text the game
 // lays out anywhere (its measures included) goes past the most any box lays
 // out. (The texts at the largest an answer may hold are the benchmark's.)
 void HostileInputTest::texts() {
@@ -1011,32 +1011,26 @@ void HostileInputTest::texts() {
     ASSERT_LE(board->newList().count(), static_cast<std::size_t>(kParagraphs) + 1);
     ui::TableViewCellPtr content = board->contentCell();
     ASSERT_NE(content, nullptr);
-    // The paragraphs that the notice's room for text holds, each within its
-    // own; the last of them cut where the room ends, then the line that
-    // says the rest is left out.
+    // What the notice's room for text holds of the first paragraph, whole,
+    // in labels one below the other, then the line that says the rest is
+    // left out.
     std::vector<const ui::Label*> labels;
     for (const ui::ViewPtr& view : content->contentView()->subviews())
         if (const auto* label = dynamic_cast<const ui::Label*>(view.get())) labels.push_back(label);
     ASSERT_GE(labels.size(), 3u);
-    EXPECT_LT(labels.size(), static_cast<std::size_t>(kParagraphs)) << "the paragraphs past the notice's room are left out";
     EXPECT_EQ(labels.back()->text(), NoticeView::kCutLine);
     labels.pop_back();
-    std::size_t laidOut = 0;
+    std::string held;
     for (std::size_t i = 0; i < labels.size(); ++i) {
-        const std::string what = "paragraph " + std::to_string(i + 1);
-        if (i + 1 < labels.size())
-            expectLaidOutWithinItsBounds(*labels[i], start, what);
-        else
-            EXPECT_TRUE(paragraph.starts_with(labels[i]->laidOutText())) << what;
-        EXPECT_LE(labels[i]->frame().size.height, NoticeView::kMaxParagraphHeight) << what;
-        laidOut += labels[i]->laidOutText().size();
+        EXPECT_EQ(labels[i]->laidOutText(), labels[i]->text()) << "label " << i + 1;
+        EXPECT_LE(labels[i]->frame().size.height, NoticeView::kMaxLabelHeight) << "label " << i + 1;
+        held += labels[i]->text();
     }
-    EXPECT_LE(laidOut, NoticeView::kMaxTextBytes + labels.size() * ui::TextLayout::kCutMark.size());
+    EXPECT_TRUE(held == ui::TextLayout::startWithin(paragraph, NoticeView::kMaxTextBytes));
     host->advance(0.5);
     shoot("hostile-texts-notice");
 
-    EXPECT_LE(ui::TextLayout::mostBytesLaidOut(),
-              ui::TextLayout::kMaxBytes + ui::TextLayout::kCutMark.size());
+    EXPECT_LE(ui::TextLayout::mostBytesLaidOut(), ui::TextLayout::kMaxBytes);
     endGame();
 }
 

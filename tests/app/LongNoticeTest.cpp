@@ -3,6 +3,7 @@
 #include "progress/NoticeView.h"
 
 #include "ui/TableView.h"
+#include "ui/TextLayout.h"
 
 #include "testserver/Notices.h"
 
@@ -11,7 +12,8 @@
 using namespace apptest;
 
 // Long notices on the notice board, opened from its button beside the
-// tower and read by dragging the board as a player does.
+// tower and read by dragging the board as a player does, on each screen
+// and at each scale.
 
 namespace {
 
@@ -24,7 +26,34 @@ Value paragraphs(const std::vector<std::string>& texts) {
     return content;
 }
 
-struct LongNoticeTest : AppTest {
+// A signed download address as the game server puts one in a notice: its
+// query holds a token of 256 hex digits, 323 bytes in all.
+std::string signedAddress() {
+    std::string token;
+    for (int i = 0; token.size() < 256; ++i)
+        token += "0123456789abcdef"[(i * 7 + 3) % 16];
+    return "https://dl.example.com/tower/tower-2.3.1.apk?expires=1767225600&sign=" + token;
+}
+
+// The same log as one paragraph of 61 lines, 11.6 KB.
+std::string logInOneParagraph() {
+    const std::vector<std::string> log = testserver::updateLog();
+    std::string paragraph = log.front();
+    for (std::size_t i = 1; i < log.size(); ++i)
+        paragraph += "\n" + log[i];
+    return paragraph;
+}
+
+struct Screen {
+    double height;
+    int scale;
+};
+
+class LongNoticeTest : public AppTest, public ::testing::WithParamInterface<Screen> {
+  protected:
+    double height() const override { return GetParam().height; }
+    int scale() const override { return GetParam().scale; }
+
     // The paragraphs' labels of the open notice, top to bottom.
     std::vector<const ui::Label*> labels(const NoticeView& board) {
         std::vector<const ui::Label*> found;
@@ -46,36 +75,76 @@ struct LongNoticeTest : AppTest {
             const ui::Rect last = windowFrame(*shown.back());
             return last.minY() >= list.minY() && last.maxY() <= list.maxY();
         };
-        for (int i = 0; i < 40 && !lastInSight(); ++i) {
+        for (int i = 0; i < 80 && !lastInSight(); ++i) {
             host->drag({list.center().x, list.maxY() - 40}, {list.center().x, list.minY() + 40}, 0.3);
             host->advance(1);
         }
         ASSERT_TRUE(lastInSight());
     }
+    // The open notice shows `texts` whole, one after the other: each
+    // paragraph in labels one below the other, each laid out whole and
+    // tall enough for all its lines, which hold its text in order (a line
+    // end between two of them left out); what follows, `after`.
+    void expectShownWhole(const NoticeView& board, const std::vector<std::string>& texts,
+                          const std::vector<std::string>& after = {}) {
+        const std::vector<const ui::Label*> shown = labels(board);
+        std::size_t next = 0;
+        for (std::size_t p = 0; p < texts.size(); ++p) {
+            const std::string& text = texts[p];
+            std::size_t at = 0;
+            const ui::Label* above = nullptr;
+            while (next < shown.size() && (above == nullptr || at < text.size())) {
+                const ui::Label& label = *shown[next];
+                if (above != nullptr) {
+                    EXPECT_EQ(label.frame().minY(), above->frame().maxY()) << "paragraph " << p + 1;
+                    if (text[at] == '\n') ++at;
+                }
+                const std::string& part = label.text();
+                ASSERT_EQ(text.compare(at, part.size(), part), 0) << "paragraph " << p + 1 << " at " << at;
+                EXPECT_EQ(label.laidOutText(), part) << "paragraph " << p + 1 << " at " << at;
+                // Every line of it in the label's bounds, none beyond.
+                EXPECT_LE(
+                    ui::TextLayout::sizeWithFont(part, label.font(), {label.frame().size.width, 0}).height,
+                    label.frame().size.height)
+                    << "paragraph " << p + 1 << " at " << at;
+                EXPECT_LE(label.frame().size.height, NoticeView::kMaxLabelHeight);
+                at += part.size();
+                above = &label;
+                ++next;
+            }
+            ASSERT_EQ(at, text.size()) << "paragraph " << p + 1;
+        }
+        ASSERT_EQ(shown.size(), next + after.size());
+        for (std::size_t i = 0; i < after.size(); ++i)
+            EXPECT_EQ(shown[next + i]->text(), after[i]);
+    }
     void shoot(const std::string& name) {
         if (const char* dir = std::getenv("TOWER_SCREENSHOT_DIR")) {
             host->render();
-            host->compositor().writePng(std::string(dir) + "/" + name + ".png");
+            host->compositor().writePng(std::string(dir) + "/" + name + "-" +
+                                        std::to_string(static_cast<int>(height())) + "x" +
+                                        std::to_string(scale()) + ".png");
         }
     }
 };
 
-// An update log of 61 paragraphs is shown whole: every paragraph has its
-// label, laid out uncut, down to the last, which the player reaches by
-// dragging the board. A notice of more text than the board lays out shows
-// what fits and ends with a line saying the rest is left out.
-TEST_F(LongNoticeTest, AnUpdateLogIsShownWholeAndALongerNoticeEndsWithALine) {
+// The update log of 61 paragraphs, the same log as one paragraph of 61
+// lines (11.6 KB, some 4,000 points high: in labels one below the other),
+// and a notice with a signed download address (one word of 280 bytes in
+// its query, wrapped over its lines) are each shown whole, down to their
+// last line, which the player reaches by dragging the board.
+TEST_P(LongNoticeTest, AnUpdateLogAndASignedAddressAreShownWhole) {
     const std::vector<std::string> log = testserver::updateLog();
-    std::string chapter; // a long paragraph, of which a notice's label shows a part
-    while (chapter.size() < 20000)
-        chapter += "新楼层开放，欢迎入住云塔。";
-    const std::vector<std::string> tooLong(6, chapter);
+    const std::string oneParagraph = logInOneParagraph();
+    const std::vector<std::string> download{"云塔 2.3.1 版本已发布，新版本的下载地址：" + signedAddress(),
+                                            "下载后请覆盖安装，您的大楼与楼币都会保留。"};
     server.setData("1048", Value::Dictionary{{"show", "1"}});
     server.setData(
-        "1060", Value::Dictionary{{"list", Value::Array{Value::Dictionary{{"id", "1"}, {"title", "更新说明"}},
-                                                        Value::Dictionary{{"id", "2"}, {"title", "连载"}}}},
-                                  {"new", paragraphs(log)}});
-    server.setData("1061", Value::Dictionary{{"id", "2"}, {"new", paragraphs(tooLong)}});
+        "1060",
+        Value::Dictionary{{"list", Value::Array{Value::Dictionary{{"id", "1"}, {"title", "更新说明"}},
+                                                Value::Dictionary{{"id", "2"}, {"title", "更新说明（一段）"}},
+                                                Value::Dictionary{{"id", "3"}, {"title", "新版本下载"}}}},
+                          {"new", paragraphs(log)}});
     startPastTheGuide();
     closeTaskBanners();
 
@@ -83,25 +152,68 @@ TEST_F(LongNoticeTest, AnUpdateLogIsShownWholeAndALongerNoticeEndsWithALine) {
     auto* board = panel<NoticeView>(NoticeView::kTag);
     ASSERT_NE(board, nullptr);
     ASSERT_EQ(board->currentIndex(), 0);
-    std::vector<const ui::Label*> shown = labels(*board);
-    ASSERT_EQ(shown.size(), log.size());
-    for (std::size_t i = 0; i < log.size(); ++i)
-        EXPECT_EQ(shown[i]->laidOutText(), log[i]) << "paragraph " << i + 1;
+    expectShownWhole(*board, log);
     readToTheEnd(*board);
     shoot("notice-update-log-end");
 
-    // The second notice, below the first's end.
-    tapView(board->titleCell(1).get());
-    ASSERT_EQ(board->currentIndex(), 1);
-    readToTheEnd(*board);
-    shoot("notice-past-its-room-end");
-    shown = labels(*board);
-    ASSERT_GE(shown.size(), 2u);
-    EXPECT_LT(shown.size(), tooLong.size() + 1) << "some paragraphs are left out";
-    EXPECT_EQ(shown.back()->text(), NoticeView::kCutLine);
-    for (std::size_t i = 0; i + 1 < shown.size(); ++i)
-        EXPECT_TRUE(chapter.starts_with(shown[i]->text())) << "paragraph " << i + 1;
+    struct Notice {
+        int index;
+        std::vector<std::string> texts;
+        const char* shot;
+    } notices[] = {{1, {oneParagraph}, "notice-one-paragraph-end"}, {2, download, "notice-download-address"}};
+    for (const Notice& notice : notices) {
+        SCOPED_TRACE(notice.shot);
+        server.setData("1061", Value::Dictionary{{"id", std::to_string(notice.index + 1)},
+                                                 {"new", paragraphs(notice.texts)}});
+        // Its title, below the open notice's end or under the list's top.
+        tapView(board->titleCell(notice.index).get());
+        ASSERT_EQ(board->currentIndex(), notice.index);
+        expectShownWhole(*board, notice.texts);
+        readToTheEnd(*board);
+        shoot(notice.shot);
+    }
     endGame();
 }
+
+// The same log as one paragraph again and again, one byte past the
+// notice's room: every paragraph shows whole but the last, which loses its
+// last character, and the notice ends with the line saying the rest is
+// left out.
+TEST_P(LongNoticeTest, ANoticeOneBytePastItsRoomEndsWithALine) {
+    const std::string oneParagraph = logInOneParagraph();
+    std::vector<std::string> texts;
+    std::size_t room = NoticeView::kMaxTextBytes;
+    while (oneParagraph.size() <= room) {
+        texts.push_back(oneParagraph);
+        room -= oneParagraph.size();
+    }
+    // The last: the log's start, and full stops to one byte past the room.
+    ASSERT_GT(room, 8u);
+    std::string last(ui::TextLayout::startWithin(oneParagraph, room - 8));
+    last.append(room + 1 - last.size(), '.');
+    texts.push_back(last);
+    server.setData("1048", Value::Dictionary{{"show", "1"}});
+    server.setData(
+        "1060", Value::Dictionary{{"list", Value::Array{Value::Dictionary{{"id", "1"}, {"title", "连载"}}}},
+                                  {"new", paragraphs(texts)}});
+    startPastTheGuide();
+    closeTaskBanners();
+
+    tapNoticeButton();
+    auto* board = panel<NoticeView>(NoticeView::kTag);
+    ASSERT_NE(board, nullptr);
+    std::vector<std::string> shown = texts;
+    shown.back().pop_back();
+    expectShownWhole(*board, shown, {NoticeView::kCutLine});
+    readToTheEnd(*board);
+    shoot("notice-past-its-room-end");
+    endGame();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LongNoticeTest, ::testing::Values(Screen{568, 1}, Screen{480, 2}),
+                         [](const auto& info) {
+                             return std::to_string(static_cast<int>(info.param.height)) + "x" +
+                                    std::to_string(info.param.scale);
+                         });
 
 } // namespace

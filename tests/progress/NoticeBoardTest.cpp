@@ -367,7 +367,12 @@ TEST_F(NoticeBoardTest, AnAnswerAboutAnotherNoticeKeepsItForThatOne) {
 // measured once, as the answer comes: laying the row out again (as
 // pictures arriving do) or opening the notice again lays out only the
 // label the list shows.
-TEST_F(NoticeBoardTest, ALongNoticeIsMeasuredOnceAndTakesOnlyTheTextItShows) {
+// A notice of long paragraphs takes them whole, each in labels of at most
+// kMaxLabelHeight, as far as its room holds: the paragraph that goes past
+// it is cut there, and a line says the rest is left out. The content is
+// measured once, when it comes: a reload, or the notice opened again, lays
+// out only the labels in sight.
+TEST_F(NoticeBoardTest, ALongNoticeIsMeasuredOnceAndTakesItsTextWholeWithinItsRoom) {
     std::string paragraph;
     while (paragraph.size() < 20000)
         paragraph += "新楼层开放，欢迎入住云塔。";
@@ -382,17 +387,11 @@ TEST_F(NoticeBoardTest, ALongNoticeIsMeasuredOnceAndTakesOnlyTheTextItShows) {
     LogCapture log;
     tapTitle(*board, 1);
     ASSERT_EQ(board->currentIndex(), 1);
-    ASSERT_EQ(board->newList().count(), 6u);
-    EXPECT_EQ(board->newList().at(3)["content"].stringValue(), paragraph);
-    // Each paragraph counts what its label lays out at most.
-    const std::size_t shownBytes = ui::TextLayout::maxBytesShown(
-        ui::TextLayout::Options::box({260, NoticeView::kMaxParagraphHeight}, 0, ui::TextAlignment::Left,
-                                     ui::LineBreakMode::TailTruncation),
-        12);
-    ASSERT_LT(4 * shownBytes, NoticeView::kMaxTextBytes);
-    EXPECT_EQ(board->newList().at(4)["content"].stringValue(),
-              paragraph.substr(0, NoticeView::kMaxTextBytes - 4 * shownBytes));
-    EXPECT_EQ(board->newList().at(5)["content"].stringValue(), NoticeView::kCutLine);
+    ASSERT_EQ(board->newList().count(), 5u);
+    EXPECT_EQ(board->newList().at(2)["content"].stringValue(), paragraph);
+    const std::size_t rest = NoticeView::kMaxTextBytes - 3 * paragraph.size();
+    EXPECT_EQ(board->newList().at(3)["content"].stringValue(), paragraph.substr(0, rest - rest % 3));
+    EXPECT_EQ(board->newList().at(4)["content"].stringValue(), NoticeView::kCutLine);
     EXPECT_EQ(std::count(log.warnings.begin(), log.warnings.end(),
                          "notice: more than 64 KiB of text; the rest is left out, with a line saying so"),
               1);
@@ -402,11 +401,15 @@ TEST_F(NoticeBoardTest, ALongNoticeIsMeasuredOnceAndTakesOnlyTheTextItShows) {
             if (auto label = std::dynamic_pointer_cast<ui::Label>(view)) labels.push_back(label);
         return labels;
     };
-    ASSERT_EQ(shownLabels().size(), 6u);
-    EXPECT_LE(shownLabels()[0]->frame().size.height, NoticeView::kMaxParagraphHeight);
-    EXPECT_EQ(shownLabels()[0]->frame().size.height, shownLabels()[3]->frame().size.height);
-    EXPECT_LT(shownLabels()[4]->frame().size.height, shownLabels()[3]->frame().size.height);
-    EXPECT_LT(shownLabels()[5]->frame().size.height, 20);
+    // The labels hold the paragraphs, to the room's last byte, then the line.
+    std::string held;
+    for (const auto& label : shownLabels()) {
+        EXPECT_LE(label->frame().size.height, NoticeView::kMaxLabelHeight);
+        held += label->text();
+    }
+    EXPECT_EQ(held, paragraph + paragraph + paragraph + paragraph.substr(0, rest - rest % 3) +
+                        NoticeView::kCutLine);
+    EXPECT_GT(shownLabels().size(), 5u);
     host->render();
 
     struct Again {
@@ -454,26 +457,35 @@ TEST_F(NoticeBoardTest, LoadsOfAClosedBoardChangeNothing) {
 }
 
 // A notice picture larger than a notice's may be (wider than the board's
-// row at half its pixels) is refused from its header and never kept: its
-// place shows a picture that did not load, the indicator at rest. A kept
-// picture that the image cache let go of (another notice open, memory low)
-// loads again from its file.
-TEST_F(NoticeBoardTest, AnOversizedPictureIsRefusedAndALetGoPictureLoadsFromItsFile) {
+// row at half its pixels) is refused from its header and never kept, and a
+// download larger than a notice picture may be is refused by the client:
+// each place shows a picture that did not load, the indicator at rest, and
+// neither is asked for again while the board is open. A kept picture that
+// the image cache let go of (another notice open, memory low) loads again
+// from its file.
+TEST_F(NoticeBoardTest, OversizedPicturesAreRefusedAndALetGoPictureLoadsFromItsFile) {
     const std::string oversized = server.gameHost() + "/pic/wide.png";
     server.server().serve("/pic/wide.png",
                           testserver::Response::ok(shelltest::sparsePngBytes(4096, 4096), "image/png"));
+    const std::string heavy = server.gameHost() + "/pic/heavy.png";
+    std::string padded = pngBytes(240, 160);
+    padded.resize(NoticeView::kMaxPictureBytes + 1, '\0');
+    server.server().serve("/pic/heavy.png", testserver::Response::ok(padded, "image/png"));
     server.setData("1060",
-                   Value::Dictionary{{"list", Value::Array{notice("11", "新楼开张"), notice("12", "维护")}},
-                                     {"new", Value::Array{element(2, picture), element(2, oversized)}}});
+                   Value::Dictionary{
+                       {"list", Value::Array{notice("11", "新楼开张"), notice("12", "维护")}},
+                       {"new", Value::Array{element(2, picture), element(2, oversized), element(2, heavy)}}});
     std::shared_ptr<NoticeView> board = openBoard();
     ASSERT_TRUE(board);
     drainPictures();
-    EXPECT_EQ(board->fixHeightAtIndex(0), 10 + 80 + 12 + 40 + 12);
+    EXPECT_EQ(board->fixHeightAtIndex(0), 10 + 80 + 12 + 2 * (40 + 12));
     EXPECT_FALSE(fs::exists(dirs.documents() / "notice_image" / (QYGlobal::MD5(oversized) + ".png")));
+    EXPECT_FALSE(fs::exists(dirs.documents() / "notice_image" / (QYGlobal::MD5(heavy) + ".png")));
     ASSERT_TRUE(fs::exists(pictureFile()));
     std::vector<std::shared_ptr<QYLoadingView>> waiting = indicators(*board);
-    ASSERT_EQ(waiting.size(), 1u);
-    EXPECT_FALSE(waiting[0]->isLoading()) << "the refused picture's indicator turns for good";
+    ASSERT_EQ(waiting.size(), 2u);
+    for (const auto& refused : waiting)
+        EXPECT_FALSE(refused->isLoading()) << "a refused picture's indicator turns for good";
 
     server.setData("1061", Value::Dictionary{{"id", 12}, {"new", Value::Array{element(1, "今晚维护")}}});
     tapTitle(*board, 1); // the other notice opens in its place: nothing shows the picture now
@@ -483,9 +495,11 @@ TEST_F(NoticeBoardTest, AnOversizedPictureIsRefusedAndALetGoPictureLoadsFromItsF
     tapTitle(*board, 0);
     drainPictures();
     board->tableView()->reloadData();
-    EXPECT_EQ(board->fixHeightAtIndex(0), 10 + 80 + 12 + 40 + 12);
+    drainPictures();
+    EXPECT_EQ(board->fixHeightAtIndex(0), 10 + 80 + 12 + 2 * (40 + 12));
     EXPECT_TRUE(server.server().requestsFor("/pic/a.png").empty());
     EXPECT_TRUE(server.server().requestsFor("/pic/wide.png").empty()) << "refused while the board is open";
+    EXPECT_TRUE(server.server().requestsFor("/pic/heavy.png").empty()) << "refused while the board is open";
 }
 
 // A notice naming more pictures, each as large as a notice picture may be,

@@ -103,12 +103,20 @@ TEST(TextLayoutTest, AttributedRunsChangeSizeAndColour) {
     EXPECT_EQ(built.runs()[0].length, 3u); // bytes of one Chinese character
 }
 
-// A text longer than a box shows is laid out cut between two characters,
-// with the mark where it was cut: at its end; after its first character for
-// head truncation (which shows the end); in its middle for middle
-// truncation. A text within the bytes is laid out whole.
-TEST(TextLayoutTest, ALongTextIsCutBetweenCharactersWithTheMark) {
+// A text longer than a box shows is laid out cut between two grapheme
+// clusters, with the mark where it was cut, and within the bytes, the
+// mark's included: at its end; after its first cluster for head truncation
+// (which shows the end); in its middle for middle truncation. A text within
+// the bytes is laid out whole. A cut that would fall inside a cluster (a
+// letter and its accent, an emoji sequence, a flag) falls before it.
+TEST(TextLayoutTest, ALongTextIsCutBetweenClustersWithinItsBytes) {
     const std::string mark(TextLayout::kCutMark);
+    const std::string accented = "e\xcc\x81"; // e, combining acute
+    const std::string family =
+        "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7"; // man ZWJ woman ZWJ girl
+    const std::string china = "\xf0\x9f\x87\xa8\xf0\x9f\x87\xb3", japan = "\xf0\x9f\x87\xaf\xf0\x9f\x87\xb5";
+    const std::string thumb = "\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd"; // thumbs up, medium skin tone
+    const std::string rest(40, 'z');
     struct Case {
         std::string text;
         std::size_t maxBytes;
@@ -117,62 +125,92 @@ TEST(TextLayoutTest, ALongTextIsCutBetweenCharactersWithTheMark) {
         const char* what;
     } cases[] = {
         {"塔楼", 6, LineBreakMode::TailTruncation, "塔楼", "within the bytes: whole"},
-        {"塔楼", 5, LineBreakMode::TailTruncation, "塔" + mark, "the cut falls inside 楼: before it"},
-        {"塔楼", 2, LineBreakMode::WordWrap, mark, "inside the first character: the mark alone"},
-        {"ab塔楼", 4, LineBreakMode::HeadTruncation, "a" + mark + "楼",
+        {"塔楼塔", 8, LineBreakMode::TailTruncation, "塔" + mark,
+         "the mark counts: 楼 does not fit beside it"},
+        {"塔楼", 5, LineBreakMode::WordWrap, mark, "inside the first character: the mark alone"},
+        {"塔楼", 2, LineBreakMode::WordWrap, "", "no room for the mark: nothing"},
+        {"ab塔楼", 7, LineBreakMode::HeadTruncation, "a" + mark + "楼",
          "the end kept, from a character's start"},
-        {"塔ab楼", 6, LineBreakMode::HeadTruncation, "塔" + mark + "楼",
-         "of the start only its first character"},
-        {"塔ab楼", 7, LineBreakMode::MiddleTruncation, "塔" + mark + "b楼", "both ends kept"},
+        {"塔ab楼", 6, LineBreakMode::HeadTruncation, "塔" + mark, "of the start only its first character"},
+        {"塔塔ab楼楼", 13, LineBreakMode::MiddleTruncation, "塔" + mark + "b楼楼", "both ends kept"},
         {"a\xff\xff"
-         "b",
-         3, LineBreakMode::Clip, "a\xff\xff" + mark, "bytes that are not UTF-8 count one each"},
+         "bcdefg",
+         6, LineBreakMode::Clip, "a\xff\xff" + mark, "bytes that are not UTF-8 count one each"},
+        {"ab" + accented + rest, 3 + 3, LineBreakMode::TailTruncation, "ab" + mark,
+         "an accent stays on its e"},
+        {"ab" + family + rest, 3 + 2 + 4 + 3 + 4, LineBreakMode::TailTruncation, "ab" + mark,
+         "a family stays whole"},
+        {"ab" + china + japan + rest, 3 + 2 + 4, LineBreakMode::TailTruncation, "ab" + mark,
+         "a flag stays whole"},
+        {"ab" + china + japan + rest, 3 + 2 + 8 + 4, LineBreakMode::TailTruncation, "ab" + china + mark,
+         "flags pair from the first"},
+        {"ab" + thumb + rest, 3 + 2 + 4, LineBreakMode::TailTruncation, "ab" + mark,
+         "a skin tone stays on its hand"},
+        {rest + accented + "xy", 3 + 1 + 4, LineBreakMode::HeadTruncation, "z" + mark + "xy",
+         "the end kept from a cluster's start"},
+        {accented + rest + "xy", 3 + 3 + 2, LineBreakMode::HeadTruncation, accented + mark + "xy",
+         "the first cluster kept whole"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(TextLayout::cut(c.text, c.maxBytes, c.lineBreak), c.laidOut) << c.what;
+    for (const Case& c : cases) {
+        const std::string laidOut = TextLayout::cut(c.text, c.maxBytes, c.lineBreak);
+        EXPECT_EQ(laidOut, c.laidOut) << c.what;
+        EXPECT_LE(laidOut.size(), std::max(c.maxBytes, c.text.size() <= c.maxBytes ? c.text.size() : 0))
+            << c.what;
+    }
+    EXPECT_EQ(TextLayout::startWithin("ab" + family + rest, 2 + 17), "ab");
+    EXPECT_EQ(TextLayout::startWithin("ab" + family + rest, 2 + 18), "ab" + family);
 }
 
-// In a box that wraps its lines, a run with no place to break a line in
-// it that is longer than a line can show (a word of kilobytes: one of 16
-// KB costs pango half a second) is laid out cut to a line's bytes with the mark, and
-// the text goes on after it; ordinary texts, whose runs fit a line
-// (Chinese breaks between its characters, words, an address at its
-// slashes), are laid out as they are. One line truncated is not wrapped:
-// there the word is only cut to what the box shows.
-TEST(TextLayoutTest, ARunLongerThanALineIsCutToALine) {
+// In a box that wraps its lines, a run with no place to break a line in it
+// longer than kRunLines lines can show (a word of kilobytes: one of 16 KB
+// costs pango a third of a second) is laid out cut with the mark to what
+// those lines hold, between two clusters, and the text goes on after it;
+// ordinary texts, whose runs are shorter (Chinese breaks between its
+// characters, words, an address at its slashes, a signed download address
+// whose query is one long token), are laid out as they are. One line
+// truncated is not wrapped: there the word is only cut to what the box
+// shows.
+TEST(TextLayoutTest, ARunLongerThanFourLinesIsCut) {
     const Font font{"ArialRoundedMTBold", 12};
     const std::string mark(TextLayout::kCutMark);
     const auto notice =
         TextLayout::Options::box({260, 1000}, 0, TextAlignment::Left, LineBreakMode::TailTruncation);
     const auto oneLine =
         TextLayout::Options::box({260, 20}, 1, TextAlignment::Left, LineBreakMode::TailTruncation);
-    const std::size_t line = TextLayout::maxBytesInLine(notice, font.size);
-    ASSERT_EQ(line, 174u + TextLayout::kLineEndBytes);
+    const std::size_t run = TextLayout::maxBytesInRun(notice, font.size);
+    ASSERT_EQ(run, 4 * (174u + TextLayout::kLineEndBytes));
+    const std::size_t kept = run - mark.size();
     const std::string word(8 * 1024, 'w'), longest(16 * 1024, 'w');
-    std::string accented; // two bytes a letter
+    std::string accented; // a letter and its accent, three bytes
     while (accented.size() < 1024)
-        accented += "é";
+        accented += "e\xcc\x81";
     std::string chinese;
     while (chinese.size() < 16 * 1024)
         chinese += "新楼层开放，欢迎入住云塔。";
     std::string address = "https://tower.example.com/notice";
     while (address.size() < 400)
         address += "/update-" + std::to_string(address.size()) + "?from=app&version=2.6.0";
+    std::string token; // 256 hex digits
+    for (int i = 0; token.size() < 256; ++i)
+        token += "0123456789abcdef"[(i * 7 + 3) % 16];
+    const std::string signedAddress =
+        "https://dl.example.com/tower/tower-2.3.1.apk?expires=1767225600&sign=" + token;
     struct Case {
         std::string text;
         TextLayout::Options options;
         std::string laidOut;
         const char* what;
     } cases[] = {
-        {"前 " + word + "  后", notice, "前 " + word.substr(0, line) + mark + "  后",
-         "a word: one line of it"},
-        {longest, notice, longest.substr(0, line) + mark, "a word longer than the box shows"},
-        {"前 " + word.substr(0, line) + " 后", notice, "前 " + word.substr(0, line) + " 后",
-         "a word a line long"},
-        {"前" + std::string(8000, ' ') + "后", notice, "前" + std::string(line, ' ') + mark + "后",
-         "white space: one line of it"},
-        {"w" + accented, notice, "w" + accented.substr(0, line - 2) + mark, "cut between two characters"},
-        {"\xff" + word + " 后", notice, "\xff" + word.substr(0, line - 1) + mark + " 后",
+        {"前 " + word + "  后", notice, "前 " + word.substr(0, kept) + mark + "  后",
+         "a word: four lines of it"},
+        {longest, notice, longest.substr(0, kept) + mark, "a word longer than the box shows"},
+        {"前 " + word.substr(0, run) + " 后", notice, "前 " + word.substr(0, run) + " 后",
+         "a word four lines long"},
+        {"前" + std::string(8000, ' ') + "后", notice, "前" + std::string(kept, ' ') + mark + "后",
+         "white space: four lines of it"},
+        {"ww" + accented, notice, "ww" + accented.substr(0, kept - 2 - (kept - 2) % 3) + mark,
+         "cut between two clusters, not after an e"},
+        {"\xff" + word + " 后", notice, "\xff" + word.substr(0, kept - 1) + mark + " 后",
          "a byte that is not UTF-8: a character"},
         {kLong, notice, kLong, "an ordinary text"},
         {chinese, notice,
@@ -180,6 +218,7 @@ TEST(TextLayoutTest, ARunLongerThanALineIsCutToALine) {
                          LineBreakMode::TailTruncation),
          "Chinese: cut to its box only"},
         {address, notice, address, "an address of 400 bytes"},
+        {"下载地址：" + signedAddress, notice, "下载地址：" + signedAddress, "a signed download address"},
         {word, oneLine,
          TextLayout::cut(word, TextLayout::maxBytesShown(oneLine, font.size), LineBreakMode::TailTruncation),
          "one line truncated: cut to its box only"},
@@ -189,15 +228,19 @@ TEST(TextLayoutTest, ARunLongerThanALineIsCutToALine) {
         EXPECT_EQ(layout.text().size(), c.laidOut.size()) << c.what;
         EXPECT_TRUE(layout.text() == c.laidOut) << c.what;
     }
+    // The signed address wraps over its lines as pango wraps it, whole.
+    TextLayout wrapped(signedAddress, font, Color::black(), notice);
+    EXPECT_GE(wrapped.lineCount(), 2);
+    EXPECT_FALSE(pango_layout_is_ellipsized(wrapped.pangoLayout()));
 
-    // An attributed text cut to its box (in its middle) and its word to a
-    // line keeps each run's colour on what is left of it.
+    // An attributed text cut to its box (in its middle) and its word to
+    // four lines keeps each run's colour on what is left of it.
     AttributedString text;
     text.append(longest, AttributedString::Attributes::of(font, Color{1, 0, 0, 1}));
     text.append(" 后", AttributedString::Attributes::of(font, Color{0, 0, 1, 1}));
     TextLayout layout(
         text, TextLayout::Options::box({260, 1000}, 0, TextAlignment::Left, LineBreakMode::MiddleTruncation));
-    const std::string laidOut = longest.substr(0, line) + mark + longest.substr(0, line) + mark + " 后";
+    const std::string laidOut = longest.substr(0, kept) + mark + longest.substr(0, kept) + mark + " 后";
     ASSERT_EQ(layout.text().size(), laidOut.size());
     ASSERT_TRUE(layout.text() == laidOut) << "each side of the box's mark a word";
     std::vector<std::pair<int, int>> red, blue;
@@ -211,10 +254,47 @@ TEST(TextLayoutTest, ARunLongerThanALineIsCutToALine) {
         if (fg != nullptr && fg->color.blue > 0) blue.emplace_back(from, to);
     } while (pango_attr_iterator_next(it));
     pango_attr_iterator_destroy(it);
-    const int word1 = static_cast<int>(line), word2 = word1 + static_cast<int>(mark.size()),
+    const int word1 = static_cast<int>(kept), word2 = word1 + static_cast<int>(mark.size()),
               blueStart = word2 + word1 + static_cast<int>(mark.size());
     EXPECT_EQ(red, (std::vector<std::pair<int, int>>{{0, word1}, {word2, word2 + word1}}));
     EXPECT_EQ(blue, (std::vector<std::pair<int, int>>{{blueStart, blueStart + 4}}));
+}
+
+// What a box lays out stays within what it shows at most, every mark
+// included, however many cuts its text takes: words each just past the
+// longest run laid out whole fill a notice's paragraph, and the largest box
+// (a one-point font in a narrow column, 64 KiB); a real paragraph as long
+// is laid out whole.
+TEST(TextLayoutTest, CutsStayWithinTheBoxsBytesMarksIncluded) {
+    struct Box {
+        TextLayout::Options options;
+        double fontSize;
+        std::size_t bound;
+        const char* what;
+    } boxes[] = {
+        {TextLayout::Options::box({260, 1000}, 0, TextAlignment::Left, LineBreakMode::TailTruncation), 12,
+         16150, "a notice's paragraph"},
+        {TextLayout::Options::box({20, -1}, 0, TextAlignment::Left, LineBreakMode::WordWrap), 1,
+         TextLayout::kMaxBytes, "a one-point font in a column of 20 points"},
+    };
+    for (const Box& box : boxes) {
+        const std::size_t bound = TextLayout::maxBytesShown(box.options, box.fontSize);
+        ASSERT_EQ(bound, box.bound) << box.what;
+        const std::string word(TextLayout::maxBytesInRun(box.options, box.fontSize) + 1, 'w');
+        std::string words; // just past the bound
+        while (words.size() <= bound)
+            words += word + " ";
+        TextLayout::resetForTests();
+        TextLayout cut(words, {"ArialMT", box.fontSize}, Color::black(), box.options);
+        EXPECT_LE(cut.text().size(), bound) << box.what;
+        EXPECT_LE(TextLayout::mostBytesLaidOut(), bound) << box.what;
+        // A real text of the bound's bytes is laid out whole.
+        std::string real;
+        while (real.size() + 13 <= bound)
+            real += "Visit today! ";
+        EXPECT_EQ(TextLayout(real, {"ArialMT", box.fontSize}, Color::black(), box.options).text(), real)
+            << box.what;
+    }
 }
 
 // A label given a megabyte keeps its two ends and lays out what its
@@ -241,13 +321,13 @@ TEST(TextLayoutTest, ALabelLaysOutOnlyWhatItsBoundsShow) {
         const std::size_t bound = TextLayout::maxBytesShown(box, kBold.size);
         EXPECT_LT(bound, 4096u);
         EXPECT_NE(label->laidOutText().find(TextLayout::kCutMark), std::string_view::npos);
-        EXPECT_LE(label->laidOutText().size(), bound + TextLayout::kCutMark.size());
+        EXPECT_LE(label->laidOutText().size(), bound);
         EXPECT_EQ(label->laidOutText(), TextLayout(text, kBold, Color::black(), box).text());
     }
     label->setLineBreakMode(LineBreakMode::TailTruncation);
     EXPECT_EQ(label->sizeThatFits({220, 50}).height, 50); // measured within its box too
     TextLayout::sizeWithFont(text, kBold, {});            // one unbounded line
-    EXPECT_LE(TextLayout::mostBytesLaidOut(), TextLayout::kMaxBytes + TextLayout::kCutMark.size());
+    EXPECT_LE(TextLayout::mostBytesLaidOut(), TextLayout::kMaxBytes);
     // A text within what the box shows is laid out whole.
     label->setText(kLong);
     EXPECT_EQ(label->laidOutText(), kLong);
