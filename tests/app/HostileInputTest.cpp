@@ -170,7 +170,7 @@ class HostileInputTest : public AppTest, public ::testing::WithParamInterface<Ho
     void loginLostInAResultUnasked();
     // The server's texts past what a box lays out: messages, a prompt, a notice board.
     void texts();
-    // An update address of 10 MB; a notice's id of 15 MB after the first.
+    // An update address, and a notice's id after the first, each a byte past its bound.
     void updateAddress();
     void noticeId();
     // Data files past what the game loads, in every answer.
@@ -1047,13 +1047,14 @@ void expectShortLines(const LogCapture& log) {
             EXPECT_LE(line.size(), 4096u) << line.substr(0, 200);
 }
 
-// The update prompt at login with an address of 10 MB, and the player taps
-// 立即去更新: the address is refused where the answer is read (one line),
-// the prompt still shows its text, and the tap opens nothing and writes no
-// long line.
+// The update prompt at login with an address a byte past what the game
+// takes of one, and the player taps 立即去更新: the address is refused where
+// the answer is read (one line), the prompt still shows its text, and the
+// tap opens nothing and writes no long line.
 void HostileInputTest::updateAddress() {
     using platform::Value;
-    const std::string address = server.gameHost() + "/update?" + std::string(10'000'000, 'a');
+    std::string address = server.gameHost() + "/update?";
+    address.resize(AnswerFields::kAddressBytes + 1, 'a');
     server.setData("1049",
                    Value::Dictionary{{"need_update", "1"}, {"url", address}, {"update_msg", "新版本上线"}});
     LogCapture log;
@@ -1069,16 +1070,18 @@ void HostileInputTest::updateAddress() {
                             }),
               1)
         << log.allText().substr(0, 2000);
+    EXPECT_TRUE(delegate->shell().openedURLs().empty());
     expectShortLines(log);
     endGame();
 }
 
-// The notice board's second notice has an id of 15 MB: the notice is
-// refused where the answer is read (one line an answer), the board shows
-// the first, and no request carries the id back.
+// The notice board's second notice has an id a byte past what the game
+// takes of one: the notice is refused where the answer is read (one line
+// an answer), the board shows the first, and no request carries the id
+// back, nor does any line of the log.
 void HostileInputTest::noticeId() {
     using platform::Value;
-    const std::string id(15'000'000, '7');
+    const std::string id(AnswerLists::kMostIdentifierBytes + 1, '7');
     server.setData("1060", Value::Dictionary{{"list", Value::Array{Value::Dictionary{{"id", "1"}, {"title", "公告"}},
                                                                    Value::Dictionary{{"id", id}, {"title", "更新"}}}},
                                              {"new", Value::Array{}}});
@@ -1096,7 +1099,10 @@ void HostileInputTest::noticeId() {
     ASSERT_TRUE(settle());
     for (const testserver::GameRequest& request : server.requests())
         for (const auto& [name, value] : request.fields)
-            EXPECT_LE(value.size(), 64u * 1024) << "a request carried " << name << " of " << value.size() << " bytes";
+            EXPECT_EQ(value.find(id), std::string::npos) << "a request carried the id in " << name;
+    for (const auto* lines : {&log.errors, &log.warnings, &log.infos})
+        for (const std::string& line : *lines)
+            EXPECT_EQ(line.find(id), std::string::npos) << line.substr(0, 200);
     expectShortLines(log);
     endGame();
 }
