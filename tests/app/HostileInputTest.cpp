@@ -1194,15 +1194,16 @@ void HostileInputTest::giftsInEveryAnswer() {
     endGame();
 }
 
-// Three answers of the data-file check, each with a field of 4 MB that the
-// game does not read, held by the server and let go together; the game
-// ends as soon as the first has reached it. None of the others is read to
-// its end after the stop: the reading under way gives up, and an answer
-// fetched behind it is not read, so the end waits for no reading.
+// Four answers of the data-file check, each with a field of 4 MB that the
+// game does not read, held by the server: three are let go together, and
+// the game ends as soon as the first has reached it, while the server still
+// holds the fourth. None of the others is read to its end after the stop:
+// the reading under way gives up, and an answer fetched behind it is not
+// read, so the end waits for no reading.
 void HostileInputTest::answersAtTheEnd() {
     using platform::HttpClient;
     using platform::Value;
-    constexpr std::size_t kAnswers = 3;
+    constexpr std::size_t kAnswers = 4;
     startPastTheGuide();
     server.setData("1043", Value::Dictionary{{"list", Value::Dictionary{}},
                                              {"note", std::string(4'000'000, 'x')}});
@@ -1212,9 +1213,10 @@ void HostileInputTest::answersAtTheEnd() {
         net.downloadXMLs();
     ASSERT_TRUE(waitUntil([this] { return server.heldCount() == kAnswers; }));
     const std::size_t readBefore = HttpClient::answersReadAfterAStop();
-    server.releaseAnswers();
+    for (std::size_t i = 0; i + 1 < kAnswers; ++i)
+        server.releaseOneAnswer();
     ASSERT_TRUE(waitUntil([&net] { return net.outstandingCount() < kAnswers; }));
-    ASSERT_GT(net.outstandingCount(), 0u) << "every answer was read before the end";
+    ASSERT_GT(net.outstandingCount(), 0u) << "the answer the server holds was taken";
     endGame();
     EXPECT_EQ(HttpClient::answersReadAfterAStop(), readBefore) << "answers read after the end's stop";
 }
