@@ -27,6 +27,7 @@
 #include "controller/AnswerFields.h"
 #include "controller/AnswerLists.h"
 #include "controller/ResourceDownloader.h"
+#include "controller/ServerSave.h"
 #include "controller/XmlData.h"
 
 #include "model/Des.h"
@@ -157,7 +158,7 @@ class HostileInputTest : public AppTest, public ::testing::WithParamInterface<Ho
     void answerWithManyNames();
     // A notice board of pictures padded past what their pixels need.
     void noticeImages();
-    // The looks on sale at the bound of an answer's values; a server copy of the save of 15 MB.
+    // The looks on sale at the bound of an answer's values; a server copy of the save past its bytes.
     void looks();
     void save();
     // A game host that never answers a connect.
@@ -715,11 +716,11 @@ void HostileInputTest::looks() {
 }
 
 // The server's copy of the save offered by the data backup panel's restore
-// button at 15 MB: the player's own save with 3,700 floors in all, each
-// with a text of 4,000 bytes. As a text, then as a dictionary, it is
-// refused in one line and offers nothing; the real copy (the two floors a
-// new tower starts with) is then offered, taken over, and the game starts
-// again on it.
+// button a floor past the bytes the game takes of a save: the player's own
+// save with floors added, each with a text of 4,000 bytes. As a text, then
+// as a dictionary, it is refused in one line and offers nothing; the real
+// copy (the two floors a new tower starts with) is then offered, taken
+// over, and the game starts again on it.
 void HostileInputTest::save() {
     using platform::Value;
     startPastTheGuide();
@@ -727,17 +728,19 @@ void HostileInputTest::save() {
     ASSERT_TRUE(own && JsonData::isSaveData(*own));
     Value floor = (*own)["f"].at((*own)["f"].count() - 1);
     floor.set("note", std::string(4000, 'x'));
+    const std::size_t floorBytes = floor.toJson().size() + 1; // and its comma
+    const std::size_t added = (ServerSave::kMostBytes - own->toJson().size()) / floorBytes + 1;
     Value floors = (*own)["f"];
-    for (int n = 100; floors.count() < 3'700; ++n) {
-        floor.set("fi", n);
-        floor.set("fn", n);
+    for (std::size_t i = 0; i < added; ++i) {
+        floor.set("fi", static_cast<int>(100 + i));
+        floor.set("fn", static_cast<int>(100 + i));
         floors.append(floor);
     }
     Value large = *own;
     large.set("f", std::move(floors));
     const std::string text = large.toJson();
-    ASSERT_GE(text.size(), 15'000'000u);
-    ASSERT_LE(Value(text).toJson().size() + 100, platform::HttpClient::kDefaultMaxBodyBytes);
+    ASSERT_GT(text.size(), ServerSave::kMostBytes);
+    ASSERT_LT(text.size(), ServerSave::kMostBytes + 2 * floorBytes);
 
     auto restore = [&] {
         tapSettingsRow(40);
