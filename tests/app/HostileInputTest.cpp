@@ -27,6 +27,7 @@
 #include "controller/AnswerFields.h"
 #include "controller/AnswerLists.h"
 #include "controller/ResourceDownloader.h"
+#include "controller/ServerSave.h"
 #include "controller/XmlData.h"
 
 #include "model/Des.h"
@@ -157,7 +158,7 @@ class HostileInputTest : public AppTest, public ::testing::WithParamInterface<Ho
     void answerWithManyNames();
     // A notice board of pictures padded past what their pixels need.
     void noticeImages();
-    // The looks on sale at the bound of an answer's values; a server copy of the save of 15 MB.
+    // The looks on sale at the bound of an answer's values; a server copy of the save past its bytes.
     void looks();
     void save();
     // A game host that never answers a connect.
@@ -170,7 +171,7 @@ class HostileInputTest : public AppTest, public ::testing::WithParamInterface<Ho
     void loginLostInAResultUnasked();
     // The server's texts past what a box lays out: messages, a prompt, a notice board.
     void texts();
-    // An update address of 10 MB; a notice's id of 15 MB after the first.
+    // An update address, and a notice's id after the first, each a byte past its bound.
     void updateAddress();
     void noticeId();
     // Data files past what the game loads, in every answer.
@@ -715,11 +716,11 @@ void HostileInputTest::looks() {
 }
 
 // The server's copy of the save offered by the data backup panel's restore
-// button at 15 MB: the player's own save with 3,700 floors in all, each
-// with a text of 4,000 bytes. As a text, then as a dictionary, it is
-// refused in one line and offers nothing; the real copy (the two floors a
-// new tower starts with) is then offered, taken over, and the game starts
-// again on it.
+// button a floor past the bytes the game takes of a save: the player's own
+// save with floors added, each with a text of 4,000 bytes. As a text, then
+// as a dictionary, it is refused in one line and offers nothing; the real
+// copy (the two floors a new tower starts with) is then offered, taken
+// over, and the game starts again on it.
 void HostileInputTest::save() {
     using platform::Value;
     startPastTheGuide();
@@ -727,17 +728,19 @@ void HostileInputTest::save() {
     ASSERT_TRUE(own && JsonData::isSaveData(*own));
     Value floor = (*own)["f"].at((*own)["f"].count() - 1);
     floor.set("note", std::string(4000, 'x'));
+    const std::size_t floorBytes = floor.toJson().size() + 1; // and its comma
+    const std::size_t added = (ServerSave::kMostBytes - own->toJson().size()) / floorBytes + 1;
     Value floors = (*own)["f"];
-    for (int n = 100; floors.count() < 3'700; ++n) {
-        floor.set("fi", n);
-        floor.set("fn", n);
+    for (std::size_t i = 0; i < added; ++i) {
+        floor.set("fi", static_cast<int>(100 + i));
+        floor.set("fn", static_cast<int>(100 + i));
         floors.append(floor);
     }
     Value large = *own;
     large.set("f", std::move(floors));
     const std::string text = large.toJson();
-    ASSERT_GE(text.size(), 15'000'000u);
-    ASSERT_LE(Value(text).toJson().size() + 100, platform::HttpClient::kDefaultMaxBodyBytes);
+    ASSERT_GT(text.size(), ServerSave::kMostBytes);
+    ASSERT_LT(text.size(), ServerSave::kMostBytes + 2 * floorBytes);
 
     auto restore = [&] {
         tapSettingsRow(40);
@@ -1041,13 +1044,14 @@ void expectShortLines(const LogCapture& log) {
             EXPECT_LE(line.size(), 4096u) << line.substr(0, 200);
 }
 
-// The update prompt at login with an address of 10 MB, and the player taps
-// 立即去更新: the address is refused where the answer is read (one line),
-// the prompt still shows its text, and the tap opens nothing and writes no
-// long line.
+// The update prompt at login with an address a byte past what the game
+// takes of one, and the player taps 立即去更新: the address is refused where
+// the answer is read (one line), the prompt still shows its text, and the
+// tap opens nothing and writes no long line.
 void HostileInputTest::updateAddress() {
     using platform::Value;
-    const std::string address = server.gameHost() + "/update?" + std::string(10'000'000, 'a');
+    std::string address = server.gameHost() + "/update?";
+    address.resize(AnswerFields::kAddressBytes + 1, 'a');
     server.setData("1049",
                    Value::Dictionary{{"need_update", "1"}, {"url", address}, {"update_msg", "新版本上线"}});
     LogCapture log;
@@ -1063,16 +1067,18 @@ void HostileInputTest::updateAddress() {
                             }),
               1)
         << log.allText().substr(0, 2000);
+    EXPECT_TRUE(delegate->shell().openedURLs().empty());
     expectShortLines(log);
     endGame();
 }
 
-// The notice board's second notice has an id of 15 MB: the notice is
-// refused where the answer is read (one line an answer), the board shows
-// the first, and no request carries the id back.
+// The notice board's second notice has an id a byte past what the game
+// takes of one: the notice is refused where the answer is read (one line
+// an answer), the board shows the first, and no request carries the id
+// back, nor does any line of the log.
 void HostileInputTest::noticeId() {
     using platform::Value;
-    const std::string id(15'000'000, '7');
+    const std::string id(AnswerLists::kMostIdentifierBytes + 1, '7');
     server.setData("1060", Value::Dictionary{{"list", Value::Array{Value::Dictionary{{"id", "1"}, {"title", "公告"}},
                                                                    Value::Dictionary{{"id", id}, {"title", "更新"}}}},
                                              {"new", Value::Array{}}});
@@ -1090,7 +1096,10 @@ void HostileInputTest::noticeId() {
     ASSERT_TRUE(settle());
     for (const testserver::GameRequest& request : server.requests())
         for (const auto& [name, value] : request.fields)
-            EXPECT_LE(value.size(), 64u * 1024) << "a request carried " << name << " of " << value.size() << " bytes";
+            EXPECT_EQ(value.find(id), std::string::npos) << "a request carried the id in " << name;
+    for (const auto* lines : {&log.errors, &log.warnings, &log.infos})
+        for (const std::string& line : *lines)
+            EXPECT_EQ(line.find(id), std::string::npos) << line.substr(0, 200);
     expectShortLines(log);
     endGame();
 }
@@ -1182,15 +1191,16 @@ void HostileInputTest::giftsInEveryAnswer() {
     endGame();
 }
 
-// Three answers of the data-file check, each with a field of 4 MB that the
-// game does not read, held by the server and let go together; the game
-// ends as soon as the first has reached it. None of the others is read to
-// its end after the stop: the reading under way gives up, and an answer
-// fetched behind it is not read, so the end waits for no reading.
+// Four answers of the data-file check, each with a field of 4 MB that the
+// game does not read, held by the server: three are let go together, and
+// the game ends as soon as the first has reached it, while the server still
+// holds the fourth. None of the others is read to its end after the stop:
+// the reading under way gives up, and an answer fetched behind it is not
+// read, so the end waits for no reading.
 void HostileInputTest::answersAtTheEnd() {
     using platform::HttpClient;
     using platform::Value;
-    constexpr std::size_t kAnswers = 3;
+    constexpr std::size_t kAnswers = 4;
     startPastTheGuide();
     server.setData("1043", Value::Dictionary{{"list", Value::Dictionary{}},
                                              {"note", std::string(4'000'000, 'x')}});
@@ -1200,9 +1210,10 @@ void HostileInputTest::answersAtTheEnd() {
         net.downloadXMLs();
     ASSERT_TRUE(waitUntil([this] { return server.heldCount() == kAnswers; }));
     const std::size_t readBefore = HttpClient::answersReadAfterAStop();
-    server.releaseAnswers();
+    for (std::size_t i = 0; i + 1 < kAnswers; ++i)
+        server.releaseOneAnswer();
     ASSERT_TRUE(waitUntil([&net] { return net.outstandingCount() < kAnswers; }));
-    ASSERT_GT(net.outstandingCount(), 0u) << "every answer was read before the end";
+    ASSERT_GT(net.outstandingCount(), 0u) << "the answer the server holds was taken";
     endGame();
     EXPECT_EQ(HttpClient::answersReadAfterAStop(), readBefore) << "answers read after the end's stop";
 }

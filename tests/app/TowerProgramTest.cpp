@@ -115,6 +115,11 @@ class RunningTower {
     ProgramRun end(int signal, int boundSeconds = 0) {
         if (pid_ <= 0) return run_;
         ::kill(pid_, signal);
+        return wait(boundSeconds);
+    }
+    // The same for the program's own end, without a signal.
+    ProgramRun wait(int boundSeconds = 0) {
+        if (pid_ <= 0) return run_;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(boundSeconds);
         bool overdue = false;
         for (std::string line;;) {
@@ -343,7 +348,9 @@ TEST_F(TowerProgramTest, AHeadlessRunKeepsTheTablesItFetchedWithTheirVersions) {
 // The art server is slow (a byte every two seconds) and the tables the login
 // brings have a floor kind more, whose picture the game lacks: the art pass
 // that fetches it ends with the game, and the program with it, while the
-// server still has most of the picture to send.
+// server still has most of the picture to send. The server holds the answer
+// to the update check the login sends beside the data-file check, and with
+// it the run's clock, until the art pass has asked for the picture.
 TEST_F(TowerProgramTest, ASlowArtServerDoesNotKeepTheProgramAfterTheGameEnds) {
     const std::filesystem::path bundle = TOWER_BUNDLE_DIR;
     Des tables(Des::keyFromText(platform::Settings::load(bundle / platform::Settings::kFileName).tableKey()));
@@ -363,15 +370,24 @@ TEST_F(TowerProgramTest, ASlowArtServerDoesNotKeepTheProgramAfterTheGameEnds) {
                                                                         : testserver::Response::error(404);
     });
 
+    server.holdAnswers("1049");
     writeSettings(home.path() / "server.json", server.gameHost());
-    ProgramRun run = runTower("--headless --run 2 --home " + home.path().string() + " --settings " +
-                                  (home.path() / "server.json").string() + " --shot " + shot().string(),
-                              {}, 120);
+    endGame(); // the program's game is the one on the home
+    RunningTower tower("--headless --run 2 --home " + home.path().string() + " --settings " +
+                       (home.path() / "server.json").string() + " --shot " + shot().string());
+    ASSERT_EQ(
+        server.server().requestsFor("/res//hd/Floors/4004_f@2x.png", 1, std::chrono::seconds(60)).size(), 1u);
+    server.releaseAnswers();
+    ProgramRun run = tower.wait(120);
     EXPECT_EQ(run.status, 0) << (run.lines.empty() ? "" : run.lines.back());
     std::vector<testserver::Departure> gone = server.server().departures(1, std::chrono::seconds(30));
     ASSERT_EQ(gone.size(), 1u) << "the picture was asked for once, and its client went away";
     EXPECT_NE(gone[0].path.find("/hd/Floors/4004_f@2x.png"), std::string::npos) << gone[0].path;
     EXPECT_LT(gone[0].sent, gone[0].size / 4);
+    const std::vector<testserver::GameRequest> asked = server.requests();
+    EXPECT_TRUE(std::any_of(asked.begin(), asked.end(), [](const testserver::GameRequest& request) {
+        return std::find(request.actions.begin(), request.actions.end(), "1049") != request.actions.end();
+    })) << "no update check held the run";
 }
 
 // A house with an applicant waiting: the residents go at the program's end

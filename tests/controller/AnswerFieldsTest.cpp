@@ -42,6 +42,8 @@ Value applied(int action, Value data, Value element = Value::Dictionary{}) {
 
 TEST(AnswerFieldsTest, EachKindOfFieldIsHeldToItsBound) {
     const std::string longId(AnswerLists::kMostIdentifierBytes + 1, '7');
+    std::string pastAddress = "http://x/";
+    pastAddress.resize(AnswerFields::kAddressBytes + 1, 'a');
     struct Case {
         const char* what;
         int action;
@@ -50,7 +52,7 @@ TEST(AnswerFieldsTest, EachKindOfFieldIsHeldToItsBound) {
         std::function<void(const Value& result)> expect;
     } cases[] = {
         {"a text shown is cut between two characters", ActionCheckUpdate,
-         Value::Dictionary{{"need_update", "1"}, {"update_msg", chinese(15'000'000)}}, 0,
+         Value::Dictionary{{"need_update", "1"}, {"update_msg", chinese(AnswerFields::kTextBytes + 1)}}, 0,
          [](const Value& result) {
              const std::string shown = result["data"]["update_msg"].stringValue();
              EXPECT_LE(shown.size(), AnswerFields::kTextBytes);
@@ -60,7 +62,7 @@ TEST(AnswerFieldsTest, EachKindOfFieldIsHeldToItsBound) {
              EXPECT_EQ(result["data"]["need_update"], Value("1"));
          }},
         {"an update address past its bound is refused, the prompt stays", ActionCheckUpdate,
-         Value::Dictionary{{"need_update", "2"}, {"update_msg", "新版本"}, {"url", "http://x/" + std::string(10'000'000, 'a')}},
+         Value::Dictionary{{"need_update", "2"}, {"update_msg", "新版本"}, {"url", pastAddress}},
          1,
          [](const Value& result) {
              EXPECT_FALSE(result["data"].contains("url"));
@@ -166,10 +168,12 @@ TEST(AnswerFieldsTest, EachKindOfFieldIsHeldToItsBound) {
 // only what the failure's handlers read; anything else beside them is gone.
 TEST(AnswerFieldsTest, AFailedResultKeepsItsOwnFieldsWithinTheirBounds) {
     LogCapture log;
-    const Value result = applied(
-        ActionCheckGemsOrder,
-        Value::Dictionary{{"order_id", "O-1"}, {"secret", std::string(1000, 's')}},
-        Value::Dictionary{{"status", false}, {"error_code", "3"}, {"msg", chinese(16u << 20)}, {"note", "x"}});
+    const Value result = applied(ActionCheckGemsOrder,
+                                 Value::Dictionary{{"order_id", "O-1"}, {"secret", std::string(1000, 's')}},
+                                 Value::Dictionary{{"status", false},
+                                                   {"error_code", "3"},
+                                                   {"msg", chinese(AnswerFields::kTextBytes + 1)},
+                                                   {"note", "x"}});
     EXPECT_TRUE(log.errors.empty()) << log.allText();
     EXPECT_TRUE(AnswerFields::isFailed(result));
     EXPECT_LE(result["msg"].stringValue().size(), AnswerFields::kTextBytes);
@@ -224,10 +228,10 @@ class AnswerFieldsServerTest : public ServerTest {
     }
 };
 
-// An answer with a field of 15 MB that no row names: the main thread gets
-// the result without it, and nothing of its size.
+// An answer with a field that no row names: the main thread gets the
+// result without it, and nothing of its size.
 TEST_F(AnswerFieldsServerTest, AFieldWithNoRowNeverReachesTheMainThread) {
-    server.setData("1019", Value::Dictionary{{"money", "12"}, {"padding", std::string(15'000'000, 'p')}});
+    server.setData("1019", Value::Dictionary{{"money", "12"}, {"padding", std::string(1000, 'p')}});
     std::vector<Value> got;
     net().sendRequest(Value(), ActionGetBalance, [&](const Value& answer) { got.push_back(answer); });
     settle();
@@ -239,7 +243,8 @@ TEST_F(AnswerFieldsServerTest, AFieldWithNoRowNeverReachesTheMainThread) {
 // A result refused where the answer is read is one line, and a block
 // waiting for it hears of a result it cannot take.
 TEST_F(AnswerFieldsServerTest, ARefusedResultFailsItsBlockInOneLine) {
-    server.setData("1061", Value::Dictionary{{"id", std::string(15'000'000, '1')}, {"new", Value::Array{}}});
+    server.setData("1061", Value::Dictionary{{"id", std::string(AnswerLists::kMostIdentifierBytes + 1, '1')},
+                                             {"new", Value::Array{}}});
     std::vector<Value> got;
     LogCapture log;
     net().sendRequest(Value::Dictionary{{"id", "1"}}, ActionGetNoticeDetail,

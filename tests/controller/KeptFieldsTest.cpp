@@ -73,8 +73,8 @@ class ServerKeptFieldTest : public ServerTest {
     }
 
     const Value kKeptCode = Value::Dictionary{{"generated_code", "G0"}, {"secret", "S0"}};
-    // Far past what any identifier of the game server is.
-    const std::string kLong = std::string(1u << 20, 'x');
+    // A byte past what the game takes of an identifier.
+    const std::string kLong = std::string(AnswerLists::kMostIdentifierBytes + 1, 'x');
 };
 
 } // namespace

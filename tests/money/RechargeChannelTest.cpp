@@ -4,6 +4,7 @@
 
 #include "money/RechargeChannels.h"
 
+#include "controller/AnswerLists.h"
 #include "controller/ButtonInfo.h"
 #include "controller/GameConvert.h"
 
@@ -170,8 +171,9 @@ TEST_F(RechargeTest, UnionPayStartsThePluginWithTheServersTradeNumber) {
     press(button(95, 3, "10"));
     EXPECT_EQ(plugin.starts.size(), 2u);
 
-    // A number far longer than any trade number: refused in one line.
-    server.setData("1020", Value::Dictionary{{"trade_number", std::string(1u << 20, '7')}});
+    // A number a byte past what the game takes of an identifier: refused in one line.
+    server.setData(
+        "1020", Value::Dictionary{{"trade_number", std::string(AnswerLists::kMostIdentifierBytes + 1, '7')}});
     LogCapture log;
     press(button(95, 3, "10"));
     EXPECT_EQ(plugin.starts.size(), 2u);

@@ -55,8 +55,9 @@ Response json(const Value& value) {
 
 GameServer::GameServer(TestServer::Scheme scheme) : server_(scheme) {
     server_.handle(kPath, [this](const Request& request) {
-        Response response = answer(request);
-        waitIfHeld();
+        GameRequest decoded = decode(request);
+        Response response = answer(decoded);
+        waitIfHeld(decoded.actions);
         return response;
     });
 }
@@ -94,8 +95,7 @@ Value GameServer::element(const std::string& code, const std::string& status, co
     return out;
 }
 
-Response GameServer::answer(const Request& request) {
-    GameRequest decoded = decode(request);
+Response GameServer::answer(const GameRequest& decoded) {
     std::lock_guard lock(mutex_);
     requests_.push_back(decoded);
 
@@ -200,9 +200,10 @@ void GameServer::loseEveryLogin(bool lost) {
     loseEveryLogin_ = lost;
 }
 
-void GameServer::holdAnswers() {
+void GameServer::holdAnswers(const std::string& code) {
     std::lock_guard lock(mutex_);
     holding_ = true;
+    heldCode_ = code;
 }
 
 std::size_t GameServer::heldCount() const {
@@ -214,15 +215,27 @@ void GameServer::releaseAnswers() {
     {
         std::lock_guard lock(mutex_);
         holding_ = false;
+        heldCode_.clear();
+        letGo_ = 0;
     }
     released_.notify_all();
 }
 
-void GameServer::waitIfHeld() {
+void GameServer::releaseOneAnswer() {
+    {
+        std::lock_guard lock(mutex_);
+        ++letGo_;
+    }
+    released_.notify_all();
+}
+
+void GameServer::waitIfHeld(const std::vector<std::string>& actions) {
     std::unique_lock lock(mutex_);
     if (!holding_) return;
+    if (!heldCode_.empty() && std::find(actions.begin(), actions.end(), heldCode_) == actions.end()) return;
     ++held_;
-    released_.wait(lock, [this] { return !holding_; });
+    released_.wait(lock, [this] { return !holding_ || letGo_ > 0; });
+    if (holding_) --letGo_;
     --held_;
 }
 

@@ -115,11 +115,15 @@ class GameServer {
     void loseEveryLogin(bool lost);
     // From now on every answer, once made, waits until releaseAnswers() (or
     // the server's stop), so that several go out together; heldCount() of
-    // them wait now.
-    void holdAnswers();
+    // them wait now. Given a code, only the answers to requests that hold it
+    // wait (the update check, say, while the rest of the game's talk goes on).
+    void holdAnswers(const std::string& code = {});
     std::size_t heldCount() const;
     // Lets every waiting answer go at once; later ones go as they are made.
     void releaseAnswers();
+    // Lets one waiting answer go (the next one to wait, when none waits
+    // now); the others, and those made later, still wait.
+    void releaseOneAnswer();
 
     // The pair issued by the latest login ("" before the first).
     std::string token() const;
@@ -139,9 +143,9 @@ class GameServer {
                                    const std::string* msg);
 
   private:
-    Response answer(const Request& request);
-    // Waits while answers are held.
-    void waitIfHeld();
+    Response answer(const GameRequest& decoded);
+    // Waits while the answer to a request of these codes is held.
+    void waitIfHeld(const std::vector<std::string>& actions);
 
     TestServer server_;
     mutable std::mutex mutex_;
@@ -157,7 +161,9 @@ class GameServer {
     std::vector<Added> everyAnswer_;
     bool loseEveryLogin_ = false;
     bool holding_ = false;
+    std::string heldCode_; // "": every answer is held
     std::size_t held_ = 0;
+    std::size_t letGo_ = 0; // answers releaseOneAnswer() lets go while holding
     std::condition_variable released_;
     std::string token_;
     std::string phpsessid_;
