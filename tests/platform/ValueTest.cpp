@@ -306,7 +306,8 @@ TEST(ValueTest, AStopInsideALongStringCopiesNothingOfIt) {
 // many values as inside one long string or name; one never told runs to
 // its end, asked all the way.
 TEST(ValueTest, AParseGivesUpWhenToldToStop) {
-    const std::string run(1 << 20, 'x');
+    // A few stops' worth of string: the parse must ask inside it, not only between values.
+    const std::string run(4 * Value::kBytesBetweenStops, 'x');
     const std::string texts[] = {"\"" + run + "\"", "[\"" + run + "\"]", "{\"" + run + "\":1}",
                                  "{\"a\":[{\"b\":\"" + run + "\"}]}"};
     for (const std::string& text : texts) {
