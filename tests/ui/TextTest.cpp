@@ -548,6 +548,18 @@ struct TallTextTest : uitest::UiTest {
     TallTextTest() : UiTest({{320, 480}, 2}) {}
 };
 
+// Draws a layout whole at (10, 10) on a picture of its own at scale 2, as
+// a list draws it at whole device pixels; the layout keeps what it drew.
+void drawWholeAtScale2(const TextLayout& layout, int width, int height) {
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    {
+        CairoCanvas canvas(target);
+        canvas.scale(2, 2);
+        canvas.drawLayout(layout, {10, 10});
+    }
+    cairo_surface_destroy(target);
+}
+
 } // namespace
 
 // A rimmed text far taller than the list that shows it (a long notice)
@@ -563,6 +575,11 @@ TEST_F(TallTextTest, ATallTextDrawsTheRowsItShowsAsTheWholeTextDrawsThem) {
     ASSERT_TRUE(TextLayout::hasRim(pink));
     const TextLayout::Options options =
         TextLayout::Options::box({260, -1}, 0, TextAlignment::Left, LineBreakMode::WordWrap);
+    // Its glyphs drawn once before: after many other texts (as the tests
+    // run before leave the font library's caches) the first drawing of a
+    // font's glyphs can differ by a shade from every later one, which is the
+    // library's and not what this test is about.
+    drawWholeAtScale2(TextLayout(text, font, pink, options), 600, 200);
     auto list = make<ScrollView>(Rect(0, 40, 320, 200));
     auto view = make<KeptTextView>(Rect(10, 0, 260, 0));
     view->layout = std::make_shared<const TextLayout>(text, font, pink, options);
@@ -594,13 +611,7 @@ TEST_F(TallTextTest, ATallTextDrawsTheRowsItShowsAsTheWholeTextDrawsThem) {
     // The same text drawn whole at the same placement: at whole device pixels, scale 2.
     const TextLayout whole(text, font, pink, options);
     const int width = cairo_image_surface_get_width(picture->surface);
-    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width + 40, rows + 40);
-    {
-        CairoCanvas canvas(target);
-        canvas.scale(2, 2);
-        canvas.drawLayout(whole, {10, 10});
-    }
-    cairo_surface_destroy(target);
+    drawWholeAtScale2(whole, width + 40, rows + 40);
     const TextLayout::Picture* drawnWhole = whole.keptPicture().get();
     ASSERT_NE(drawnWhole, nullptr);
     ASSERT_EQ(cairo_image_surface_get_width(drawnWhole->surface), width);
