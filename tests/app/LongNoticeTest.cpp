@@ -54,6 +54,15 @@ class LongNoticeTest : public AppTest, public ::testing::WithParamInterface<Scre
     double height() const override { return GetParam().height; }
     int scale() const override { return GetParam().scale; }
 
+    // Starts past the guide with the notices the server holds shown at the
+    // start, and opens the board on the first: none when it does not open.
+    NoticeView* openTheBoard() {
+        server.setData("1048", Value::Dictionary{{"show", "1"}});
+        startPastTheGuide();
+        closeTaskBanners();
+        tapNoticeButton();
+        return panel<NoticeView>(NoticeView::kTag);
+    }
     // The paragraphs' labels of the open notice, top to bottom.
     std::vector<const ui::Label*> labels(const NoticeView& board) {
         std::vector<const ui::Label*> found;
@@ -138,18 +147,13 @@ TEST_P(LongNoticeTest, AnUpdateLogAndASignedAddressAreShownWhole) {
     const std::string oneParagraph = logInOneParagraph();
     const std::vector<std::string> download{"云塔 2.3.1 版本已发布，新版本的下载地址：" + signedAddress(),
                                             "下载后请覆盖安装，您的大楼与楼币都会保留。"};
-    server.setData("1048", Value::Dictionary{{"show", "1"}});
     server.setData(
         "1060",
         Value::Dictionary{{"list", Value::Array{Value::Dictionary{{"id", "1"}, {"title", "更新说明"}},
                                                 Value::Dictionary{{"id", "2"}, {"title", "更新说明（一段）"}},
                                                 Value::Dictionary{{"id", "3"}, {"title", "新版本下载"}}}},
                           {"new", paragraphs(log)}});
-    startPastTheGuide();
-    closeTaskBanners();
-
-    tapNoticeButton();
-    auto* board = panel<NoticeView>(NoticeView::kTag);
+    NoticeView* board = openTheBoard();
     ASSERT_NE(board, nullptr);
     ASSERT_EQ(board->currentIndex(), 0);
     expectShownWhole(*board, log);
@@ -192,15 +196,10 @@ TEST_P(LongNoticeTest, ANoticeOneBytePastItsRoomEndsWithALine) {
     std::string last(ui::TextLayout::startWithin(oneParagraph, room - 8));
     last.append(room + 1 - last.size(), '.');
     texts.push_back(last);
-    server.setData("1048", Value::Dictionary{{"show", "1"}});
     server.setData(
         "1060", Value::Dictionary{{"list", Value::Array{Value::Dictionary{{"id", "1"}, {"title", "连载"}}}},
                                   {"new", paragraphs(texts)}});
-    startPastTheGuide();
-    closeTaskBanners();
-
-    tapNoticeButton();
-    auto* board = panel<NoticeView>(NoticeView::kTag);
+    NoticeView* board = openTheBoard();
     ASSERT_NE(board, nullptr);
     std::vector<std::string> shown = texts;
     shown.back().pop_back();
