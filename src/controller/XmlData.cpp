@@ -158,12 +158,15 @@ template <typename Visit> void forEachDataFile(Value& answer, Visit visit) {
     }
 }
 
-// The content of an entry of a table of the game, or none.
-std::string* tableContent(const std::string& name, Value& entry, const XmlData::TableBounds& bounds) {
-    const bool table = std::any_of(bounds.each.begin(), bounds.each.end(),
-                                   [&name](const auto& bound) { return bound.first == name; });
-    Value* content = table ? entry.find("content") : nullptr;
-    return content != nullptr ? content->mutableString() : nullptr;
+// The content of an entry of a table of the game, with the table's bound;
+// no content when the entry has none or names no table of the game.
+std::pair<std::string*, std::size_t> tableContent(const std::string& name, Value& entry,
+                                                  const XmlData::TableBounds& bounds) {
+    auto table = std::find_if(bounds.each.begin(), bounds.each.end(),
+                              [&name](const auto& bound) { return bound.first == name; });
+    Value* content = table != bounds.each.end() ? entry.find("content") : nullptr;
+    if (content == nullptr) return {nullptr, 0};
+    return {content->mutableString(), table->second};
 }
 
 } // namespace
@@ -171,25 +174,23 @@ std::string* tableContent(const std::string& name, Value& entry, const XmlData::
 void XmlData::refuseOversizedTables(Value& answer, const TableBounds& bounds) {
     std::size_t together = 0;
     forEachDataFile(answer, [&](const std::string& name, Value& entry) {
-        std::string* content = tableContent(name, entry, bounds);
+        auto [content, bound] = tableContent(name, entry, bounds);
         if (content == nullptr) return;
-        auto table = std::find_if(bounds.each.begin(), bounds.each.end(),
-                                  [&name](const auto& bound) { return bound.first == name; });
         const std::size_t size = content->size();
-        if (size <= table->second) {
+        if (size <= bound) {
             together += size;
             return;
         }
         *content = std::string();
         Log::error("game server: the data file " + name + " is " + std::to_string(size) +
-                   " bytes, more than the " + std::to_string(table->second) +
+                   " bytes, more than the " + std::to_string(bound) +
                    " the game loads of it; refused, not written");
     });
     if (together <= bounds.together) return;
     // Tables past what one answer may bring together are refused all: none
     // of them is written, and the ones held stay with their versions.
     forEachDataFile(answer, [&](const std::string& name, Value& entry) {
-        if (std::string* content = tableContent(name, entry, bounds)) *content = std::string();
+        if (std::string* content = tableContent(name, entry, bounds).first) *content = std::string();
     });
     Log::error("game server: the data files of an answer are " + std::to_string(together) +
                " bytes together, more than the " + std::to_string(bounds.together) +
