@@ -30,7 +30,11 @@
 //   - LoginLost: every answer of the game server after the login's own.
 //     Real: as the server sends them. Largest: each says the login is gone
 //     (every result "status" "false", error_code -1), and the game logs in
-//     again and again; the row counts its logins.
+//     again and again; the row counts its logins. Behind (a row of its own,
+//     LoginLostBehind): the first login's answers say the login is gone, and
+//     every login's answer after it says so right behind the login's own
+//     result (gems, 1009, error_code -1); the other answers as the server
+//     sends them.
 //   - Looks: the look shop from the player card (1013), then again with the
 //     game server gone, from the list the game kept. Real: four looks of a
 //     few fields. Largest: 200 looks of 2,990 numbers each (1.2 MB).
@@ -120,6 +124,7 @@ enum class Kind {
     NoticeWord,
     Login,
     LoginLost,
+    LoginLostBehind,
     Looks,
     SaveText,
     SaveDictionary,
@@ -163,6 +168,8 @@ inline const char* nameOf(Kind kind) {
         return "Login";
     case Kind::LoginLost:
         return "LoginLost";
+    case Kind::LoginLostBehind:
+        return "LoginLost/behind";
     case Kind::Looks:
         return "Looks";
     case Kind::SaveText:
@@ -200,6 +207,11 @@ inline bool comesAtLogin(Kind kind) {
            kind == Kind::SaveText || kind == Kind::SaveDictionary || kind == Kind::UpdateAddress ||
            kind == Kind::SaveRestored || kind == Kind::End || kind == Kind::DataFiles || kind == Kind::Gifts ||
            kind == Kind::Players;
+}
+
+// The kinds whose server says the login is gone (the row counts the logins).
+inline bool losesTheLogin(Kind kind) {
+    return kind == Kind::LoginLost || kind == Kind::LoginLostBehind;
 }
 
 // The kinds whose input rides on every answer after the login's own.
@@ -822,9 +834,24 @@ class InputServer {
         }
         if (offline) return testserver::Response::dropped();
         const bool login = decoded.actions == std::vector<std::string>{testserver::GameServer::kLogin};
-        if (kind_ == Kind::LoginLost && !login) {
+        std::size_t logins = 0;
+        if (kind_ == Kind::LoginLostBehind) {
+            std::lock_guard lock(mutex_);
+            logins = login ? ++loginsAnswered_ : loginsAnswered_;
+        }
+        if (kind_ == Kind::LoginLostBehind && login && logins > 1) {
             noteSent();
-            if (largest_) {
+            const std::string empty;
+            bool carries = false;
+            const platform::Value elements =
+                platform::Value::Array{result(testserver::GameServer::kLogin, decoded, carries),
+                                       testserver::GameServer::element(
+                                           "1009", "false", "-1", platform::Value::Dictionary{}, &empty)};
+            return testserver::Response::ok(elements.toJson(), "application/json");
+        }
+        if ((kind_ == Kind::LoginLost || (kind_ == Kind::LoginLostBehind && logins == 1)) && !login) {
+            noteSent();
+            if (largest_ || kind_ == Kind::LoginLostBehind) {
                 const std::string empty;
                 platform::Value lost = platform::Value::Array{};
                 for (const std::string& code : decoded.actions)
@@ -958,7 +985,7 @@ class InputServer {
     mutable std::atomic<int> versions_ = 0;
     bool held_ = false;
     bool offline_ = false;
-    std::size_t batchesCarried_ = 0, playerAnswers_ = 0;
+    std::size_t batchesCarried_ = 0, playerAnswers_ = 0, loginsAnswered_ = 0;
     std::optional<std::chrono::steady_clock::time_point> sent_;
     std::map<std::string, std::vector<std::chrono::steady_clock::time_point>> actionsAsked_;
 };

@@ -1064,7 +1064,7 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
             trouble = met.busy;
             if (kind == Kind::End) {
                 // SIGTERM at once: the answers are still on their way in and being read.
-            } else if (trouble.empty() && (hostile::inEveryAnswer(kind) || kind == Kind::LoginLost)) {
+            } else if (trouble.empty() && (hostile::inEveryAnswer(kind) || hostile::losesTheLogin(kind))) {
                 const auto played = [&server](double seconds) {
                     return *server.sentAt() + std::chrono::duration_cast<Clock::duration>(
                                                   std::chrono::duration<double>(seconds));
@@ -1121,7 +1121,7 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
         state.counters["peak_rss_mb"] = *peak;
         state.counters["end_ms"] = endMs;
         if (keptFrom) state.counters["kept_step_ms"] = steps.longestFrom(steps.msAfterMain(*keptFrom));
-        if (kind == Kind::LoginLost)
+        if (hostile::losesTheLogin(kind))
             state.counters["logins"] = static_cast<double>(server.timesAsked("1034"));
         if (kind == Kind::NoticeImages)
             state.counters["disk_mb"] = folderMegabytes(home / "Documents" / NoticeView::kImageFolder);
@@ -1132,17 +1132,20 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
 }
 
 void registerHostileInputs() {
+    const auto add = [](const std::string& name, hostile::Kind kind, bool largest) {
+        benchmark::RegisterBenchmark(
+            ("BM_HostileInput/" + name).c_str(),
+            [kind, largest](benchmark::State& state) { BM_HostileInput(state, kind, largest); })
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kSecond);
+    };
     for (hostile::Kind kind : hostile::kKinds) {
-        for (bool largest : {false, true}) {
-            std::string name =
-                std::string("BM_HostileInput/") + hostile::nameOf(kind) + (largest ? "/largest" : "/real");
-            benchmark::RegisterBenchmark(
-                name.c_str(),
-                [kind, largest](benchmark::State& state) { BM_HostileInput(state, kind, largest); })
-                ->Iterations(1)
-                ->UseManualTime()
-                ->Unit(benchmark::kSecond);
-        }
+        for (bool largest : {false, true})
+            add(std::string(hostile::nameOf(kind)) + (largest ? "/largest" : "/real"), kind, largest);
+        // A lost login in the login's own answer, beside the lost login in every answer after it.
+        if (kind == hostile::Kind::LoginLost)
+            add(hostile::nameOf(hostile::Kind::LoginLostBehind), hostile::Kind::LoginLostBehind, false);
     }
 }
 

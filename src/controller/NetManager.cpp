@@ -84,6 +84,23 @@ void hideWaiting() {
     GameConvert::getInstance().hideWaiting();
 }
 
+// Whether the results of a login's answer behind its own say the login is
+// gone: a -1 that the reading of the answer reaches, that is a result the
+// server gives of its own accord, neither refused nor one of an action read
+// already (`answered`). The login's result is then not taken: nothing may go
+// out with a pair the same answer takes back.
+bool loginLostFurtherOn(const Value::Array& results, std::size_t from, std::unordered_set<int> answered) {
+    for (std::size_t i = from; i < results.size(); ++i) {
+        const Value& element = results[i];
+        if (!element.isDictionary()) continue;
+        const int action = element["action"].intValue();
+        if (!isNeverSent(action) || !answered.insert(action).second || AnswerFields::isRefused(element))
+            continue;
+        if (AnswerFields::isFailed(element) && element["error_code"].stringValue() == "-1") return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // --- the instance -------------------------------------------------------------------
@@ -287,6 +304,7 @@ void NetManager::sendRequest(Batch batch, Block block, NetCallBackItemPtr item, 
                       "&version=" + platform::Url::escape(GameConvert::getGameVersion());
     HttpClient::Request request = HttpClient::Request::get(std::move(url));
     request.tag = pending.firstAction();
+    pending.login = loginNumber_;
     noteSent({false, pending.actions, data, options});
     startRequest(std::move(request), std::move(pending));
 }
@@ -342,6 +360,7 @@ void NetManager::sendPostRequest(const Value& data, int action, Block block, con
     pending.actions = {action};
     pending.block = std::move(block);
     pending.options = options;
+    if (!token_.empty()) pending.login = loginNumber_;
     noteSent({true, pending.actions, wrapped, options});
     startRequest(std::move(request), std::move(pending));
 }
@@ -425,7 +444,8 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
                    (count > kNamed ? "-..." : "") + "); refused");
     };
     Value absent;
-    for (Value& element : *answer->mutableArray()) {
+    Value::Array& results = *answer->mutableArray();
+    for (Value& element : results) {
         if (!element.isDictionary()) continue;
         int action = element["action"].intValue();
         // A login result is taken only as the answer to the login on its
@@ -483,6 +503,11 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
             handleAnswer(action, data, pending);
             continue;
         }
+        // A login the same answer says is gone further on is not taken: the
+        // -1 ends it when the reading gets there.
+        if (pending.isLogin() &&
+            loginLostFurtherOn(results, static_cast<std::size_t>(&element - results.data()) + 1, answered))
+            continue;
         if (firstData == nullptr) firstData = &data;
         if (pending.block) {
             if (action == ActionLogin && pending.isLogin() && !handleLogin(data)) {
@@ -519,9 +544,12 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
 }
 
 void NetManager::loginHeld(const Pending& pending) {
-    // A request the server answered with the login's pair: the login holds
-    // from now, unless it held already.
-    if (!pending.isLogin() && loginPause_ > 0 && !loginHeldSince_)
+    // A request the server answered with the pair of the login the game
+    // holds now, which no -1 followed: the login holds from now, unless it
+    // held already. An answer to a request sent under an earlier login
+    // says nothing of this one.
+    if (!pending.isLogin() && loginPause_ > 0 && !loginHeldSince_ && !token_.empty() &&
+        pending.login == loginNumber_)
         loginHeldSince_ = ControllerSetup::clock().monotonic();
 }
 
@@ -550,7 +578,7 @@ void NetManager::serverError(Pending& pending, const Value& element) {
         endWithNetError(pending, "net_error");
         if (pending.isLogin()) {
             Log::error("game server: the login was refused");
-            token_.clear(); // also when a result before the -1 gave one
+            token_.clear(); // nothing of it was taken
             loginFailed(false);
             return;
         }
@@ -626,6 +654,7 @@ void NetManager::login(Block block) {
     }
     loginLoading_ = true;
     token_.clear();
+    ++loginNumber_;
     GameConvert& controller = GameConvert::getInstance();
     Value data = Value::Dictionary{};
     data.set("uuid", controller.getUUID());

@@ -36,7 +36,10 @@
 //
 // After a -1 the next login waits a pause, 1 s doubling to 64 s with each
 // -1 that follows, until answers have shown the login holding again (no -1)
-// for as long as the last pause. The pause runs on the monotonic clock.
+// for as long as the last pause: answers to requests sent with the pair of
+// the login held now, not of an earlier one. The pause runs on the monotonic
+// clock. A login whose own answer says further on that the login is gone is
+// not taken: it ends as refused, and nothing goes out with its pair.
 //
 // Every request with a block or an item ends in exactly one call of it: the
 // answer data, or an error ({"net_error"} / {"server_error", "data"} for a
@@ -239,6 +242,7 @@ class NetManager {
         NetCallBackItemPtr item;
         Options options;
         bool itemDone = false; // the item was called (or handed to the one who calls it)
+        std::uint64_t login = 0; // the login whose pair it carries (loginNumber_ then); 0: none
 
         // The login: the one POST of 1034, which login() alone sends, one at a time.
         bool isLogin() const { return post && actions.size() == 1 && actions.front() == ActionLogin; }
@@ -267,8 +271,9 @@ class NetManager {
     // A result the server gave unasked failed (not for a lost login): its
     // message and its action's own handling; the request goes on.
     void unaskedFailed(const platform::Value& element);
-    // An answer to a request sent with the login's pair came without a -1:
-    // the login holds from then on (loginHeldSince_), until a -1.
+    // An answer to a request sent with the pair of the login the game holds
+    // came without a -1: the login holds from then on (loginHeldSince_),
+    // until a -1.
     void loginHeld(const Pending& pending);
     // The request ends with net_error, without tip (dropped, cancelled, failed login).
     void endWithNetError(Pending& pending, const std::string& domain);
@@ -344,6 +349,8 @@ class NetManager {
     double loginHeldUntil_ = 0;
     std::optional<double> loginHeldSince_;
     bool loginWaits_ = false;
+    // Counts the logins sent: which login a request's pair came from.
+    std::uint64_t loginNumber_ = 0;
 
     platform::Value info1026_;
     platform::Value info1033_;

@@ -205,7 +205,7 @@ class HostileInputTest : public AppTest, public ::testing::WithParamInterface<Ho
     std::unique_ptr<FetchingBrowser> browser_;
 
   private:
-    void playWithTheLoginLost();
+    void playWithTheLoginLost(bool inItsAnswer);
 };
 
 // Local programs against the login's listener: one binds its port for
@@ -855,15 +855,22 @@ void HostileInputTest::loginInEveryAnswer() {
 // the login is gone (error_code -1) after each login: the game logs in
 // again after a pause that grows, not at once, so it makes a handful of
 // logins, plays on, and keeps no more of its requests than its bound.
-void HostileInputTest::playWithTheLoginLost() {
+// Said in the login's own answer (`inItsAnswer`), behind the login's
+// result, the login is not taken: nothing goes out with its pair, and the
+// game plays on logged out.
+void HostileInputTest::playWithTheLoginLost(bool inItsAnswer) {
     writeTowerSave();
     start();
     for (int second = 0; second < 120; ++second) {
         ASSERT_TRUE(settle()) << "the game is still logging in at second " << second;
         host->advance(1);
     }
-    EXPECT_GE(server.loginCount(), 2);
+    EXPECT_GE(server.loginCount(), inItsAnswer ? 1 : 2);
     EXPECT_LE(server.loginCount(), 8);
+    if (inItsAnswer) {
+        for (const testserver::GameRequest& request : server.requests())
+            EXPECT_EQ(request.actions, std::vector<std::string>{testserver::GameServer::kLogin});
+    }
     EXPECT_LE(NetManager::getInstance().sentRequests().size(), NetManager::kKeptSentRequests);
     EXPECT_TRUE(exits.empty());
     endGame();
@@ -871,14 +878,14 @@ void HostileInputTest::playWithTheLoginLost() {
 
 void HostileInputTest::loginLostInEveryAnswer() {
     server.loseEveryLogin(true);
-    playWithTheLoginLost();
+    playWithTheLoginLost(false);
 }
 
 // The same -1 on a gems result (1009) the server adds to every answer, the
 // login's own included.
 void HostileInputTest::loginLostInAResultUnasked() {
     server.addFailureToEveryAnswer("1009", "-1");
-    playWithTheLoginLost();
+    playWithTheLoginLost(true);
 }
 
 // A text of about `bytes` bytes, as the game server's Chinese texts read.

@@ -421,6 +421,139 @@ TEST_F(NetManagerLoginTest, ADateSetBackDuringThePauseHoldsNoLogin) {
     EXPECT_FALSE(net().token().empty());
 }
 
+// A login answer that says, behind the login's own result, that the login
+// is gone: the login is not taken. Whoever waited for it hears it failed,
+// nothing goes out with the pair it brought, and the game is logged out.
+TEST_F(NetManagerLoginTest, ALoginLostInItsOwnAnswerIsNotTaken) {
+    server.loseEachLoginInItsAnswer(true);
+    struct Case {
+        const char* what;
+        std::function<void(NetManager::Block)> start;
+    } cases[] = {
+        {"a login with a block",
+         [](NetManager::Block block) { NetManager::getInstance().login(std::move(block)); }},
+        {"a request that waits for the login",
+         [](NetManager::Block block) {
+             NetManager::getInstance().sendRequest(Value(), ActionGetBalance, std::move(block));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t sentBefore = net().sentCount();
+        const int logins = server.loginCount();
+        std::vector<Value> answers;
+        c.start([&](const Value& answer) { answers.push_back(answer); });
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(server.loginCount(), logins + 1);
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_TRUE(answers[0].contains("net_error")) << answers[0].toJson();
+        EXPECT_TRUE(net().token().empty());
+        EXPECT_EQ(net().parkedCount(), 0u);
+        EXPECT_EQ(net().sentCount(), sentBefore + 1) << "something went out with the lost login's pair";
+        EXPECT_TRUE(requestsFor(server, "1043").empty());
+        // The next login waits its pause.
+        loop.advance(64);
+    }
+}
+
+// What stands behind the login's own result in its answer: the login is
+// taken unless a -1 there is read, as the answer's results are (one of an
+// action the server gives of its own accord, and not a repeat).
+TEST_F(NetManagerLoginTest, ALoginIsTakenUnlessItsAnswerSaysFurtherOnThatItIsGone) {
+    const Value gems = parse(R"({"add_gems": "3"})");
+    struct Case {
+        const char* what;
+        std::function<void()> serve;
+        bool taken;
+    } cases[] = {
+        {"gems and a gift",
+         [&] {
+             server.addToEveryAnswer("1009", gems);
+             server.addToEveryAnswer("1027", gems);
+         },
+         true},
+        {"a gift that failed", [&] { server.addFailureToEveryAnswer("1027", "3"); }, true},
+        {"a -1 on gems given already",
+         [&] {
+             server.addToEveryAnswer("1009", gems);
+             server.addFailureToEveryAnswer("1009", "-1");
+         },
+         true},
+        {"a -1 on an action the server does not give unasked",
+         [&] { server.addFailureToEveryAnswer("1019", "-1"); }, true},
+        {"a -1 on a gift behind gems",
+         [&] {
+             server.addToEveryAnswer("1009", gems);
+             server.addFailureToEveryAnswer("1027", "-1");
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.clearEveryAnswer();
+        c.serve();
+        server.clearRequests();
+        net().login();
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(!net().token().empty(), c.taken);
+        EXPECT_EQ(requestsFor(server, "1043").size(), c.taken ? 1u : 0u);
+    }
+}
+
+// A server that says the login is gone behind the login's own result, in
+// every login's answer or in some while it loses the others at their first
+// request: no login holds, though the lost ones sent nothing, so the pauses
+// grow to the longest. Once a login holds for the last pause again, the
+// next lost one starts from the first pause.
+TEST_F(NetManagerLoginTest, ALoginLostInItsOwnAnswerGetsLoginsAtGrowingPauses) {
+    loginNow();
+    for (bool nowAndThen : {false, true}) {
+        SCOPED_TRACE(nowAndThen ? "now and then" : "in every login's answer");
+        loseTheLogin();
+        int login = 0;
+        for (double pause : {1, 2, 4, 8, 16, 32, 64, 64}) {
+            const bool inItsAnswer = !nowAndThen || login++ % 2 == 0;
+            server.loseEachLoginInItsAnswer(inItsAnswer);
+            server.loseEveryLogin(!inItsAnswer);
+            // The game goes on asking; what it asks waits for the next login.
+            net().sendRequest(Value(), ActionGetBalance);
+            expectLoginAfter(pause);
+        }
+        server.loseEachLoginInItsAnswer(false);
+        server.loseEveryLogin(false);
+        net().sendRequest(Value(), ActionGetBalance);
+        expectLoginAfter(64);
+        ASSERT_FALSE(net().token().empty());
+        loop.advance(64);
+        net().sendRequest(Value(), ActionGetBalance);
+        ASSERT_TRUE(settle());
+    }
+}
+
+// An answer to a request sent under an earlier login shows nothing of the
+// login after it: a request still on its way while the game logs in again
+// (as a social network's login does), and that login lost in its own answer,
+// does not count as a login holding, and the pauses still grow.
+TEST_F(NetManagerLoginTest, AnAnswerToARequestOfAnEarlierLoginHoldsNoLogin) {
+    loginNow();
+    loseTheLogin();
+    expectLoginAfter(1);
+    loop.advance(0.5);
+    server.holdAnswers("1019");
+    net().sendRequest(Value(), ActionGetBalance);
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() > 0; }));
+    server.loseEachLoginInItsAnswer(true);
+    net().login();
+    ASSERT_TRUE(waitUntil([&] { return !net().isLoginLoading(); }));
+    ASSERT_TRUE(net().token().empty());
+    server.releaseAnswers();
+    ASSERT_TRUE(settle());
+    for (double pause : {2, 4}) {
+        net().sendRequest(Value(), ActionGetBalance);
+        expectLoginAfter(pause);
+    }
+}
+
 // What the game keeps of its requests for its tests does not grow with play:
 // the most recent ones, counted all the same. (Logins with no run loop to
 // send them on: each is noted, then ends at once.)

@@ -155,6 +155,8 @@ Response GameServer::answer(const GameRequest& decoded) {
             data.set("u_id", "42");
             data.set("PHPSESSID", phpsessid_);
             elements.append(element(code, "true", "0", std::move(data), &empty));
+            if (loseLoginsInTheirAnswers_)
+                elements.append(element("1009", "false", "-1", Value::Dictionary(), &empty));
         } else {
             elements.append(element(code, "true", "0", Value::Dictionary(), &empty));
         }
@@ -198,6 +200,11 @@ void GameServer::clearEveryAnswer() {
 void GameServer::loseEveryLogin(bool lost) {
     std::lock_guard lock(mutex_);
     loseEveryLogin_ = lost;
+}
+
+void GameServer::loseEachLoginInItsAnswer(bool lost) {
+    std::lock_guard lock(mutex_);
+    loseLoginsInTheirAnswers_ = lost;
 }
 
 void GameServer::holdAnswers(const std::string& code) {

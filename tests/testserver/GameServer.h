@@ -113,6 +113,11 @@ class GameServer {
     // From now on (`lost`) the server forgets each login at once: every
     // request but the login answers "status" "false" with error_code "-1".
     void loseEveryLogin(bool lost);
+    // From now on (`lost`) each login's answer says, right behind the login's
+    // own result, that the login is gone: a result of the server's own accord
+    // (gems, 1009) with error_code "-1". The pair it issued still holds for
+    // the requests that carry it.
+    void loseEachLoginInItsAnswer(bool lost);
     // From now on every answer, once made, waits until releaseAnswers() (or
     // the server's stop), so that several go out together; heldCount() of
     // them wait now. Given a code, only the answers to requests that hold it
@@ -160,6 +165,7 @@ class GameServer {
     };
     std::vector<Added> everyAnswer_;
     bool loseEveryLogin_ = false;
+    bool loseLoginsInTheirAnswers_ = false;
     bool holding_ = false;
     std::string heldCode_; // "": every answer is held
     std::size_t held_ = 0;
