@@ -57,9 +57,10 @@
 //
 // A notice of more than kMeasuredAtOnceBytes of text is measured on
 // textQueue(), in pieces of bounded cost (TextLayout::blocks), and its row
-// shows the waiting indicator until its paragraphs come back; a notice
-// opened meanwhile, or the board closed, stops the measuring and drops
-// what it made (the notice is measured again when it opens again).
+// shows the waiting indicator until its paragraphs come back. Another
+// notice opened meanwhile that is to be measured too, or the board closed,
+// stops the measuring before its next piece and drops what it made (the
+// notice is measured again when it opens again).
 //
 // Rows: each notice's title (30 points), and below the open one its content.
 class NoticeView : public PopView, public ui::TableViewDataSource, public ui::TableViewDelegate {
