@@ -296,4 +296,20 @@ void BM_NoticeParagraph(benchmark::State& state) {
 }
 BENCHMARK(BM_NoticeParagraph)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
+// The most paragraphs a notice takes (200), each of `arg` bytes, measured
+// for their labels: of 10 bytes, within what a notice measures at once on
+// the main thread (2 KiB), and of 327, the 64 KiB a notice holds at most
+// (on its queue).
+void BM_NoticeManyParagraphs(benchmark::State& state) {
+    const Font font{"ArialRoundedMTBold", 12};
+    std::string paragraph = "第1段。";
+    while (paragraph.size() + 3 <= static_cast<std::size_t>(state.range(0)))
+        paragraph += "云";
+    paragraph.resize(static_cast<std::size_t>(state.range(0)), '.');
+    for (auto _ : state)
+        for (int i = 0; i < 200; ++i)
+            benchmark::DoNotOptimize(TextLayout::blocks(paragraph, font, 260, 1000));
+}
+BENCHMARK(BM_NoticeManyParagraphs)->Arg(10)->Arg(327)->Unit(benchmark::kMillisecond);
+
 } // namespace
