@@ -214,7 +214,8 @@ BENCHMARK(BM_RimmedText)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond);
 // measured for its labels as the notice's queue measures it
 // (TextLayout::blocks, in pieces), then each of its labels laid out as the
 // label does when it comes into sight (the main thread's share). Counters:
-// the pieces, the longest piece, the labels and the longest label's layout.
+// the pieces, the longest piece, the work before the first (its long runs
+// looked for), the labels and the longest label's layout.
 //   0 one-character lines, 1 a winners' list (lines of 24 characters),
 //   2 words just within the longest run laid out whole, 3 letters under
 //   three accents in words of 100, 4 Chinese with no line end, 5 letters
@@ -258,7 +259,7 @@ void BM_NoticeParagraph(benchmark::State& state) {
     }
     const Color pink{239 / 255.0, 100 / 255.0, 152 / 255.0, 1};
     using Clock = std::chrono::steady_clock;
-    double longestPiece = 0, longestLabel = 0;
+    double longestPiece = 0, longestLabel = 0, beforePieces = 0;
     std::size_t pieces = 0, labels = 0;
     for (auto _ : state) {
         // blocks() asks before each piece: the time between two asks is a piece's.
@@ -266,9 +267,12 @@ void BM_NoticeParagraph(benchmark::State& state) {
         pieces = 0;
         auto piece = [&] {
             const Clock::time_point now = Clock::now();
+            const double took = std::chrono::duration<double, std::milli>(now - last).count();
+            // Before the first: the paragraph's long runs are looked for and cut.
             if (pieces++ > 0)
-                longestPiece =
-                    std::max(longestPiece, std::chrono::duration<double, std::milli>(now - last).count());
+                longestPiece = std::max(longestPiece, took);
+            else
+                beforePieces = std::max(beforePieces, took);
             last = now;
             return false;
         };
@@ -291,6 +295,7 @@ void BM_NoticeParagraph(benchmark::State& state) {
     }
     state.counters["pieces"] = static_cast<double>(pieces);
     state.counters["longest_piece_ms"] = longestPiece;
+    state.counters["before_pieces_ms"] = beforePieces;
     state.counters["labels"] = static_cast<double>(labels);
     state.counters["longest_label_ms"] = longestLabel;
 }
