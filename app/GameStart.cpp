@@ -280,6 +280,7 @@ void GameStart::end() {
     FloorView::floorQueue().waitIdle();
     if (MainView* scene = MainView::instanceIfMade()) scene->citizenDownloadQueue().waitIdle();
     NoticeView::imageQueue().waitIdle();
+    NoticeView::stopMeasuring(); // a notice being measured stops at its next piece
     FloorNotifyView::pictureQueue().waitIdle();
     RenovationView::downloadQueue().waitIdle();
     IconList::pictureQueue().waitIdle(); // the server's pictures decoding

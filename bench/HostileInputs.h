@@ -72,6 +72,12 @@
 //     the game sends on its return were answered. Real: five players as the
 //     server sends them. Largest: 2,000 new players in each answer, their
 //     names as long as makes what an answer can hold besides (4 KB each).
+//   - Notice/lines, Notice/words, Notice/list: the notice board, opened from
+//     its button beside the tower (1060), its first notice one paragraph
+//     that the player reads to its end by dragging the board. One row each,
+//     of a shape that costs pango most: 64 KiB of one-character lines; 64
+//     KiB of words just within the longest run a notice lays out whole (750
+//     bytes); a winners' list of 2,600 lines of 24 characters.
 #include "testserver/GameServer.h"
 #include "testserver/Notices.h"
 #include "testserver/Pages.h"
@@ -137,15 +143,18 @@ enum class Kind {
     DataFiles,
     Gifts,
     KeptLooks,
-    Players
+    Players,
+    NoticeLines,
+    NoticeWords,
+    NoticeList
 };
 
-constexpr Kind kKinds[] = {Kind::Answer,        Kind::Page,           Kind::Picture,      Kind::Message,
-                           Kind::Alerts,        Kind::Notice,         Kind::NoticeWord,   Kind::Login,
-                           Kind::LoginLost,     Kind::Looks,          Kind::SaveText,     Kind::SaveDictionary,
-                           Kind::NoticeImages,  Kind::Reachability,   Kind::UpdateAddress, Kind::NoticeId,
-                           Kind::SaveRestored,  Kind::End,            Kind::DataFiles,    Kind::Gifts,
-                           Kind::KeptLooks,     Kind::Players};
+constexpr Kind kKinds[] = {
+    Kind::Answer,    Kind::Page,           Kind::Picture,      Kind::Message,      Kind::Alerts,
+    Kind::Notice,    Kind::NoticeWord,     Kind::Login,        Kind::LoginLost,    Kind::Looks,
+    Kind::SaveText,  Kind::SaveDictionary, Kind::NoticeImages, Kind::Reachability, Kind::UpdateAddress,
+    Kind::NoticeId,  Kind::SaveRestored,   Kind::End,          Kind::DataFiles,    Kind::Gifts,
+    Kind::KeptLooks, Kind::Players,        Kind::NoticeLines,  Kind::NoticeWords,  Kind::NoticeList};
 
 // The names of the answer's rows in the benchmark's output.
 inline const char* nameOf(Kind kind) {
@@ -196,8 +205,45 @@ inline const char* nameOf(Kind kind) {
         return "KeptLooks";
     case Kind::Players:
         return "Players";
+    case Kind::NoticeLines:
+        return "Notice/lines";
+    case Kind::NoticeWords:
+        return "Notice/words";
+    case Kind::NoticeList:
+        return "Notice/list";
     }
     return "";
+}
+
+// The kinds of one shape, with no real input beside it: one row each.
+inline bool isShape(Kind kind) {
+    return kind == Kind::NoticeLines || kind == Kind::NoticeWords || kind == Kind::NoticeList;
+}
+
+// The notice a shape's board opens on, and how tall it stands in the board,
+// in points (a line of the notice's text some 16 points high).
+inline std::string noticeShape(Kind kind) {
+    std::string text;
+    auto fill = [&text](const std::string& unit) {
+        while (text.size() + unit.size() <= 64 * 1024)
+            text += unit;
+    };
+    if (kind == Kind::NoticeLines) fill("a\n");
+    if (kind == Kind::NoticeWords) fill(std::string(750, 'w') + " ");
+    if (kind == Kind::NoticeList) text = testserver::winnersList();
+    return text;
+}
+inline double noticeShapeHeight(Kind kind) {
+    switch (kind) {
+    case Kind::NoticeLines:
+        return 32768 * 16;
+    case Kind::NoticeWords:
+        return 87 * 25 * 16; // 87 words of some 25 lines each
+    case Kind::NoticeList:
+        return 2600 * 16;
+    default:
+        return 0;
+    }
 }
 
 // The kinds whose input comes in the answers to the login and what follows
@@ -596,6 +642,12 @@ class InputServer {
                     detail_.append(noticeElement(1, paragraph));
             }
             break;
+        case Kind::NoticeLines:
+        case Kind::NoticeWords:
+        case Kind::NoticeList:
+            board_ = realBoard();
+            board_.set("new", Value::Array{noticeElement(1, noticeShape(kind_))});
+            break;
         case Kind::NoticeImages: {
             Value content = Value::Array{};
             if (!largest_) content.append(noticeElement(1, "节日装修主题上线啦，看看其他住户的新家："));
@@ -808,6 +860,12 @@ class InputServer {
             carries = true;
             data = Value::Dictionary{
                 {"need_update", "1"}, {"url", address_}, {"update_msg", "云塔新版本已发布，快去更新吧！"}};
+        }
+        if (isShape(kind_)) {
+            if (code == "1048") data = Value::Dictionary{{"show", "1"}};
+            // The board's button opens it with an answer of its own, which brings the input.
+            if (code == "1060") data = alone ? board_ : realBoard();
+            if (code == "1060" && alone) carries = true;
         }
         if (kind_ == Kind::NoticeId) {
             if (code == "1048") data = Value::Dictionary{{"show", "1"}}; // the board's button shows

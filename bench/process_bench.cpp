@@ -932,6 +932,26 @@ Meeting meetInput(hostile::InputServer& server, hostile::Kind kind, pid_t pid,
             return {"the second notice's content did not go out", {}};
         return {};
     }
+    case Kind::NoticeLines:
+    case Kind::NoticeWords:
+    case Kind::NoticeList: {
+        const ui::Point button = sideButtonCentre(2);
+        window.tap(button.x, button.y); // the notices' button; the login's batch asked for the board once
+        if (!server.askedForAction("1060", milliseconds(10000), 2))
+            return {"the notice board did not open", {}};
+        if (!waitSent(10)) return {"the notice did not go out", {}};
+        std::this_thread::sleep_for(std::chrono::duration<double>(kAfter));
+        if (!waitQuiet(pid, kBusy)) return {{}, "the notice kept the game busy"};
+        // The player reads it to its end: quick sweeps up the board's list,
+        // each carrying it on some 1,500 points, a third as many again as its
+        // height needs (the list stops at its end).
+        const int sweeps = static_cast<int>(hostile::noticeShapeHeight(kind) / 1500 * 1.3) + 10;
+        for (int i = 0; i < sweeps; ++i) {
+            window.drag(160, noticeTitleY(11), 160, noticeTitleY(1), 2);
+            std::this_thread::sleep_for(milliseconds(250));
+        }
+        return {};
+    }
     case Kind::Looks:
     case Kind::KeptLooks: {
         tapMenuItem(window, menuItem("self")); // the player card
@@ -1141,6 +1161,11 @@ void registerHostileInputs() {
             ->Unit(benchmark::kSecond);
     };
     for (hostile::Kind kind : hostile::kKinds) {
+        // A shape is one row.
+        if (hostile::isShape(kind)) {
+            add(hostile::nameOf(kind), kind, true);
+            continue;
+        }
         for (bool largest : {false, true})
             add(std::string(hostile::nameOf(kind)) + (largest ? "/largest" : "/real"), kind, largest);
         // A lost login in the login's own answer, beside the lost login in every answer after it.

@@ -1,5 +1,5 @@
 // Time to draw one full frame of a tower-like scene: 320×568 points at scale 2;
-// and a screen of rimmed text.
+// a screen of rimmed text; a notice's paragraph of each costly shape measured.
 #include "ui/Application.h"
 #include "ui/CairoCanvas.h"
 #include "ui/Canvas.h"
@@ -13,9 +13,12 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace ui;
 
@@ -206,5 +209,112 @@ void BM_RimmedText(benchmark::State& state) {
     state.counters["lines"] = layout.lineCount();
 }
 BENCHMARK(BM_RimmedText)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A notice's paragraph of 64 KiB, in the shapes that cost pango most,
+// measured for its labels as the notice's queue measures it
+// (TextLayout::blocks, in pieces), then each of its labels laid out as the
+// label does when it comes into sight (the main thread's share). Counters:
+// the pieces, the longest piece, the work before the first (its long runs
+// looked for), the labels and the longest label's layout.
+//   0 one-character lines, 1 a winners' list (lines of 24 characters),
+//   2 words just within the longest run laid out whole, 3 letters under
+//   three accents in words of 100, 4 Chinese with no line end, 5 letters
+//   under sixty accents (a line no label shows whole).
+void BM_NoticeParagraph(benchmark::State& state) {
+    const Font font{"ArialRoundedMTBold", 12};
+    constexpr double kWidth = 260, kLabelHeight = 1000;
+    constexpr std::size_t kBytes = 64 * 1024;
+    auto repeated = [](const std::string& unit, std::size_t bytes) {
+        std::string text;
+        while (text.size() + unit.size() <= bytes)
+            text += unit;
+        return text;
+    };
+    const std::size_t runBytes = TextLayout::maxBytesInRun(
+        TextLayout::Options::box({kWidth, -1}, 0, TextAlignment::Left, LineBreakMode::WordWrap), font.size);
+    std::string text;
+    switch (state.range(0)) {
+    case 0:
+        text = repeated("a\n", kBytes);
+        break;
+    case 1:
+        for (int rank = 1; text.size() + 25 <= kBytes; ++rank) {
+            std::string line = std::to_string(rank) + ". player_" + std::to_string(rank * 37 % 10000);
+            line.resize(21, ' ');
+            text += line + std::to_string(100 + rank % 900) + "\n";
+        }
+        break;
+    case 2:
+        text = repeated(std::string(runBytes - 10, 'w') + " ", kBytes);
+        break;
+    case 3:
+        text = repeated(repeated("e\u0301\u0302\u0303", 100) + " ", kBytes);
+        break;
+    case 4:
+        text = repeated("新楼层开放，欢迎入住云塔。", kBytes);
+        break;
+    default:
+        text = repeated("a" + repeated("\u0301", 120) + " ", kBytes);
+        break;
+    }
+    const Color pink{239 / 255.0, 100 / 255.0, 152 / 255.0, 1};
+    using Clock = std::chrono::steady_clock;
+    double longestPiece = 0, longestLabel = 0, beforePieces = 0;
+    std::size_t pieces = 0, labels = 0;
+    for (auto _ : state) {
+        // blocks() asks before each piece: the time between two asks is a piece's.
+        Clock::time_point last = Clock::now();
+        pieces = 0;
+        auto piece = [&] {
+            const Clock::time_point now = Clock::now();
+            const double took = std::chrono::duration<double, std::milli>(now - last).count();
+            // Before the first: the paragraph's long runs are looked for and cut.
+            if (pieces++ > 0)
+                longestPiece = std::max(longestPiece, took);
+            else
+                beforePieces = std::max(beforePieces, took);
+            last = now;
+            return false;
+        };
+        const std::vector<TextLayout::Block> blocks =
+            TextLayout::blocks(text, font, kWidth, kLabelHeight, nullptr, nullptr, piece);
+        longestPiece =
+            std::max(longestPiece, std::chrono::duration<double, std::milli>(Clock::now() - last).count());
+        state.PauseTiming();
+        labels = blocks.size();
+        for (const TextLayout::Block& block : blocks) {
+            const Clock::time_point start = Clock::now();
+            TextLayout label(block.text, font, pink,
+                             TextLayout::Options::box({kWidth, block.height}, 0, TextAlignment::Left,
+                                                      LineBreakMode::TailTruncation));
+            benchmark::DoNotOptimize(label.size());
+            longestLabel = std::max(longestLabel,
+                                    std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        state.ResumeTiming();
+    }
+    state.counters["pieces"] = static_cast<double>(pieces);
+    state.counters["longest_piece_ms"] = longestPiece;
+    state.counters["before_pieces_ms"] = beforePieces;
+    state.counters["labels"] = static_cast<double>(labels);
+    state.counters["longest_label_ms"] = longestLabel;
+}
+BENCHMARK(BM_NoticeParagraph)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
+// The most paragraphs a notice takes (200), each of `arg` bytes, measured
+// for their labels: of 10 bytes, within what a notice measures at once on
+// the main thread (2 KiB), and of 327, the 64 KiB a notice holds at most
+// (on its queue).
+void BM_NoticeManyParagraphs(benchmark::State& state) {
+    const Font font{"ArialRoundedMTBold", 12};
+    std::string paragraph = "第1段。";
+    while (paragraph.size() + 3 <= static_cast<std::size_t>(state.range(0)))
+        paragraph += "云";
+    paragraph.resize(static_cast<std::size_t>(state.range(0)), '.');
+    for (auto _ : state)
+        for (int i = 0; i < 200; ++i)
+            benchmark::DoNotOptimize(TextLayout::blocks(paragraph, font, 260, 1000));
+}
+BENCHMARK(BM_NoticeManyParagraphs)->Arg(10)->Arg(327)->Unit(benchmark::kMillisecond);
 
 } // namespace

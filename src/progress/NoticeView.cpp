@@ -198,12 +198,14 @@ ui::ImagePtr loadPicture(const std::filesystem::path& file, const std::string& a
 
 NoticeView::~NoticeView() {
     imageQueue().cancel(this);
+    stopOwnMeasuring();
 }
 
 void NoticeView::removeFromSuperview() {
     // The loads still waiting are dropped, and the board's pictures leave the image cache.
     picturesDropped_ = true;
     imageQueue().cancel(this);
+    stopOwnMeasuring();
     ImageCache::removePictures(kPictureKey);
     PopView::removeFromSuperview();
 }
@@ -211,6 +213,84 @@ void NoticeView::removeFromSuperview() {
 platform::SerialQueue& NoticeView::imageQueue() {
     static platform::SerialQueue queue("com.vant.notice.image");
     return queue;
+}
+
+namespace {
+
+// Counts stopMeasuring's calls: a measuring started before the last one stops.
+std::atomic<unsigned> measuringGeneration{0};
+
+// The paragraphs of a notice measured for its labels; `cut`: a label could
+// not show all of a paragraph's text. `stop` is asked between two pieces.
+struct Measured {
+    std::vector<std::vector<ui::TextLayout::Block>> paragraphs;
+    bool cut = false;
+};
+
+Measured measureTexts(const std::vector<std::string>& texts, const ui::Font& font,
+                      ui::TextLayout::Context* context, const std::function<bool()>& stop) {
+    Measured measured;
+    for (const std::string& text : texts) {
+        bool cut = false;
+        measured.paragraphs.push_back(
+            ui::TextLayout::blocks(text, font, kTextWidth, NoticeView::kMaxLabelHeight, &cut, context, stop));
+        measured.cut = measured.cut || cut;
+    }
+    return measured;
+}
+
+} // namespace
+
+platform::SerialQueue& NoticeView::textQueue() {
+    static platform::SerialQueue queue("com.vant.notice.text");
+    return queue;
+}
+
+void NoticeView::stopMeasuring() {
+    measuringGeneration.fetch_add(1);
+    textQueue().waitIdle();
+}
+
+void NoticeView::stopOwnMeasuring() {
+    textQueue().cancel(this);
+    if (measuring_) measuring_->stopped->store(true);
+    measuring_.reset();
+}
+
+void NoticeView::measureOpenNotice() {
+    if (newList_->measured || picturesDropped_) return;
+    if (measuring_ && measuring_->content == newList_) return;
+    // Another notice's measuring, if any, stops: that notice is measured again when it opens again.
+    stopOwnMeasuring();
+    auto job = std::make_shared<Measuring>();
+    job->content = newList_;
+    job->generation = measuringGeneration.load();
+    measuring_ = job;
+    std::weak_ptr<View> weak = weak_from_this();
+    textQueue().async(
+        this,
+        [texts = textsOf(*newList_), font = labelFont_, stopped = job->stopped,
+         generation = job->generation] {
+            // The queue's one thread lays text out on a context of its own.
+            thread_local ui::TextLayout::Context context;
+            return measureTexts(texts, font, &context,
+                                [&] { return stopped->load() || measuringGeneration.load() != generation; });
+        },
+        ui::Application::getInstance().runLoop(),
+        [weak, job](Measured measured) {
+            auto self = std::static_pointer_cast<NoticeView>(weak.lock());
+            if (!self || self->measuring_ != job || job->stopped->load() ||
+                measuringGeneration.load() != job->generation)
+                return;
+            self->measuring_.reset();
+            std::shared_ptr<const Content> content =
+                self->measuredContent(*job->content, std::move(measured.paragraphs), measured.cut);
+            for (auto& [key, kept] : self->noticeDic_)
+                if (kept == job->content) kept = content;
+            if (self->newList_ != job->content) return;
+            self->newList_ = std::move(content);
+            self->reloadViewIndex(self->currentIndex_);
+        });
 }
 
 bool NoticeView::isNeedFullScreen() {
@@ -233,6 +313,7 @@ void NoticeView::update(const platform::Value& info) {
     tableView_->setDataSource(this);
     tableView_->setTableDelegate(this);
     addSubview(tableView_);
+    measureOpenNotice();
     tableView_->reloadData();
 }
 
@@ -331,6 +412,7 @@ void NoticeView::headerOnClick(int index) {
     std::string key = idKey(id);
     if (auto kept = noticeDic_.find(key); kept != noticeDic_.end()) {
         newList_ = kept->second;
+        measureOpenNotice();
         reloadViewIndex(index == currentIndex_ ? ~index : index);
         return;
     }
@@ -356,6 +438,7 @@ void NoticeView::detailArrived(int index, const std::string& key, const platform
     // An answer about another notice is kept for that one; the tapped one stays as it is.
     if (answered != key || index >= static_cast<int>(noticeList_.count())) return;
     newList_ = std::move(content);
+    measureOpenNotice();
     reloadViewIndex(index == currentIndex_ ? ~index : index);
 }
 
@@ -394,29 +477,21 @@ std::shared_ptr<const NoticeView::Content> NoticeView::takeContent(const platfor
     auto content = std::make_shared<Content>();
     if (!list.isArray()) return content;
     const platform::Value::Array& all = list.array();
-    bool leftOut = all.size() > kMaxElements;
-    if (leftOut) AnswerLists::refuseTheRest(all.size(), kMaxElements, "elements of a notice");
+    content->leftOut = all.size() > kMaxElements;
+    if (content->leftOut) AnswerLists::refuseTheRest(all.size(), kMaxElements, "elements of a notice");
     platform::Value::Array& elements = *content->elements.mutableArray();
     elements.reserve(std::min(all.size(), kMaxElements) + 1);
     std::size_t room = kMaxTextBytes;
-    auto addText = [&](platform::Value element) {
-        bool cut = false;
-        content->paragraphs.push_back(ui::TextLayout::blocks(element["content"].stringValue(), labelFont_,
-                                                             kTextWidth, kMaxLabelHeight, &cut));
-        leftOut = leftOut || cut;
-        elements.push_back(std::move(element));
-    };
     for (const platform::Value& element : all) {
         if (elements.size() == kMaxElements) break;
         if (element["type"].intValue() != 1) {
-            content->paragraphs.emplace_back();
             elements.push_back(element);
             continue;
         }
         const std::string& text = element["content"].stringValue();
         if (text.size() <= room) {
             room -= text.size();
-            addText(element);
+            elements.push_back(element);
             continue;
         }
         // Past the room: what fits of this paragraph, then the line.
@@ -424,15 +499,50 @@ std::shared_ptr<const NoticeView::Content> NoticeView::takeContent(const platfor
                                " KiB of text; the rest is left out, with a line saying so");
         std::string part(ui::TextLayout::startWithin(text, room));
         if (!part.empty())
-            addText(platform::Value::Dictionary{{"type", element["type"]}, {"content", std::move(part)}});
-        leftOut = true;
+            elements.push_back(
+                platform::Value::Dictionary{{"type", element["type"]}, {"content", std::move(part)}});
+        content->leftOut = true;
         break;
     }
-    if (leftOut) addText(platform::Value::Dictionary{{"type", 1}, {"content", kCutLine}});
+    if (kMaxTextBytes - room > kMeasuredAtOnceBytes) {
+        content->measured = false;
+        return content;
+    }
+    Measured measured = measureTexts(textsOf(*content), labelFont_, nullptr, {});
+    return measuredContent(*content, std::move(measured.paragraphs), measured.cut);
+}
+
+std::vector<std::string> NoticeView::textsOf(const Content& content) {
+    std::vector<std::string> texts;
+    for (const platform::Value& element : content.elements.array())
+        if (element["type"].intValue() == 1) texts.push_back(element["content"].stringValue());
+    return texts;
+}
+
+std::shared_ptr<const NoticeView::Content>
+NoticeView::measuredContent(const Content& taken, std::vector<std::vector<ui::TextLayout::Block>> paragraphs,
+                            bool cut) const {
+    auto content = std::make_shared<Content>();
+    content->elements = taken.elements;
+    content->leftOut = taken.leftOut;
+    std::size_t next = 0;
+    for (const platform::Value& element : taken.elements.array()) {
+        if (element["type"].intValue() == 1 && next < paragraphs.size())
+            content->paragraphs.push_back(std::move(paragraphs[next++]));
+        else
+            content->paragraphs.emplace_back();
+    }
+    if (taken.leftOut || cut) {
+        content->elements.append(platform::Value::Dictionary{{"type", 1}, {"content", kCutLine}});
+        content->paragraphs.push_back(
+            ui::TextLayout::blocks(kCutLine, labelFont_, kTextWidth, kMaxLabelHeight));
+    }
     return content;
 }
 
 int NoticeView::fixHeightAtIndex(int) {
+    // Being measured: the waiting indicator, where a picture waits.
+    if (!newList_->measured) return static_cast<int>(kTop + getImageSize(nullptr).height + kSpace);
     const platform::Value::Array& elements = newList_->elements.array();
     double height = kTop;
     for (std::size_t i = 0; i < elements.size(); ++i) {
@@ -449,6 +559,14 @@ int NoticeView::fixHeightAtIndex(int) {
 }
 
 void NoticeView::drawContent(ui::View& content) {
+    if (!newList_->measured) {
+        auto waiting = ui::make<QYLoadingView>(1);
+        ui::Size size = waiting->frame().size;
+        waiting->setFrame(ui::Rect((kRowWidth - size.width) / 2, kTop, size.width, size.height));
+        content.addSubview(waiting);
+        waiting->startLoading();
+        return;
+    }
     const platform::Value::Array& elements = newList_->elements.array();
     double y = kTop;
     for (std::size_t i = 0; i < elements.size(); ++i) {

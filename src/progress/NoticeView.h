@@ -12,6 +12,7 @@
 #include "platform/SerialQueue.h"
 #include "platform/Value.h"
 
+#include <atomic>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -48,10 +49,18 @@
 // laid out at every reload of the table (its paragraphs measured once, when
 // the content is taken from its answer; a label lays its text out when it
 // comes into sight). A paragraph shows whole, in labels of at most
-// kMaxLabelHeight. A notice shows at most kMaxTextBytes of text: one with
-// more shows what fits, then the line kCutLine, which also ends a notice of
-// more elements than the board takes, or with a word too long to lay out
-// whole (TextLayout::maxBytesInRun), cut with "…".
+// kMaxLabelHeight and TextLayout::kBlockBytes. A notice shows at most
+// kMaxTextBytes of text: one with more shows what fits, then the line
+// kCutLine, which also ends a notice of more elements than the board takes,
+// with a word too long to lay out whole (TextLayout::maxBytesInRun), cut
+// with "…", or with a line that no label can show whole.
+//
+// A notice of more than kMeasuredAtOnceBytes of text is measured on
+// textQueue(), in pieces of bounded cost (TextLayout::blocks), and its row
+// shows the waiting indicator until its paragraphs come back. Another
+// notice opened meanwhile that is to be measured too, or the board closed,
+// stops the measuring before its next piece and drops what it made (the
+// notice is measured again when it opens again).
 //
 // Rows: each notice's title (30 points), and below the open one its content.
 class NoticeView : public PopView, public ui::TableViewDataSource, public ui::TableViewDelegate {
@@ -143,6 +152,20 @@ class NoticeView : public PopView, public ui::TableViewDataSource, public ui::Ta
 
     // The queue every notice picture loads on; results come back through the run loop.
     static platform::SerialQueue& imageQueue();
+    // A notice of at most this much text is measured at once, as its answer
+    // comes: whatever its shape, pango lays it out within a few
+    // milliseconds (words just within TextLayout::maxBytesInRun, the
+    // costliest, some 3.5 ms each). A longer one is measured on textQueue().
+    static constexpr std::size_t kMeasuredAtOnceBytes = 2048;
+    // The queue the longer notices are measured on, over a pango context of
+    // its own; their paragraphs come back through the run loop.
+    static platform::SerialQueue& textQueue();
+    // Stops the measuring under way at its next piece, drops what waits and
+    // waits for it: the game's end, and the tests' reset.
+    static void stopMeasuring();
+    // The open notice's paragraphs are still being measured: its row shows
+    // the waiting indicator.
+    bool isMeasuring() const { return !newList_->measured; }
 
   private:
     struct Row {
@@ -168,8 +191,31 @@ class NoticeView : public PopView, public ui::TableViewDataSource, public ui::Ta
         // The labels that show each element as a paragraph, top to bottom;
         // none for the other elements.
         std::vector<std::vector<ui::TextLayout::Block>> paragraphs;
+        // Something was left out before measuring: kCutLine ends it once measured.
+        bool leftOut = false;
+        // Its paragraphs are measured (and kCutLine there when anything was
+        // left out); until then the row shows the waiting indicator.
+        bool measured = true;
     };
     std::shared_ptr<const Content> takeContent(const platform::Value& list) const;
+    // The paragraphs' texts of a content as taken, in order.
+    static std::vector<std::string> textsOf(const Content& content);
+    // A content as taken, with its paragraphs as measured (`cut`: a label
+    // could not show all of its text) and kCutLine at its end when anything
+    // was left out.
+    std::shared_ptr<const Content> measuredContent(const Content& taken,
+                                                   std::vector<std::vector<ui::TextLayout::Block>> paragraphs,
+                                                   bool cut) const;
+    // Starts measuring the open notice on textQueue() when it is not
+    // measured yet, stopping the measuring of another.
+    void measureOpenNotice();
+    // The measuring under way, for `content`.
+    struct Measuring {
+        std::shared_ptr<const Content> content;
+        std::shared_ptr<std::atomic<bool>> stopped = std::make_shared<std::atomic<bool>>(false);
+        unsigned generation = 0; // stopMeasuring's count when it started
+    };
+    void stopOwnMeasuring();
     // Lays the open notice out again at the next turn, once for all the
     // pictures whose results came in this one (the pictures that came held
     // by their items until then), then lets go of those pictures.
@@ -186,4 +232,5 @@ class NoticeView : public PopView, public ui::TableViewDataSource, public ui::Ta
     bool picturesDropped_ = false; // closed: its pictures are no longer kept
     bool reloadPosted_ = false;
     std::shared_ptr<PictureBudget> pictureBudget_;
+    std::shared_ptr<Measuring> measuring_;
 };

@@ -2,6 +2,7 @@
 
 #include "progress/LocalDayMarkManager.h"
 #include "progress/MissionCompleteNotifyView.h"
+#include "progress/NoticeView.h"
 #include "progress/PlayerGuideManager.h"
 #include "progress/RandomDropManager.h"
 
@@ -10,4 +11,6 @@ void resetProgressForTests() {
     LocalDayMarkManager::resetForTests();
     RandomDropManager::resetForTests();
     MissionCompleteNotifyView::resetForTests();
+    // A notice still being measured hands nothing to the next test's run loop.
+    NoticeView::stopMeasuring();
 }

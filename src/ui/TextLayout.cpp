@@ -25,7 +25,8 @@ namespace {
 std::once_flag contextMade;
 PangoContext* context = nullptr;
 
-void makeContext() {
+// A context over a font map of its own, with the game's font options.
+PangoContext* newContext() {
     PangoFontMap* map = pango_cairo_font_map_new();
     PangoContext* c = pango_font_map_create_context(map);
     g_object_unref(map); // the context keeps it
@@ -35,7 +36,11 @@ void makeContext() {
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
     pango_cairo_context_set_font_options(c, options);
     cairo_font_options_destroy(options);
-    context = c;
+    return c;
+}
+
+void makeContext() {
+    context = newContext();
 }
 
 PangoContext* sharedContext() {
@@ -267,6 +272,71 @@ void laidOut(std::size_t bytes) {
     }
 }
 
+// A layout of `text` in `font` that wraps its lines at `width` as a label of
+// that width wraps them: every text that blocks() measures is laid out here.
+PangoLayout* wrappedLayout(PangoContext* on, std::string_view text, const PangoFontDescription* font,
+                           double width) {
+    PangoLayout* layout = pango_layout_new(on);
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    pango_layout_set_font_description(layout, font);
+    pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    return layout;
+}
+
+// The bytes of the line end that starts at `at` (CR LF together, and the
+// other ends of a line pango knows: VT, FF, NEL, LS, PS); 0 when none does.
+std::size_t lineEndAt(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) {
+        return i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
+    };
+    switch (byte(at)) {
+    case '\n':
+    case '\v':
+    case '\f':
+        return 1;
+    case '\r':
+        return byte(at + 1) == '\n' ? 2 : 1;
+    case 0xC2:
+        return byte(at + 1) == 0x85 ? 2 : 0;
+    case 0xE2:
+        return byte(at + 1) == 0x80 && (byte(at + 2) == 0xA8 || byte(at + 2) == 0xA9) ? 3 : 0;
+    default:
+        return 0;
+    }
+}
+
+// Where the piece of `text` that starts at `from` ends: after its
+// kPieceLines-th line end, else after the last line end within kPieceBytes,
+// else, in a line longer than that, between two grapheme clusters within
+// kPieceBytes; the text's end when it comes first. `atLineEnd` says whether
+// the piece ends where a line of the text ends.
+std::size_t pieceEnd(std::string_view text, std::size_t from, bool& atLineEnd) {
+    atLineEnd = true;
+    const std::size_t most = std::min(text.size(), from + TextLayout::kPieceBytes);
+    std::size_t lines = 0, lastEnd = from;
+    for (std::size_t i = from; i < most;) {
+        const std::size_t end = lineEndAt(text, i);
+        if (end == 0) {
+            ++i;
+            continue;
+        }
+        if (i + end > most) break;
+        i += end;
+        lastEnd = i;
+        if (++lines == TextLayout::kPieceLines) return i;
+    }
+    if (most == text.size()) return most;
+    if (lastEnd > from) return lastEnd;
+    atLineEnd = false;
+    std::size_t cut = clusterCut(text, most, true);
+    if (cut > from) return cut;
+    cut = most;
+    for (int i = 0; i < 3 && cut > from + 1 && isContinuation(text[cut]); ++i)
+        --cut;
+    return cut;
+}
+
 } // namespace
 
 std::size_t TextLayout::maxBytesInLine(const Options& o, double fontSize) {
@@ -298,8 +368,15 @@ std::string_view TextLayout::startWithin(std::string_view text, std::size_t maxB
     return text.substr(0, clusterCut(text, maxBytes, true));
 }
 
+TextLayout::Context::Context() : context_(newContext()) {}
+
+TextLayout::Context::~Context() {
+    g_object_unref(context_);
+}
+
 std::vector<TextLayout::Block> TextLayout::blocks(std::string_view whole, const Font& font, double width,
-                                                  double height, bool* cut) {
+                                                  double height, bool* cut, Context* on,
+                                                  const std::function<bool()>& stop) {
     // Laid out as a box of that width, of no height, which lays out kMaxBytes.
     std::optional<CutText> placed = cutToPlace(whole, kMaxBytes, LineBreakMode::WordWrap);
     const std::string_view shown = placed ? std::string_view(placed->text) : whole;
@@ -307,42 +384,92 @@ std::vector<TextLayout::Block> TextLayout::blocks(std::string_view whole, const 
         shown,
         maxBytesInRun(Options::box({width, -1}, 0, TextAlignment::Left, LineBreakMode::WordWrap), font.size));
     const std::string_view text = runs ? std::string_view(runs->text) : shown;
-    if (cut != nullptr) *cut = placed || runs;
-    laidOut(text.size());
-    PangoLayout* layout = pango_layout_new(sharedContext());
-    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
-    pango_layout_set_font_description(layout, font.description().get());
-    pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-    std::vector<Block> blocks;
-    // The block being made: from its first line's start and top to its last line's end and bottom.
-    std::size_t start = 0, end = 0;
-    double top = 0, bottom = 0;
-    auto close = [&] {
-        blocks.push_back({std::string(text.substr(start, end - start)), std::ceil(bottom - top - 1e-6)});
+    bool anyCut = placed || runs;
+    PangoContext* const pango = on != nullptr ? on->context_ : sharedContext();
+    const Font::Description description = font.description();
+    const auto points = [](std::int64_t units) { return static_cast<double>(units) / PANGO_SCALE; };
+    // Whether a label of the block's width and of `rise` points shows `bytes` of its text whole.
+    const auto showsWhole = [&](std::size_t bytes, double rise) {
+        const Options box =
+            Options::box({width, std::ceil(rise - 1e-6)}, 0, TextAlignment::Left, LineBreakMode::WordWrap);
+        return bytes <= kBlockBytes && bytes <= maxBytesShown(box, font.size);
     };
-    PangoLayoutIter* it = pango_layout_get_iter(layout);
-    bool first = true;
-    do {
-        const PangoLayoutLine* line = pango_layout_iter_get_line_readonly(it);
-        PangoRectangle logical;
-        pango_layout_iter_get_line_extents(it, nullptr, &logical);
-        const double lineTop = static_cast<double>(logical.y) / PANGO_SCALE;
-        const double lineBottom = static_cast<double>(logical.y + logical.height) / PANGO_SCALE;
-        if (first) {
-            top = lineTop;
-        } else if (lineBottom - top > height) {
+    std::vector<Block> blocks;
+    // The block being made: from its first line's start and top to its last
+    // line's end and bottom (pango units from the text's top).
+    std::size_t start = 0, end = 0;
+    std::int64_t top = 0, bottom = 0;
+    bool open = false;
+    auto close = [&] {
+        blocks.push_back(
+            {std::string(text.substr(start, end - start)), std::ceil(points(bottom) - points(top) - 1e-6)});
+    };
+    auto addLine = [&](std::size_t lineStart, std::size_t lineEnd, std::int64_t lineTop,
+                       std::int64_t lineBottom) {
+        if (open && (points(lineBottom) - points(top) > height ||
+                     !showsWhole(lineEnd - start, points(lineBottom) - points(top)))) {
             close();
-            start = static_cast<std::size_t>(line->start_index);
-            top = lineTop;
+            open = false;
         }
-        first = false;
-        end = static_cast<std::size_t>(line->start_index + line->length);
+        if (!open) {
+            open = true;
+            start = lineStart;
+            top = lineTop;
+            if (!showsWhole(lineEnd - lineStart, points(lineBottom) - points(lineTop))) anyCut = true;
+        }
+        end = lineEnd;
         bottom = lineBottom;
-    } while (pango_layout_iter_next_line(it));
-    pango_layout_iter_free(it);
-    g_object_unref(layout);
-    close();
+    };
+    struct Line {
+        std::size_t start, end; // in the piece
+        std::int64_t top, bottom;
+    };
+    std::vector<Line> lines;
+    std::size_t from = 0; // the piece's start in the text
+    std::int64_t y = 0;   // and its top
+    do {
+        if (stop && stop()) {
+            anyCut = true;
+            break;
+        }
+        bool atLineEnd = true;
+        const std::size_t to = pieceEnd(text, from, atLineEnd);
+        const std::string_view piece = text.substr(from, to - from);
+        laidOut(piece.size());
+        PangoLayout* layout = wrappedLayout(pango, piece, description.get(), width);
+        lines.clear();
+        PangoLayoutIter* it = pango_layout_get_iter(layout);
+        do {
+            const PangoLayoutLine* line = pango_layout_iter_get_line_readonly(it);
+            PangoRectangle logical;
+            pango_layout_iter_get_line_extents(it, nullptr, &logical);
+            lines.push_back({static_cast<std::size_t>(line->start_index),
+                             static_cast<std::size_t>(line->start_index + line->length), logical.y,
+                             static_cast<std::int64_t>(logical.y) + logical.height});
+        } while (pango_layout_iter_next_line(it));
+        pango_layout_iter_free(it);
+        g_object_unref(layout);
+        // The last line of a piece that ends before the text's is laid out
+        // again at the start of the next, which may add to it; one line
+        // alone is all there is of it.
+        const bool last = to == text.size();
+        const std::size_t kept = last || lines.size() < 2 ? lines.size() : lines.size() - 1;
+        for (std::size_t i = 0; i < kept; ++i)
+            addLine(from + lines[i].start, from + lines[i].end, y + lines[i].top, y + lines[i].bottom);
+        if (last) break;
+        if (kept < lines.size()) {
+            from += lines.back().start;
+            y += lines.back().top;
+        } else {
+            // One line holds more than a piece (and more than a label of
+            // one line shows): the text goes on where the piece ends.
+            if (!atLineEnd) anyCut = true;
+            from = to;
+            y += lines.back().bottom;
+        }
+    } while (from < text.size());
+    if (open) close();
+    if (cut != nullptr) *cut = anyCut;
     return blocks;
 }
 

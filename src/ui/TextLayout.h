@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -102,20 +103,57 @@ class TextLayout {
     // The longest start of `text` of at most `maxBytes` that ends between
     // two grapheme clusters.
     static std::string_view startWithin(std::string_view text, std::size_t maxBytes);
+    // A pango context of its own, for laying text out on a thread other
+    // than the main one (pango's font maps are not thread-safe): over a
+    // font map of its own, with the main thread's font options, so that a
+    // text breaks into the same lines on either. One thread at a time uses it.
+    class Context {
+      public:
+        Context();
+        ~Context();
+        Context(const Context&) = delete;
+        Context& operator=(const Context&) = delete;
+
+      private:
+        friend class TextLayout;
+        PangoContext* context_;
+    };
+
     // A text too tall for one box shown in boxes one below the other, each
     // `width` wide and at most `height` high (a line taller than that alone
     // in its box): each box's text, whole lines as the text wraps in one box
     // of that width (the line ends between two boxes left out), and its
     // height rounded up to whole points. A text that fits one box is one
-    // block of the text itself, measured as sizeWithFont measures it. The
-    // text is laid out once, at most kMaxBytes of it, its long runs cut as
-    // a box of that width cuts them; `cut` says whether anything was cut.
+    // block of the text itself, measured as sizeWithFont measures it. At
+    // most kMaxBytes of the text are taken, its long runs cut as a box of
+    // that width cuts them.
+    //
+    // A box holds at most kBlockBytes, and never more than maxBytesShown
+    // for a box of its own width and height, so that a label of the block's
+    // size lays its text out whole, at a cost that stays small; a line that
+    // such a box cannot show whole (many bytes drawn narrow: letters under
+    // heaps of accents) is a box of its own, which shows it cut. `cut` says
+    // whether anything was cut, there or before.
+    //
+    // The text is laid out in pieces of at most kPieceBytes and kPieceLines
+    // lines (before wrapping), on `context` (none: the main thread's): the
+    // cost of one layout grows with the square of its lines (one of 64 KiB
+    // of one-character lines takes seconds), a piece's stays within a few
+    // milliseconds. A piece that ends inside a line keeps all its lines but
+    // the last, where the next piece starts: lines wrap greedily, so a line
+    // comes out as the whole text would have it. `stop` is asked before
+    // each piece; once it answers true, the blocks made so far come back
+    // and `cut` is set.
     struct Block {
         std::string text;
         double height = 0;
     };
+    static constexpr std::size_t kBlockBytes = 2048;
+    static constexpr std::size_t kPieceBytes = 2048;
+    static constexpr std::size_t kPieceLines = 16;
     static std::vector<Block> blocks(std::string_view text, const Font& font, double width, double height,
-                                     bool* cut = nullptr);
+                                     bool* cut = nullptr, Context* context = nullptr,
+                                     const std::function<bool()>& stop = {});
     // The text laid out, kCutMark included when it was cut.
     std::string_view text() const;
     // The most bytes of text one layout took since the start (or since

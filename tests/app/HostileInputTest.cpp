@@ -1018,6 +1018,7 @@ void HostileInputTest::texts() {
     board->headerOnClick(1);
     ASSERT_TRUE(settle());
     ASSERT_EQ(board->currentIndex(), 1);
+    ASSERT_TRUE(waitUntil([board] { return !board->isMeasuring(); })); // measured off the main thread
     ASSERT_LE(board->newList().count(), static_cast<std::size_t>(kParagraphs) + 1);
     ui::TableViewCellPtr content = board->contentCell();
     ASSERT_NE(content, nullptr);

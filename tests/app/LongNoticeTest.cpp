@@ -61,7 +61,22 @@ class LongNoticeTest : public AppTest, public ::testing::WithParamInterface<Scre
         startPastTheGuide();
         closeTaskBanners();
         tapNoticeButton();
-        return panel<NoticeView>(NoticeView::kTag);
+        NoticeView* board = panel<NoticeView>(NoticeView::kTag);
+        if (board != nullptr) EXPECT_TRUE(waitMeasured(*board));
+        return board;
+    }
+    // A long notice is measured off the main thread: its paragraphs come back a few turns later.
+    bool waitMeasured(const NoticeView& board) {
+        return waitUntil([&board] { return !board.isMeasuring(); });
+    }
+    // Opens notice `index` by a tap on its title, below the open notice's
+    // end or under the list's top, with `texts` as the server's answer.
+    void openNotice(NoticeView& board, int index, const std::vector<std::string>& texts) {
+        server.setData("1061",
+                       Value::Dictionary{{"id", std::to_string(index + 1)}, {"new", paragraphs(texts)}});
+        tapView(board.titleCell(index).get());
+        ASSERT_EQ(board.currentIndex(), index);
+        ASSERT_TRUE(waitMeasured(board));
     }
     // The paragraphs' labels of the open notice, top to bottom.
     std::vector<const ui::Label*> labels(const NoticeView& board) {
@@ -72,7 +87,7 @@ class LongNoticeTest : public AppTest, public ::testing::WithParamInterface<Scre
         return found;
     }
     // Drags the board up, a finger's sweep at a time, until the open
-    // notice's last label stands whole in the board's list.
+    // notice's last line stands in the board's list.
     void readToTheEnd(const NoticeView& board) {
         // The list's place in the window (its own origin moves as it scrolls).
         const ui::TableView& table = *board.tableView();
@@ -82,9 +97,10 @@ class LongNoticeTest : public AppTest, public ::testing::WithParamInterface<Scre
             std::vector<const ui::Label*> shown = labels(board);
             if (shown.empty()) return false;
             const ui::Rect last = windowFrame(*shown.back());
-            return last.minY() >= list.minY() && last.maxY() <= list.maxY();
+            return last.maxY() > list.minY() && last.maxY() <= list.maxY();
         };
-        for (int i = 0; i < 80 && !lastInSight(); ++i) {
+        // Some 400 points a sweep: a list of 2,600 lines takes a hundred.
+        for (int i = 0; i < 250 && !lastInSight(); ++i) {
             host->drag({list.center().x, list.maxY() - 40}, {list.center().x, list.minY() + 40}, 0.3);
             host->advance(1);
         }
@@ -167,15 +183,66 @@ TEST_P(LongNoticeTest, AnUpdateLogAndASignedAddressAreShownWhole) {
     } notices[] = {{1, {oneParagraph}, "notice-one-paragraph-end"}, {2, download, "notice-download-address"}};
     for (const Notice& notice : notices) {
         SCOPED_TRACE(notice.shot);
-        server.setData("1061", Value::Dictionary{{"id", std::to_string(notice.index + 1)},
-                                                 {"new", paragraphs(notice.texts)}});
-        // Its title, below the open notice's end or under the list's top.
-        tapView(board->titleCell(notice.index).get());
-        ASSERT_EQ(board->currentIndex(), notice.index);
+        openNotice(*board, notice.index, notice.texts);
         expectShownWhole(*board, notice.texts);
         readToTheEnd(*board);
         shoot(notice.shot);
     }
+    endGame();
+}
+
+// Paragraphs whose lines cost pango most, each one notice: a winners'
+// list of 2,600 lines of 24 characters, words just within the longest run
+// laid out whole, one-character lines, and letters under three accents
+// each, more bytes to a line than most text has (a label of 1000 points
+// would hold more than it lays out). Each is
+// shown whole, down to its last line, in labels that show all of their
+// text, and no layout, of a label or of a piece measured, takes more than a
+// few KiB. A line of letters under sixty accents, which no label shows
+// whole, ends its notice with the line saying the rest is left out.
+TEST_P(LongNoticeTest, ParagraphsOfCostlyShapesAreShownWholeLaidOutInSmallPieces) {
+    auto repeated = [](const std::string& unit, std::size_t bytes) {
+        std::string text;
+        while (text.size() + unit.size() <= bytes)
+            text += unit;
+        return text;
+    };
+    const std::size_t runBytes = ui::TextLayout::maxBytesInRun(
+        ui::TextLayout::Options::box({260, -1}, 0, ui::TextAlignment::Left, ui::LineBreakMode::WordWrap), 12);
+    struct Notice {
+        const char* title;
+        std::string text;
+        const char* shot;
+    } notices[] = {
+        {"获奖名单", testserver::winnersList(), "notice-winners-end"},
+        {"长词", repeated(std::string(runBytes - 10, 'w') + " ", NoticeView::kMaxTextBytes),
+         "notice-words-end"},
+        {"单字", repeated("字\n", 8192), "notice-lines-end"},
+        {"重音", repeated(repeated("e\u0301\u0302\u0303", 100) + " ", 20000), "notice-accents-end"},
+    };
+    Value titles = Value::Array{};
+    for (const Notice& notice : notices)
+        titles.append(Value::Dictionary{{"id", std::to_string(titles.count() + 1)}, {"title", notice.title}});
+    titles.append(Value::Dictionary{{"id", std::to_string(titles.count() + 1)}, {"title", "叠音"}});
+    server.setData("1060", Value::Dictionary{{"list", titles}, {"new", paragraphs({notices[0].text})}});
+    ui::TextLayout::resetForTests();
+    NoticeView* board = openTheBoard();
+    ASSERT_NE(board, nullptr);
+    for (int index = 0; index < static_cast<int>(std::size(notices)); ++index) {
+        const Notice& notice = notices[index];
+        SCOPED_TRACE(notice.title);
+        if (index > 0) openNotice(*board, index, {notice.text});
+        expectShownWhole(*board, {notice.text});
+        readToTheEnd(*board);
+        shoot(notice.shot);
+    }
+    EXPECT_LE(ui::TextLayout::mostBytesLaidOut(), ui::TextLayout::kBlockBytes);
+
+    const std::string heaped = repeated("a" + repeated("\u0301", 120) + " ", 6000);
+    openNotice(*board, static_cast<int>(std::size(notices)), {heaped});
+    const std::vector<const ui::Label*> shown = labels(*board);
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown.back()->text(), NoticeView::kCutLine);
     endGame();
 }
 

@@ -92,6 +92,25 @@ struct NoticeBoardTest : paneltest::SocialPanelTest {
         tap(*cell);
         ASSERT_TRUE(settle());
     }
+    // Lets the open notice's measuring end and its paragraphs show.
+    bool waitMeasured(const NoticeView& board) {
+        return waitUntil([&board] { return !board.isMeasuring(); });
+    }
+    // Holds the notices' text queue until the promise given is kept (at most 10 s later).
+    static std::shared_ptr<std::promise<void>> holdMeasuring() {
+        auto release = std::make_shared<std::promise<void>>();
+        std::shared_future<void> released = release->get_future().share();
+        NoticeView::textQueue().async([released] { released.wait_for(std::chrono::seconds(10)); });
+        return release;
+    }
+    // The labels of the open notice's paragraphs, top to bottom.
+    static std::vector<std::shared_ptr<ui::Label>> paragraphLabels(const NoticeView& board) {
+        std::vector<std::shared_ptr<ui::Label>> found;
+        if (auto cell = board.contentCell())
+            for (const ui::ViewPtr& view : cell->contentView()->subviews())
+                if (auto label = std::dynamic_pointer_cast<ui::Label>(view)) found.push_back(label);
+        return found;
+    }
     // Lets the queued picture loads end and their results arrive, and what they set off run.
     void drainPictures() {
         NoticeView::imageQueue().waitIdle();
@@ -361,12 +380,6 @@ TEST_F(NoticeBoardTest, AnAnswerAboutAnotherNoticeKeepsItForThatOne) {
     EXPECT_TRUE(received("1061").empty());
 }
 
-// A notice of six paragraphs, each longer than one shows: the notice's
-// room for text holds four of them and the start of the fifth, then the
-// line saying the rest is left out; the sixth is not taken. They are
-// measured once, as the answer comes: laying the row out again (as
-// pictures arriving do) or opening the notice again lays out only the
-// label the list shows.
 // A notice of long paragraphs takes them whole, each in labels of at most
 // kMaxLabelHeight, as far as its room holds: the paragraph that goes past
 // it is cut there, and a line says the rest is left out. The content is
@@ -386,6 +399,7 @@ TEST_F(NoticeBoardTest, ALongNoticeIsMeasuredOnceAndTakesItsTextWholeWithinItsRo
     ASSERT_TRUE(board);
     LogCapture log;
     tapTitle(*board, 1);
+    ASSERT_TRUE(waitMeasured(*board));
     ASSERT_EQ(board->currentIndex(), 1);
     ASSERT_EQ(board->newList().count(), 5u);
     EXPECT_EQ(board->newList().at(2)["content"].stringValue(), paragraph);
@@ -395,12 +409,7 @@ TEST_F(NoticeBoardTest, ALongNoticeIsMeasuredOnceAndTakesItsTextWholeWithinItsRo
     EXPECT_EQ(std::count(log.warnings.begin(), log.warnings.end(),
                          "notice: more than 64 KiB of text; the rest is left out, with a line saying so"),
               1);
-    auto shownLabels = [&] {
-        std::vector<std::shared_ptr<ui::Label>> labels;
-        for (const ui::ViewPtr& view : board->contentCell()->contentView()->subviews())
-            if (auto label = std::dynamic_pointer_cast<ui::Label>(view)) labels.push_back(label);
-        return labels;
-    };
+    auto shownLabels = [&] { return paragraphLabels(*board); };
     // The labels hold the paragraphs, to the room's last byte, then the line.
     std::string held;
     for (const auto& label : shownLabels()) {
@@ -431,6 +440,73 @@ TEST_F(NoticeBoardTest, ALongNoticeIsMeasuredOnceAndTakesItsTextWholeWithinItsRo
         EXPECT_GT(label, 1000u);
         EXPECT_LE(ui::TextLayout::bytesLaidOut(), label + 64);
     }
+}
+
+// A notice of more text than is measured at once shows the waiting
+// indicator in its row until its paragraphs come from the text queue. The
+// measuring of one left for another that needs measuring too stops, and
+// what it made shows nowhere: the notice is measured again when it opens
+// again. A board closed meanwhile is left as it was.
+TEST_F(NoticeBoardTest, ALongNoticeShowsTheWaitingIndicatorUntilItIsMeasured) {
+    auto lines = [](const std::string& line) {
+        std::string text;
+        while (text.size() <= NoticeView::kMeasuredAtOnceBytes)
+            text += line + "\n";
+        return text;
+    };
+    const std::string first = lines("新楼层开放，欢迎入住云塔。"), second = lines("周末全楼商铺营业额翻倍。");
+    server.setData("1060", Value::Dictionary{{"list", Value::Array{notice("1", "公告"), notice("2", "活动"),
+                                                                   notice("3", "周末")}},
+                                             {"new", Value::Array{element(1, "一")}}});
+    std::shared_ptr<NoticeView> board = openBoard();
+    ASSERT_TRUE(board);
+    EXPECT_FALSE(board->isMeasuring()); // a short notice is measured as it comes
+    // The paragraph the open notice shows: its labels' texts, with the line end between two.
+    auto shown = [&] {
+        std::string text;
+        for (const auto& label : paragraphLabels(*board))
+            text += (text.empty() ? "" : "\n") + label->text();
+        return text;
+    };
+
+    auto release = holdMeasuring();
+    server.setData("1061", Value::Dictionary{{"id", "2"}, {"new", Value::Array{element(1, first)}}});
+    tapTitle(*board, 1);
+    ASSERT_EQ(board->currentIndex(), 1);
+    EXPECT_TRUE(board->isMeasuring());
+    EXPECT_TRUE(paragraphLabels(*board).empty());
+    ASSERT_EQ(indicators(*board).size(), 1u);
+    EXPECT_TRUE(indicators(*board).front()->isLoading());
+    EXPECT_EQ(board->fixHeightAtIndex(1), 10 + 40 + 12);
+
+    // The third notice, long too, while the second waits: the second's
+    // measuring stops and shows nowhere.
+    server.setData("1061", Value::Dictionary{{"id", "3"}, {"new", Value::Array{element(1, second)}}});
+    tapTitle(*board, 2);
+    ASSERT_EQ(board->currentIndex(), 2);
+    release->set_value();
+    ASSERT_TRUE(waitMeasured(*board));
+    EXPECT_TRUE(indicators(*board).empty());
+    EXPECT_EQ(shown(), second);
+    tapTitle(*board, 1);
+    ASSERT_EQ(board->currentIndex(), 1);
+    ASSERT_TRUE(waitMeasured(*board));
+    EXPECT_EQ(shown(), first);
+
+    // Closed while its first notice is measured: the closed board stays as it was.
+    server.setData("1060", Value::Dictionary{{"list", Value::Array{notice("1", "公告")}},
+                                             {"new", Value::Array{element(1, first)}}});
+    board->onClose();
+    release = holdMeasuring();
+    board = openBoard();
+    ASSERT_TRUE(board);
+    EXPECT_TRUE(board->isMeasuring());
+    board->onClose();
+    release->set_value();
+    NoticeView::textQueue().waitIdle();
+    host->advance(1);
+    EXPECT_TRUE(board->isMeasuring());
+    EXPECT_TRUE(paragraphLabels(*board).empty());
 }
 
 // A load running when its board closes ends after it, with nothing to show

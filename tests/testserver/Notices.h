@@ -35,4 +35,17 @@ inline std::vector<std::string> updateLog() {
     return log;
 }
 
+// A winners' list as a notice brings one, in one paragraph: 2,600 lines of
+// 24 characters (rank, the player's name, the floors reached), 65,000 bytes.
+inline std::string winnersList() {
+    std::string list;
+    for (int rank = 1; rank <= 2600; ++rank) {
+        std::string line = std::to_string(rank) + ". player_" + std::to_string(rank * 37 % 10000);
+        line.resize(21, ' ');
+        line += std::to_string(100 + rank % 900);
+        list += (rank > 1 ? "\n" : "") + line;
+    }
+    return list;
+}
+
 } // namespace testserver

@@ -10,7 +10,10 @@
 #include <cairo.h>
 #include <pango/pango.h>
 
+#include <cmath>
 #include <cstring>
+#include <future>
+#include <map>
 
 using namespace ui;
 
@@ -295,6 +298,116 @@ TEST(TextLayoutTest, CutsStayWithinTheBoxsBytesMarksIncluded) {
         EXPECT_EQ(TextLayout(real, {"ArialMT", box.fontSize}, Color::black(), box.options).text(), real)
             << box.what;
     }
+}
+
+// A paragraph of any shape comes in blocks that hold the lines one layout
+// of the whole text makes, one below the other, each as high as its lines
+// and no more than a label of its size shows whole, unless a single line
+// holds more than that (the paragraph is then cut); it is laid out in
+// pieces of a few KiB, the same on a thread's own context, and stops
+// between two pieces when asked.
+TEST(TextLayoutTest, BlocksHoldTheLinesOfTheWholeTextLaidOutInPieces) {
+    const Font font{"ArialRoundedMTBold", 12};
+    const double width = 260, height = 1000;
+    auto repeated = [](const std::string& unit, std::size_t bytes) {
+        std::string text;
+        while (text.size() + unit.size() <= bytes)
+            text += unit;
+        return text;
+    };
+    const std::size_t runBytes = TextLayout::maxBytesInRun(
+        TextLayout::Options::box({width, -1}, 0, TextAlignment::Left, LineBreakMode::WordWrap), font.size);
+    struct Shape {
+        const char* what;
+        std::string text;
+        bool cut;
+    } shapes[] = {
+        {"one-character lines", repeated("a\n", 6000), false},
+        {"a list of 24 characters a line", repeated("No.0042  tower_player 998\n", 6000), false},
+        {"words just within the longest run", repeated(std::string(runBytes - 10, 'w') + " ", 6000), false},
+        {"letters under three accents", repeated(repeated("e\u0301\u0302\u0303", 70) + " ", 6000), false},
+        {"Chinese with no line end", repeated("新楼层开放，欢迎入住云塔。", 6000), false},
+        {"line ends of every kind", repeated("一\r\n二\r三\u2028四\u2029五\n\n", 6000), false},
+        {"a short paragraph", "本周末全楼商铺营业额翻倍，快去看看你的店铺吧！", false},
+        {"letters under sixty accents", repeated("a" + repeated("\u0301", 120) + " ", 6000), true},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        TextLayout::resetForTests();
+        bool cut = false;
+        const std::vector<TextLayout::Block> blocks =
+            TextLayout::blocks(shape.text, font, width, height, &cut);
+        EXPECT_LE(TextLayout::mostBytesLaidOut(), TextLayout::kPieceBytes);
+        EXPECT_EQ(cut, shape.cut);
+        ASSERT_FALSE(blocks.empty());
+        for (const TextLayout::Block& block : blocks) {
+            EXPECT_LE(block.text.size(), TextLayout::kBlockBytes);
+            if (!shape.cut)
+                EXPECT_LE(block.text.size(),
+                          TextLayout::maxBytesShown(TextLayout::Options::box({width, block.height}, 0,
+                                                                             TextAlignment::Left,
+                                                                             LineBreakMode::TailTruncation),
+                                                    font.size));
+        }
+        // The same on a context of another thread's own.
+        std::vector<TextLayout::Block> there =
+            std::async(std::launch::async, [&] {
+                TextLayout::Context context;
+                return TextLayout::blocks(shape.text, font, width, height, nullptr, &context);
+            }).get();
+        ASSERT_EQ(there.size(), blocks.size());
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            EXPECT_EQ(there[i].text, blocks[i].text) << "block " << i;
+            EXPECT_EQ(there[i].height, blocks[i].height) << "block " << i;
+        }
+        if (shape.cut) continue;
+
+        // The whole text in one layout: where its lines start and their tops.
+        TextLayout whole(
+            shape.text, font, Color::black(),
+            TextLayout::Options::box({width, -1}, 0, TextAlignment::Left, LineBreakMode::WordWrap));
+        ASSERT_EQ(whole.text(), shape.text);
+        std::map<std::size_t, double> tops;
+        PangoLayoutIter* it = pango_layout_get_iter(whole.pangoLayout());
+        do {
+            PangoRectangle logical;
+            pango_layout_iter_get_line_extents(it, nullptr, &logical);
+            tops[static_cast<std::size_t>(pango_layout_iter_get_line_readonly(it)->start_index)] =
+                static_cast<double>(logical.y) / PANGO_SCALE;
+        } while (pango_layout_iter_next_line(it));
+        pango_layout_iter_free(it);
+        // Each block starts where a line starts and reaches the next block's
+        // top (the text's bottom); a line end between two is left out.
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            const TextLayout::Block& block = blocks[i];
+            ASSERT_EQ(shape.text.compare(at, block.text.size(), block.text), 0) << "block " << i;
+            ASSERT_EQ(tops.count(at), 1u) << "block " << i << " at " << at;
+            const double top = tops[at];
+            at += block.text.size();
+            if (i + 1 < blocks.size())
+                for (const char* end : {"\r\n", "\n", "\r", "\u2029"})
+                    if (shape.text.compare(at, std::strlen(end), end) == 0) {
+                        at += std::strlen(end);
+                        break;
+                    }
+            const double bottom = i + 1 < blocks.size() ? tops[at] : whole.size().height;
+            EXPECT_EQ(block.height, std::ceil(bottom - top - 1e-6)) << "block " << i;
+            EXPECT_LE(block.height, height) << "block " << i;
+        }
+        EXPECT_EQ(at, shape.text.size());
+    }
+
+    // Asked to stop after its first piece: what it made, and cut.
+    const std::string lines = repeated("a\n", 6000);
+    int asked = 0;
+    bool cut = false;
+    const std::vector<TextLayout::Block> first =
+        TextLayout::blocks(lines, font, width, height, &cut, nullptr, [&asked] { return ++asked > 1; });
+    EXPECT_TRUE(cut);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].text,
+              repeated("a\n", 2 * TextLayout::kPieceLines).substr(0, 2 * TextLayout::kPieceLines - 1));
 }
 
 // A label given a megabyte keeps its two ends and lays out what its
