@@ -380,7 +380,7 @@ TEST_P(FeedbackFormWindowTest, ATapOnSubmitWhereThePictureShowsItSendsTheFeedbac
     EXPECT_TRUE(onScreen(NetManager::kNetworkTip));
 }
 
-INSTANTIATE_TEST_SUITE_P(ScalesOnAndOffline, FeedbackFormWindowTest,
+INSTANTIATE_TEST_SUITE_P(, FeedbackFormWindowTest,
                          ::testing::Values(FeedbackInTheWindow{1, true}, FeedbackInTheWindow{1, false},
                                            FeedbackInTheWindow{2, true}, FeedbackInTheWindow{2, false}),
                          [](const ::testing::TestParamInfo<FeedbackInTheWindow>& info) {
