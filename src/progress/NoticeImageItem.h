@@ -13,10 +13,12 @@
 // from its arrival to the board's next layout of the open notice, which
 // places it in the row: until then the item holds it (`arrived`), so that
 // the cache does not let go of it for the pictures arriving after it in the
-// same turn. A picture larger than a notice's may be, or past what the
-// board's pictures may take decoded, is refused: it shows as one that did
-// not load (the waiting indicator at rest) and is not loaded again while
-// the board is open.
+// same turn. A load that ends without a picture, for whatever reason (the
+// server not reached, an HTTP error, bytes that are no picture, a picture
+// larger than a notice's may be or past what the board's pictures may take
+// decoded), marks it `failed`: it shows as one that did not load (the
+// waiting indicator at rest) and is not loaded again while the board is
+// open.
 struct NoticeImageItem {
     static constexpr int kNotLoaded = 1;
     static constexpr int kLoading = 2;
@@ -25,5 +27,5 @@ struct NoticeImageItem {
     std::atomic<int> state{kNotLoaded};
     std::weak_ptr<const ui::Image> image;
     ui::ImagePtr arrived; // main thread only
-    std::atomic<bool> refused{false};
+    std::atomic<bool> failed{false};
 };

@@ -39,8 +39,8 @@ constexpr double kTextLeft = 15;
 constexpr double kTextWidth = 260;
 constexpr double kTop = 10;
 constexpr double kSpace = 12;
-// A picture refused will not come while the board is open: its place shows
-// the waiting indicator at rest and faded, a picture that did not load.
+// A picture whose load failed will not come while the board is open: its
+// place shows the waiting indicator at rest and faded.
 constexpr double kNotLoadedAlpha = 0.35;
 
 void addImage(ui::View& view, const ui::ImagePtr& image, const ui::Rect& frame) {
@@ -169,27 +169,24 @@ void keepDownload(const std::filesystem::path& file, const std::string& bytes, c
 // only when the bytes decode as a notice picture may be and the board's
 // pictures have room for it; a download that does is kept whole
 // (keepDownload). A picture the board decoded before and something still
-// holds is not read again.
+// holds is not read again. None for a picture refused from its kept file
+// (not downloaded then), an address that is no picture's, a server not
+// reached, an HTTP error, a download past kMaxPictureBytes, or bytes that
+// are no picture.
 ui::ImagePtr loadPicture(const std::filesystem::path& file, const std::string& address,
                          const platform::HttpClient::Config& config, const std::string& key,
-                         NoticeView::PictureBudget& budget, NoticeImageItem& item) {
+                         NoticeView::PictureBudget& budget, const NoticeImageItem& item) {
     if (ui::ImagePtr image = budget.decoded(key)) return image;
-    if (item.refused.load()) return nullptr;
+    if (item.failed.load()) return nullptr;
     bool refused = false;
     if (std::optional<std::string> kept = readKept(file))
         if (ui::ImagePtr image = budget.decode(key, *kept, refused)) return image;
-    if (refused || !IconList::isPictureAddress(address)) {
-        item.refused.store(refused);
-        return nullptr;
-    }
+    if (refused || !IconList::isPictureAddress(address)) return nullptr;
     platform::HttpClient::Request request = platform::HttpClient::Request::get(address);
     request.followRedirects = true;
     platform::HttpClient::Result result = platform::HttpClient::fetch(request, config);
-    // Larger than a notice picture may be, it would be again: refused while the board is open.
-    if (result.tooLarge) item.refused.store(true);
     if (!result.succeeded() || result.body.empty()) return nullptr;
     ui::ImagePtr image = budget.decode(key, result.body, refused);
-    item.refused.store(refused);
     if (image) keepDownload(file, result.body, *image, budget);
     return image;
 }
@@ -468,7 +465,7 @@ int NoticeView::getHeightWithType(int type, const platform::Value& content) {
     // A picture the image cache let go of loads again (from its kept file).
     if (item->state.load() == NoticeImageItem::kLoaded && !image)
         item->state.store(NoticeImageItem::kNotLoaded);
-    if (item->state.load() == NoticeImageItem::kNotLoaded && !item->refused.load())
+    if (item->state.load() == NoticeImageItem::kNotLoaded && !item->failed.load())
         loadImage(key, address, item);
     return static_cast<int>(getImageSize(image).height);
 }
@@ -594,7 +591,7 @@ void NoticeView::drawContent(ui::View& content) {
                 ui::Size size = waiting->frame().size;
                 waiting->setFrame(ui::Rect((kRowWidth - size.width) / 2, y, size.width, size.height));
                 content.addSubview(waiting);
-                if (found != noticImageCache_.end() && found->second->refused.load())
+                if (found != noticImageCache_.end() && found->second->failed.load())
                     waiting->setAlpha(kNotLoadedAlpha);
                 else
                     waiting->startLoading();
@@ -610,7 +607,10 @@ void NoticeView::drawContent(ui::View& content) {
 void NoticeView::loadImage(const std::string& key, const std::string& address,
                            const std::shared_ptr<NoticeImageItem>& item) {
     std::string folder = QYGlobal::fileApendDocumentsCreateIfNotExist(kImageFolder);
-    if (folder.empty()) return;
+    if (folder.empty()) {
+        item->failed.store(true); // nowhere to keep it: it shows as a picture that did not load
+        return;
+    }
     // Looks at the row's height while it is on its way queue no other load.
     item->state.store(NoticeImageItem::kLoading);
     // The file name is the hash of the address, never a name from the answer.
@@ -628,7 +628,12 @@ void NoticeView::loadImage(const std::string& key, const std::string& address,
         },
         ui::Application::getInstance().runLoop(),
         [weak, item, remembered, key](ui::ImagePtr image) {
-            if (!image) item->state.store(NoticeImageItem::kNotLoaded);
+            if (!image) {
+                // Whatever the reason, it would most likely fail again: it
+                // rests as not loaded while the board is open.
+                item->failed.store(true);
+                item->state.store(NoticeImageItem::kNotLoaded);
+            }
             auto self = std::static_pointer_cast<NoticeView>(weak.lock());
             if (!self || self->picturesDropped_) return; // the board's pictures left with it
             if (image) {
@@ -640,10 +645,10 @@ void NoticeView::loadImage(const std::string& key, const std::string& address,
                     item->arrived = std::move(kept);
                     self->reloadSoon();
                 }
-            } else if (item->refused.load() && remembered == self->currentIndex_) {
+            } else if (remembered == self->currentIndex_) {
                 // Its place shows a picture that did not load, at the same reload.
                 self->reloadSoon();
-            } // else failed: it is tried again at the next reload
+            }
         });
 }
 

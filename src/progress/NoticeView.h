@@ -35,13 +35,15 @@
 // board drops the loads still waiting. The open notice is laid out again
 // at the turn after its pictures come, once for all that came in a turn,
 // each held by its item until then (reloadSoon). A picture has one load at
-// a time: a failed one is tried again at the next reload. What one board's pictures take
-// decoded stays within kMaxDecodedPictureBytes: each picture is counted
-// once, from its header before its pixels are read, and one past the budget
-// is refused (one error line for the board's first). A refused picture (a
-// download past kMaxPictureBytes, pixels past IconList::kNoticePicture, or
-// past the budget) shows as one that did not load, the waiting indicator at
-// rest and faded, and is not loaded again while the board is open.
+// a time. What one board's pictures take decoded stays within
+// kMaxDecodedPictureBytes: each picture is counted once, from its header
+// before its pixels are read, and one past the budget is refused (one error
+// line for the board's first). A picture whose load fails, for whatever
+// reason (its server not reached, an HTTP error, bytes that are no picture,
+// or refused: a download past kMaxPictureBytes, pixels past
+// IconList::kNoticePicture, or past the budget), shows as one that did not
+// load, the waiting indicator at rest and faded, and is not loaded again
+// while the board is open; the next board tries it again.
 //
 // A board takes the first kMaxNotices notices of the list and the first
 // kMaxElements elements of a notice's content, and refuses the rest with one

@@ -318,6 +318,7 @@ Compositor::Reach Compositor::collect(const Layer& layer, double time, const cai
     const View* view = layer.ownerView();
     const bool quiet = !layer.isAnimating() && !(view != nullptr && view->isAnimatingContents());
     Layer::State s = layer.presentation(time);
+    if (showsTheScreen_) layer.noteShown(s);
     const bool nothing = drawsNothing(s);
     if (nothing && quiet) return {std::nullopt, true};
     cairo_matrix_t m = layerMatrix(parent, s);

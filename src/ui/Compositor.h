@@ -60,6 +60,11 @@ class Compositor {
     const std::vector<PixelRect>& renderAll();
     // Renders only when needed; true when it drew anything.
     bool renderIfNeeded();
+    // Whether its pictures are what the player sees as the game goes on (a
+    // window's): each layer it draws then notes the state it drew it in
+    // (Layer::shownState), where touches find the views that follow their
+    // drawing.
+    void setShowsTheScreen(bool shows) { showsTheScreen_ = shows; }
 
     // The colour of one pixel of the last render (opaque).
     Color pixel(int x, int y) const;
@@ -166,6 +171,7 @@ class Compositor {
     cairo_surface_t* surface_;
     bool drawn_ = false;
     std::uint64_t drawnChangeCount_ = 0;
+    bool showsTheScreen_ = false;
     double drawnTime_ = 0;
     std::unordered_map<std::uint64_t, Drawn> layers_; // by layer id
     std::uint64_t pass_ = 0;

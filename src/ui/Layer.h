@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -140,6 +141,14 @@ class Layer : public std::enable_shared_from_this<Layer> {
     State presentation(double time) const;
     State presentation() const;
     AnimationValue presentationValueForKeyPath(const std::string& keyPath) const;
+    // Where the player sees the layer: in the state the window's last picture
+    // drew it in (Compositor::setShowsTheScreen); its presentation now when
+    // no such picture drew it yet, or with no window. While it moves, the
+    // picture on the screen lags behind the clock by up to a turn of the run
+    // loop, and a slow turn leaves an older picture up for longer.
+    State shownState() const { return shown_ ? *shown_ : presentation(); }
+    // The compositor notes the state it draws the layer in for the screen.
+    void noteShown(const State& state) const { shown_ = state; }
 
     // Free values for the owner's bookkeeping.
     void setValue(const std::string& key, platform::Value v) { userValues_[key] = std::move(v); }
@@ -204,6 +213,7 @@ class Layer : public std::enable_shared_from_this<Layer> {
     }
 
     State model_;
+    mutable std::optional<State> shown_;
     bool hidden_ = false;
     ImagePtr contents_;
     double contentsScale_ = 1;

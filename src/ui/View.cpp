@@ -158,7 +158,7 @@ bool View::pointInside(Point p) const {
 }
 
 Point View::touchPointFromSuperview(Point p) const {
-    if (touchesFollowDrawing_) return layer_->presentation().convertFromSuperlayer(p);
+    if (touchesFollowDrawing_) return layer_->shownState().convertFromSuperlayer(p);
     return layer_->convertFromSuperlayer(p);
 }
 

@@ -94,9 +94,11 @@ class View : public std::enable_shared_from_this<View> {
     virtual View* hitTest(Point p);
     // While a view moves in an animation, touches find it where it is going
     // (its frame), not where it is drawn on the way. A view that follows its
-    // drawing takes them, with its subviews, where it is drawn; and a touch
-    // that begins on it holds it, until the finger lifts, where it was drawn
-    // at that moment, so that a still finger taps what it came down on.
+    // drawing takes them, with its subviews, where the screen shows it
+    // (Layer::shownState: in a window, where its last picture drew it, which
+    // a slow turn leaves up while the clock moves on); and a touch that
+    // begins on it holds it, until the finger lifts, where it was shown at
+    // that moment, so that a still finger taps what it came down on.
     bool touchesFollowDrawing() const { return touchesFollowDrawing_; }
     void setTouchesFollowDrawing(bool follows) { touchesFollowDrawing_ = follows; }
     // A point of the superview in this view's coordinates, as touches take it.

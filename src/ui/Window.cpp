@@ -18,7 +18,7 @@ namespace {
 Point touchPointInWindow(const View& view, Point p) {
     for (const Layer* l = &view.layer(); l->superlayer() != nullptr; l = l->superlayer()) {
         const View* owner = l->ownerView();
-        p = owner != nullptr && owner->touchesFollowDrawing() ? l->presentation().convertToSuperlayer(p)
+        p = owner != nullptr && owner->touchesFollowDrawing() ? l->shownState().convertToSuperlayer(p)
                                                               : l->convertToSuperlayer(p);
     }
     return p;
@@ -138,7 +138,7 @@ void Window::beginTouch(const Touch& touch) {
     target_ = hit != nullptr ? hit->shared_from_this() : shared_from_this();
     // A view that follows its drawing stays, for this touch, where the finger found it.
     for (View* v = target_.get(); v != nullptr && !hold_.layer; v = v->superview()) {
-        if (v->touchesFollowDrawing()) hold_ = {v->layerPtr(), v->layer().presentation()};
+        if (v->touchesFollowDrawing()) hold_ = {v->layerPtr(), v->layer().shownState()};
     }
     for (View* v = target_.get(); v != nullptr && !scrollView_; v = v->superview()) {
         if (auto* s = dynamic_cast<ScrollView*>(v); s != nullptr && s->isScrollEnabled()) {

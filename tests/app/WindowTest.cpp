@@ -2,10 +2,13 @@
 
 #include "shell/FloorView.h"
 #include "shell/MenuBar.h"
+#include "shell/NotifyView.h"
 #include "shell/XDisplay.h"
 
 #include "panels/CharacterCreationView.h"
+#include "panels/QuestionView.h"
 
+#include "ui/TextView.h"
 #include "ui/sdl/SdlHost.h"
 
 #include "platform/ManualClock.h"
@@ -66,7 +69,8 @@ class WindowTest : public AppTest {
         launch();
         window->runLoop().advance(0);
     }
-    void click(ui::Point p) {
+    // A click at a window point, then the game's clock runs on `after` seconds.
+    void click(ui::Point p, double after = 0.5) {
         for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
             SDL_Event e{};
             e.button.type = type;
@@ -78,7 +82,7 @@ class WindowTest : public AppTest {
             ASSERT_EQ(SDL_PushEvent(&e), 1);
         }
         window->handleEvents();
-        window->runLoop().advance(0.5);
+        window->runLoop().advance(after);
     }
     // Letters typed as the keyboard gives them: each one's key, then its text.
     void type(const std::string& letters) {
@@ -288,3 +292,98 @@ TEST_F(WindowTest, AMessageOverTheNameFieldTakesItsTapsAndHidesTheFieldFromTypin
     type("abc");
     EXPECT_EQ(name.text(), "abc");
 }
+
+// The feedback form in the window, at both scales, with the game's server
+// and without one. The question takes the focus and the form rises for it;
+// the window draws it on its way up, and its next picture is late (a slow
+// turn: the form went on rising meanwhile). A tap on "提  交" where the
+// picture on the screen shows it is a tap on it: the feedback goes out with
+// the typed texts and the confirmation comes over the form; offline, the tip
+// says the server cannot be reached, and again at the next tap.
+struct FeedbackInTheWindow {
+    double scale;
+    bool online;
+};
+
+class FeedbackFormWindowTest : public WindowTest, public ::testing::WithParamInterface<FeedbackInTheWindow> {
+  protected:
+    bool online() const override { return GetParam().online; }
+    // A click at the centre of a view, where it stands, and the requests it starts ended.
+    void clickView(const ui::View& view) {
+        click(windowFrame(view).center());
+        ASSERT_TRUE(settle());
+        window->runLoop().advance(1);
+    }
+    std::vector<testserver::GameRequest> feedbackSent() const {
+        std::vector<testserver::GameRequest> out;
+        for (const auto& request : server.requests())
+            for (const auto& action : request.actions)
+                if (action == "1062") out.push_back(request);
+        return out;
+    }
+};
+
+TEST_P(FeedbackFormWindowTest, ATapOnSubmitWhereThePictureShowsItSendsTheFeedback) {
+    writeTowerSave();
+    openWindow(GetParam().scale);
+    ASSERT_TRUE(settle());
+    window->runLoop().advance(1);
+    ui::SdlHost::Frame frame = window->drawAndReadBack();
+    if (frame.width != 320 * GetParam().scale || frame.height != 568 * GetParam().scale)
+        GTEST_SKIP() << "the display made the window " << frame.width << "x" << frame.height;
+    clickView(*scene()->menuBar()->menuButton());
+    MenuView* menu = findView<MenuView>(*delegate->viewController()->view());
+    ASSERT_NE(menu, nullptr);
+    const auto& names = menu->buttonNames();
+    const auto setting = std::find(names.begin(), names.end(), "setting");
+    ASSERT_NE(setting, names.end());
+    clickView(*menu->menus()[static_cast<std::size_t>(setting - names.begin())]);
+    auto* settings = panel<SettingView>(3003);
+    ASSERT_NE(settings, nullptr);
+    CunstomButton* row = findButton(*settings, 41); // 问题反馈
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(windowFrame(*settings->scrollView()).contains(windowFrame(*row).center()));
+    clickView(*row);
+    auto* form = panel<QuestionView>(2042);
+    ASSERT_NE(form, nullptr);
+
+    clickView(*form->textField());
+    type("qq 12345");
+    click(windowFrame(*form->textView()).center(), 0); // the form begins to rise
+    type("lift stops");
+    window->runLoop().advance(QuestionView::kSlide / 6);
+    window->drawAndReadBack();
+    // Where the picture shows the button, the form a little way up.
+    const ui::Layer& layer = form->layer();
+    const ui::Point shown =
+        windowFrame(*form->submitButton()).center() + (layer.presentation().position - layer.position());
+    window->runLoop().advance(QuestionView::kSlide / 3); // the slow turn
+    click(shown, 0);
+    ASSERT_TRUE(settle());
+    window->runLoop().advance(0.5);
+    ASSERT_EQ(panel<QuestionView>(2042), form);
+    if (GetParam().online) {
+        ASSERT_EQ(feedbackSent().size(), 1u);
+        EXPECT_EQ(feedbackSent().front().dataFor("1062")["contact"].stringValue(), "qq 12345");
+        EXPECT_EQ(feedbackSent().front().dataFor("1062")["question"].stringValue(), "lift stops");
+        EXPECT_EQ(alertText(), "问题已经提交，请耐心等待！");
+        return;
+    }
+    ASSERT_TRUE(onScreen(NetManager::kNetworkTip)) << ::testing::PrintToString(textsOnScreen());
+
+    // Again, where the window shows it now.
+    window->runLoop().advance(NotifyView::kDuration + 1);
+    window->drawAndReadBack();
+    ASSERT_FALSE(onScreen(NetManager::kNetworkTip));
+    click(windowFrame(*form->submitButton()).center() + (layer.presentation().position - layer.position()));
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(onScreen(NetManager::kNetworkTip));
+}
+
+INSTANTIATE_TEST_SUITE_P(, FeedbackFormWindowTest,
+                         ::testing::Values(FeedbackInTheWindow{1, true}, FeedbackInTheWindow{1, false},
+                                           FeedbackInTheWindow{2, true}, FeedbackInTheWindow{2, false}),
+                         [](const ::testing::TestParamInfo<FeedbackInTheWindow>& info) {
+                             return std::string("Scale") + std::to_string(static_cast<int>(info.param.scale)) +
+                                    (info.param.online ? "Online" : "Offline");
+                         });

@@ -16,6 +16,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/LogCapture.h"
+#include "platform/UnansweringPort.h"
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <optional>
 #include <set>
 
 namespace progresstest {
@@ -576,6 +578,68 @@ TEST_F(NoticeBoardTest, OversizedPicturesAreRefusedAndALetGoPictureLoadsFromItsF
     EXPECT_TRUE(server.server().requestsFor("/pic/a.png").empty());
     EXPECT_TRUE(server.server().requestsFor("/pic/wide.png").empty()) << "refused while the board is open";
     EXPECT_TRUE(server.server().requestsFor("/pic/heavy.png").empty()) << "refused while the board is open";
+}
+
+// A picture that does not come, whatever the reason: its server not
+// reached, an HTTP error, bytes that are no picture. Once its load has
+// ended its place shows a picture that did not load, the indicator at rest
+// and faded, and the board does not ask for it again, however often the
+// row is laid out. The next board tries again, and shows it when it comes.
+TEST_F(NoticeBoardTest, AFailedPictureRestsAsNotLoadedUntilTheNextBoard) {
+    struct Case {
+        const char* what;
+        std::string address;
+        std::optional<testserver::Response> served; // none: nothing listens at the address
+    };
+    const Case cases[] = {
+        {"server not reached", "http://127.0.0.1:" + std::to_string(unusedPort()) + "/pic/a.png", {}},
+        {"an HTTP error", picture, testserver::Response::error(500)},
+        {"no picture", picture, testserver::Response::ok("<html>维护中</html>", "text/html")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.served) server.server().serve("/pic/a.png", *c.served);
+        server.setData("1060", Value::Dictionary{{"list", Value::Array{notice("11", "新楼开张")}},
+                                                 {"new", Value::Array{element(2, c.address)}}});
+        server.server().clearRequests();
+        std::shared_ptr<NoticeView> board = openBoard();
+        ASSERT_TRUE(board);
+        drainPictures();
+        std::vector<std::shared_ptr<QYLoadingView>> waiting = indicators(*board);
+        ASSERT_EQ(waiting.size(), 1u);
+        EXPECT_FALSE(waiting.front()->isLoading()) << "the indicator turns for good";
+        EXPECT_LT(waiting.front()->alpha(), 1);
+        if (const char* dir = std::getenv("TOWER_SCREENSHOT_DIR"); dir != nullptr && !c.served) {
+            host->render();
+            host->compositor().writePng(std::string(dir) + "/notices-failed-picture.png");
+        }
+
+        for (int reload = 0; reload < 3; ++reload) {
+            board->tableView()->reloadData();
+            EXPECT_EQ(NoticeView::imageQueue().pendingCount(), 0u) << "asked for again";
+            drainPictures();
+        }
+        EXPECT_EQ(board->fixHeightAtIndex(0), 10 + 40 + 12);
+        EXPECT_EQ(board->noticImageCache().begin()->second->state.load(), NoticeImageItem::kNotLoaded);
+        if (c.served) {
+            EXPECT_EQ(server.server().requestsFor("/pic/a.png").size(), 1u);
+        }
+        board->onClose();
+        board.reset();
+        host->advance(1);
+
+        if (!c.served) continue;
+        server.server().serve("/pic/a.png", testserver::Response::ok(pngBytes(240, 160), "image/png"));
+        board = openBoard();
+        ASSERT_TRUE(board);
+        drainPictures();
+        EXPECT_EQ(board->fixHeightAtIndex(0), 10 + 80 + 12) << "the next board tried again";
+        EXPECT_TRUE(indicators(*board).empty());
+        board->onClose();
+        board.reset();
+        host->advance(1);
+        fs::remove(pictureFile());
+    }
 }
 
 // A notice naming more pictures, each as large as a notice picture may be,

@@ -327,3 +327,41 @@ TEST_F(TouchTest, AViewThatFollowsItsDrawingTakesTouchesWhereItIsDrawn) {
         advance(1);
     }
 }
+
+// In a window the screen shows the last picture drawn, which a slow turn
+// leaves up while the clock moves on. A view that follows its drawing takes
+// touches where that picture shows it, not where it has got to since.
+TEST_F(TouchTest, AViewThatFollowsItsDrawingTakesTouchesWhereTheScreenShowsIt) {
+    host->compositor().setShowsTheScreen(true);
+    struct Case {
+        const char* what;
+        double shown; // the last picture, seconds into the slide (< 0: none since the sheet stood)
+        Point at;
+        bool fires;
+    } cases[] = {
+        {"where it stood, no picture since it set off", -1, {160, 320}, true},
+        // A third of the way in time, the ease has moved it 23 points; at 0.25 s, 94.
+        {"where a picture on the way shows it", 0.1, {160, 297}, true},
+        {"where it has got to, not shown yet", 0.1, {160, 226}, false},
+    };
+    for (const Case& c : cases) {
+        auto sheet = make<View>(Rect(0, 200, 320, 200));
+        auto moving = make<Button>(Rect(100, 100, 120, 40));
+        int fired = 0;
+        moving->setOnTouchUpInside([&](Button&) { ++fired; });
+        sheet->addSubview(moving);
+        sheet->setTouchesFollowDrawing(true);
+        window().addSubview(sheet);
+        host->render();
+        View::animate(0.3, [&] { sheet->setFrame(Rect(0, 100, 320, 200)); });
+        if (c.shown >= 0) {
+            advance(c.shown);
+            host->render();
+        }
+        advance(0.25 - std::max(0.0, c.shown)); // the slow turn
+        host->tap(c.at);
+        EXPECT_EQ(fired, c.fires ? 1 : 0) << c.what;
+        sheet->removeFromSuperview();
+        advance(1);
+    }
+}

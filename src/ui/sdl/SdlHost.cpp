@@ -51,6 +51,7 @@ std::unique_ptr<SdlHost> SdlHost::open(const Options& options, platform::Clock& 
     host->window_ = make<Window>(Rect({0, 0}, options.screen));
     app.setWindow(host->window_);
     host->compositor_ = std::make_unique<Compositor>(host->window_, options.screen, host->options_.scale);
+    host->compositor_->setShowsTheScreen(true);
     // A task posted from another thread wakes the sleeping loop through SDL's queue.
     host->wakeEvent_ = SDL_RegisterEvents(1);
     if (host->wakeEvent_ != static_cast<std::uint32_t>(-1))
@@ -181,6 +182,11 @@ void SdlHost::run() {
                               ? frame
                               : frame * (1 << std::min(stillLooks_, kStillLooksSlowest));
         if (drawing && now - lastFrame_ >= look) {
+            // What the player did while the turn worked (or while the system
+            // held the game back) was done at the picture on the screen:
+            // it is handled before a newer picture replaces that one.
+            handleEvents();
+            if (quitting_) break;
             drawIfNeeded();
             now = Clock::now();
         }
