@@ -450,7 +450,8 @@ TEST_F(ServerActionKeptTest, UpdatePromptOpensOnlyWebAndStoreAddressesAndAForced
 
 TEST_F(ServerActionKeptTest, DataFilesAreWrittenOnlyUnderTableNames) {
     loginNow();
-    const std::string content = "<root><r id=\"1\" name=\"微博\"/></root>";
+    const std::string content = TableFixtures::encipherForJson(
+        {"<rows", ">", "<r", "id", "=", "\"1\"", "name", "=", "\"weibo\"", "/>", "</rows", ">"});
     Value list = Value::Array{};
     for (const char* name : {"../info.json", "a/b", "unknown", "sys_weibo"}) {
         Value entry = Value::Dictionary{};
@@ -467,16 +468,18 @@ TEST_F(ServerActionKeptTest, DataFilesAreWrittenOnlyUnderTableNames) {
     EXPECT_FALSE(std::filesystem::exists(documents / "../info.json"));
     EXPECT_FALSE(std::filesystem::exists(documents / "a/b"));
     EXPECT_FALSE(std::filesystem::exists(documents / "unknown"));
-    // Written under its table's name; the reload that follows cannot read this
-    // plain text as a table, so the copy is kept aside and the bundle's read.
-    EXPECT_EQ(platform::AtomicFile::readFile(documents / "sys_weibo.bad"), content);
+    EXPECT_EQ(platform::AtomicFile::readFile(documents / "sys_weibo"), content);
     EXPECT_EQ(defaults->get("sys_weibo"), Value("99"));
     EXPECT_TRUE(defaults->get("unknown").isNull());
     ASSERT_EQ(log.errors.size(), 1u) << "one line for all the names that are no tables";
     EXPECT_NE(log.errors[0].find("refused 3 data file(s)"), std::string::npos) << log.errors[0];
 }
 
-TEST_F(ServerActionKeptTest, DataFilesPastWhatTheGameLoadsAreNotWrittenAndOneBadCopyIsKeptAside) {
+// A table past what the game loads of it is let go where the answer is
+// read; one that does not read as a table (not enciphered with the table
+// key, or no table once deciphered) is never written: nothing of either
+// reaches Documents, and no version is stored, each in one line.
+TEST_F(ServerActionKeptTest, DataFilesPastWhatTheGameLoadsOrThatDoNotLoadAreNotWritten) {
     loginNow();
     std::filesystem::path documents = ControllerSetup::current().paths.documentsDir();
     Value list = Value::Array{};
@@ -485,24 +488,19 @@ TEST_F(ServerActionKeptTest, DataFilesPastWhatTheGameLoadsAreNotWrittenAndOneBad
     };
     add("sys_weibo", std::string(XMLInfo::maxTableBytes("sys_weibo") + 1, 'x'));
     add("sys_shop", "not a table");
-    add("sys_task", "not a table either");
+    add("sys_task", TableFixtures::encipherForJson({"<rows", ">", "<r", "id", "=", "\"1\""}));
     LogCapture log;
     answer(1010, Value::Dictionary{{"list", list}});
-    EXPECT_FALSE(std::filesystem::exists(documents / "sys_weibo"));
-    EXPECT_FALSE(std::filesystem::exists(documents / "sys_weibo.bad"));
-    EXPECT_TRUE(defaults->get("sys_weibo").isNull());
-    EXPECT_EQ(
-        std::count_if(log.errors.begin(), log.errors.end(),
-                      [](const std::string& line) { return line.find("sys_weibo") != std::string::npos; }),
-        1)
-        << log.allText();
-    // The two that do not load were written, then kept aside one at a time.
-    EXPECT_EQ(defaults->get("sys_shop"), Value("99"));
-    EXPECT_EQ(defaults->get("sys_task"), Value("99"));
-    std::vector<std::string> aside;
-    for (const auto& entry : std::filesystem::directory_iterator(documents))
-        if (entry.path().extension() == ".bad") aside.push_back(entry.path().filename().string());
-    EXPECT_EQ(aside.size(), 1u) << ::testing::PrintToString(aside);
+    for (const std::string name : {"sys_weibo", "sys_shop", "sys_task"}) {
+        EXPECT_FALSE(std::filesystem::exists(documents / name)) << name;
+        EXPECT_FALSE(std::filesystem::exists(documents / (name + ".bad"))) << name;
+        EXPECT_TRUE(defaults->get(name).isNull()) << name;
+        EXPECT_EQ(
+            std::count_if(log.errors.begin(), log.errors.end(),
+                          [name](const std::string& line) { return line.find(name) != std::string::npos; }),
+            1)
+            << log.allText();
+    }
 }
 
 TEST_F(ServerActionKeptTest, ServerSavesAreKeptOnlyWhenTheyAreSaves) {
