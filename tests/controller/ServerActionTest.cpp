@@ -255,6 +255,73 @@ TEST_F(ServerActionKeptTest, CachedAnswersSurviveARestartAndDamagedOnesAreIgnore
     }
 }
 
+// A kept answer is the game's at once; its file is written off the main
+// thread, after the answer's turn, with the newest answer; the game's end
+// lets go of a write that has not begun, and the file keeps what it held.
+TEST_F(ServerActionKeptTest, AKeptAnswerIsTheGamesAtOnceAndItsFileFollowsOffTheMainThread) {
+    loginNow();
+    const std::filesystem::path file =
+        ControllerSetup::current().paths.documentsDir() / "encode" / "1058.data";
+    auto kept = [&file] {
+        std::optional<std::string> text = platform::AtomicFile::readFile(file);
+        return text ? Value::fromJson(platform::Crypto::base64Decode(*text).value_or("")) : std::nullopt;
+    };
+    auto answerHeld = [this](const char* json) {
+        server.setData("1058", parseJson(json));
+        net().sendRequest(Value(), ActionGetInfo1058);
+        ASSERT_TRUE(waitUntil([this] { return net().outstandingCount() == 0; }));
+    };
+    const std::optional<Value> before = kept(); // the login's own
+    FileWriteQueue& writer = FileWriteQueue::getInstance();
+    writer.hold();
+    answerHeld(R"({"a": 1})");
+    EXPECT_EQ(net().info1058(), parseJson(R"({"a": 1})"));
+    EXPECT_EQ(kept(), before) << "the answer's turn wrote nothing";
+    answerHeld(R"({"a": 2})");
+    EXPECT_EQ(net().info1058(), parseJson(R"({"a": 2})"));
+    writer.release();
+    writer.waitForQueue();
+    EXPECT_EQ(kept(), parseJson(R"({"a": 2})"));
+
+    writer.hold();
+    answerHeld(R"({"a": 3})");
+    net().stopDownloads();
+    EXPECT_EQ(kept(), parseJson(R"({"a": 2})"));
+}
+
+// The transfer code's answer may hold more than the game reads back of it:
+// the user defaults, written whole at each change, keep only the code and
+// its secret; the request's item gets the answer.
+TEST_F(ServerActionKeptTest, TheUserDefaultsKeepOnlyTheTransferCodeAndItsSecret) {
+    loginNow();
+    server.setData("1035", Value::Dictionary{{"generated_code", "G1"},
+                                             {"secret", "S1"},
+                                             {"note", std::string(AnswerLists::kMostKeptBytes / 2, 'n')}});
+    auto item = std::make_shared<NetCallBackItem>();
+    std::vector<Value> got;
+    item->addFinishedBlock([&](const Value& v) { got.push_back(v); });
+    net().sendRequest(Value(), ActionGetTransferCode, item);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0]["secret"], Value("S1"));
+    EXPECT_EQ(defaults->get("generated_code"), parseJson(R"({"generated_code": "G1", "secret": "S1"})"));
+    ASSERT_TRUE(defaults->synchronize());
+    EXPECT_LT(std::filesystem::file_size(defaults->file()), 4096u);
+}
+
+// The ids of rewards granted here wait in the user defaults for the
+// server's acknowledgement; a server that never acknowledges leaves the
+// newest few, not one more each reward.
+TEST_F(ServerActionKeptTest, RewardIdsWaitingForTheServerAreTheNewestFew) {
+    const std::size_t granted = NetManager::kMostRewardIds + 5;
+    for (std::size_t i = 0; i < granted; ++i)
+        net().addRewardId("R" + std::to_string(i));
+    EXPECT_EQ(net().rewardIds().count(), NetManager::kMostRewardIds);
+    EXPECT_FALSE(net().isRewardIdExist("R4"));
+    EXPECT_TRUE(net().isRewardIdExist("R5"));
+    EXPECT_TRUE(net().isRewardIdExist("R" + std::to_string(granted - 1)));
+}
+
 // The answers kept across runs have no reader in the game: one past the
 // bounds of what is kept is refused whole, in one line, and neither the
 // kept answer nor its file changes; a file past the bound is not read.
