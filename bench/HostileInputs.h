@@ -56,8 +56,8 @@
 //     message would), so that the game's client has many MB to read.
 //   - DataFiles: every answer of the game server after the login's own, the
 //     data-file check's included, also holds the data files (1010); the
-//     window goes to the background and comes back before the end. Real: the
-//     bundle's Weibo table. Largest: the game's thirteen tables, newer in
+//     window goes to the background and comes back before the end. Real: a
+//     Weibo table of eight share texts. Largest: the game's thirteen tables, newer in
 //     every answer, each in the share of its own bound that keeps them all
 //     just within what one answer may bring together (1.6 MB).
 //   - Gifts: every answer after the login's own also holds gifts (1027).
@@ -66,6 +66,14 @@
 //   - KeptLooks: the look shop from the player card (1013), then again with
 //     the game server gone. Real: as Looks. Largest: 200 looks of 43 numbers
 //     each, 9,602 values, just within what the game keeps of a list.
+//   - KeptDefaults: the answers the game keeps across runs, in the login's
+//     batch: the transfer code (1035) and the answers 1058 and 1059; every
+//     answer after the login's own, the data-file check's included, also
+//     holds a Weibo table of eight share texts at a new version (1010), and the window
+//     goes to the background and comes back before the end. Real: the code
+//     and its secret, and two small answers. Largest: each just within what
+//     the game keeps of an answer (1 MiB of JSON), the code and secret beside
+//     a long note.
 //   - Players: every answer after the login's own also holds players to
 //     recruit (1005), as the server sends them of its own accord; the player
 //     sends the window to the background and back until 25 of the batches
@@ -87,6 +95,7 @@
 #include "../tests/platform/UnansweringPort.h"
 #include "../tests/ui/PngStreams.h"
 
+#include "controller/AnswerLists.h"
 #include "controller/ServerSave.h"
 
 #include "model/Utils.h"
@@ -144,17 +153,19 @@ enum class Kind {
     Gifts,
     KeptLooks,
     Players,
+    KeptDefaults,
     NoticeLines,
     NoticeWords,
     NoticeList
 };
 
 constexpr Kind kKinds[] = {
-    Kind::Answer,    Kind::Page,           Kind::Picture,      Kind::Message,      Kind::Alerts,
-    Kind::Notice,    Kind::NoticeWord,     Kind::Login,        Kind::LoginLost,    Kind::Looks,
-    Kind::SaveText,  Kind::SaveDictionary, Kind::NoticeImages, Kind::Reachability, Kind::UpdateAddress,
-    Kind::NoticeId,  Kind::SaveRestored,   Kind::End,          Kind::DataFiles,    Kind::Gifts,
-    Kind::KeptLooks, Kind::Players,        Kind::NoticeLines,  Kind::NoticeWords,  Kind::NoticeList};
+    Kind::Answer,      Kind::Page,           Kind::Picture,      Kind::Message,      Kind::Alerts,
+    Kind::Notice,      Kind::NoticeWord,     Kind::Login,        Kind::LoginLost,    Kind::Looks,
+    Kind::SaveText,    Kind::SaveDictionary, Kind::NoticeImages, Kind::Reachability, Kind::UpdateAddress,
+    Kind::NoticeId,    Kind::SaveRestored,   Kind::End,          Kind::DataFiles,    Kind::Gifts,
+    Kind::KeptLooks,   Kind::Players,        Kind::KeptDefaults, Kind::NoticeLines,  Kind::NoticeWords,
+    Kind::NoticeList};
 
 // The names of the answer's rows in the benchmark's output.
 inline const char* nameOf(Kind kind) {
@@ -205,6 +216,8 @@ inline const char* nameOf(Kind kind) {
         return "KeptLooks";
     case Kind::Players:
         return "Players";
+    case Kind::KeptDefaults:
+        return "KeptDefaults";
     case Kind::NoticeLines:
         return "Notice/lines";
     case Kind::NoticeWords:
@@ -252,7 +265,7 @@ inline bool comesAtLogin(Kind kind) {
     return kind == Kind::Answer || kind == Kind::Message || kind == Kind::Alerts || kind == Kind::Login ||
            kind == Kind::SaveText || kind == Kind::SaveDictionary || kind == Kind::UpdateAddress ||
            kind == Kind::SaveRestored || kind == Kind::End || kind == Kind::DataFiles || kind == Kind::Gifts ||
-           kind == Kind::Players;
+           kind == Kind::Players || kind == Kind::KeptDefaults;
 }
 
 // The kinds whose server says the login is gone (the row counts the logins).
@@ -262,7 +275,8 @@ inline bool losesTheLogin(Kind kind) {
 
 // The kinds whose input rides on every answer after the login's own.
 inline bool inEveryAnswer(Kind kind) {
-    return kind == Kind::Login || kind == Kind::DataFiles || kind == Kind::Gifts || kind == Kind::Players;
+    return kind == Kind::Login || kind == Kind::DataFiles || kind == Kind::Gifts || kind == Kind::Players ||
+           kind == Kind::KeptDefaults;
 }
 
 constexpr int kAnswerNames = 150000;
@@ -367,6 +381,28 @@ inline std::string longText(std::size_t bytes) {
     for (int i = 0; text.size() < bytes; ++i)
         text += "第" + std::to_string(i) + "条：新楼层开放，欢迎入住云塔。";
     return text;
+}
+
+// The Weibo table as the game server sends it in an answer (1010): eight
+// share texts, enciphered with the bundle's key in blocks a JSON text
+// carries as they are.
+inline std::string weiboTableForJson() {
+    const std::string key =
+        platform::Settings::load(std::string(TOWER_BUNDLE_DIR) + "/settings.json").tableKey();
+    std::vector<std::string> pieces = {"<root", ">"};
+    for (int id = 101; id <= 108; ++id)
+        pieces.insert(pieces.end(), {"<row", "id", "=", "\"" + std::to_string(id) + "\"", "info", "=", "\"Tower\"", "/>"});
+    pieces.insert(pieces.end(), {"</root", ">"});
+    return TableFixtures::encipherForJson(pieces, key);
+}
+
+// An answer the game keeps across runs, `entries` beside a note as long as
+// keeps its JSON text just within what the game keeps of an answer.
+inline platform::Value keptAtBound(platform::Value entries) {
+    entries.set("note", "");
+    const std::size_t rest = entries.toJson().size();
+    entries.set("note", std::string(AnswerLists::kMostKeptBytes - rest - 16, 'n'));
+    return entries;
 }
 
 // The entries of the check's "list" for the names the game asked about:
@@ -708,11 +744,8 @@ class InputServer {
         case Kind::DataFiles: {
             Value list = Value::Array{};
             if (!largest_) {
-                std::ifstream in(std::string(TOWER_BUNDLE_DIR) + "/sys_weibo", std::ios::binary);
-                list.append(Value::Dictionary{{"name", "sys_weibo"},
-                                              {"content", std::string(std::istreambuf_iterator<char>(in),
-                                                                      std::istreambuf_iterator<char>())},
-                                              {"edit_time", "20140101"}});
+                list.append(Value::Dictionary{
+                    {"name", "sys_weibo"}, {"content", weiboTableForJson()}, {"edit_time", "20140101"}});
             } else {
                 // Each table as large as the game writes and reads it: in
                 // the share of its own bound that keeps them all together
@@ -744,6 +777,18 @@ class InputServer {
                 }
             }
             extra_ = Value::Dictionary{{"list", std::move(list)}};
+            break;
+        }
+        case Kind::KeptDefaults: {
+            using platform::Value;
+            const Value code = Value::Dictionary{{"generated_code", "8F3K2Q"}, {"secret", "a1b2c3d4e5f6"}};
+            const Value info = Value::Dictionary{{"version", "3"}, {"list", Value::Array{}}};
+            kept_ = Value::Dictionary{{"1035", largest_ ? keptAtBound(code) : code},
+                                      {"1058", largest_ ? keptAtBound(info) : info},
+                                      {"1059", largest_ ? keptAtBound(info) : info}};
+            extra_ = Value::Dictionary{{"list", Value::Array{Value::Dictionary{{"name", "sys_weibo"},
+                                                                                {"content", weiboTableForJson()},
+                                                                                {"edit_time", "0"}}}}};
             break;
         }
         case Kind::Gifts: {
@@ -872,6 +917,10 @@ class InputServer {
             if (code == "1060") data = alone ? board_ : realBoard();
             if (code == "1060" && alone) carries = true;
             if (code == "1061") data = Value::Dictionary{{"id", request.dataFor("1061")["id"]}, {"new", Value::Array{}}};
+        }
+        if (kind_ == Kind::KeptDefaults && kept_.contains(code)) {
+            carries = true;
+            data = kept_[code];
         }
         if (code == "1013" && (kind_ == Kind::Looks || kind_ == Kind::KeptLooks)) {
             carries = true;
@@ -1006,6 +1055,14 @@ class InputServer {
             return testserver::GameServer::element("1005", "true", "0",
                                                    platform::Value::Dictionary{{"list", std::move(list)}}, &empty);
         }
+        if (kind_ == Kind::KeptDefaults) {
+            // A new version of the table in every answer: the game stores it each time.
+            platform::Value files = extra_;
+            const std::string version = std::to_string(20140101 + ++versions_);
+            for (platform::Value& entry : *files.find("list")->mutableArray())
+                entry.set("edit_time", version);
+            return testserver::GameServer::element("1010", "true", "0", std::move(files), &empty);
+        }
         if (kind_ == Kind::DataFiles && largest_) {
             // Every answer's tables are newer than the last.
             platform::Value files = extra_;
@@ -1036,7 +1093,7 @@ class InputServer {
     std::string save_;
     std::string manyEntries_;
     std::string message_, prompt_, address_, playerName_;
-    platform::Value board_, detail_, looks_, gameData_, extra_;
+    platform::Value board_, detail_, looks_, gameData_, extra_, kept_;
     testserver::TestServer server_;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;

@@ -35,7 +35,9 @@
 //     button, the look shop from the player card (and again from the list it
 //     kept, the server gone), players to recruit in every answer (the window
 //     sent to the background and back until 25 of the batches it sends on
-//     its return were answered), and a game host that takes no connection
+//     its return were answered), the answers the game keeps across runs with
+//     a new table version in every answer (the window sent to the background
+//     and back), and a game host that takes no connection
 //     from the start, all by taps. Counters: the longest turn of the window's loop
 //     that began once the server had sent the input (TOWER_STEP_REPORT; the
 //     game's own start is left out, but for the game host), the process's
@@ -57,6 +59,8 @@
 #include "shell/MenuView.h"
 
 #include "ui/Image.h"
+
+#include "platform/UserDefaults.h"
 
 #include <benchmark/benchmark.h>
 
@@ -1003,7 +1007,8 @@ Meeting meetInput(hostile::InputServer& server, hostile::Kind kind, pid_t pid,
 //     asked for with the game server gone, which shows the list kept in the
 //     home;
 //   - disk_mb (NoticeImages): what Documents/notice_image holds at the end;
-//     (DataFiles) what Documents holds at the end.
+//     (DataFiles) what Documents holds at the end;
+//   - defaults_kb (KeptDefaults): the user defaults' file at the end.
 // A row whose game stays busy with the input for kBusy s, or does not end
 // within kEnd s of SIGTERM, fails with what it saw.
 void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) {
@@ -1089,7 +1094,7 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
                     return *server.sentAt() + std::chrono::duration_cast<Clock::duration>(
                                                   std::chrono::duration<double>(seconds));
                 };
-                if (kind == Kind::DataFiles) {
+                if (kind == Kind::DataFiles || kind == Kind::KeptDefaults) {
                     // The player switches to another app and back: the game
                     // saves and reports, then asks the server again, and the
                     // answers are still coming in at the end.
@@ -1146,6 +1151,11 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
         if (kind == Kind::NoticeImages)
             state.counters["disk_mb"] = folderMegabytes(home / "Documents" / NoticeView::kImageFolder);
         if (kind == Kind::DataFiles) state.counters["disk_mb"] = folderMegabytes(home / "Documents");
+        if (kind == Kind::KeptDefaults) {
+            std::error_code missing;
+            const auto bytes = fs::file_size(home / platform::UserDefaults::kFileName, missing);
+            state.counters["defaults_kb"] = missing ? -1 : static_cast<double>(bytes) / 1024;
+        }
     }
     std::error_code ec;
     fs::remove_all(home, ec);

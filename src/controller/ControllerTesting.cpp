@@ -5,6 +5,7 @@
 #include "controller/DailyNoteManager.h"
 #include "controller/DataFileDownloader.h"
 #include "controller/DataHttpEngine.h"
+#include "controller/FileWriteQueue.h"
 #include "controller/GameConvert.h"
 #include "controller/JsonData.h"
 #include "controller/NetManager.h"
@@ -18,6 +19,7 @@ void resetControllerForTests() {
     NetManager::resetForTests();
     DataFileDownloader::resetForTests();
     TableLoader::resetForTests();
+    FileWriteQueue::resetForTests();
     DataHttpEngine::resetForTests();
     ResourceDownloader::resetForTests();
     DailyNoteManager::resetForTests();

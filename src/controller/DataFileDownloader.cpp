@@ -10,13 +10,14 @@
 #include "model/TaskManage.h"
 #include "model/XMLInfo.h"
 
-#include "platform/AtomicFile.h"
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
 #include "platform/RunLoop.h"
 #include "platform/SerialQueue.h"
 #include "platform/Url.h"
 #include "platform/Utf8Text.h"
+
+#include <optional>
 
 namespace fs = std::filesystem;
 using platform::HttpClient;
@@ -29,30 +30,28 @@ namespace {
 using Files = std::vector<std::pair<std::string, std::string>>;
 
 struct Outcome {
-    Files arrived; // written, versions still to store
+    std::vector<TableLoader::File> arrived; // for the table loader to check and write
     bool failed = false;
 };
 
-// One table from the static server, checked before it replaces anything;
-// a table longer than the game loads ends its transfer early. Worker thread.
-bool fetchTable(const std::string& staticHost, HttpClient::Config config, const fs::path& documents,
-                const std::string& name) {
+// One table from the static server; a table longer than the game loads
+// ends its transfer early. None, with an error line, when it did not come.
+// Worker thread.
+std::optional<std::string> fetchTable(const std::string& staticHost, HttpClient::Config config,
+                                      const std::string& name) {
     config.maxBodyBytes = XMLInfo::maxTableBytes(name);
     HttpClient::Result result = HttpClient::fetch(
         HttpClient::Request::get(staticHost + "/xml/" + platform::Url::escape(name)), config);
-    if (result.error == HttpClient::Error::Cancelled) return false; // the game is ending
+    if (result.error == HttpClient::Error::Cancelled) return std::nullopt; // the game is ending
     std::string reason;
     if (result.error != HttpClient::Error::None)
         reason = std::string(HttpClient::errorName(result.error));
     else if (result.status != 200)
         reason = "HTTP " + std::to_string(result.status);
-    else if (!XMLInfo::isReadableTable(result.body, &reason))
-        ; // the reason says what is wrong with the table
-    else if (!platform::AtomicFile::writeFileAtomically(documents / name, result.body, &reason))
-        reason = "not written (" + reason + ")";
-    if (reason.empty()) return true;
+    else
+        return std::move(result.body);
     Log::error("data file " + name + " not updated: " + reason + "; the old file and version stay");
-    return false;
+    return std::nullopt;
 }
 
 // A name from the server as a log line shows it: its first 64 bytes.
@@ -136,12 +135,12 @@ void DataFileDownloader::downloadXmlFiles(const Value& answer, bool onWifi, Fini
     std::shared_ptr<std::atomic<int>> stops = stops_;
     const int begun = *stops;
     queue_->async(
-        [files, staticHost, config, documents, stops, begun] {
+        [files, staticHost, config, stops, begun] {
             Outcome outcome;
-            for (const auto& file : files) {
+            for (const auto& [name, version] : files) {
                 if (*stops != begun) break;
-                if (fetchTable(staticHost, config, documents, file.first))
-                    outcome.arrived.push_back(file);
+                if (std::optional<std::string> bytes = fetchTable(staticHost, config, name))
+                    outcome.arrived.push_back({name, std::move(*bytes), version});
                 else
                     outcome.failed = true;
             }
@@ -150,19 +149,23 @@ void DataFileDownloader::downloadXmlFiles(const Value& answer, bool onWifi, Fini
         *setup.runLoop,
         [onWifi, finished = std::move(finished), stops, begun](Outcome outcome) {
             if (*stops != begun) return;
-            XmlData& xml = XmlData::getInstance();
-            for (const auto& [name, version] : outcome.arrived)
-                xml.setXmlVersion(name, version);
-            if (outcome.failed) {
-                ControllerSetup::scene().showNotification(std::string(kFailedNote));
-                if (finished) finished(false);
-                return;
-            }
-            // The tables are read again off the main thread; the pass ends once they are in use.
-            TableLoader::getInstance().load({}, [onWifi, finished] {
+            auto told = [onWifi, finished, failed = outcome.failed](bool written) {
+                if (failed || !written) {
+                    ControllerSetup::scene().showNotification(std::string(kFailedNote));
+                    if (finished) finished(false);
+                    return;
+                }
                 if (finished) finished(true);
                 ResourceDownloader::getInstance().downloadResource(onWifi);
                 TaskManage::getInstance()->syncTasks();
-            });
+            };
+            if (outcome.arrived.empty()) {
+                told(false);
+                return;
+            }
+            // The tables that came are written and read again off the main
+            // thread, in order with the data files of the server's answers;
+            // the pass ends once they are in use.
+            TableLoader::getInstance().load(std::move(outcome.arrived), std::move(told));
         });
 }

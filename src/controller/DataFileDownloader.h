@@ -15,16 +15,17 @@ class SerialQueue;
 
 // The data-file pass that answers a data-file check (1043): the tables the
 // server marks {"isDownload": "1"} are fetched one after another on the
-// data-file queue from staticHost + "/xml/" + the escaped name. A table
-// counts as arrived only with HTTP 200 and a body that deciphers with the
-// table key and parses, no longer than XMLInfo::maxTableBytes; it then
-// replaces Documents "<name>" whole, and its version is stored back on the
-// main thread. Names that are not tables of the game are skipped with an
-// error line. When every table arrived, the tables are read again off the
-// main thread (TableLoader), and once they are in use the pass ends, the art
-// pass starts and the task list follows the task table; otherwise the player is
-// told and nothing reloads (the tables that did arrive stay, with their
-// versions). Main thread.
+// data-file queue from staticHost + "/xml/" + the escaped name, no longer
+// than XMLInfo::maxTableBytes. A table counts as arrived only with HTTP 200;
+// the tables that arrived go to the table loader (TableLoader, the one
+// writer of the table files), which writes each that deciphers with the
+// table key and parses over Documents "<name>", stores its version and
+// reads the tables again off the main thread. Names that are not tables of
+// the game are skipped with an error line. When every table arrived and was
+// written, the pass ends once the tables are in use, the art pass starts and
+// the task list follows the task table; otherwise the player is told once
+// the loader is done (the tables that were written stay, with their
+// versions, and are in use). Main thread.
 class DataFileDownloader {
   public:
     static constexpr const char* kFailedNote = "更新游戏资源失败，请尝试重新更新！";

@@ -134,7 +134,8 @@ class GameConvert : public EventDelegate {
     // installed: the device id becomes the analytics services' user id.
     void init();
     // First start step: the data files into Documents when the version
-    // changed, then every static-data table loaded.
+    // changed, then every static-data table loaded; a transfer code an
+    // earlier version kept whole is kept as its pair.
     static void loginGame();
     // Checks the stored save against the static-data tables; `done` is called
     // exactly once: null when the save passes, else (after the player agreed
@@ -325,6 +326,11 @@ class GameConvert : public EventDelegate {
     bool removeServerDataAlert(int index, const std::string& typedText);
     // Resets the server copy (1023) with the stored transfer code, fetching it (1035) first when none is stored.
     void deleteDataFromServer();
+    // Keeps a transfer code (1035) in the user default kTransferCodeKey as
+    // the reset reads it back: its "generated_code" and "secret" (those the
+    // answer has), nothing more.
+    static constexpr const char* kTransferCodeKey = "generated_code";
+    static void keepTransferCode(const platform::Value& answer);
     // The automatic upload's banner (text 1220), and its last text before it goes.
     void showUploadingView();
     void removeUploadView(const std::string& text);

@@ -65,6 +65,10 @@ void GameConvert::init() {
 void GameConvert::loginGame() {
     copyDataFilesToDocuments();
     XMLInfo::loadAllXml();
+    // An earlier version kept the transfer code's answer whole, and the user
+    // defaults are written whole at each change: only what is read back stays.
+    platform::Value code = getUserStatusData(kTransferCodeKey);
+    if (code.isDictionary()) keepTransferCode(code);
 }
 
 void GameConvert::checkAndDownloadXml(XmlCheckDone done) {

@@ -42,7 +42,6 @@ constexpr const char* kBackupFailed = "备份失败！";
 constexpr const char* kBackupDone = "备份数据成功！";
 constexpr const char* kOverwriteQuestion = "您是否要覆盖以上备份数据?";
 constexpr const char* kResetWord = "确定";
-constexpr const char* kTransferCodeKey = "generated_code";
 
 int floorsOf(const Value& save) {
     return static_cast<int>(save["f"].count());
@@ -58,12 +57,22 @@ Value saveOf(const std::string& text) {
     return save && save->isDictionary() ? *save : Value();
 }
 
+constexpr const char* kTransferCodeParts[] = {"generated_code", "secret"};
+
 // The stored transfer code {"generated_code", "secret"} when both are there.
 std::optional<Value> transferCode(const Value& stored) {
     std::string code = stored["generated_code"].stringValue();
     std::string secret = stored["secret"].stringValue();
     if (code.empty() || secret.empty()) return std::nullopt;
     return Value(Value::Dictionary{{"generated_code", code}, {"secret", secret}});
+}
+
+// What the game keeps of a transfer code: the parts the answer has, as it has them.
+Value transferCodeParts(const Value& answer) {
+    Value kept = Value::Dictionary{};
+    for (const char* part : kTransferCodeParts)
+        if (answer.contains(part)) kept.set(part, answer[part]);
+    return kept;
 }
 
 void sendReset(const Value& pair) {
@@ -234,6 +243,10 @@ bool GameConvert::removeServerDataAlert(int index, const std::string& typedText)
     if (index == 5) return true;
     if (typedText == kResetWord) deleteDataFromServer();
     return false;
+}
+
+void GameConvert::keepTransferCode(const Value& answer) {
+    setUserStatusData(kTransferCodeKey, transferCodeParts(answer));
 }
 
 void GameConvert::deleteDataFromServer() {

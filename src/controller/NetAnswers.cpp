@@ -6,6 +6,7 @@
 #include "controller/AnswerLists.h"
 #include "controller/AppShellInterface.h"
 #include "controller/ControllerSetup.h"
+#include "controller/FileWriteQueue.h"
 #include "controller/GameConvert.h"
 #include "controller/JsonData.h"
 #include "controller/LookCatalogue.h"
@@ -110,15 +111,6 @@ int rewardType(const Value& type) {
 
 std::filesystem::path documents() {
     return ControllerSetup::current().paths.documentsDir();
-}
-
-bool writeDocument(const std::filesystem::path& file, const std::string& text) {
-    std::error_code ignored;
-    platform::AtomicFile::createFolders(file.parent_path(), ignored);
-    std::string error;
-    if (platform::AtomicFile::writeFileAtomically(file, text, &error)) return true;
-    Log::error("game server: could not write " + file.filename().string() + ": " + error);
-    return false;
 }
 
 } // namespace
@@ -227,15 +219,15 @@ void NetManager::handleAnswer(int action, Value& data, Pending& pending) {
         handleLogin(data);
         break;
     case ActionGetTransferCode: {
-        // Kept whole in the user defaults (JSON), which are written whole at
-        // each change: past what the game keeps of an answer there is no
-        // code, and the one kept before stays.
+        // Past what the game keeps of an answer there is no code, and the one
+        // kept before stays. The user defaults, written whole at each change,
+        // keep only the code and its secret.
         constexpr const char* what = "game server: the transfer code (1035)";
         if (!AnswerLists::fitsKept(data, what) || !AnswerLists::fitsKeptText(data.toJson().size(), what)) {
             failItem(pending, "server_error");
             break;
         }
-        GameConvert::setUserStatusData("generated_code", data);
+        GameConvert::keepTransferCode(data);
         callItem(pending, data);
         break;
     }
@@ -613,6 +605,10 @@ Value NetManager::rewardIds() {
 void NetManager::addRewardId(const std::string& id) {
     Value ids = rewardIds();
     ids.set(id, "1");
+    while (ids.count() > kMostRewardIds) {
+        const std::string oldest = ids.dictionary().front().first;
+        ids.remove(oldest);
+    }
     GameConvert::setUserStatusData(kRewardIdsKey, ids);
 }
 
@@ -786,43 +782,40 @@ std::filesystem::path cacheFile(int action) {
 } // namespace
 
 void NetManager::keepCached(int action, Value& data, const Pending& pending) {
-    loadCaches();
-    // Kept and written at once, on the main thread: an answer past the bounds
-    // is refused whole, and the one kept before stays.
+    // An answer past the bounds is refused whole, and the one kept before stays.
     const std::string what = "game server: the answer to " + std::to_string(action);
     if (!AnswerLists::fitsKept(data, what)) return;
     std::string json = data.toJson();
     if (!AnswerLists::fitsKeptText(json.size(), what)) return;
+    // The game has the answer at once; its file is written off the main
+    // thread, the newest answer last, and is not read again this session.
     keep(action == ActionGetInfo1058 ? info1058_ : info1059_, data, pending);
-    writeDocument(cacheFile(action), platform::Crypto::base64Encode(json));
+    cachesRead_.insert(action);
+    FileWriteQueue::getInstance().write(cacheFile(action), platform::Crypto::base64Encode(json));
 }
 
-void NetManager::loadCaches() {
-    if (cachesLoaded_) return;
-    cachesLoaded_ = true;
-    for (int action : {ActionGetInfo1058, ActionGetInfo1059}) {
-        std::filesystem::path file = cacheFile(action);
-        std::error_code missing;
-        const std::uintmax_t size = std::filesystem::file_size(file, missing);
-        if (missing) continue;
-        // Base64 takes four characters for three bytes of the answer's text.
-        if (size > (AnswerLists::kMostKeptBytes + 2) / 3 * 4) {
-            Log::error("game server: the kept answer " + file.filename().string() + " is " + std::to_string(size) +
-                       " bytes, more than an answer kept may be; it is not read");
-            continue;
-        }
-        std::optional<std::string> text = platform::AtomicFile::readFile(file);
-        std::optional<std::string> json = text ? platform::Crypto::base64Decode(*text) : std::nullopt;
-        // Held to the bounds of what is kept, as when it was written.
-        std::optional<Value> value =
-            json ? Value::fromJson(*json, nullptr, {}, AnswerLists::kMostKeptValues) : std::nullopt;
-        if (!value) {
-            Log::error("game server: the kept answer " + file.filename().string() +
-                       " is damaged; it is ignored");
-            continue;
-        }
-        (action == ActionGetInfo1058 ? info1058_ : info1059_) = std::move(*value);
+void NetManager::loadCache(int action) {
+    if (!cachesRead_.insert(action).second) return;
+    std::filesystem::path file = cacheFile(action);
+    std::error_code missing;
+    const std::uintmax_t size = std::filesystem::file_size(file, missing);
+    if (missing) return;
+    // Base64 takes four characters for three bytes of the answer's text.
+    if (size > (AnswerLists::kMostKeptBytes + 2) / 3 * 4) {
+        Log::error("game server: the kept answer " + file.filename().string() + " is " + std::to_string(size) +
+                   " bytes, more than an answer kept may be; it is not read");
+        return;
     }
+    std::optional<std::string> text = platform::AtomicFile::readFile(file);
+    std::optional<std::string> json = text ? platform::Crypto::base64Decode(*text) : std::nullopt;
+    // Held to the bounds of what is kept, as when it was written.
+    std::optional<Value> value =
+        json ? Value::fromJson(*json, nullptr, {}, AnswerLists::kMostKeptValues) : std::nullopt;
+    if (!value) {
+        Log::error("game server: the kept answer " + file.filename().string() + " is damaged; it is ignored");
+        return;
+    }
+    (action == ActionGetInfo1058 ? info1058_ : info1059_) = std::move(*value);
 }
 
 void NetManager::keep(Value& into, Value& data, const Pending& pending) {
@@ -843,11 +836,11 @@ void NetManager::setInfo1033(Value&& value) {
 }
 
 const Value& NetManager::info1058() {
-    loadCaches();
+    loadCache(ActionGetInfo1058);
     return info1058_;
 }
 
 const Value& NetManager::info1059() {
-    loadCaches();
+    loadCache(ActionGetInfo1059);
     return info1059_;
 }

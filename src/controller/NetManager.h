@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -156,7 +157,8 @@ class NetManager {
     // (nothing queued is fetched or read, and no outcome follows); their
     // queues are idle when this returns, at once when
     // HttpClient::stopFetches() came first (a read under way ends before its
-    // next table file).
+    // next table file). Of the kept answers' files, the one being written
+    // ends and the others are let go.
     void stopDownloads();
 
     // --- answers and their handlers ----------------------------------------------------
@@ -173,6 +175,10 @@ class NetManager {
     // A server save arrived (1012 with check, 1036 without): its "game_data"
     // as the client's thread read it (ServerSave), a save or none.
     void saveDataWithCheck(platform::Value answer, bool check);
+    // The ids of the server rewards granted here and not yet acknowledged by
+    // the server, kept in the user defaults: at most kMostRewardIds, the
+    // newest (a server that never acknowledges does not grow the file).
+    static constexpr std::size_t kMostRewardIds = 20;
     platform::Value rewardIds();
     void addRewardId(const std::string& id);
     void removeRewardId(const std::string& id);
@@ -198,7 +204,8 @@ class NetManager {
     // The first-charge flag {"flag"} (1051).
     const platform::Value& info1051() const { return info1051_; }
     void setInfo1051(platform::Value value) { info1051_ = std::move(value); }
-    // Kept and cached across runs in Documents "encode/" (1058, 1059).
+    // Kept and cached across runs in Documents "encode/" (1058, 1059),
+    // the files written off the main thread (FileWriteQueue).
     const platform::Value& info1058();
     void setInfo1058(platform::Value value) { info1058_ = std::move(value); }
     const platform::Value& info1059();
@@ -312,7 +319,7 @@ class NetManager {
     void handleDataFiles(const platform::Value& data);
     void handleGifts(platform::Value& data, const Pending& pending);
     void keepCached(int action, platform::Value& data, const Pending& pending);
-    void loadCaches();
+    void loadCache(int action);
     void updateAnswer(int buttonIndex, bool force);
     void openUpdateUrl();
     // The report engine's parts (NetManagerDataFiles.cpp): the data-file
@@ -360,7 +367,7 @@ class NetManager {
     platform::Value info1058_;
     platform::Value info1059_;
     platform::Value info1060_;
-    bool cachesLoaded_ = false;
+    std::set<int> cachesRead_; // the kept answers read from their files, or replaced
     platform::Value serverReward_ = platform::Value::Array{};
     std::string updateUrl_;
 };

@@ -4,6 +4,7 @@
 #include "controller/ControllerSetup.h"
 #include "controller/DailyNoteManager.h"
 #include "controller/DataFileDownloader.h"
+#include "controller/FileWriteQueue.h"
 #include "controller/QYGameAnalytics.h"
 #include "controller/ResourceDownloader.h"
 #include "controller/TableLoader.h"
@@ -34,6 +35,8 @@ void NetManager::stopDownloads() {
     files.waitForQueue();
     // A read of the tables under way stops before its next file.
     TableLoader::getInstance().stop();
+    // Of the kept answers' files, only the one being written is waited for.
+    FileWriteQueue::getInstance().stop();
 }
 
 void NetManager::downloadDataFiles(const Value& answer, NetCallBackItemPtr item) {

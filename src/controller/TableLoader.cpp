@@ -11,6 +11,7 @@
 #include "platform/UserDefaults.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -19,36 +20,54 @@
 namespace fs = std::filesystem;
 using platform::Log;
 
+// One caller's `loaded`, with the tables of its files and whether each of
+// them was written.
+struct TableLoader::Waiting {
+    Loaded loaded;
+    std::vector<std::string> names; // looked at once, by the load that takes the files
+    bool written = true;
+};
+
 // What the main thread hands the queue: the files of the load still to
 // start, and whether one is queued to take them.
 struct TableLoader::Shared {
     std::mutex mutex;
     std::vector<File> files; // the newest of each table
-    std::vector<Loaded> loaded;
+    std::vector<Waiting> waiting;
     bool queued = false;
+    // A load wrote files and left their read to the load queued behind it.
+    bool readOwed = false;
     // Grows with every stop; a load begun under an older value ends.
     std::atomic<int> stops = 0;
+    // The tests' hold: the table a load stops before, and the one it stands before now.
+    std::optional<std::string> holdAt, heldAt;
+    std::condition_variable holdChanged;
 };
 
-namespace {
-
 // What one load did, handed to the main thread.
-struct LoadOutcome {
+struct TableLoader::Outcome {
     struct Written {
         std::string name, version;
         bool ok = false;
     };
     std::vector<Written> files;
-    std::optional<XMLInfo::Read> read;       // none when a newer load reads for it, or it stopped
-    std::vector<TableLoader::Loaded> loaded; // to call once `read` is in use
+    std::optional<XMLInfo::Read> read; // none when nothing was written, a newer load reads for it, or it stopped
+    std::vector<Waiting> waiting;      // to call once `read` is in use
 };
 
+namespace {
+
+// The file, once it reads as a table, written whole over the old one.
 bool writeTable(const fs::path& documents, const TableLoader::File& file) {
+    std::string reason;
+    if (!XMLInfo::isReadableTable(file.bytes, &reason)) {
+        Log::error("data file " + file.name + " not written: " + reason + "; the old table and its version stay");
+        return false;
+    }
     std::error_code ignored;
     platform::AtomicFile::createFolders(documents, ignored);
-    std::string error;
-    if (platform::AtomicFile::writeFileAtomically(documents / file.name, file.bytes, &error)) return true;
-    Log::error("game server: could not write " + file.name + ": " + error +
+    if (platform::AtomicFile::writeFileAtomically(documents / file.name, file.bytes, &reason)) return true;
+    Log::error("data file " + file.name + " could not be written: " + reason +
                "; the old table and its version stay");
     return false;
 }
@@ -81,8 +100,11 @@ std::optional<std::string> TableLoader::comingVersion(const std::string& name) c
 }
 
 void TableLoader::load(std::vector<File> files, Loaded loaded) {
-    for (const File& file : files)
+    Waiting waiting{std::move(loaded), {}, true};
+    for (const File& file : files) {
         coming_[file.name] = file.version;
+        waiting.names.push_back(file.name);
+    }
     {
         std::lock_guard lock(shared_->mutex);
         for (File& file : files) {
@@ -93,7 +115,7 @@ void TableLoader::load(std::vector<File> files, Loaded loaded) {
             else
                 shared_->files.push_back(std::move(file));
         }
-        if (loaded) shared_->loaded.push_back(std::move(loaded));
+        shared_->waiting.push_back(std::move(waiting));
         if (shared_->queued) return; // the load queued takes them along
         shared_->queued = true;
     }
@@ -107,48 +129,73 @@ void TableLoader::queueLoad() {
     std::shared_ptr<Shared> shared = shared_;
     const int begun = shared->stops;
     auto job = [shared, begun, documents = setup.paths.documentsDir(), sources = XMLInfo::sources()] {
-        LoadOutcome outcome;
+        Outcome outcome;
         std::vector<File> files;
         {
             std::lock_guard lock(shared->mutex);
             files = std::exchange(shared->files, {});
-            outcome.loaded = std::exchange(shared->loaded, {});
+            outcome.waiting = std::exchange(shared->waiting, {});
             shared->queued = false;
         }
         const std::function<bool()> stopped = [&shared, begun] { return shared->stops != begun; };
+        bool wrote = false;
         for (File& file : files) {
             if (stopped()) return outcome;
-            outcome.files.push_back({file.name, file.version, writeTable(documents, file)});
+            {
+                // The tests' hold; the game's end lets it go on with this file.
+                std::unique_lock lock(shared->mutex);
+                if (shared->holdAt == file.name) {
+                    shared->heldAt = file.name;
+                    shared->holdChanged.notify_all();
+                    shared->holdChanged.wait(lock, [&] { return shared->holdAt != file.name || stopped(); });
+                    shared->heldAt.reset();
+                    shared->holdChanged.notify_all();
+                }
+            }
+            const bool ok = writeTable(documents, file);
+            wrote = wrote || ok;
+            outcome.files.push_back({file.name, file.version, ok});
             file.bytes = std::string(); // not held while the tables are read
+        }
+        if (stopped()) return outcome;
+        for (Waiting& waiting : outcome.waiting) {
+            for (const std::string& name : waiting.names)
+                for (const Outcome::Written& file : outcome.files)
+                    if (file.name == name && !file.ok) waiting.written = false;
+            waiting.names.clear();
         }
         {
             std::lock_guard lock(shared->mutex);
+            shared->readOwed = shared->readOwed || wrote;
             if (shared->queued) {
                 // A newer load is queued: its read is this one's too.
-                for (Loaded& loaded : outcome.loaded)
-                    shared->loaded.push_back(std::move(loaded));
-                outcome.loaded.clear();
+                shared->waiting.insert(shared->waiting.begin(), std::make_move_iterator(outcome.waiting.begin()),
+                                       std::make_move_iterator(outcome.waiting.end()));
+                outcome.waiting.clear();
                 return outcome;
             }
+            if (!std::exchange(shared->readOwed, false)) return outcome; // nothing new on disk
         }
         outcome.read = XMLInfo::readAllXml(sources, stopped);
         return outcome;
     };
-    auto done = [shared, begun](LoadOutcome outcome) {
+    auto done = [shared, begun](Outcome outcome) {
         if (shared->stops != begun) return; // the game ended meanwhile
         TableLoader& loader = getInstance();
         --loader.loads_;
-        for (const LoadOutcome::Written& file : outcome.files) {
+        for (const Outcome::Written& file : outcome.files) {
             if (file.ok) XmlData::getInstance().setXmlVersion(file.name, file.version);
             auto on = loader.coming_.find(file.name);
             if (on != loader.coming_.end() && on->second == file.version) loader.coming_.erase(on);
         }
-        if (!outcome.read) return;
-        // The one step of the main thread; the tables replaced are let go on the queue.
-        auto replaced = std::make_shared<XMLInfo::Tables>(XMLInfo::installXml(std::move(*outcome.read)));
-        loader.queue_->async([replaced = std::move(replaced)]() mutable { replaced.reset(); });
-        for (Loaded& loaded : outcome.loaded)
-            loaded();
+        if (outcome.read) {
+            // The one step of the main thread; the tables replaced are let go on the queue.
+            auto replaced =
+                std::make_shared<XMLInfo::Tables>(XMLInfo::installXml(std::move(*outcome.read)));
+            loader.queue_->async([replaced = std::move(replaced)]() mutable { replaced.reset(); });
+        }
+        for (Waiting& waiting : outcome.waiting)
+            if (waiting.loaded) waiting.loaded(waiting.written);
     };
     if (setup.runLoop == nullptr) {
         // No run loop to hand the outcome to: here and now.
@@ -159,15 +206,36 @@ void TableLoader::queueLoad() {
 }
 
 void TableLoader::stop() {
-    ++shared_->stops;
+    {
+        std::lock_guard lock(shared_->mutex);
+        ++shared_->stops;
+        shared_->holdAt.reset();
+        shared_->holdChanged.notify_all();
+    }
     if (queue_) queue_->cancel(this);
     {
         std::lock_guard lock(shared_->mutex);
         shared_->files.clear();
-        shared_->loaded.clear();
+        shared_->waiting.clear();
         shared_->queued = false;
+        shared_->readOwed = false;
     }
     waitForQueue();
     loads_ = 0;
     coming_.clear();
+}
+
+void TableLoader::holdBefore(std::optional<std::string> name) {
+    std::lock_guard lock(shared_->mutex);
+    shared_->holdAt = std::move(name);
+    shared_->holdChanged.notify_all();
+}
+
+std::optional<std::string> TableLoader::heldAt() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->heldAt;
+}
+
+void TableLoader::releaseHeld() {
+    holdBefore(std::nullopt);
 }

@@ -13,16 +13,21 @@ namespace platform {
 class SerialQueue;
 }
 
-// The game's tables read again while the game plays: new table files (the
-// data files the game server sends of its own accord, 1010) are written to
-// Documents and all thirteen tables read on the tables' queue; the tables
-// that read makes are put in use on the main thread in one step
+// The one writer of the game's table files in Documents, and the tables read
+// again while the game plays: the data files the game server sends of its
+// own accord (1010) and those a data-file check fetched are written on the
+// tables' queue, each only once it reads as a table (XMLInfo::isReadableTable:
+// it deciphers and parses), and all thirteen tables are then read there; the
+// tables that read makes are put in use on the main thread in one step
 // (XMLInfo::installXml), and the error lines of the read said there. No
 // turn of the game waits for a write or a read.
-// One load at a time: what is asked for while one is under way waits as one
-// load, the newest file of each table in it, and one read follows for all.
-// A file's version is stored once the file is written; the tables in use
-// follow once the read is over.
+// One load at a time, in the order asked: what is asked for while one is
+// under way waits as one load, the newest file of each table in it, and one
+// read follows for all. The tables are read again only when a file was
+// written: a load whose files were all refused or could not be written
+// leaves the tables in use as they are.
+// A file's version is stored once the file is written, and only then; the
+// tables in use follow once the read is over.
 // Main thread.
 class TableLoader {
   public:
@@ -32,16 +37,17 @@ class TableLoader {
         std::string bytes;
         std::string version;
     };
-    // Called on the main thread once the tables read after the load are in use.
-    using Loaded = std::function<void()>;
+    // Called on the main thread once the load that took the files is over
+    // (the tables read after it in use, when a file was written): whether
+    // every file of the call was written.
+    using Loaded = std::function<void(bool written)>;
 
     static TableLoader& getInstance();
     ~TableLoader();
 
-    // Writes the files to Documents (none: the files there are read as
-    // they are) and reads the tables again, off the main thread; `loaded`
-    // follows once they are in use. A file that cannot be written keeps the
-    // old one and its version, with an error line.
+    // Writes the files to Documents and reads the tables again, off the main
+    // thread; `loaded` follows. A file that does not read as a table, or
+    // cannot be written, keeps the old one and its version, with an error line.
     void load(std::vector<File> files, Loaded loaded = nullptr);
     // The version a table has once what is asked for is loaded: that of its
     // newest file on the way, else the stored one; none when neither is.
@@ -59,9 +65,18 @@ class TableLoader {
     // Stops, and lets a later load run. For tests only.
     static void resetForTests();
 
+    // For tests: from now on a load stops before the file of that table
+    // (none: nowhere) until releaseHeld() or stop(); heldAt() names the
+    // table it stands before, none while it does not.
+    void holdBefore(std::optional<std::string> name);
+    std::optional<std::string> heldAt() const;
+    void releaseHeld();
+
   private:
     TableLoader();
     struct Shared;
+    struct Waiting;
+    struct Outcome;
     void queueLoad();
 
     std::unique_ptr<platform::SerialQueue> queue_;

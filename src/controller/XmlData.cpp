@@ -109,19 +109,6 @@ Value XmlData::formatXmlRequest() {
     return request;
 }
 
-bool XmlData::writeDownloadedTable(const std::string& name, const std::string& bytes, std::string* error) {
-    if (!isTableName(name)) {
-        *error = "not a table of the game";
-        return false;
-    }
-    fs::path file = documentsFile(name);
-    if (file.empty()) {
-        *error = "no Documents folder";
-        return false;
-    }
-    return AtomicFile::writeFileAtomically(file, bytes, error);
-}
-
 XmlData::TableBounds XmlData::tableBounds() const {
     std::vector<std::string> names = xmlArray_;
     names.insert(names.end(), {"sys_activefloor", "sys_randomDrop"});

@@ -13,10 +13,10 @@
 //   eleven listed tables are made again from the bundle's table files, and
 //   the user default "version" remembers the game version they were made for.
 //   The table loader never reads these copies.
-// - A table downloaded from the static server is written to Documents
-//   "<name>", which the loader prefers to the bundle's file; its version is
-//   the user default keyed by the name ("0" when none is stored). Only the
-//   thirteen table names ever become a path.
+// - A table from the game server is written to Documents "<name>" by the
+//   table loader (TableLoader), which prefers it to the bundle's file; its
+//   version is the user default keyed by the name ("0" when none is
+//   stored). Only the thirteen table names ever become a path.
 // Main thread.
 class XmlData {
   public:
@@ -45,11 +45,6 @@ class XmlData {
     std::string xmlVersion(const std::string& name);
     // {name: stored version as a number} for the listed names.
     platform::Value formatXmlRequest();
-
-    // Writes downloaded table bytes whole to Documents "<name>" (the file the
-    // loader prefers). False, with the old file kept, for a name that is not
-    // a table or a failed write.
-    bool writeDownloadedTable(const std::string& name, const std::string& bytes, std::string* error);
 
     // The most bytes of each of the thirteen tables (XMLInfo::maxTableBytes),
     // by name, and of the tables of one answer together

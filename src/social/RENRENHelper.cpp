@@ -124,7 +124,8 @@ void RENRENHelper::loadUserInfo(Block block) {
                         [this, block = std::move(block)](const SocialApiClient::Call&,
                                                          std::optional<ServiceError> error, Value answer) {
                             if (!error && (!answer.isArray() || answer.count() == 0 ||
-                                           !answer.at(0).isDictionary() || asText(answer.at(0)["uid"]).empty()))
+                                           !answer.at(0).isDictionary() || asText(answer.at(0)["uid"]).empty() ||
+                                           !SessionVault::keepsId(asText(answer.at(0)["uid"]))))
                                 error = shapeError("users.getInfo");
                             if (error) {
                                 if (block) block(error, Value());
@@ -132,7 +133,7 @@ void RENRENHelper::loadUserInfo(Block block) {
                             }
                             const Value& first = answer.at(0);
                             Value own = Value::Dictionary();
-                            own.set("name", first["name"].isString() ? first["name"].stringValue() : "");
+                            own.set("name", SessionVault::keptName(first["name"].isString() ? first["name"].stringValue() : ""));
                             own.set("id", asText(first["uid"]));
                             own.set("gender", first["sex"].isNumber() && first["sex"].doubleValue() == 1 ? "m" : "f");
                             context_.defaults->set(kUserInfoKey, own);

@@ -1,6 +1,8 @@
 #include "social/SessionVault.h"
 
+#include "platform/Log.h"
 #include "platform/UserDefaults.h"
+#include "platform/Utf8Text.h"
 #include "shell/Keychain.h"
 
 using platform::Value;
@@ -15,7 +17,20 @@ SessionVault::SessionVault(std::shared_ptr<platform::UserDefaults> defaults, std
     : defaults_(std::move(defaults)), keychain_(std::move(keychain)), defaultsKey_(std::move(defaultsKey)),
       keychainService_(std::move(keychainService)) {}
 
+std::string SessionVault::keptName(const std::string& name) {
+    return platform::Utf8Text::cut(name, kMostTextBytes);
+}
+
+bool SessionVault::keepsId(const std::string& id) {
+    return id.size() <= kMostTextBytes;
+}
+
 void SessionVault::store(const AuthSession& session) const {
+    if (!keepsId(session.userId)) {
+        platform::Log::error(defaultsKey_ + ": the account id is " + std::to_string(session.userId.size()) +
+                             " bytes, more than is kept; the login holds for this run only");
+        return;
+    }
     keychain_->update(keychainService_, kAccessToken, session.accessToken);
     if (session.refreshToken.empty()) {
         keychain_->remove(keychainService_, kRefreshToken);
@@ -25,7 +40,7 @@ void SessionVault::store(const AuthSession& session) const {
     Value data = Value::Dictionary();
     data.set("ExpirationDateKey", session.expiresAt);
     data.set("UserIDKey", session.userId);
-    if (!session.userName.empty()) data.set("UserNameKey", session.userName);
+    if (!session.userName.empty()) data.set("UserNameKey", keptName(session.userName));
     defaults_->set(defaultsKey_, std::move(data));
     defaults_->synchronize();
 }

@@ -2,6 +2,7 @@
 
 #include "services/SocialApiClient.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,15 @@ class SessionVault {
     SessionVault(std::shared_ptr<platform::UserDefaults> defaults, std::shared_ptr<Keychain> keychain,
                  std::string defaultsKey, std::string keychainService);
 
+    // What the accounts keep in the user defaults, which are written whole at
+    // each change, is a few hundred bytes a text at most: a name is cut
+    // between two characters, an account id past it is not kept.
+    static constexpr std::size_t kMostTextBytes = 256;
+    static std::string keptName(const std::string& name);
+    static bool keepsId(const std::string& id);
+
+    // Keeps the login; one whose account id is past kMostTextBytes is not
+    // kept (it holds for this run only), with an error line.
     void store(const AuthSession& session) const;
     // The stored login; none when a part of it is missing.
     std::optional<AuthSession> restore() const;

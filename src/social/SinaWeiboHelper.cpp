@@ -260,8 +260,8 @@ void SinaWeiboHelper::requestDidFinish(const SinaWeiboRequest& request, const Va
     if (endsWith(url, "users/show.json") && isLogIn() && decimalId(result["id"]) == sinaweibo_->userId()) {
         Value own = Value::Dictionary();
         own.set("id", decimalId(result["id"]));
-        own.set("name", text(result["name"]));
-        own.set("gender", text(result["gender"]));
+        own.set("name", SessionVault::keptName(text(result["name"])));
+        own.set("gender", SessionVault::keptName(text(result["gender"])));
         context_.defaults->set(kUserInfoKey, own);
         context_.defaults->synchronize();
         sinaUserInfo_ = std::move(own);

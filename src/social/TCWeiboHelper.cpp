@@ -121,12 +121,13 @@ void TCWeiboHelper::loadUserInfo(Block block) {
         // A refusal leaves the caller's flow where it is.
         if (!retIsZero(answer)) return;
         const Value& data = answer["data"];
-        if (!data.isDictionary() || !data["openid"].isString() || data["openid"].stringValue().empty()) {
+        if (!data.isDictionary() || !data["openid"].isString() || data["openid"].stringValue().empty() ||
+            !SessionVault::keepsId(data["openid"].stringValue())) {
             callOnce(loadInfoBlock_, shapeError("user/info"), Value());
             return;
         }
         Value own = Value::Dictionary();
-        own.set("name", data["nick"].isString() ? data["nick"].stringValue() : "");
+        own.set("name", SessionVault::keptName(data["nick"].isString() ? data["nick"].stringValue() : ""));
         own.set("id", data["openid"].stringValue());
         own.set("gender", data["sex"].isNumber() && data["sex"].doubleValue() == 1 ? "m" : "f");
         context_.defaults->set(kUserInfoKey, own);

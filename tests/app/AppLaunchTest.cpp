@@ -110,6 +110,22 @@ TEST_F(AppLaunchTest, TheBrokenWeiboFileOfVersion210GoesWithItsVersion) {
     }
 }
 
+// A transfer code an earlier version kept whole (every field of its answer)
+// is kept as the code and its secret from the start on, which the reset
+// reads back as before; the user defaults no longer carry the rest.
+TEST_F(AppLaunchTest, ATransferCodeKeptWholeIsKeptAsItsCodeAndSecret) {
+    const std::filesystem::path defaultsFile = home.path() / platform::UserDefaults::kFileName;
+    platform::UserDefaults(defaultsFile)
+        .set("generated_code", platform::Value::Dictionary{{"generated_code", "G7"},
+                                                           {"secret", "S9"},
+                                                           {"note", std::string(512 * 1024, 'n')}});
+    launch();
+    EXPECT_EQ(platform::UserDefaults(defaultsFile).get("generated_code"),
+              (platform::Value::Dictionary{{"generated_code", "G7"}, {"secret", "S9"}}));
+    EXPECT_LT(std::filesystem::file_size(defaultsFile), 4096u);
+    endGame();
+}
+
 TEST_F(AppLaunchTest, TheTallAndTheShortScreenHaveTheirOwnSplash) {
     EXPECT_EQ(SplashScreen::artFile("b", 568).filename(), "Loading-568h.png");
     EXPECT_EQ(SplashScreen::artFile("b", 480).filename(), "Loading.png");

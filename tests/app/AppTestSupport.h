@@ -20,6 +20,7 @@
 
 #include "controller/ControllerTesting.h"
 #include "controller/EventDelegate.h"
+#include "controller/FileWriteQueue.h"
 #include "controller/GameConvert.h"
 #include "controller/JsonConvert.h"
 #include "controller/JsonData.h"
@@ -468,10 +469,13 @@ class AppTest : public ::testing::Test {
     // Runs the loop in real time until done() holds (the server answers on
     // its own thread); false when a 30 s watchdog fired first.
     bool waitUntil(const std::function<bool()>& done) { return waitOnLoop(*loop_, done); }
-    // No request on its way and no login running.
+    // No request on its way, no login running and no kept answer's file being written.
     bool settle() {
         NetManager& net = NetManager::getInstance();
-        return waitUntil([&net] { return net.outstandingCount() == 0 && !net.isLoginLoading(); });
+        return waitUntil([&net] {
+            return net.outstandingCount() == 0 && !net.isLoginLoading() &&
+                   !FileWriteQueue::getInstance().isWriting();
+        });
     }
 
     // A tap at a window point (the mouse's down and up), then the loop runs on a little.

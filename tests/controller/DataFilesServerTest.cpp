@@ -111,17 +111,54 @@ TEST_F(DataFilesServerTest, TwoMarkedFilesArriveAndTheTablesReloadOnce) {
     EXPECT_TRUE(netView.calls.empty());
 }
 
-TEST_F(DataFilesServerTest, AFailedFetchKeepsTheOthersAndReloadsNothing) {
+// A table that failed fails the pass: the player is told, no art pass and
+// no task sync follow; the tables that came are written with their
+// versions, and the tables in use follow the files.
+TEST_F(DataFilesServerTest, AFailedFetchKeepsTheOthersAndTellsThePlayer) {
     files.serve("/xml/sys_config", Response::error(404, "<html>Not Found</html>"));
     std::optional<bool> outcome = pass(answer({{"sys_task", "1", "5"}, {"sys_config", "1", "6"}}));
     ASSERT_EQ(outcome, std::optional<bool>(false));
     EXPECT_EQ(documents("sys_task"), TableFixtures::encipher(kNewTasks));
     EXPECT_EQ(xml.xmlVersion("sys_task"), "5");
+    EXPECT_NE(XMLInfo::getTask(14001), nullptr);
     EXPECT_EQ(documents("sys_config"), std::nullopt);
     EXPECT_EQ(xml.xmlVersion("sys_config"), "0");
-    EXPECT_EQ(General::userInfo[0].task.count(14001), 0u) << "no reload";
+    EXPECT_EQ(General::userInfo[0].task.count(14001), 0u) << "no task sync";
     EXPECT_EQ(netView.calls, std::vector<std::string>{"showNotification 更新游戏资源失败，请尝试重新更新！"});
     EXPECT_TRUE(netShell.calls.empty()) << "no art pass";
+}
+
+// The tables a check fetched and those the server sends of its own accord
+// (1010) have one writer, which takes them in the order they came: a
+// fetched table waits for the load under way and is written after it, so
+// the file and its stored version always agree.
+TEST_F(DataFilesServerTest, FetchedTablesAndThoseOfAnAnswerAreWrittenInTheOrderTheyCame) {
+    loginNow();
+    TableLoader& loader = TableLoader::getInstance();
+    const std::string sent = TableFixtures::encipherForJson(
+        {"<rows", ">", "<r", "id", "=", "\"14002\"", "name", "=", "\"sent\"", "num", "=", "\"1\"", "reward",
+         "=", "\"5\"", "/>", "</rows", ">"});
+    loader.holdBefore("sys_task");
+    server.addToEveryAnswer(
+        "1010",
+        Value::Dictionary{{"list", Value::Array{Value::Dictionary{
+                                       {"name", "sys_task"}, {"content", sent}, {"edit_time", "2"}}}}});
+    net().sendRequest({}, ActionReportDevice);
+    ASSERT_TRUE(waitUntil([&] { return loader.heldAt() == "sys_task"; }));
+    server.clearEveryAnswer();
+
+    std::optional<bool> outcome;
+    downloader.downloadXmlFiles(answer({{"sys_task", "1", "1"}}), true, [&](bool ok) { outcome = ok; });
+    downloader.waitForQueue();
+    drain();
+    EXPECT_EQ(documents("sys_task"), std::nullopt) << "the fetch wrote nothing itself";
+    loader.releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value() && !loader.isLoading(); }));
+    EXPECT_EQ(outcome, std::optional<bool>(true));
+    EXPECT_EQ(documents("sys_task"), TableFixtures::encipher(kNewTasks)) << "the fetched table came last";
+    EXPECT_EQ(xml.xmlVersion("sys_task"), "1");
+    EXPECT_NE(XMLInfo::getTask(14001), nullptr);
+    EXPECT_EQ(XMLInfo::getTask(14002), nullptr);
 }
 
 TEST_F(DataFilesServerTest, BadBodiesNeverReplaceATable) {

@@ -5,10 +5,8 @@
 
 #include "platform/AtomicFile.h"
 
-#include <filesystem>
 #include <string>
 
-namespace fs = std::filesystem;
 using platform::Value;
 
 namespace {
@@ -66,7 +64,4 @@ TEST_F(DataFilesTest, VersionsAndCopiesKeyedByTableName) {
         EXPECT_TRUE(XmlData::isTableName(name)) << name;
     for (const char* name : {"../info.json", "evil", "sys_task.xml", "", "sys_info_en"})
         EXPECT_FALSE(XmlData::isTableName(name)) << name;
-    std::string error;
-    EXPECT_FALSE(xml.writeDownloadedTable("../info.json", "x", &error));
-    EXPECT_FALSE(fs::exists(tables->homeDir() / "info.json"));
 }

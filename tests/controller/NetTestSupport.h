@@ -3,6 +3,7 @@
 #include "ControllerTestSupport.h"
 #include "LoopWait.h"
 
+#include "controller/FileWriteQueue.h"
 #include "controller/GameConvert.h"
 #include "controller/NetManager.h"
 #include "controller/TableLoader.h"
@@ -167,7 +168,7 @@ class NetTest : public ControllerTest {
         // The tables an answer brought are in use too.
         return waitUntil([this] {
             return net().outstandingCount() == 0 && !net().isLoginLoading() &&
-                   !TableLoader::getInstance().isLoading();
+                   !TableLoader::getInstance().isLoading() && !FileWriteQueue::getInstance().isWriting();
         });
     }
 

@@ -255,6 +255,73 @@ TEST_F(ServerActionKeptTest, CachedAnswersSurviveARestartAndDamagedOnesAreIgnore
     }
 }
 
+// A kept answer is the game's at once; its file is written off the main
+// thread, after the answer's turn, with the newest answer; the game's end
+// lets go of a write that has not begun, and the file keeps what it held.
+TEST_F(ServerActionKeptTest, AKeptAnswerIsTheGamesAtOnceAndItsFileFollowsOffTheMainThread) {
+    loginNow();
+    const std::filesystem::path file =
+        ControllerSetup::current().paths.documentsDir() / "encode" / "1058.data";
+    auto kept = [&file] {
+        std::optional<std::string> text = platform::AtomicFile::readFile(file);
+        return text ? Value::fromJson(platform::Crypto::base64Decode(*text).value_or("")) : std::nullopt;
+    };
+    auto answerHeld = [this](const char* json) {
+        server.setData("1058", parseJson(json));
+        net().sendRequest(Value(), ActionGetInfo1058);
+        ASSERT_TRUE(waitUntil([this] { return net().outstandingCount() == 0; }));
+    };
+    const std::optional<Value> before = kept(); // the login's own
+    FileWriteQueue& writer = FileWriteQueue::getInstance();
+    writer.hold();
+    answerHeld(R"({"a": 1})");
+    EXPECT_EQ(net().info1058(), parseJson(R"({"a": 1})"));
+    EXPECT_EQ(kept(), before) << "the answer's turn wrote nothing";
+    answerHeld(R"({"a": 2})");
+    EXPECT_EQ(net().info1058(), parseJson(R"({"a": 2})"));
+    writer.release();
+    writer.waitForQueue();
+    EXPECT_EQ(kept(), parseJson(R"({"a": 2})"));
+
+    writer.hold();
+    answerHeld(R"({"a": 3})");
+    net().stopDownloads();
+    EXPECT_EQ(kept(), parseJson(R"({"a": 2})"));
+}
+
+// The transfer code's answer may hold more than the game reads back of it:
+// the user defaults, written whole at each change, keep only the code and
+// its secret; the request's item gets the answer.
+TEST_F(ServerActionKeptTest, TheUserDefaultsKeepOnlyTheTransferCodeAndItsSecret) {
+    loginNow();
+    server.setData("1035", Value::Dictionary{{"generated_code", "G1"},
+                                             {"secret", "S1"},
+                                             {"note", std::string(AnswerLists::kMostKeptBytes / 2, 'n')}});
+    auto item = std::make_shared<NetCallBackItem>();
+    std::vector<Value> got;
+    item->addFinishedBlock([&](const Value& v) { got.push_back(v); });
+    net().sendRequest(Value(), ActionGetTransferCode, item);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0]["secret"], Value("S1"));
+    EXPECT_EQ(defaults->get("generated_code"), parseJson(R"({"generated_code": "G1", "secret": "S1"})"));
+    ASSERT_TRUE(defaults->synchronize());
+    EXPECT_LT(std::filesystem::file_size(defaults->file()), 4096u);
+}
+
+// The ids of rewards granted here wait in the user defaults for the
+// server's acknowledgement; a server that never acknowledges leaves the
+// newest few, not one more each reward.
+TEST_F(ServerActionKeptTest, RewardIdsWaitingForTheServerAreTheNewestFew) {
+    const std::size_t granted = NetManager::kMostRewardIds + 5;
+    for (std::size_t i = 0; i < granted; ++i)
+        net().addRewardId("R" + std::to_string(i));
+    EXPECT_EQ(net().rewardIds().count(), NetManager::kMostRewardIds);
+    EXPECT_FALSE(net().isRewardIdExist("R4"));
+    EXPECT_TRUE(net().isRewardIdExist("R5"));
+    EXPECT_TRUE(net().isRewardIdExist("R" + std::to_string(granted - 1)));
+}
+
 // The answers kept across runs have no reader in the game: one past the
 // bounds of what is kept is refused whole, in one line, and neither the
 // kept answer nor its file changes; a file past the bound is not read.
@@ -450,7 +517,8 @@ TEST_F(ServerActionKeptTest, UpdatePromptOpensOnlyWebAndStoreAddressesAndAForced
 
 TEST_F(ServerActionKeptTest, DataFilesAreWrittenOnlyUnderTableNames) {
     loginNow();
-    const std::string content = "<root><r id=\"1\" name=\"微博\"/></root>";
+    const std::string content = TableFixtures::encipherForJson(
+        {"<rows", ">", "<r", "id", "=", "\"1\"", "name", "=", "\"weibo\"", "/>", "</rows", ">"});
     Value list = Value::Array{};
     for (const char* name : {"../info.json", "a/b", "unknown", "sys_weibo"}) {
         Value entry = Value::Dictionary{};
@@ -467,16 +535,18 @@ TEST_F(ServerActionKeptTest, DataFilesAreWrittenOnlyUnderTableNames) {
     EXPECT_FALSE(std::filesystem::exists(documents / "../info.json"));
     EXPECT_FALSE(std::filesystem::exists(documents / "a/b"));
     EXPECT_FALSE(std::filesystem::exists(documents / "unknown"));
-    // Written under its table's name; the reload that follows cannot read this
-    // plain text as a table, so the copy is kept aside and the bundle's read.
-    EXPECT_EQ(platform::AtomicFile::readFile(documents / "sys_weibo.bad"), content);
+    EXPECT_EQ(platform::AtomicFile::readFile(documents / "sys_weibo"), content);
     EXPECT_EQ(defaults->get("sys_weibo"), Value("99"));
     EXPECT_TRUE(defaults->get("unknown").isNull());
     ASSERT_EQ(log.errors.size(), 1u) << "one line for all the names that are no tables";
     EXPECT_NE(log.errors[0].find("refused 3 data file(s)"), std::string::npos) << log.errors[0];
 }
 
-TEST_F(ServerActionKeptTest, DataFilesPastWhatTheGameLoadsAreNotWrittenAndOneBadCopyIsKeptAside) {
+// A table past what the game loads of it is let go where the answer is
+// read; one that does not read as a table (not enciphered with the table
+// key, or no table once deciphered) is never written: nothing of either
+// reaches Documents, and no version is stored, each in one line.
+TEST_F(ServerActionKeptTest, DataFilesPastWhatTheGameLoadsOrThatDoNotLoadAreNotWritten) {
     loginNow();
     std::filesystem::path documents = ControllerSetup::current().paths.documentsDir();
     Value list = Value::Array{};
@@ -485,24 +555,19 @@ TEST_F(ServerActionKeptTest, DataFilesPastWhatTheGameLoadsAreNotWrittenAndOneBad
     };
     add("sys_weibo", std::string(XMLInfo::maxTableBytes("sys_weibo") + 1, 'x'));
     add("sys_shop", "not a table");
-    add("sys_task", "not a table either");
+    add("sys_task", TableFixtures::encipherForJson({"<rows", ">", "<r", "id", "=", "\"1\""}));
     LogCapture log;
     answer(1010, Value::Dictionary{{"list", list}});
-    EXPECT_FALSE(std::filesystem::exists(documents / "sys_weibo"));
-    EXPECT_FALSE(std::filesystem::exists(documents / "sys_weibo.bad"));
-    EXPECT_TRUE(defaults->get("sys_weibo").isNull());
-    EXPECT_EQ(
-        std::count_if(log.errors.begin(), log.errors.end(),
-                      [](const std::string& line) { return line.find("sys_weibo") != std::string::npos; }),
-        1)
-        << log.allText();
-    // The two that do not load were written, then kept aside one at a time.
-    EXPECT_EQ(defaults->get("sys_shop"), Value("99"));
-    EXPECT_EQ(defaults->get("sys_task"), Value("99"));
-    std::vector<std::string> aside;
-    for (const auto& entry : std::filesystem::directory_iterator(documents))
-        if (entry.path().extension() == ".bad") aside.push_back(entry.path().filename().string());
-    EXPECT_EQ(aside.size(), 1u) << ::testing::PrintToString(aside);
+    for (const std::string name : {"sys_weibo", "sys_shop", "sys_task"}) {
+        EXPECT_FALSE(std::filesystem::exists(documents / name)) << name;
+        EXPECT_FALSE(std::filesystem::exists(documents / (name + ".bad"))) << name;
+        EXPECT_TRUE(defaults->get(name).isNull()) << name;
+        EXPECT_EQ(
+            std::count_if(log.errors.begin(), log.errors.end(),
+                          [name](const std::string& line) { return line.find(name) != std::string::npos; }),
+            1)
+            << log.allText();
+    }
 }
 
 TEST_F(ServerActionKeptTest, ServerSavesAreKeptOnlyWhenTheyAreSaves) {

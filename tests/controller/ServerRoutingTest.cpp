@@ -145,7 +145,12 @@ class ServerRoutingTest : public NetTest {
             {1009, Sent::NeverSent, R"({"add_gems": 4})",
              [&user, this](const Value&) { EXPECT_EQ(user.gems, gemsBefore + 4); }},
             {1010, Sent::NeverSent,
-             R"({"list": [{"name": "sys_weibo", "content": "<root/>", "edit_time": "99"}]})",
+             Value(Value::Dictionary{
+                       {"list", Value::Array{Value::Dictionary{
+                                    {"name", "sys_weibo"},
+                                    {"content", TableFixtures::encipherForJson({"<rows", ">", "</rows", ">"})},
+                                    {"edit_time", "99"}}}}})
+                 .toJson(),
              [this](const Value&) { EXPECT_EQ(defaults->get("sys_weibo"), Value("99")); },
              [this] { defaults->set("sys_weibo", Value("1")); }},
             {1021, Sent::NeverSent, R"({"need_update": 1, "update_msg": "新版"})",

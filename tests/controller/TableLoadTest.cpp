@@ -81,8 +81,9 @@ TEST_F(TableLoadTest, ARealAnswerLoadsOnceAndTablesAtTheVersionHeldAreNotWritten
 }
 
 // The tables of one answer together are held to what the game loads of one
-// answer, each within its own bound: just within, they are written (and kept
-// aside, as they are no tables); a byte past, none is, with one line.
+// answer, each within its own bound: just within, they reach the table
+// loader (which refuses them, as they are no tables); a byte past, none
+// does, with one line.
 TEST_F(TableLoadTest, TablesPastWhatOneAnswerMayBringTogetherAreAllRefused) {
     const XmlData::TableBounds bounds = XmlData::getInstance().tableBounds();
     const std::size_t first = bounds.together / 2;
@@ -97,14 +98,60 @@ TEST_F(TableLoadTest, TablesPastWhatOneAnswerMayBringTogetherAreAllRefused) {
                Value::Dictionary{
                    {"list", Value::Array{entry("sys_shop", std::string(first, 'x'), version.c_str()),
                                          entry("sys_weibo", std::string(second, 'x'), version.c_str())}}});
-        // Past it, the versions written just within stay.
-        EXPECT_EQ(defaults->get("sys_shop"), Value("10"));
-        EXPECT_EQ(defaults->get("sys_weibo"), Value("10"));
-        const auto together =
-            std::count_if(log.errors.begin(), log.errors.end(), [](const std::string& line) {
-                return line.find("bytes together") != std::string::npos;
+        EXPECT_TRUE(defaults->get("sys_shop").isNull());
+        EXPECT_TRUE(defaults->get("sys_weibo").isNull());
+        auto lines = [&log](const char* text) {
+            return std::count_if(log.errors.begin(), log.errors.end(), [text](const std::string& line) {
+                return line.find(text) != std::string::npos;
             });
-        EXPECT_EQ(together, past ? 1 : 0) << log.allText();
+        };
+        EXPECT_EQ(lines("bytes together"), past ? 1 : 0) << log.allText();
+        EXPECT_EQ(lines("not written"), past ? 0 : 2) << log.allText();
+    }
+}
+
+// A table that does not read as one never replaces the table kept: not the
+// file, not its version, not the tables in use (nothing is read again when
+// nothing was written); the server's next good table at that version is
+// taken.
+TEST_F(TableLoadTest, ATableThatDoesNotLoadNeverReplacesTheOneKept) {
+    answer(1010, Value::Dictionary{{"list", Value::Array{entry("sys_task", newTasks(), "501")}}});
+    const SysTaskRow* task = XMLInfo::getTask(14001);
+    ASSERT_NE(task, nullptr);
+    const std::string& good = newTasks();
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"1,024 bytes that are no table", std::string(1024, 'x')},
+        {"the table cut short", good.substr(0, good.size() - 8 - 3)},
+        {"a table under another key", TableFixtures::encipherForJson({"<rows", ">", "</rows", ">"}, "another key")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        answer(1010, Value::Dictionary{{"list", Value::Array{entry("sys_task", c.bytes, "502")}}});
+        EXPECT_EQ(platform::AtomicFile::readFile(documents() / "sys_task"), good);
+        EXPECT_FALSE(std::filesystem::exists(documents() / "sys_task.bad"));
+        EXPECT_EQ(defaults->get("sys_task"), Value("501"));
+        EXPECT_EQ(XMLInfo::getTask(14001), task) << "the tables in use are the ones read before";
+        EXPECT_EQ(log.errors.size(), 1u) << log.allText();
+    }
+    answer(1010, Value::Dictionary{{"list", Value::Array{entry("sys_task", good, "502")}}});
+    EXPECT_EQ(defaults->get("sys_task"), Value("502"));
+}
+
+// A disk that takes no file (here: a folder where the table goes): the
+// version stays, and the tables are not read again at each answer.
+TEST_F(TableLoadTest, ALoadThatWroteNothingReadsNothing) {
+    std::filesystem::create_directories(documents() / "sys_warehouse" / "in the way");
+    const auto* warehouse = XMLInfo::getWareHouse(1);
+    for (const char* version : {"6", "7"}) {
+        LogCapture log;
+        answer(1010, Value::Dictionary{{"list", Value::Array{entry("sys_warehouse", newWarehouse(), version)}}});
+        EXPECT_TRUE(defaults->get("sys_warehouse").isNull());
+        EXPECT_EQ(XMLInfo::getWareHouse(1), warehouse) << "the tables in use are the ones read before";
+        EXPECT_EQ(log.errors.size(), 1u) << log.allText();
     }
 }
 
@@ -122,16 +169,20 @@ TEST_F(TableLoadTest, NewTablesAreWrittenAndReadOffTheMainThread) {
     EXPECT_EQ(defaults->get("sys_warehouse"), Value("6"));
 }
 
-// The game ends while new tables load: no tables swap in and no version is
-// stored (the server sends them again); the end does not wait for more than
-// the file under way, and a later game loads them.
+// The game ends while new tables load, the loader at the first file: the
+// end waits for that file, written whole, and for no more (the next is not
+// written); no tables swap in and no version is stored (the server sends
+// them again), and a later game loads them.
 TEST_F(TableLoadTest, TheEndDuringALoadLetsItGo) {
     const Value list =
         Value::Array{entry("sys_task", newTasks(), "7"), entry("sys_warehouse", newWarehouse(), "6")};
+    loader.holdBefore("sys_task");
     sendDataFiles(list);
-    ASSERT_TRUE(waitUntil([this] { return loader.isLoading(); }));
+    ASSERT_TRUE(waitUntil([this] { return loader.heldAt() == "sys_task"; }));
     net().stopDownloads();
     EXPECT_FALSE(loader.isLoading());
+    EXPECT_EQ(platform::AtomicFile::readFile(documents() / "sys_task"), newTasks());
+    EXPECT_FALSE(std::filesystem::exists(documents() / "sys_warehouse"));
     while (loop.runReady()) {
     }
     EXPECT_EQ(XMLInfo::getWareHouse(1)->storage, 100);

@@ -248,6 +248,33 @@ TEST_F(SinaWeiboTest, ErrorAnswersOtherProfilesAndTheLoggedOutRequest) {
     EXPECT_EQ(server.requestCount(), before);
 }
 
+// What an account's answers put in the user defaults, which are written
+// whole at each change, is a few hundred bytes a text: a long name is cut,
+// a login with a long account id is not kept past the run.
+TEST_F(SinaWeiboTest, TheUserDefaultsKeepAFewHundredBytesOfAnAccountsTexts) {
+    auto helper = loggedInHelper();
+    std::string name;
+    while (name.size() < 64 * 1024)
+        name += "塔";
+    Value profile = Value::Dictionary{{"id", 1001}, {"name", name}, {"gender", name}};
+    helper->requestDidFinish(requestFor("users/show.json"), profile);
+    const Value kept = defaultsValue(SinaWeiboHelper::kUserInfoKey);
+    EXPECT_EQ(kept["id"], Value("1001"));
+    EXPECT_TRUE(name.starts_with(kept["name"].stringValue()));
+    EXPECT_LE(kept["name"].stringValue().size(), SessionVault::kMostTextBytes);
+    EXPECT_GT(kept["name"].stringValue().size(), SessionVault::kMostTextBytes - 3);
+    EXPECT_LE(kept["gender"].stringValue().size(), SessionVault::kMostTextBytes);
+
+    SessionVault vault(defaults, keychain, SinaWeiboHelper::kAuthDataKey, SinaWeiboHelper::kKeychainService);
+    vault.store({kSinaToken, kRefresh, "1001", name, clock.now() + 3600});
+    ASSERT_TRUE(vault.restore());
+    EXPECT_LE(vault.restore()->userName.size(), SessionVault::kMostTextBytes);
+    vault.remove();
+    vault.store({kSinaToken, kRefresh, std::string(SessionVault::kMostTextBytes + 1, '7'), "", clock.now() + 3600});
+    EXPECT_FALSE(vault.restore());
+    EXPECT_TRUE(defaultsValue(SinaWeiboHelper::kAuthDataKey).isNull());
+}
+
 TEST_F(SinaWeiboTest, TheRetryQuestionComesOnlyWithTheOverlay) {
     server.serve("/sina/users/show.json", json(R"({"id":1001,"name":"塔主","gender":"m"})"));
     server.serve("/sina/friendships/friends.json", json(R"({"users":[]})"));

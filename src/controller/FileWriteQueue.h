@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace platform {
+class SerialQueue;
+}
+
+// Files the game keeps of the game server's answers (the answers 1058 and
+// 1059 in Documents "encode/"), written whole off the main thread, so that
+// no turn of the game waits for a write of up to a megabyte: one queue, one
+// file after another in the order asked; a file asked for again before its
+// write began is written once, with the newest text, in its first place. A
+// write that fails leaves the file before it, with an error line. Main thread.
+class FileWriteQueue {
+  public:
+    static FileWriteQueue& getInstance();
+    ~FileWriteQueue();
+
+    // Writes the text as the file (its folders made), atomically, on the queue.
+    void write(std::filesystem::path file, std::string text);
+    // The game's end: the writes waiting are let go (the files keep what
+    // they held); the one under way ends first. A later write runs.
+    void stop();
+    // Whether a write waits or is under way.
+    bool isWriting();
+    // Waits until the writes asked for are done. For tests.
+    void waitForQueue();
+    // Stops. For tests only.
+    static void resetForTests();
+    // For tests: no write begins until release() or stop().
+    void hold();
+    void release();
+
+  private:
+    FileWriteQueue();
+    struct Shared;
+
+    std::unique_ptr<platform::SerialQueue> queue_;
+    std::shared_ptr<Shared> shared_;
+};
