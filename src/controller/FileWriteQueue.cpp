@@ -21,6 +21,7 @@ struct FileWriteQueue::Shared {
     };
     std::mutex mutex;
     std::vector<Write> waiting;
+    std::optional<Write> writing; // the write under way
     bool held = false; // the tests' hold
     std::condition_variable released;
 };
@@ -56,8 +57,9 @@ void FileWriteQueue::write(std::filesystem::path file, std::string text) {
             std::unique_lock lock(shared->mutex);
             shared->released.wait(lock, [&shared] { return !shared->held; });
             if (shared->waiting.empty()) return; // let go by a stop
-            write = std::move(shared->waiting.front());
+            shared->writing = std::move(shared->waiting.front());
             shared->waiting.erase(shared->waiting.begin());
+            write = *shared->writing;
         }
         std::error_code ignored;
         platform::AtomicFile::createFolders(write.file.parent_path(), ignored);
@@ -65,7 +67,17 @@ void FileWriteQueue::write(std::filesystem::path file, std::string text) {
         if (!platform::AtomicFile::writeFileAtomically(write.file, write.text, &error))
             Log::error("could not write " + write.file.filename().string() + ": " + error +
                        "; the file keeps what it held");
+        std::lock_guard lock(shared->mutex);
+        shared->writing.reset();
     });
+}
+
+std::optional<std::string> FileWriteQueue::coming(const std::filesystem::path& file) {
+    std::lock_guard lock(shared_->mutex);
+    for (const Shared::Write& write : shared_->waiting)
+        if (write.file == file) return write.text;
+    if (shared_->writing && shared_->writing->file == file) return shared_->writing->text;
+    return std::nullopt;
 }
 
 void FileWriteQueue::stop() {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -9,7 +10,8 @@ class SerialQueue;
 }
 
 // Files the game keeps of the game server's answers (the answers 1058 and
-// 1059 in Documents "encode/"), written whole off the main thread, so that
+// 1059 in Documents "encode/", the looks on sale), written whole off the
+// main thread, so that
 // no turn of the game waits for a write of up to a megabyte: one queue, one
 // file after another in the order asked; a file asked for again before its
 // write began is written once, with the newest text, in its first place. A
@@ -21,6 +23,10 @@ class FileWriteQueue {
 
     // Writes the text as the file (its folders made), atomically, on the queue.
     void write(std::filesystem::path file, std::string text);
+    // The newest text asked for as the file and not yet in it (waiting, or
+    // being written): what the file will hold; none when no write of it is
+    // on its way.
+    std::optional<std::string> coming(const std::filesystem::path& file);
     // The game's end: the writes waiting are let go (the files keep what
     // they held); the one under way ends first. A later write runs.
     void stop();

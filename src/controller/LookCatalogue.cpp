@@ -2,6 +2,7 @@
 
 #include "controller/AnswerLists.h"
 #include "controller/ControllerSetup.h"
+#include "controller/FileWriteQueue.h"
 #include "controller/PropertyList.h"
 
 #include "platform/AtomicFile.h"
@@ -25,14 +26,15 @@ Value bounded(Value answer) {
     return answer;
 }
 
-bool writeText(const std::string& text) {
-    std::filesystem::path path = LookCatalogue::file();
-    std::error_code ignored;
-    platform::AtomicFile::createFolders(path.parent_path(), ignored);
-    std::string error;
-    if (platform::AtomicFile::writeFileAtomically(path, text, &error)) return true;
-    Log::error("could not write " + path.filename().string() + ": " + error);
-    return false;
+// Up to a megabyte: written off the main thread, the newest list last.
+void writeText(std::string text) {
+    FileWriteQueue::getInstance().write(LookCatalogue::file(), std::move(text));
+}
+
+// The list kept as its text says, its list bounded; none when it is no list.
+std::optional<Value> parseKept(const std::string& bytes) {
+    if (std::optional<Value> kept = PropertyList::parse(bytes)) return bounded(std::move(*kept));
+    return std::nullopt;
 }
 
 // An answer found within the bounds of what is kept: its list bounded, and
@@ -41,7 +43,7 @@ Value keepWithin(Value answer) {
     answer = bounded(std::move(answer));
     std::string text = PropertyList::toXml(answer);
     if (!AnswerLists::fitsKeptText(text.size(), kAnswer)) return LookCatalogue::read();
-    writeText(text);
+    writeText(std::move(text));
     return answer;
 }
 
@@ -55,7 +57,9 @@ std::filesystem::path file() {
 
 bool write(const Value& data) {
     std::string text = PropertyList::toXml(data);
-    return AnswerLists::fitsKeptText(text.size(), kAnswer) && writeText(text);
+    if (!AnswerLists::fitsKeptText(text.size(), kAnswer)) return false;
+    writeText(std::move(text));
+    return true;
 }
 
 Value keep(const Value& answer) {
@@ -70,6 +74,11 @@ Value keep(Value&& answer) {
 
 Value read() {
     std::filesystem::path path = file();
+    // A list on its way to the file is the one kept.
+    if (std::optional<std::string> coming = FileWriteQueue::getInstance().coming(path)) {
+        std::optional<Value> kept = parseKept(*coming);
+        return kept ? std::move(*kept) : Value();
+    }
     std::error_code missing;
     const std::uintmax_t size = std::filesystem::file_size(path, missing);
     if (missing) return Value();
@@ -80,7 +89,7 @@ Value read() {
     }
     std::optional<std::string> bytes = platform::AtomicFile::readFile(path);
     if (!bytes) return Value();
-    if (std::optional<Value> kept = PropertyList::parse(*bytes)) return bounded(std::move(*kept));
+    if (std::optional<Value> kept = parseKept(*bytes)) return std::move(*kept);
     // Earlier versions kept the answer as JSON: read it and keep it as a property list from now on.
     std::optional<Value> old = Value::fromJson(*bytes, nullptr, {}, AnswerLists::kMostKeptValues);
     if (!old || !old->isDictionary()) return Value();

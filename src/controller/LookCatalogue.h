@@ -28,11 +28,13 @@ namespace LookCatalogue {
 constexpr std::size_t kMostLooks = AnswerFields::kMostLooks;
 
 std::filesystem::path file();
-// Keeps the answer whole, when its property list is within the bytes kept;
-// false (with an error line) when it is not, or cannot be written.
+// Keeps the answer whole, when its property list is within the bytes kept
+// (false, with an error line, when it is not): the file is written off the
+// main thread (FileWriteQueue), and read() has it at once.
 bool write(const platform::Value& data);
 // The answer kept (null when there is none, the file is past the bytes
-// kept, or damaged), its list bounded.
+// kept, or damaged), its list bounded: the newest on its way to the file,
+// else the file's.
 platform::Value read();
 // The server's answer (1013) as the game keeps it: within the bounds, its
 // list bounded and written to the file; past them, the answer kept before.

@@ -1,6 +1,7 @@
 #include "LifeServerSupport.h"
 
 #include "controller/DailyNoteManager.h"
+#include "controller/FileWriteQueue.h"
 #include "controller/JsonData.h"
 
 #include "model/General.h"
@@ -360,6 +361,7 @@ TEST_F(LifeServerTest, OfflineTheButtonsFallBackToWhatIsKept) {
         EXPECT_EQ(view.box(2021)["list"], *platform::Value::fromJson(R"([{"citizenId": "70001", "coins": 300,
                                                                            "gems": 0}])"))
             << round;
+        FileWriteQueue::getInstance().waitForQueue(); // the list is written off the main thread
         std::optional<std::string> kept = platform::AtomicFile::readFile(file);
         ASSERT_TRUE(kept);
         EXPECT_EQ(kept->rfind("<?xml", 0), 0u) << *kept;

@@ -289,6 +289,29 @@ TEST_F(ServerActionKeptTest, AKeptAnswerIsTheGamesAtOnceAndItsFileFollowsOffTheM
     EXPECT_EQ(kept(), parseJson(R"({"a": 2})"));
 }
 
+// The looks on sale are kept the same way: the shop shows the answer at
+// once, and the game has it as the list kept (offline, say) before its file
+// follows off the main thread.
+TEST_F(ServerActionKeptTest, TheLooksOnSaleAreTheGamesAtOnceAndTheirFileFollowsOffTheMainThread) {
+    loginNow();
+    const Value earlier = parseJson(R"({"list": [{"citizenId": "1", "coins": 300, "gems": 0}]})");
+    answer(1013, earlier);
+    const std::optional<std::string> before = platform::AtomicFile::readFile(LookCatalogue::file());
+    ASSERT_TRUE(before);
+    FileWriteQueue& writer = FileWriteQueue::getInstance();
+    writer.hold();
+    const Value later = parseJson(R"({"list": [{"citizenId": "2", "coins": 0, "gems": 5}]})");
+    server.setData("1013", later);
+    net().sendRequest(Value(), ActionGetPurchasableCitizens);
+    ASSERT_TRUE(waitUntil([this] { return net().outstandingCount() == 0; }));
+    EXPECT_EQ(netView.box(2021)["list"], later["list"]);
+    EXPECT_EQ(platform::AtomicFile::readFile(LookCatalogue::file()), before) << "the answer's turn wrote nothing";
+    EXPECT_EQ(LookCatalogue::read(), later);
+    writer.release();
+    writer.waitForQueue();
+    EXPECT_EQ(PropertyList::parse(platform::AtomicFile::readFile(LookCatalogue::file()).value_or("")), later);
+}
+
 // The transfer code's answer may hold more than the game reads back of it:
 // the user defaults, written whole at each change, keep only the code and
 // its secret; the request's item gets the answer.
