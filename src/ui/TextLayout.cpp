@@ -43,6 +43,27 @@ PangoContext* sharedContext() {
     return context;
 }
 
+// Every pango layout of the game is made here, in `context`: `text` in
+// `font` with the runs of `attrs` (none: plain), wrapped at `width` points
+// (below 0: not wrapped) as `wrap` says, and what every text needs:
+// - Text shows as sent: where a line breaks a word, no hyphen is added
+//   (an address read off the screen would be wrong).
+PangoLayout* makeLayout(PangoContext* context, std::string_view text, const PangoFontDescription* font,
+                        PangoAttrList* attrs, double width, PangoWrapMode wrap) {
+    PangoLayout* layout = pango_layout_new(context);
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    pango_layout_set_font_description(layout, font);
+    PangoAttrList* all = attrs != nullptr ? pango_attr_list_ref(attrs) : pango_attr_list_new();
+    pango_attr_list_insert(all, pango_attr_insert_hyphens_new(FALSE)); // the whole text
+    pango_layout_set_attributes(layout, all);
+    pango_attr_list_unref(all);
+    if (width >= 0) {
+        pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
+        pango_layout_set_wrap(layout, wrap);
+    }
+    return layout;
+}
+
 guint16 channel(double v) {
     return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535));
 }
@@ -309,11 +330,8 @@ std::vector<TextLayout::Block> TextLayout::blocks(std::string_view whole, const 
     const std::string_view text = runs ? std::string_view(runs->text) : shown;
     if (cut != nullptr) *cut = placed || runs;
     laidOut(text.size());
-    PangoLayout* layout = pango_layout_new(sharedContext());
-    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
-    pango_layout_set_font_description(layout, font.description().get());
-    pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    PangoLayout* layout =
+        makeLayout(sharedContext(), text, font.description().get(), nullptr, width, PANGO_WRAP_WORD_CHAR);
     std::vector<Block> blocks;
     // The block being made: from its first line's start and top to its last line's end and bottom.
     std::size_t start = 0, end = 0;
@@ -363,31 +381,25 @@ void TextLayout::resetForTests() {
     allLaidOut.store(0);
 }
 
-TextLayout::TextLayout(const std::string& whole, const Font& font, const Color& color, const Options& options)
-    : layout_(pango_layout_new(sharedContext())) {
+TextLayout::TextLayout(const std::string& whole, const Font& font, const Color& color,
+                       const Options& options) {
     std::optional<CutText> cut = cutToShow(whole, options, font.size);
     const std::string& text = cut ? cut->text : whole;
     laidOut(text.size());
-    pango_layout_set_text(layout_, text.c_str(), static_cast<int>(text.size()));
-    pango_layout_set_font_description(layout_, font.description().get());
     PangoAttrList* attrs = pango_attr_list_new();
     insertColor(attrs, color, 0, static_cast<guint>(text.size()));
     rimmed_ = hasRim(color);
-    pango_layout_set_attributes(layout_, attrs);
+    layOut(text, font.description().get(), attrs, options, std::nullopt);
     pango_attr_list_unref(attrs);
-    layOut(options, std::nullopt);
 }
 
-TextLayout::TextLayout(const AttributedString& text, const Options& options)
-    : layout_(pango_layout_new(sharedContext())) {
+TextLayout::TextLayout(const AttributedString& text, const Options& options) {
     double smallest = Font{}.size;
     for (const AttributedString::Run& run : text.runs())
         if (run.attributes.fontSize) smallest = std::min(smallest, *run.attributes.fontSize);
     std::optional<CutText> cut = cutToShow(text.text(), options, smallest);
     const std::string& shown = cut ? cut->text : text.text();
     laidOut(shown.size());
-    pango_layout_set_text(layout_, shown.c_str(), static_cast<int>(shown.size()));
-    pango_layout_set_font_description(layout_, Font{}.description().get());
     PangoAttrList* attrs = pango_attr_list_new();
     insertColor(attrs, Color::black(), 0, static_cast<guint>(shown.size()));
     rimmed_ = false;
@@ -421,9 +433,8 @@ TextLayout::TextLayout(const AttributedString& text, const Options& options)
             }
         }
     }
-    pango_layout_set_attributes(layout_, attrs);
+    layOut(shown, Font{}.description().get(), attrs, options, text.alignment());
     pango_attr_list_unref(attrs);
-    layOut(options, text.alignment());
 }
 
 TextLayout::Picture::~Picture() {
@@ -434,17 +445,18 @@ TextLayout::~TextLayout() {
     g_object_unref(layout_);
 }
 
-void TextLayout::layOut(const Options& o, const std::optional<TextAlignment>& textAlignment) {
+void TextLayout::layOut(std::string_view text, const PangoFontDescription* font, PangoAttrList* attrs,
+                        const Options& o, const std::optional<TextAlignment>& textAlignment) {
     TextAlignment alignment = textAlignment.value_or(o.alignment);
     bool truncates = o.lineBreak == LineBreakMode::HeadTruncation ||
                      o.lineBreak == LineBreakMode::TailTruncation ||
                      o.lineBreak == LineBreakMode::MiddleTruncation;
     // A single line that clips instead of truncating is never wrapped.
     bool wraps = o.width >= 0 && (o.numberOfLines != 1 || truncates);
+    layout_ =
+        makeLayout(sharedContext(), text, font, attrs, wraps ? o.width : -1,
+                   o.lineBreak == LineBreakMode::CharacterWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
     if (wraps) {
-        pango_layout_set_width(layout_, static_cast<int>(o.width * PANGO_SCALE));
-        pango_layout_set_wrap(layout_, o.lineBreak == LineBreakMode::CharacterWrap ? PANGO_WRAP_CHAR
-                                                                                   : PANGO_WRAP_WORD_CHAR);
         pango_layout_set_alignment(layout_, alignment == TextAlignment::Center  ? PANGO_ALIGN_CENTER
                                             : alignment == TextAlignment::Right ? PANGO_ALIGN_RIGHT
                                                                                 : PANGO_ALIGN_LEFT);
@@ -526,9 +538,8 @@ void TextLayout::prepareInBackground() {
         std::call_once(contextMade, [] {
             makeContext();
             // The first text loads the font configuration and the font itself.
-            PangoLayout* layout = pango_layout_new(context);
-            pango_layout_set_font_description(layout, Font{}.description().get());
-            pango_layout_set_text(layout, "0123 塔楼", -1);
+            PangoLayout* layout = makeLayout(context, "0123 塔楼", Font{}.description().get(), nullptr, -1,
+                                             PANGO_WRAP_WORD_CHAR);
             int width = 0, height = 0;
             pango_layout_get_size(layout, &width, &height);
             g_object_unref(layout);

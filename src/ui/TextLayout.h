@@ -36,6 +36,8 @@ namespace ui {
 // two grapheme clusters as pango finds them (a letter and its accents, an
 // emoji sequence, a flag) and never inside one, unless one cluster alone is
 // longer than kClusterWindow (no real text has such a cluster).
+//
+// Text shows as sent: where a line breaks a word, no hyphen is added.
 class TextLayout {
   public:
     struct Options {
@@ -180,9 +182,11 @@ class TextLayout {
     std::unique_ptr<Picture>& keptPicture() const { return picture_; }
 
   private:
-    void layOut(const Options& options, const std::optional<TextAlignment>& textAlignment);
+    // Makes the layout of `text` with `attrs` in a box of `options`.
+    void layOut(std::string_view text, const PangoFontDescription* font, PangoAttrList* attrs,
+                const Options& options, const std::optional<TextAlignment>& textAlignment);
 
-    PangoLayout* layout_;
+    PangoLayout* layout_ = nullptr;
     Size size_;
     int lines_ = 0;
     double offsetX_ = 0;

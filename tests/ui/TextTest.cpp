@@ -10,6 +10,7 @@
 #include <cairo.h>
 #include <pango/pango.h>
 
+#include <cctype>
 #include <cstring>
 
 using namespace ui;
@@ -331,6 +332,52 @@ TEST(TextLayoutTest, ALabelLaysOutOnlyWhatItsBoundsShow) {
     // A text within what the box shows is laid out whole.
     label->setText(kLong);
     EXPECT_EQ(label->laidOutText(), kLong);
+}
+
+// Text shows as sent: where a line breaks a word too long for it (a signed
+// address's token, a word in a narrow box), no hyphen is added to the
+// line, which holds its own characters, one glyph each, and nothing more;
+// the attributed text's runs too.
+TEST(TextLayoutTest, AWordBrokenOverLinesGainsNoHyphen) {
+    std::string token; // 64 hex digits
+    for (int i = 0; token.size() < 64; ++i)
+        token += "0123456789abcdef"[(i * 7 + 3) % 16];
+    struct Case {
+        std::string text;
+        double width;
+        const char* what;
+    } cases[] = {
+        {"https://dl.example.com/tower.apk?expires=1767225600&sign=" + token, 260, "a signed address"},
+        {"Save the tower", 18, "a word in a narrow box"},
+    };
+    const Font font{"ArialMT", 12};
+    for (const Case& c : cases) {
+        const auto box =
+            TextLayout::Options::box({c.width, 1000}, 0, TextAlignment::Left, LineBreakMode::WordWrap);
+        TextLayout plain(c.text, font, Color::black(), box);
+        TextLayout attributed(
+            AttributedString(c.text, AttributedString::Attributes::of(font, Color{1, 0, 0, 1})), box);
+        for (const TextLayout* layout : {&plain, &attributed}) {
+            int brokenWords = 0;
+            for (GSList* l = pango_layout_get_lines_readonly(layout->pangoLayout()); l != nullptr;
+                 l = l->next) {
+                const auto* line = static_cast<const PangoLayoutLine*>(l->data);
+                const int end = line->start_index + line->length;
+                if (end > 0 && end < static_cast<int>(c.text.size()) &&
+                    std::isalnum(static_cast<unsigned char>(c.text[end - 1])) &&
+                    std::isalnum(static_cast<unsigned char>(c.text[end])))
+                    ++brokenWords;
+                for (GSList* r = line->runs; r != nullptr; r = r->next) {
+                    const auto* run = static_cast<const PangoGlyphItem*>(r->data);
+                    EXPECT_EQ(run->glyphs->num_glyphs, run->item->num_chars)
+                        << c.what << ": "
+                        << std::string_view(c.text).substr(static_cast<std::size_t>(run->item->offset),
+                                                           static_cast<std::size_t>(run->item->length));
+                }
+            }
+            EXPECT_GT(brokenWords, 0) << c.what;
+        }
+    }
 }
 
 namespace {
