@@ -43,11 +43,41 @@ PangoContext* sharedContext() {
     return context;
 }
 
+// Whether pango's rules put a place to break a line inside a grapheme
+// cluster of `text` (a layout's own copy of its text). Pango finds the
+// places to break a line and the clusters by rules of their own, and those
+// for lines leave places inside some clusters: between a letter, or a
+// space, and a skin tone or an accent after it. Wrapping words, and a word
+// too wide for its line between its clusters, pango counts such a place as
+// one to end a line at; when what follows does not fit, it backs up to it,
+// finds no cluster to end the line at there and aborts, and the game with
+// it (a letter, a skin tone, a joiner and a man, 12 bytes, in a box
+// narrower than them). Only these general rules make such places: a
+// script's own rules add a place to break a line only where a cluster ends
+// too, or take both away. Plain ASCII has none: its one cluster of two
+// characters, a carriage return and a line feed, holds no place to break.
+// One pass over the text, a millisecond or two for 64 KiB.
+bool breaksInsideCluster(std::string_view text) {
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return false;
+    const auto chars = static_cast<std::size_t>(g_utf8_strlen(text.data(), static_cast<gssize>(text.size())));
+    std::vector<PangoLogAttr> attrs(chars + 1);
+    pango_default_break(text.data(), static_cast<int>(text.size()), nullptr, attrs.data(),
+                        static_cast<int>(attrs.size()));
+    for (std::size_t i = 1; i < chars; ++i)
+        if (attrs[i].is_line_break && !attrs[i].is_char_break) return true;
+    return false;
+}
+
 // Every pango layout of the game is made here, in `context`: `text` in
 // `font` with the runs of `attrs` (none: plain), wrapped at `width` points
 // (below 0: not wrapped) as `wrap` says, and what every text needs:
 // - Text shows as sent: where a line breaks a word, no hyphen is added
 //   (an address read off the screen would be wrong).
+// - A text in which pango's rules put a place to break a line inside a
+//   grapheme cluster (`breaksInsideCluster`) wraps between its clusters
+//   instead of its words, and never ends the game; every other text wraps
+//   as asked.
 PangoLayout* makeLayout(PangoContext* context, std::string_view text, const PangoFontDescription* font,
                         PangoAttrList* attrs, double width, PangoWrapMode wrap) {
     PangoLayout* layout = pango_layout_new(context);
@@ -58,6 +88,8 @@ PangoLayout* makeLayout(PangoContext* context, std::string_view text, const Pang
     pango_layout_set_attributes(layout, all);
     pango_attr_list_unref(all);
     if (width >= 0) {
+        if (wrap == PANGO_WRAP_WORD_CHAR && breaksInsideCluster(pango_layout_get_text(layout)))
+            wrap = PANGO_WRAP_CHAR;
         pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
         pango_layout_set_wrap(layout, wrap);
     }

@@ -37,7 +37,11 @@ namespace ui {
 // emoji sequence, a flag) and never inside one, unless one cluster alone is
 // longer than kClusterWindow (no real text has such a cluster).
 //
-// Text shows as sent: where a line breaks a word, no hyphen is added.
+// Text shows as sent: where a line breaks a word, no hyphen is added. And
+// no text ends the game in any box: one in which pango's rules put a place
+// to break a line inside a grapheme cluster (a skin tone after a letter, an
+// accent after a space), on which pango 1.50 aborts when a word is wrapped
+// between its characters, wraps between its clusters instead of its words.
 class TextLayout {
   public:
     struct Options {

@@ -334,6 +334,71 @@ TEST(TextLayoutTest, ALabelLaysOutOnlyWhatItsBoundsShow) {
     EXPECT_EQ(label->laidOutText(), kLong);
 }
 
+// Pango finds the places to break a line and the grapheme clusters by
+// rules of its own: a skin tone after a letter (no hand it tones) is a
+// place to break a line inside a cluster. Before a joiner and another
+// character, wrapped in a box narrower than them (at 12 points from 0 to
+// 8 wide, at 17 from 0 to 13; with U+FFFD for the letter up to 16), pango
+// aborted, and the game with it. Such a text is laid out whole in every
+// box, by both constructors, in every mode that wraps and in blocks, its
+// lines starting between clusters; a text with no such place, a toned hand
+// among them, wraps its words as before.
+TEST(TextLayoutTest, ASkinToneAfterALetterInANarrowBoxIsLaidOut) {
+    const std::string tone = "\xf0\x9f\x8f\xbd", joiner = "\xe2\x80\x8d", man = "\xf0\x9f\x91\xa8";
+    const std::string replacement = "\xef\xbf\xbd", hand = "\xf0\x9f\x91\x8d";
+    const std::string texts[] = {
+        "a" + tone + joiner + man,         // 12 bytes
+        replacement + tone + joiner + man, // the letter lost to a bad byte
+        "ab" + tone + joiner + man,        // a word before the tone
+        "塔" + tone + joiner + man,        // a Chinese character
+        "a" + tone + joiner + "塔",        // joined to no emoji
+        "12 ab a" + tone + joiner + man    // after words
+    };
+    auto linesStartBetweenClusters = [](const TextLayout& layout) {
+        PangoLayout* pango = layout.pangoLayout();
+        int count = 0;
+        const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(pango, &count);
+        const char* text = pango_layout_get_text(pango);
+        for (GSList* l = pango_layout_get_lines_readonly(pango); l != nullptr; l = l->next) {
+            const auto* line = static_cast<const PangoLayoutLine*>(l->data);
+            if (!attrs[g_utf8_pointer_to_offset(text, text + line->start_index)].is_cursor_position)
+                return false;
+        }
+        return true;
+    };
+    for (const std::string& text : texts)
+        for (double size : {12.0, 17.0})
+            for (int width = 0; width <= 20; ++width) {
+                const Font font{"ArialMT", size};
+                const std::string what =
+                    text + " at " + std::to_string(size) + " in " + std::to_string(width);
+                for (auto [lineBreak, lines] : {std::pair{LineBreakMode::WordWrap, 0},
+                                                {LineBreakMode::Clip, 0},
+                                                {LineBreakMode::TailTruncation, 2}}) {
+                    const auto box = TextLayout::Options::box({static_cast<double>(width), 100}, lines,
+                                                              TextAlignment::Left, lineBreak);
+                    TextLayout plain(text, font, Color::black(), box);
+                    TextLayout attributed(
+                        AttributedString(text, AttributedString::Attributes::of(font, Color::black())), box);
+                    for (const TextLayout* layout : {&plain, &attributed}) {
+                        EXPECT_EQ(layout->text(), text) << what;
+                        EXPECT_TRUE(linesStartBetweenClusters(*layout)) << what;
+                    }
+                }
+                std::string joined;
+                for (const TextLayout::Block& block : TextLayout::blocks(text, font, width, 1000))
+                    joined += block.text;
+                EXPECT_EQ(joined, text) << what;
+            }
+    // A hand with its tone, joined into a family or not, wraps its words.
+    for (const std::string& text : {hand + tone + " ok", hand + tone + joiner + man + " ok", kLong}) {
+        TextLayout layout(
+            text, kBold, Color::black(),
+            TextLayout::Options::box({10, 100}, 0, TextAlignment::Left, LineBreakMode::WordWrap));
+        EXPECT_EQ(pango_layout_get_wrap(layout.pangoLayout()), PANGO_WRAP_WORD_CHAR) << text;
+    }
+}
+
 // Text shows as sent: where a line breaks a word too long for it (a signed
 // address's token, a word in a narrow box), no hyphen is added to the
 // line, which holds its own characters, one glyph each, and nothing more;
