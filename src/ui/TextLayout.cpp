@@ -435,14 +435,26 @@ TextLayout::TextLayout(const AttributedString& text, const Options& options) {
     PangoAttrList* attrs = pango_attr_list_new();
     insertColor(attrs, Color::black(), 0, static_cast<guint>(shown.size()));
     rimmed_ = false;
-    // A run's bytes in the text shown: the parts of them kept.
+    // A run's bytes in the text shown: the parts of them kept, each taking
+    // whole the characters its ends fall in, as pango reads them (pango,
+    // given a size that changes inside a character, writes past the end of
+    // its own records of the text).
+    std::string storage;
+    const std::string_view characters = asPangoTakesIt(shown, storage);
     std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    auto keep = [&](std::size_t from, std::size_t to) {
+        while (from > 0 && from < characters.size() && isContinuation(characters[from]))
+            --from;
+        while (to > 0 && to < characters.size() && isContinuation(characters[to]))
+            ++to;
+        ranges.emplace_back(from, to);
+    };
     auto shownRanges = [&](std::size_t start, std::size_t end) {
         ranges.clear();
         if (!cut)
-            ranges.emplace_back(start, end);
+            keep(start, end);
         else
-            cut->place(start, end, [&](std::size_t from, std::size_t to) { ranges.emplace_back(from, to); });
+            cut->place(start, end, keep);
     };
     for (const AttributedString::Run& run : text.runs()) {
         const auto& a = run.attributes;

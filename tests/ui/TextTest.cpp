@@ -12,6 +12,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <set>
 
 using namespace ui;
 
@@ -397,6 +398,30 @@ TEST(TextLayoutTest, ASkinToneAfterALetterInANarrowBoxIsLaidOut) {
             TextLayout::Options::box({10, 100}, 0, TextAlignment::Left, LineBreakMode::WordWrap));
         EXPECT_EQ(pango_layout_get_wrap(layout.pangoLayout()), PANGO_WRAP_WORD_CHAR) << text;
     }
+}
+
+// A run of an attributed text whose ends fall inside a character (bytes
+// counted into a text with bad bytes in it, say) starts and ends with that
+// character: pango, given a size that changes inside a character, wrote
+// past the end of its own records of the text, and the game crashed later.
+TEST(TextLayoutTest, ARunEndingInsideACharacterTakesItWhole) {
+    const std::string text = "塔楼\xf0\x9f\x87\xa8\xf0\x9f\x87\xb3\xe0\xb8\x81\xe0\xb8\xb3 ok";
+    AttributedString attributed(text, AttributedString::Attributes::of(kBold, Color::black()));
+    attributed.addAttributes(1, 9, {std::nullopt, 30.0, Color{1, 0, 0, 1}}); // inside 塔 to inside a flag
+    attributed.addAttributes(17, 1, {std::nullopt, 20.0, std::nullopt});     // inside a Thai vowel
+    TextLayout layout(attributed, {});
+    std::set<int> starts;
+    PangoLayoutIter* it = pango_layout_get_iter(layout.pangoLayout());
+    do {
+        if (const PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it)) {
+            starts.insert(run->item->offset);
+            EXPECT_NE(static_cast<unsigned char>(text[static_cast<std::size_t>(run->item->offset)]) & 0xC0,
+                      0x80)
+                << "a run from byte " << run->item->offset;
+        }
+    } while (pango_layout_iter_next_run(it));
+    pango_layout_iter_free(it);
+    EXPECT_TRUE(starts.contains(17) && starts.contains(20)) << "the vowel whole at its own size";
 }
 
 // Text shows as sent: where a line breaks a word too long for it (a signed
