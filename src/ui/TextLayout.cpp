@@ -43,6 +43,28 @@ PangoContext* sharedContext() {
     return context;
 }
 
+// The bytes of the character at the start of `text` when pango never puts
+// it in one grapheme cluster with another that has a place to break a line
+// between them (ASCII, a carriage return before a line feed included;
+// Latin-1; the Chinese ideographs; the Chinese punctuation of U+3000 to
+// U+3029 and of U+2010 to U+2027; the fullwidth forms of ASCII); 0 for any
+// other character.
+std::size_t aloneCharacterBytes(std::string_view text) {
+    const auto byte = [&](std::size_t i) {
+        return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
+    };
+    const unsigned lead = byte(0), second = byte(1), third = byte(2);
+    if (lead < 0x80) return 1;
+    if ((second & 0xC0) != 0x80) return 0;
+    if (lead == 0xC2 || lead == 0xC3) return 2; // U+0080 to U+00FF
+    if ((third & 0xC0) != 0x80) return 0;
+    if (lead >= 0xE4 && lead <= 0xE9) return 3;                                          // U+4000 to U+9FFF
+    if (lead == 0xE3 && second == 0x80 && third <= 0xA9) return 3;                       // U+3000 to U+3029
+    if (lead == 0xE2 && second == 0x80 && third >= 0x90 && third <= 0xA7) return 3;      // U+2010 to U+2027
+    if (lead == 0xEF && (second == 0xBC || (second == 0xBD && third <= 0x9E))) return 3; // U+FF00 to U+FF5E
+    return 0;
+}
+
 // Whether pango's rules put a place to break a line inside a grapheme
 // cluster of `text` (a layout's own copy of its text). Pango finds the
 // places to break a line and the clusters by rules of their own, and those
@@ -54,12 +76,15 @@ PangoContext* sharedContext() {
 // it (a letter, a skin tone, a joiner and a man, 12 bytes, in a box
 // narrower than them). Only these general rules make such places: a
 // script's own rules add a place to break a line only where a cluster ends
-// too, or take both away. Plain ASCII has none: its one cluster of two
-// characters, a carriage return and a line feed, holds no place to break.
-// One pass over the text, a millisecond or two for 64 KiB.
+// too, or take both away. A text whose every character stands alone
+// (`aloneCharacterBytes`: Chinese and ASCII, say) has none and is only
+// read; any other takes pango's pass of the rules over it, a millisecond or
+// two for 64 KiB.
 bool breaksInsideCluster(std::string_view text) {
-    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return false;
+    std::size_t at = 0;
+    for (std::size_t bytes = 0; at < text.size() && (bytes = aloneCharacterBytes(text.substr(at))) > 0;)
+        at += bytes;
+    if (at >= text.size()) return false;
     const auto chars = static_cast<std::size_t>(g_utf8_strlen(text.data(), static_cast<gssize>(text.size())));
     std::vector<PangoLogAttr> attrs(chars + 1);
     pango_default_break(text.data(), static_cast<int>(text.size()), nullptr, attrs.data(),

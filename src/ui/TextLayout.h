@@ -41,7 +41,9 @@ namespace ui {
 // no text ends the game in any box: one in which pango's rules put a place
 // to break a line inside a grapheme cluster (a skin tone after a letter, an
 // accent after a space), on which pango 1.50 aborts when a word is wrapped
-// between its characters, wraps between its clusters instead of its words.
+// between its characters, wraps between its clusters instead of its words;
+// and a run of an attributed text whose ends fall inside a character takes
+// the character whole.
 class TextLayout {
   public:
     struct Options {
