@@ -48,6 +48,84 @@ PangoContext* sharedContext() {
     return context;
 }
 
+// The bytes of the character at the start of `text` when pango never puts
+// it in one grapheme cluster with another that has a place to break a line
+// between them (ASCII, a carriage return before a line feed included;
+// Latin-1; the Chinese ideographs; the Chinese punctuation of U+3000 to
+// U+3029 and of U+2010 to U+2027; the fullwidth forms of ASCII); 0 for any
+// other character.
+std::size_t aloneCharacterBytes(std::string_view text) {
+    const auto byte = [&](std::size_t i) {
+        return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
+    };
+    const unsigned lead = byte(0), second = byte(1), third = byte(2);
+    if (lead < 0x80) return 1;
+    if ((second & 0xC0) != 0x80) return 0;
+    if (lead == 0xC2 || lead == 0xC3) return 2; // U+0080 to U+00FF
+    if ((third & 0xC0) != 0x80) return 0;
+    if (lead >= 0xE4 && lead <= 0xE9) return 3;                                          // U+4000 to U+9FFF
+    if (lead == 0xE3 && second == 0x80 && third <= 0xA9) return 3;                       // U+3000 to U+3029
+    if (lead == 0xE2 && second == 0x80 && third >= 0x90 && third <= 0xA7) return 3;      // U+2010 to U+2027
+    if (lead == 0xEF && (second == 0xBC || (second == 0xBD && third <= 0x9E))) return 3; // U+FF00 to U+FF5E
+    return 0;
+}
+
+// Whether pango's rules put a place to break a line inside a grapheme
+// cluster of `text` (a layout's own copy of its text). Pango finds the
+// places to break a line and the clusters by rules of their own, and those
+// for lines leave places inside some clusters: between a letter, or a
+// space, and a skin tone or an accent after it. Wrapping words, and a word
+// too wide for its line between its clusters, pango counts such a place as
+// one to end a line at; when what follows does not fit, it backs up to it,
+// finds no cluster to end the line at there and aborts, and the game with
+// it (a letter, a skin tone, a joiner and a man, 12 bytes, in a box
+// narrower than them). Only these general rules make such places: a
+// script's own rules add a place to break a line only where a cluster ends
+// too, or take both away. A text whose every character stands alone
+// (`aloneCharacterBytes`: Chinese and ASCII, say) has none and is only
+// read; any other takes pango's pass of the rules over it, a millisecond or
+// two for 64 KiB.
+bool breaksInsideCluster(std::string_view text) {
+    std::size_t at = 0;
+    for (std::size_t bytes = 0; at < text.size() && (bytes = aloneCharacterBytes(text.substr(at))) > 0;)
+        at += bytes;
+    if (at >= text.size()) return false;
+    const auto chars = static_cast<std::size_t>(g_utf8_strlen(text.data(), static_cast<gssize>(text.size())));
+    std::vector<PangoLogAttr> attrs(chars + 1);
+    pango_default_break(text.data(), static_cast<int>(text.size()), nullptr, attrs.data(),
+                        static_cast<int>(attrs.size()));
+    for (std::size_t i = 1; i < chars; ++i)
+        if (attrs[i].is_line_break && !attrs[i].is_char_break) return true;
+    return false;
+}
+
+// Every pango layout of the game is made here, in `context`: `text` in
+// `font` with the runs of `attrs` (none: plain), wrapped at `width` points
+// (below 0: not wrapped) as `wrap` says, and what every text needs:
+// - Text shows as sent: where a line breaks a word, no hyphen is added
+//   (an address read off the screen would be wrong).
+// - A text in which pango's rules put a place to break a line inside a
+//   grapheme cluster (`breaksInsideCluster`) wraps between its clusters
+//   instead of its words, and never ends the game; every other text wraps
+//   as asked.
+PangoLayout* makeLayout(PangoContext* context, std::string_view text, const PangoFontDescription* font,
+                        PangoAttrList* attrs, double width, PangoWrapMode wrap) {
+    PangoLayout* layout = pango_layout_new(context);
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    pango_layout_set_font_description(layout, font);
+    PangoAttrList* all = attrs != nullptr ? pango_attr_list_ref(attrs) : pango_attr_list_new();
+    pango_attr_list_insert(all, pango_attr_insert_hyphens_new(FALSE)); // the whole text
+    pango_layout_set_attributes(layout, all);
+    pango_attr_list_unref(all);
+    if (width >= 0) {
+        if (wrap == PANGO_WRAP_WORD_CHAR && breaksInsideCluster(pango_layout_get_text(layout)))
+            wrap = PANGO_WRAP_CHAR;
+        pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
+        pango_layout_set_wrap(layout, wrap);
+    }
+    return layout;
+}
+
 guint16 channel(double v) {
     return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535));
 }
@@ -272,16 +350,11 @@ void laidOut(std::size_t bytes) {
     }
 }
 
-// A layout of `text` in `font` that wraps its lines at `width` as a label of
-// that width wraps them: every text that blocks() measures is laid out here.
+// A layout of `text` in `font` that wraps its lines at `width` as `wrap`
+// says: every text that blocks() measures is laid out here.
 PangoLayout* wrappedLayout(PangoContext* on, std::string_view text, const PangoFontDescription* font,
-                           double width) {
-    PangoLayout* layout = pango_layout_new(on);
-    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
-    pango_layout_set_font_description(layout, font);
-    pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-    return layout;
+                           double width, PangoWrapMode wrap) {
+    return makeLayout(on, text, font, nullptr, width, wrap);
 }
 
 // The bytes of the line end that starts at `at` (CR LF together, and the
@@ -386,6 +459,12 @@ std::vector<TextLayout::Block> TextLayout::blocks(std::string_view whole, const 
     const std::string_view text = runs ? std::string_view(runs->text) : shown;
     bool anyCut = placed || runs;
     PangoContext* const pango = on != nullptr ? on->context_ : sharedContext();
+    // The paragraph wraps one way in all its pieces, as one layout of it
+    // would (a place to break a line inside a cluster anywhere in it: between
+    // its clusters), and each block says how its label wraps it.
+    std::string storage;
+    const bool byCharacters = breaksInsideCluster(asPangoTakesIt(text, storage));
+    const PangoWrapMode wrap = byCharacters ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR;
     const Font::Description description = font.description();
     const auto points = [](std::int64_t units) { return static_cast<double>(units) / PANGO_SCALE; };
     // Whether a label of the block's width and of `rise` points shows `bytes` of its text whole.
@@ -401,8 +480,8 @@ std::vector<TextLayout::Block> TextLayout::blocks(std::string_view whole, const 
     std::int64_t top = 0, bottom = 0;
     bool open = false;
     auto close = [&] {
-        blocks.push_back(
-            {std::string(text.substr(start, end - start)), std::ceil(points(bottom) - points(top) - 1e-6)});
+        blocks.push_back({std::string(text.substr(start, end - start)),
+                          std::ceil(points(bottom) - points(top) - 1e-6), byCharacters});
     };
     auto addLine = [&](std::size_t lineStart, std::size_t lineEnd, std::int64_t lineTop,
                        std::int64_t lineBottom) {
@@ -436,7 +515,7 @@ std::vector<TextLayout::Block> TextLayout::blocks(std::string_view whole, const 
         const std::size_t to = pieceEnd(text, from, atLineEnd);
         const std::string_view piece = text.substr(from, to - from);
         laidOut(piece.size());
-        PangoLayout* layout = wrappedLayout(pango, piece, description.get(), width);
+        PangoLayout* layout = wrappedLayout(pango, piece, description.get(), width, wrap);
         lines.clear();
         PangoLayoutIter* it = pango_layout_get_iter(layout);
         do {
@@ -490,42 +569,48 @@ void TextLayout::resetForTests() {
     allLaidOut.store(0);
 }
 
-TextLayout::TextLayout(const std::string& whole, const Font& font, const Color& color, const Options& options)
-    : layout_(pango_layout_new(sharedContext())) {
+TextLayout::TextLayout(const std::string& whole, const Font& font, const Color& color,
+                       const Options& options) {
     std::optional<CutText> cut = cutToShow(whole, options, font.size);
     const std::string& text = cut ? cut->text : whole;
     laidOut(text.size());
-    pango_layout_set_text(layout_, text.c_str(), static_cast<int>(text.size()));
-    pango_layout_set_font_description(layout_, font.description().get());
     PangoAttrList* attrs = pango_attr_list_new();
     insertColor(attrs, color, 0, static_cast<guint>(text.size()));
     rimmed_ = hasRim(color);
-    pango_layout_set_attributes(layout_, attrs);
+    layOut(text, font.description().get(), attrs, options, std::nullopt);
     pango_attr_list_unref(attrs);
-    layOut(options, std::nullopt);
 }
 
-TextLayout::TextLayout(const AttributedString& text, const Options& options)
-    : layout_(pango_layout_new(sharedContext())) {
+TextLayout::TextLayout(const AttributedString& text, const Options& options) {
     double smallest = Font{}.size;
     for (const AttributedString::Run& run : text.runs())
         if (run.attributes.fontSize) smallest = std::min(smallest, *run.attributes.fontSize);
     std::optional<CutText> cut = cutToShow(text.text(), options, smallest);
     const std::string& shown = cut ? cut->text : text.text();
     laidOut(shown.size());
-    pango_layout_set_text(layout_, shown.c_str(), static_cast<int>(shown.size()));
-    pango_layout_set_font_description(layout_, Font{}.description().get());
     PangoAttrList* attrs = pango_attr_list_new();
     insertColor(attrs, Color::black(), 0, static_cast<guint>(shown.size()));
     rimmed_ = false;
-    // A run's bytes in the text shown: the parts of them kept.
+    // A run's bytes in the text shown: the parts of them kept, each taking
+    // whole the characters its ends fall in, as pango reads them (pango,
+    // given a size that changes inside a character, writes past the end of
+    // its own records of the text).
+    std::string storage;
+    const std::string_view characters = asPangoTakesIt(shown, storage);
     std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    auto keep = [&](std::size_t from, std::size_t to) {
+        while (from > 0 && from < characters.size() && isContinuation(characters[from]))
+            --from;
+        while (to > 0 && to < characters.size() && isContinuation(characters[to]))
+            ++to;
+        ranges.emplace_back(from, to);
+    };
     auto shownRanges = [&](std::size_t start, std::size_t end) {
         ranges.clear();
         if (!cut)
-            ranges.emplace_back(start, end);
+            keep(start, end);
         else
-            cut->place(start, end, [&](std::size_t from, std::size_t to) { ranges.emplace_back(from, to); });
+            cut->place(start, end, keep);
     };
     for (const AttributedString::Run& run : text.runs()) {
         const auto& a = run.attributes;
@@ -548,9 +633,8 @@ TextLayout::TextLayout(const AttributedString& text, const Options& options)
             }
         }
     }
-    pango_layout_set_attributes(layout_, attrs);
+    layOut(shown, Font{}.description().get(), attrs, options, text.alignment());
     pango_attr_list_unref(attrs);
-    layOut(options, text.alignment());
 }
 
 TextLayout::Picture::~Picture() {
@@ -561,17 +645,18 @@ TextLayout::~TextLayout() {
     g_object_unref(layout_);
 }
 
-void TextLayout::layOut(const Options& o, const std::optional<TextAlignment>& textAlignment) {
+void TextLayout::layOut(std::string_view text, const PangoFontDescription* font, PangoAttrList* attrs,
+                        const Options& o, const std::optional<TextAlignment>& textAlignment) {
     TextAlignment alignment = textAlignment.value_or(o.alignment);
     bool truncates = o.lineBreak == LineBreakMode::HeadTruncation ||
                      o.lineBreak == LineBreakMode::TailTruncation ||
                      o.lineBreak == LineBreakMode::MiddleTruncation;
     // A single line that clips instead of truncating is never wrapped.
     bool wraps = o.width >= 0 && (o.numberOfLines != 1 || truncates);
+    layout_ =
+        makeLayout(sharedContext(), text, font, attrs, wraps ? o.width : -1,
+                   o.lineBreak == LineBreakMode::CharacterWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
     if (wraps) {
-        pango_layout_set_width(layout_, static_cast<int>(o.width * PANGO_SCALE));
-        pango_layout_set_wrap(layout_, o.lineBreak == LineBreakMode::CharacterWrap ? PANGO_WRAP_CHAR
-                                                                                   : PANGO_WRAP_WORD_CHAR);
         pango_layout_set_alignment(layout_, alignment == TextAlignment::Center  ? PANGO_ALIGN_CENTER
                                             : alignment == TextAlignment::Right ? PANGO_ALIGN_RIGHT
                                                                                 : PANGO_ALIGN_LEFT);
@@ -653,9 +738,8 @@ void TextLayout::prepareInBackground() {
         std::call_once(contextMade, [] {
             makeContext();
             // The first text loads the font configuration and the font itself.
-            PangoLayout* layout = pango_layout_new(context);
-            pango_layout_set_font_description(layout, Font{}.description().get());
-            pango_layout_set_text(layout, "0123 塔楼", -1);
+            PangoLayout* layout = makeLayout(context, "0123 塔楼", Font{}.description().get(), nullptr, -1,
+                                             PANGO_WRAP_WORD_CHAR);
             int width = 0, height = 0;
             pango_layout_get_size(layout, &width, &height);
             g_object_unref(layout);

@@ -37,6 +37,14 @@ namespace ui {
 // two grapheme clusters as pango finds them (a letter and its accents, an
 // emoji sequence, a flag) and never inside one, unless one cluster alone is
 // longer than kClusterWindow (no real text has such a cluster).
+//
+// Text shows as sent: where a line breaks a word, no hyphen is added. And
+// no text ends the game in any box: one in which pango's rules put a place
+// to break a line inside a grapheme cluster (a skin tone after a letter, an
+// accent after a space), on which pango 1.50 aborts when a word is wrapped
+// between its characters, wraps between its clusters instead of its words;
+// and a run of an attributed text whose ends fall inside a character takes
+// the character whole.
 class TextLayout {
   public:
     struct Options {
@@ -144,9 +152,13 @@ class TextLayout {
     // comes out as the whole text would have it. `stop` is asked before
     // each piece; once it answers true, the blocks made so far come back
     // and `cut` is set.
+    // A paragraph with a place to break a line inside a grapheme cluster
+    // wraps between its clusters (`byCharacters`), as one layout of it
+    // would: its labels wrap it that way too (LineBreakMode::CharacterWrap).
     struct Block {
         std::string text;
         double height = 0;
+        bool byCharacters = false;
     };
     static constexpr std::size_t kBlockBytes = 2048;
     static constexpr std::size_t kPieceBytes = 2048;
@@ -218,9 +230,11 @@ class TextLayout {
     std::unique_ptr<Picture>& keptPicture() const { return picture_; }
 
   private:
-    void layOut(const Options& options, const std::optional<TextAlignment>& textAlignment);
+    // Makes the layout of `text` with `attrs` in a box of `options`.
+    void layOut(std::string_view text, const PangoFontDescription* font, PangoAttrList* attrs,
+                const Options& options, const std::optional<TextAlignment>& textAlignment);
 
-    PangoLayout* layout_;
+    PangoLayout* layout_ = nullptr;
     Size size_;
     int lines_ = 0;
     double offsetX_ = 0;

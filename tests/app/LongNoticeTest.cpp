@@ -62,7 +62,9 @@ class LongNoticeTest : public AppTest, public ::testing::WithParamInterface<Scre
         closeTaskBanners();
         tapNoticeButton();
         NoticeView* board = panel<NoticeView>(NoticeView::kTag);
-        if (board != nullptr) EXPECT_TRUE(waitMeasured(*board));
+        if (board != nullptr) {
+            EXPECT_TRUE(waitMeasured(*board));
+        }
         return board;
     }
     // A long notice is measured off the main thread: its paragraphs come back a few turns later.

@@ -10,10 +10,12 @@
 #include <cairo.h>
 #include <pango/pango.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <future>
 #include <map>
+#include <set>
 
 using namespace ui;
 
@@ -321,6 +323,7 @@ TEST(TextLayoutTest, BlocksHoldTheLinesOfTheWholeTextLaidOutInPieces) {
         const char* what;
         std::string text;
         bool cut;
+        bool byCharacters = false; // a place to break inside a cluster: wrapped between clusters
     } shapes[] = {
         {"one-character lines", repeated("a\n", 6000), false},
         {"a list of 24 characters a line", repeated("No.0042  tower_player 998\n", 6000), false},
@@ -330,6 +333,8 @@ TEST(TextLayoutTest, BlocksHoldTheLinesOfTheWholeTextLaidOutInPieces) {
         {"line ends of every kind", repeated("一\r\n二\r三\u2028四\u2029五\n\n", 6000), false},
         {"a short paragraph", "本周末全楼商铺营业额翻倍，快去看看你的店铺吧！", false},
         {"letters under sixty accents", repeated("a" + repeated("\u0301", 120) + " ", 6000), true},
+        {"words, and a skin tone after a letter at the end",
+         repeated("tower floors ", 5000) + "a\U0001F3FD\u200D\U0001F468", false, true},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.what);
@@ -341,13 +346,15 @@ TEST(TextLayoutTest, BlocksHoldTheLinesOfTheWholeTextLaidOutInPieces) {
         EXPECT_EQ(cut, shape.cut);
         ASSERT_FALSE(blocks.empty());
         for (const TextLayout::Block& block : blocks) {
+            EXPECT_EQ(block.byCharacters, shape.byCharacters);
             EXPECT_LE(block.text.size(), TextLayout::kBlockBytes);
-            if (!shape.cut)
+            if (!shape.cut) {
                 EXPECT_LE(block.text.size(),
                           TextLayout::maxBytesShown(TextLayout::Options::box({width, block.height}, 0,
                                                                              TextAlignment::Left,
                                                                              LineBreakMode::TailTruncation),
                                                     font.size));
+            }
         }
         // The same on a context of another thread's own.
         std::vector<TextLayout::Block> there =
@@ -444,6 +451,141 @@ TEST(TextLayoutTest, ALabelLaysOutOnlyWhatItsBoundsShow) {
     // A text within what the box shows is laid out whole.
     label->setText(kLong);
     EXPECT_EQ(label->laidOutText(), kLong);
+}
+
+// Pango finds the places to break a line and the grapheme clusters by
+// rules of its own: a skin tone after a letter (no hand it tones) is a
+// place to break a line inside a cluster. Before a joiner and another
+// character, wrapped in a box narrower than them (at 12 points from 0 to
+// 8 wide, at 17 from 0 to 13; with U+FFFD for the letter up to 16), pango
+// aborted, and the game with it. Such a text is laid out whole in every
+// box, by both constructors, in every mode that wraps and in blocks, its
+// lines starting between clusters; a text with no such place, a toned hand
+// among them, wraps its words as before.
+TEST(TextLayoutTest, ASkinToneAfterALetterInANarrowBoxIsLaidOut) {
+    const std::string tone = "\xf0\x9f\x8f\xbd", joiner = "\xe2\x80\x8d", man = "\xf0\x9f\x91\xa8";
+    const std::string replacement = "\xef\xbf\xbd", hand = "\xf0\x9f\x91\x8d";
+    const std::string texts[] = {
+        "a" + tone + joiner + man,         // 12 bytes
+        replacement + tone + joiner + man, // the letter lost to a bad byte
+        "ab" + tone + joiner + man,        // a word before the tone
+        "塔" + tone + joiner + man,        // a Chinese character
+        "a" + tone + joiner + "塔",        // joined to no emoji
+        "12 ab a" + tone + joiner + man    // after words
+    };
+    auto linesStartBetweenClusters = [](const TextLayout& layout) {
+        PangoLayout* pango = layout.pangoLayout();
+        int count = 0;
+        const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(pango, &count);
+        const char* text = pango_layout_get_text(pango);
+        for (GSList* l = pango_layout_get_lines_readonly(pango); l != nullptr; l = l->next) {
+            const auto* line = static_cast<const PangoLayoutLine*>(l->data);
+            if (!attrs[g_utf8_pointer_to_offset(text, text + line->start_index)].is_cursor_position)
+                return false;
+        }
+        return true;
+    };
+    for (const std::string& text : texts)
+        for (double size : {12.0, 17.0})
+            for (int width = 0; width <= 20; ++width) {
+                const Font font{"ArialMT", size};
+                const std::string what =
+                    text + " at " + std::to_string(size) + " in " + std::to_string(width);
+                for (auto [lineBreak, lines] : {std::pair{LineBreakMode::WordWrap, 0},
+                                                {LineBreakMode::Clip, 0},
+                                                {LineBreakMode::TailTruncation, 2}}) {
+                    const auto box = TextLayout::Options::box({static_cast<double>(width), 100}, lines,
+                                                              TextAlignment::Left, lineBreak);
+                    TextLayout plain(text, font, Color::black(), box);
+                    TextLayout attributed(
+                        AttributedString(text, AttributedString::Attributes::of(font, Color::black())), box);
+                    for (const TextLayout* layout : {&plain, &attributed}) {
+                        EXPECT_EQ(layout->text(), text) << what;
+                        EXPECT_TRUE(linesStartBetweenClusters(*layout)) << what;
+                    }
+                }
+                std::string joined;
+                for (const TextLayout::Block& block : TextLayout::blocks(text, font, width, 1000))
+                    joined += block.text;
+                EXPECT_EQ(joined, text) << what;
+            }
+    // A hand with its tone, joined into a family or not, wraps its words.
+    for (const std::string& text : {hand + tone + " ok", hand + tone + joiner + man + " ok", kLong}) {
+        TextLayout layout(
+            text, kBold, Color::black(),
+            TextLayout::Options::box({10, 100}, 0, TextAlignment::Left, LineBreakMode::WordWrap));
+        EXPECT_EQ(pango_layout_get_wrap(layout.pangoLayout()), PANGO_WRAP_WORD_CHAR) << text;
+    }
+}
+
+// A run of an attributed text whose ends fall inside a character (bytes
+// counted into a text with bad bytes in it, say) starts and ends with that
+// character: pango, given a size that changes inside a character, wrote
+// past the end of its own records of the text, and the game crashed later.
+TEST(TextLayoutTest, ARunEndingInsideACharacterTakesItWhole) {
+    const std::string text = "塔楼\xf0\x9f\x87\xa8\xf0\x9f\x87\xb3\xe0\xb8\x81\xe0\xb8\xb3 ok";
+    AttributedString attributed(text, AttributedString::Attributes::of(kBold, Color::black()));
+    attributed.addAttributes(1, 9, {std::nullopt, 30.0, Color{1, 0, 0, 1}}); // inside 塔 to inside a flag
+    attributed.addAttributes(17, 1, {std::nullopt, 20.0, std::nullopt});     // inside a Thai vowel
+    TextLayout layout(attributed, {});
+    std::set<int> starts;
+    PangoLayoutIter* it = pango_layout_get_iter(layout.pangoLayout());
+    do {
+        if (const PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it)) {
+            starts.insert(run->item->offset);
+            EXPECT_NE(static_cast<unsigned char>(text[static_cast<std::size_t>(run->item->offset)]) & 0xC0,
+                      0x80)
+                << "a run from byte " << run->item->offset;
+        }
+    } while (pango_layout_iter_next_run(it));
+    pango_layout_iter_free(it);
+    EXPECT_TRUE(starts.contains(17) && starts.contains(20)) << "the vowel whole at its own size";
+}
+
+// Text shows as sent: where a line breaks a word too long for it (a signed
+// address's token, a word in a narrow box), no hyphen is added to the
+// line, which holds its own characters, one glyph each, and nothing more;
+// the attributed text's runs too.
+TEST(TextLayoutTest, AWordBrokenOverLinesGainsNoHyphen) {
+    std::string token; // 64 hex digits
+    for (int i = 0; token.size() < 64; ++i)
+        token += "0123456789abcdef"[(i * 7 + 3) % 16];
+    struct Case {
+        std::string text;
+        double width;
+        const char* what;
+    } cases[] = {
+        {"https://dl.example.com/tower.apk?expires=1767225600&sign=" + token, 260, "a signed address"},
+        {"Save the tower", 18, "a word in a narrow box"},
+    };
+    const Font font{"ArialMT", 12};
+    for (const Case& c : cases) {
+        const auto box =
+            TextLayout::Options::box({c.width, 1000}, 0, TextAlignment::Left, LineBreakMode::WordWrap);
+        TextLayout plain(c.text, font, Color::black(), box);
+        TextLayout attributed(
+            AttributedString(c.text, AttributedString::Attributes::of(font, Color{1, 0, 0, 1})), box);
+        for (const TextLayout* layout : {&plain, &attributed}) {
+            int brokenWords = 0;
+            for (GSList* l = pango_layout_get_lines_readonly(layout->pangoLayout()); l != nullptr;
+                 l = l->next) {
+                const auto* line = static_cast<const PangoLayoutLine*>(l->data);
+                const int end = line->start_index + line->length;
+                if (end > 0 && end < static_cast<int>(c.text.size()) &&
+                    std::isalnum(static_cast<unsigned char>(c.text[end - 1])) &&
+                    std::isalnum(static_cast<unsigned char>(c.text[end])))
+                    ++brokenWords;
+                for (GSList* r = line->runs; r != nullptr; r = r->next) {
+                    const auto* run = static_cast<const PangoGlyphItem*>(r->data);
+                    EXPECT_EQ(run->glyphs->num_glyphs, run->item->num_chars)
+                        << c.what << ": "
+                        << std::string_view(c.text).substr(static_cast<std::size_t>(run->item->offset),
+                                                           static_cast<std::size_t>(run->item->length));
+                }
+            }
+            EXPECT_GT(brokenWords, 0) << c.what;
+        }
+    }
 }
 
 namespace {
