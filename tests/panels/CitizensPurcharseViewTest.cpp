@@ -8,6 +8,7 @@
 #include "shell/ImageCache.h"
 
 #include "controller/DailyNoteManager.h"
+#include "controller/FileWriteQueue.h"
 #include "controller/GameConvert.h"
 #include "controller/NetManager.h"
 
@@ -249,7 +250,7 @@ struct ShopGame {
     bool settle() {
         return waitUntil([] {
             return NetManager::getInstance().outstandingCount() == 0 &&
-                   !NetManager::getInstance().isLoginLoading();
+                   !NetManager::getInstance().isLoginLoading() && !FileWriteQueue::getInstance().isWriting();
         });
     }
     void press(int code) {

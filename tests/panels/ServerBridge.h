@@ -5,6 +5,7 @@
 #include "../controller/LoopWait.h"
 
 #include "controller/ControllerSetup.h"
+#include "controller/FileWriteQueue.h"
 #include "controller/NetManager.h"
 
 #include "platform/Reachability.h"
@@ -50,11 +51,11 @@ class ServerBridge {
 
     // Runs the loop until done() holds; false when 30 s of real time passed first.
     bool waitUntil(const std::function<bool()>& done) { return waitOnLoop(loop_, done); }
-    // Until no request is on its way.
+    // Until no request is on its way and no kept answer's file is being written.
     bool settle() {
         return waitUntil([] {
             return NetManager::getInstance().outstandingCount() == 0 &&
-                   !NetManager::getInstance().isLoginLoading();
+                   !NetManager::getInstance().isLoginLoading() && !FileWriteQueue::getInstance().isWriting();
         });
     }
     bool login() {

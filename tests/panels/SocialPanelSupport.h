@@ -5,6 +5,7 @@
 #include "controller/LoopWait.h"
 
 #include "controller/AttributedText.h"
+#include "controller/FileWriteQueue.h"
 #include "controller/NetManager.h"
 #include "controller/NullServices.h"
 
@@ -150,11 +151,11 @@ struct SocialPanelTest : PanelTest {
     bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(30)) {
         return waitOnLoop(host->runLoop(), done, limit);
     }
-    // Waits until no request is on its way.
+    // Waits until no request is on its way and no kept answer's file is being written.
     bool settle() {
         return waitUntil([] {
             return NetManager::getInstance().outstandingCount() == 0 &&
-                   !NetManager::getInstance().isLoginLoading();
+                   !NetManager::getInstance().isLoginLoading() && !FileWriteQueue::getInstance().isWriting();
         });
     }
     // The data the server received for that action, one entry per request.
