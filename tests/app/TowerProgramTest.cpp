@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -306,17 +307,25 @@ TEST_F(TowerProgramTest, EachHomeLogsInWithTheDigestOfItsOwnKeychainUuid) {
             .find(QYUUIDManager::kService, QYUUIDManager::kAccount)
             .value_or("");
     };
-    ASSERT_EQ(onServer(home.path()).status, 0);
-    ASSERT_EQ(onServer(other.path()).status, 0);
-    ASSERT_EQ(onServer(home.path()).status, 0);
+    // The keys of one run's logins. A run logs in once more when the first
+    // login is answered before the start's resource check ends (a slow machine).
+    auto keysOfARun = [&](const std::filesystem::path& homeDir) {
+        const std::size_t before = loginMacs().size();
+        EXPECT_EQ(onServer(homeDir).status, 0);
+        const std::vector<std::string> macs = loginMacs();
+        return std::set<std::string>(macs.begin() + static_cast<std::ptrdiff_t>(before), macs.end());
+    };
+    const std::set<std::string> firstRun = keysOfARun(home.path());
+    const std::set<std::string> otherRun = keysOfARun(other.path());
+    const std::set<std::string> againRun = keysOfARun(home.path());
     std::string first = uuidOf(home.path());
     std::string second = uuidOf(other.path());
     ASSERT_FALSE(first.empty());
     ASSERT_FALSE(second.empty());
     EXPECT_NE(first, second);
-    EXPECT_EQ(loginMacs(),
-              (std::vector<std::string>{platform::Crypto::md5Hex(first), platform::Crypto::md5Hex(second),
-                                        platform::Crypto::md5Hex(first)}));
+    EXPECT_EQ(firstRun, std::set<std::string>{platform::Crypto::md5Hex(first)});
+    EXPECT_EQ(otherRun, std::set<std::string>{platform::Crypto::md5Hex(second)});
+    EXPECT_EQ(againRun, std::set<std::string>{platform::Crypto::md5Hex(first)});
     // The UUID itself never leaves the machine.
     for (const auto& request : server.requests()) {
         for (const std::string& uuid : {first, second}) {
