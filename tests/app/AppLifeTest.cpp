@@ -24,17 +24,7 @@ constexpr const char* kDataCheckQuestion = "数据表有更新,更新后方可�
 
 } // namespace
 
-class AppLifeTest : public AppTest {
-  protected:
-    // The requests the server saw with that action.
-    std::vector<testserver::GameRequest> requestsFor(const std::string& code) const {
-        std::vector<testserver::GameRequest> out;
-        for (const auto& request : server.requests())
-            for (const auto& action : request.actions)
-                if (action == code) out.push_back(request);
-        return out;
-    }
-};
+class AppLifeTest : public AppTest {};
 
 TEST_F(AppLifeTest, ASavedTowerComesBackAndTheLifeCycleReachesTheController) {
     writeTowerSave();

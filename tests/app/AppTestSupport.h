@@ -598,6 +598,14 @@ class AppTest : public ::testing::Test {
     }
 
     MainView* scene() const { return MainView::instanceIfMade(); }
+    // The requests the server saw with that action.
+    std::vector<testserver::GameRequest> requestsFor(const std::string& code) const {
+        std::vector<testserver::GameRequest> out;
+        for (const auto& request : server.requests())
+            for (const auto& action : request.actions)
+                if (action == code) out.push_back(request);
+        return out;
+    }
     std::vector<ui::RecordingSoundEngine::Call> musicStarts() const {
         std::vector<ui::RecordingSoundEngine::Call> out;
         for (const auto& call : sound->calls())

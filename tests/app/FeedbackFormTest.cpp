@@ -49,13 +49,7 @@ class FeedbackFormTest : public AppTest {
         host->touch(ui::Touch::Phase::Ended, point);
         host->advance(0);
     }
-    std::vector<testserver::GameRequest> feedbackSent() const {
-        std::vector<testserver::GameRequest> out;
-        for (const auto& request : server.requests())
-            for (const auto& action : request.actions)
-                if (action == "1062") out.push_back(request);
-        return out;
-    }
+    std::vector<testserver::GameRequest> feedbackSent() const { return requestsFor("1062"); }
 };
 
 // A tap on "提  交" as drawn sends the feedback whenever it comes after

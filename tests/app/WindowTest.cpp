@@ -314,13 +314,7 @@ class FeedbackFormWindowTest : public WindowTest, public ::testing::WithParamInt
         ASSERT_TRUE(settle());
         window->runLoop().advance(1);
     }
-    std::vector<testserver::GameRequest> feedbackSent() const {
-        std::vector<testserver::GameRequest> out;
-        for (const auto& request : server.requests())
-            for (const auto& action : request.actions)
-                if (action == "1062") out.push_back(request);
-        return out;
-    }
+    std::vector<testserver::GameRequest> feedbackSent() const { return requestsFor("1062"); }
 };
 
 TEST_P(FeedbackFormWindowTest, ATapOnSubmitWhereThePictureShowsItSendsTheFeedback) {
