@@ -1,4 +1,5 @@
 #include "AppTestSupport.h"
+#include "XFocusClick.h"
 
 #include "shell/FloorView.h"
 #include "shell/MenuBar.h"
@@ -355,6 +356,37 @@ TEST_F(WindowTest, AClickAtAnUpdatePromptNoPictureShowedYetGoesToWhatThePictureS
     click(at);
     EXPECT_EQ(desktop.opened, std::vector<std::string>{address});
     EXPECT_EQ(topAlert(), nullptr);
+}
+
+// The window behind another one on a desktop: the player's click in it
+// brings it to the front (the focus goes and comes back just before the
+// press) and is a tap all the same, here on the character panel's name
+// field, which takes the focus.
+TEST_F(WindowTest, TheClickThatBringsTheWindowBackIsATap) {
+    openWindow(2);
+    ASSERT_TRUE(settle());
+    window->runLoop().advance(1);
+    ui::SdlHost::Frame frame = window->drawAndReadBack();
+    if (frame.width != 640 || frame.height != 1136)
+        GTEST_SKIP() << "the display made the window " << frame.width << "x" << frame.height;
+    EXPECT_TRUE(SDL_GetHintBoolean(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, SDL_FALSE));
+    auto* creation = dynamic_cast<CharacterCreationView*>(scene()->playerCreateView().get());
+    ASSERT_NE(creation, nullptr);
+    ui::TextField& name = *creation->textField();
+    ASSERT_FALSE(name.isFirstResponder());
+    SDL_Window* sdlWindow = nullptr; // the host's: the last one made
+    for (Uint32 id = 1; id < 1000; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) sdlWindow = w;
+    ASSERT_NE(sdlWindow, nullptr);
+
+    const ui::Point at = windowFrame(name).center();
+    ASSERT_TRUE(sendFocusClick(sdlWindow, static_cast<int>(at.x * 2), static_cast<int>(at.y * 2)));
+    // The X server answers in its own time: wait for its events, not for a clock.
+    for (int i = 0; i < 50 && !name.isFirstResponder(); ++i) {
+        SDL_WaitEventTimeout(nullptr, 100);
+        window->handleEvents();
+    }
+    EXPECT_TRUE(name.isFirstResponder());
 }
 
 // The feedback form in the window, at both scales, with the game's server

@@ -79,6 +79,9 @@ bool SdlHost::openWindow(std::string* error) {
     // driver the player names stands.
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland != nullptr && *wayland != '\0' ? "wayland,x11" : "x11");
+    // The click that brings the window back to the front is a tap, as in any
+    // other program: SDL would drop a press that comes with the focus.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         *error = sdlError("no display");
         return false;

@@ -34,7 +34,8 @@ namespace ui {
 // loop's first turn, so the splash shows while the game starts. A window
 // hidden or minimised sends the game to the background as B does, and
 // showing it again brings it back; in the background nothing is drawn. The
-// mouse is the finger, and a click meets the picture on the screen when it came: touches
+// mouse is the finger (the click that brings the window back to the front
+// too), and a click meets the picture on the screen when it came: touches
 // go by it (Layer::touchesGoByTheScreen), and the events of a turn are
 // handled before its picture replaces that one. The wheel scrolls the
 // scroll view under the pointer, typing goes to the field the player sees
