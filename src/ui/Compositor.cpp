@@ -167,7 +167,19 @@ Compositor::Compositor(ViewPtr root, Size screenSize, double scale)
                                           static_cast<int>(std::lround(screenSize.height * scale_)))) {}
 
 Compositor::~Compositor() {
+    if (showsTheScreen_) Layer::setTouchesGoByTheScreen(false);
     cairo_surface_destroy(surface_);
+}
+
+void Compositor::setShowsTheScreen(bool shows) {
+    if (shows == showsTheScreen_) return;
+    showsTheScreen_ = shows;
+    Layer::setTouchesGoByTheScreen(shows);
+    // The next render walks every layer, so that each notes how it is shown.
+    entries_.clear();
+    lastEntries_.clear();
+    layers_.clear();
+    drawn_ = false;
 }
 
 int Compositor::pixelWidth() const {
@@ -302,7 +314,10 @@ void Compositor::settleDamage() {
 // opacity, clip).
 Compositor::Reach Compositor::collect(const Layer& layer, double time, const cairo_matrix_t& parent,
                                       const Rect& clip, bool forced, bool mayCover) {
-    if (layer.isHidden()) return {};
+    if (layer.isHidden()) {
+        if (showsTheScreen_) layer.noteShown(std::nullopt);
+        return {};
+    }
     if (!forced) {
         auto found = layers_.find(layer.id());
         if (found != layers_.end()) {

@@ -61,10 +61,10 @@ class Compositor {
     // Renders only when needed; true when it drew anything.
     bool renderIfNeeded();
     // Whether its pictures are what the player sees as the game goes on (a
-    // window's): each layer it draws then notes the state it drew it in
-    // (Layer::shownState), where touches find the views that follow their
-    // drawing.
-    void setShowsTheScreen(bool shows) { showsTheScreen_ = shows; }
+    // window's): each layer it draws then notes the state it drew it in, or
+    // that it lay hidden (Layer::shown), and touches go by that
+    // (Layer::touchesGoByTheScreen) while this compositor lives.
+    void setShowsTheScreen(bool shows);
 
     // The colour of one pixel of the last render (opaque).
     Color pixel(int x, int y) const;

@@ -107,6 +107,9 @@ void Layer::insertChild(const LayerPtr& layer, size_t index) {
     LayerPtr keep = layer; // the old parent may hold the only reference
     std::shared_ptr<View> view;
     if (layer->ownerView_ != nullptr) view = layer->ownerView_->weak_from_this().lock();
+    // Where the screen showed it in another place of the tree, or before it
+    // left the tree, is no longer where it shows: it waits for a picture.
+    if (layer->superlayer_ != this) layer->shown_.reset();
     if (layer->superlayer_ != nullptr) layer->removeFromSuperlayer();
     index = std::min(index, children_.size());
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), Child{keep, std::move(view)});
@@ -134,11 +137,14 @@ void Layer::insertSublayer(const LayerPtr& layer, size_t index) {
 void Layer::insertNextTo(const LayerPtr& layer, const Layer* sibling, bool above) {
     if (!layer || layer.get() == sibling) return;
     LayerPtr keep = layer;
-    if (keep->superlayer_ == this) keep->removeFromSuperlayer(); // so that the sibling's index is final
+    std::optional<State> shown = keep->shown_;
+    const bool moving = keep->superlayer_ == this;
+    if (moving) keep->removeFromSuperlayer(); // so that the sibling's index is final
     auto it = std::find_if(children_.begin(), children_.end(),
                            [&](const Child& c) { return c.layer.get() == sibling; });
     size_t index = static_cast<size_t>(it - children_.begin());
     insertChild(keep, it != children_.end() && above ? index + 1 : index);
+    if (moving) keep->shown_ = shown; // only its place in the order changed
 }
 
 void Layer::insertSublayerBelow(const LayerPtr& layer, const Layer* sibling) {

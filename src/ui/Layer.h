@@ -141,14 +141,21 @@ class Layer : public std::enable_shared_from_this<Layer> {
     State presentation(double time) const;
     State presentation() const;
     AnimationValue presentationValueForKeyPath(const std::string& keyPath) const;
-    // Where the player sees the layer: in the state the window's last picture
-    // drew it in (Compositor::setShowsTheScreen); its presentation now when
-    // no such picture drew it yet, or with no window. While it moves, the
-    // picture on the screen lags behind the clock by up to a turn of the run
-    // loop, and a slow turn leaves an older picture up for longer.
-    State shownState() const { return shown_ ? *shown_ : presentation(); }
-    // The compositor notes the state it draws the layer in for the screen.
-    void noteShown(const State& state) const { shown_ = state; }
+    // The values as set, with no animation applied: where the layer is going.
+    const State& modelState() const { return model_; }
+    // Where the player sees the layer in a window: the state the picture on
+    // the screen drew it in (Compositor::setShowsTheScreen); none when that
+    // picture did not draw it (the layer came into the tree since, or lay
+    // hidden there). While it moves, the picture on the screen lags behind
+    // the clock by up to a turn of the run loop, and a slow turn leaves an
+    // older picture up for longer.
+    const std::optional<State>& shown() const { return shown_; }
+    // The compositor notes the state it draws the layer in for the screen (none: hidden).
+    void noteShown(const std::optional<State>& state) const { shown_ = state; }
+    // Whether touches go by the picture on the screen (a window's compositor
+    // draws it), not by where the views are going (headless).
+    static bool touchesGoByTheScreen() { return touchesGoByTheScreen_; }
+    static void setTouchesGoByTheScreen(bool screen) { touchesGoByTheScreen_ = screen; }
 
     // Free values for the owner's bookkeeping.
     void setValue(const std::string& key, platform::Value v) { userValues_[key] = std::move(v); }
@@ -237,6 +244,7 @@ class Layer : public std::enable_shared_from_this<Layer> {
     static inline std::uint64_t changeCount_ = 0;
     static inline std::uint64_t nextAnimationId_ = 1;
     static inline std::unordered_set<const Layer*> animating_;
+    static inline bool touchesGoByTheScreen_ = false;
 };
 
 } // namespace ui

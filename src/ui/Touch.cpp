@@ -14,10 +14,10 @@ Point Touch::locationInView(const View* view) const {
     Point p = point_;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const Layer& layer = **it;
-        if (&layer == hold_.layer.get())
-            p = hold_.place.convertFromSuperlayer(p);
+        if (const Layer::State* held = hold_.find(&layer))
+            p = held->convertFromSuperlayer(p);
         else if (const View* owner = layer.ownerView())
-            p = owner->touchPointFromSuperview(p);
+            p = owner->touchPointFromSuperview(p).value_or(layer.convertFromSuperlayer(p));
         else
             p = layer.convertFromSuperlayer(p);
     }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace ui {
 
@@ -15,11 +16,20 @@ class Touch {
   public:
     enum class Phase { Began, Moved, Ended, Cancelled };
 
-    // A view kept, for the whole of one touch, in the place where it was
-    // drawn when the finger came down (see View::touchesFollowDrawing).
+    // The views kept, for the whole of one touch, in the places where
+    // touches found them when the finger came down (see View::touchesFindItDrawn).
     struct Hold {
-        std::shared_ptr<const Layer> layer; // none: nothing is held
-        Layer::State place;
+        struct Place {
+            std::shared_ptr<const Layer> layer;
+            Layer::State state;
+        };
+        std::vector<Place> places; // none: nothing is held
+        // The state a layer is held in; null when it is not held.
+        const Layer::State* find(const Layer* layer) const {
+            for (const Place& p : places)
+                if (p.layer.get() == layer) return &p.state;
+            return nullptr;
+        }
     };
 
     Touch(Phase phase, Point windowPoint, double timestamp, Hold hold = {})
@@ -29,8 +39,8 @@ class Touch {
     double timestamp() const { return time_; }
     Point locationInWindow() const { return point_; }
     // The location in `view`'s coordinates (through scroll offsets and
-    // transforms), with the views that follow their drawing where they are
-    // drawn and the held one where it was at the touch's start.
+    // transforms), with each view where touches find it (View::touchState)
+    // and the held ones where they were at the touch's start.
     Point locationInView(const View* view) const;
     const Hold& hold() const { return hold_; }
 

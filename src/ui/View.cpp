@@ -157,16 +157,31 @@ bool View::pointInside(Point p) const {
     return bounds().contains(p);
 }
 
-Point View::touchPointFromSuperview(Point p) const {
-    if (touchesFollowDrawing_) return layer_->shownState().convertFromSuperlayer(p);
-    return layer_->convertFromSuperlayer(p);
+std::optional<Layer::State> View::touchState() const {
+    std::optional<Layer::State> state;
+    if (Layer::touchesGoByTheScreen())
+        state = layer_->shown();
+    else if (touchesFollowDrawing_)
+        state = layer_->presentation();
+    else
+        state = layer_->modelState();
+    if (state && (state->opacity < 0.01 || state->transform.sx == 0 || state->transform.sy == 0)) return {};
+    return state;
+}
+
+std::optional<Point> View::touchPointFromSuperview(Point p) const {
+    std::optional<Layer::State> state = touchState();
+    if (!state) return {};
+    return state->convertFromSuperlayer(p);
 }
 
 View* View::hitTest(Point p) {
     if (isHidden() || !userInteractionEnabled_ || alpha() < 0.01 || !pointInside(p)) return nullptr;
     std::vector<ViewPtr> subs = subviews();
     for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
-        if (View* hit = (*it)->hitTest((*it)->touchPointFromSuperview(p))) return hit;
+        std::optional<Point> inSub = (*it)->touchPointFromSuperview(p);
+        if (!inSub) continue;
+        if (View* hit = (*it)->hitTest(*inSub)) return hit;
     }
     return this;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ui {
@@ -88,21 +89,32 @@ class View : public std::enable_shared_from_this<View> {
 
     // Touches. pointInside: is the point (own coordinates) part of the view.
     // hitTest: the deepest view under the point that takes touches, trying
-    // subviews from the top; hidden views, views with alpha below 0.01 and
-    // views with user interaction off are skipped with their subviews.
+    // subviews from the top; hidden views, views with alpha below 0.01,
+    // views with user interaction off and views that touches cannot find
+    // (touchState) are skipped with their subviews.
     virtual bool pointInside(Point p) const;
     virtual View* hitTest(Point p);
-    // While a view moves in an animation, touches find it where it is going
-    // (its frame), not where it is drawn on the way. A view that follows its
-    // drawing takes them, with its subviews, where the screen shows it
-    // (Layer::shownState: in a window, where its last picture drew it, which
-    // a slow turn leaves up while the clock moves on); and a touch that
-    // begins on it holds it, until the finger lifts, where it was shown at
-    // that moment, so that a still finger taps what it came down on.
+    // Where touches find the view. Headless, where it is going (its frame),
+    // not where it is drawn on the way, unless it follows its drawing: then
+    // where it is drawn now. In a window (Layer::touchesGoByTheScreen) every
+    // view is found where the picture on the screen shows it (Layer::shown),
+    // which lags behind the clock by up to a turn of the run loop, and a slow
+    // turn leaves it up for longer: a view that picture did not draw (it
+    // came up since, or lay hidden there) takes no touch, and the finger
+    // finds what the picture showed beneath it. Nowhere either way for a view
+    // drawn transparent or flattened to nothing.
+    std::optional<Layer::State> touchState() const;
     bool touchesFollowDrawing() const { return touchesFollowDrawing_; }
     void setTouchesFollowDrawing(bool follows) { touchesFollowDrawing_ = follows; }
-    // A point of the superview in this view's coordinates, as touches take it.
-    Point touchPointFromSuperview(Point p) const;
+    // Whether touches find the view where it is drawn rather than where it
+    // is going: in a window every view, headless those that follow their
+    // drawing. A touch that begins on such a view holds it (and such views
+    // around it), until the finger lifts, where it was found at that moment,
+    // so that a still finger taps what it came down on.
+    bool touchesFindItDrawn() const { return touchesFollowDrawing_ || Layer::touchesGoByTheScreen(); }
+    // A point of the superview in this view's coordinates, as touches take
+    // it; none where touches cannot find the view.
+    std::optional<Point> touchPointFromSuperview(Point p) const;
     // By default a view hands its touches to its superview.
     virtual void touchesBegan(const Touch& touch);
     virtual void touchesMoved(const Touch& touch);

@@ -7,19 +7,20 @@
 #include "ui/ViewController.h"
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace ui {
 
 namespace {
 
-// A point of `view` in window coordinates as touches find it: a view that
-// follows its drawing where it is drawn.
+// A point of `view` in window coordinates as touches find it (View::touchState);
+// where they cannot, where it is going.
 Point touchPointInWindow(const View& view, Point p) {
     for (const Layer* l = &view.layer(); l->superlayer() != nullptr; l = l->superlayer()) {
         const View* owner = l->ownerView();
-        p = owner != nullptr && owner->touchesFollowDrawing() ? l->shownState().convertToSuperlayer(p)
-                                                              : l->convertToSuperlayer(p);
+        std::optional<Layer::State> state = owner != nullptr ? owner->touchState() : std::nullopt;
+        p = state ? state->convertToSuperlayer(p) : l->convertToSuperlayer(p);
     }
     return p;
 }
@@ -136,9 +137,11 @@ void Window::beginTouch(const Touch& touch) {
     hold_ = {};
     View* hit = hitTest(point);
     target_ = hit != nullptr ? hit->shared_from_this() : shared_from_this();
-    // A view that follows its drawing stays, for this touch, where the finger found it.
-    for (View* v = target_.get(); v != nullptr && !hold_.layer; v = v->superview()) {
-        if (v->touchesFollowDrawing()) hold_ = {v->layerPtr(), v->layer().shownState()};
+    // The views found where they are drawn stay, for this touch, where the finger found them.
+    for (View* v = target_.get(); v != nullptr && v->superview() != nullptr; v = v->superview()) {
+        if (!v->touchesFindItDrawn()) continue;
+        if (std::optional<Layer::State> state = v->touchState())
+            hold_.places.push_back({v->layerPtr(), *state});
     }
     for (View* v = target_.get(); v != nullptr && !scrollView_; v = v->superview()) {
         if (auto* s = dynamic_cast<ScrollView*>(v); s != nullptr && s->isScrollEnabled()) {

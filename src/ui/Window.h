@@ -62,7 +62,7 @@ class Window : public View {
     ViewPtr target_;
     std::shared_ptr<ScrollView> scrollView_;
     ViewPtr tapView_;
-    Touch::Hold hold_; // the view that follows its drawing, held where the touch found it
+    Touch::Hold hold_; // the views found where they are drawn, held where the touch found them
 };
 
 } // namespace ui

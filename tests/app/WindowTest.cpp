@@ -1,4 +1,5 @@
 #include "AppTestSupport.h"
+#include "XFocusClick.h"
 
 #include "shell/FloorView.h"
 #include "shell/MenuBar.h"
@@ -12,6 +13,8 @@
 #include "ui/sdl/SdlHost.h"
 
 #include "platform/ManualClock.h"
+
+#include "services/UrlOpener.h"
 
 #include <SDL.h>
 
@@ -36,6 +39,7 @@ std::array<int, 3> rgb(std::uint32_t argb) {
 // timeline.
 class WindowTest : public AppTest {
   protected:
+    WindowTest() { desktop.schemes = {"http", "https"}; }
     static void SetUpTestSuite() {
         ::setenv("SDL_VIDEODRIVER", "x11", 1);
         display_ = std::make_unique<XDisplay>();
@@ -69,23 +73,33 @@ class WindowTest : public AppTest {
         launch();
         window->runLoop().advance(0);
     }
-    // A click at a window point, then the game's clock runs on `after` seconds.
-    void click(ui::Point p, double after = 0.5) {
+    // The mouse button down and up at a window point, waiting in SDL's queue.
+    static void pushClick(ui::Point p, double scale) {
         for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
             SDL_Event e{};
             e.button.type = type;
             e.button.button = SDL_BUTTON_LEFT;
             e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
             e.button.clicks = 1;
-            e.button.x = static_cast<int>(p.x * scale_);
-            e.button.y = static_cast<int>(p.y * scale_);
+            e.button.x = static_cast<int>(p.x * scale);
+            e.button.y = static_cast<int>(p.y * scale);
             ASSERT_EQ(SDL_PushEvent(&e), 1);
         }
+    }
+    // A click at a window point, at the picture the window shows: drawn
+    // first, as every frame draws it (with `fresh` false, at the last one
+    // drawn, which a slow turn left up); then the game's clock runs on
+    // `after` seconds.
+    void click(ui::Point p, double after = 0.5, bool fresh = true) {
+        if (fresh) window->drawIfNeeded();
+        pushClick(p, scale_);
         window->handleEvents();
         window->runLoop().advance(after);
     }
-    // Letters typed as the keyboard gives them: each one's key, then its text.
+    // Letters typed as the keyboard gives them, at the picture the window
+    // shows: each one's key, then its text.
     void type(const std::string& letters) {
+        window->drawIfNeeded();
         for (char letter : letters) {
             SDL_Event key{};
             key.key.type = SDL_KEYDOWN;
@@ -101,6 +115,7 @@ class WindowTest : public AppTest {
         window->runLoop().advance(0);
     }
     void wheel(ui::Point at, int notches) {
+        window->drawIfNeeded();
         SDL_Event motion{};
         motion.motion.type = SDL_MOUSEMOTION;
         motion.motion.x = static_cast<int>(at.x);
@@ -122,7 +137,11 @@ class WindowTest : public AppTest {
         loop_->advance(0);
     }
 
+    // The desktop's browser, which notes what it opens.
+    UrlOpener* browser() override { return &desktop; }
+
     static inline std::unique_ptr<XDisplay> display_;
+    ScriptedUrlOpener desktop;
     platform::ManualClock clock{kStart, 8 * 3600};
     std::unique_ptr<ui::SdlHost> window;
     double scale_ = 1; // the window's pixels per point: clicks are given in points
@@ -164,7 +183,8 @@ TEST_F(WindowTest, TheWindowShowsTheHeadlessPictureAndTakesTheMouse) {
     ASSERT_NE(roof, nullptr);
     click(roof->convertPoint({roof->bounds().size.width / 2, roof->bounds().size.height / 2}, nullptr));
     ASSERT_NE(topAlert(), nullptr);
-    tapAlertButton(AlertView::kCancelTag);
+    click(windowFrame(*topAlert()->viewWithTag(AlertView::kCancelTag)).center());
+    EXPECT_EQ(topAlert(), nullptr);
     double offset = scene()->scrollView()->contentOffset().y;
     wheel({160, 300}, 1);
     EXPECT_NE(scene()->scrollView()->contentOffset().y, offset);
@@ -293,6 +313,82 @@ TEST_F(WindowTest, AMessageOverTheNameFieldTakesItsTapsAndHidesTheFieldFromTypin
     EXPECT_EQ(name.text(), "abc");
 }
 
+// A fresh home in the window: the character panel. A check of the version
+// (1021) brings the update prompt between two pictures, and a slow turn
+// follows (its work takes 0.3 s, the prompt's pop is over by then), in
+// which the player clicks where 立即去更新 is coming. The turn handles the
+// click at the picture on the screen, which shows no prompt, before it draws
+// the prompt: the click chooses the panel's second figure, whose board lies
+// there, and opens no address. With the prompt on the screen, the click on
+// 立即去更新 opens the address in the browser.
+TEST_F(WindowTest, AClickAtAnUpdatePromptNoPictureShowedYetGoesToWhatThePictureShowed) {
+    using platform::Value;
+    const std::string address = server.gameHost() + "/update";
+    server.setData("1049", Value::Dictionary{{"need_update", "0"}, {"url", address}});
+    openWindow(2);
+    ASSERT_TRUE(settle());
+    window->runLoop().advance(1);
+    ui::SdlHost::Frame frame = window->drawAndReadBack();
+    if (frame.width != 640 || frame.height != 1136)
+        GTEST_SKIP() << "the display made the window " << frame.width << "x" << frame.height;
+    auto* creation = dynamic_cast<CharacterCreationView*>(scene()->playerCreateView().get());
+    ASSERT_NE(creation, nullptr);
+    ASSERT_EQ(topAlert(), nullptr);
+
+    server.addToEveryAnswer("1021", Value::Dictionary{{"need_update", "1"}, {"update_msg", "有新版本"}});
+    NetManager::getInstance().downloadXMLs();
+    ASSERT_TRUE(settle());
+    AlertView* prompt = topAlert();
+    ASSERT_NE(prompt, nullptr);
+    ui::ViewPtr update = prompt->viewWithTag(AlertView::kApplyTag);
+    ASSERT_NE(update, nullptr);
+    const ui::Point at = windowFrame(*update).center();
+    ASSERT_TRUE(windowFrame(*creation->board2()).contains(at));
+    window->runLoop().post([&] {
+        pushClick(at, scale_);
+        clock.advance(0.3);
+    });
+    window->turn();
+    EXPECT_TRUE(desktop.opened.empty()) << desktop.opened.front();
+    EXPECT_NE(creation->citizenID(), 0) << "the figure under the click is not chosen";
+    ASSERT_EQ(topAlert(), prompt);
+
+    click(at);
+    EXPECT_EQ(desktop.opened, std::vector<std::string>{address});
+    EXPECT_EQ(topAlert(), nullptr);
+}
+
+// The window behind another one on a desktop: the player's click in it
+// brings it to the front (the focus goes and comes back just before the
+// press) and is a tap all the same, here on the character panel's name
+// field, which takes the focus.
+TEST_F(WindowTest, TheClickThatBringsTheWindowBackIsATap) {
+    openWindow(2);
+    ASSERT_TRUE(settle());
+    window->runLoop().advance(1);
+    ui::SdlHost::Frame frame = window->drawAndReadBack();
+    if (frame.width != 640 || frame.height != 1136)
+        GTEST_SKIP() << "the display made the window " << frame.width << "x" << frame.height;
+    EXPECT_TRUE(SDL_GetHintBoolean(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, SDL_FALSE));
+    auto* creation = dynamic_cast<CharacterCreationView*>(scene()->playerCreateView().get());
+    ASSERT_NE(creation, nullptr);
+    ui::TextField& name = *creation->textField();
+    ASSERT_FALSE(name.isFirstResponder());
+    SDL_Window* sdlWindow = nullptr; // the host's: the last one made
+    for (Uint32 id = 1; id < 1000; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) sdlWindow = w;
+    ASSERT_NE(sdlWindow, nullptr);
+
+    const ui::Point at = windowFrame(name).center();
+    ASSERT_TRUE(sendFocusClick(sdlWindow, static_cast<int>(at.x * 2), static_cast<int>(at.y * 2)));
+    // The X server answers in its own time: wait for its events, not for a clock.
+    for (int i = 0; i < 50 && !name.isFirstResponder(); ++i) {
+        SDL_WaitEventTimeout(nullptr, 100);
+        window->handleEvents();
+    }
+    EXPECT_TRUE(name.isFirstResponder());
+}
+
 // The feedback form in the window, at both scales, with the game's server
 // and without one. The question takes the focus and the form rises for it;
 // the window draws it on its way up, and its next picture is late (a slow
@@ -352,7 +448,7 @@ TEST_P(FeedbackFormWindowTest, ATapOnSubmitWhereThePictureShowsItSendsTheFeedbac
     const ui::Point shown =
         windowFrame(*form->submitButton()).center() + (layer.presentation().position - layer.position());
     window->runLoop().advance(QuestionView::kSlide / 3); // the slow turn
-    click(shown, 0);
+    click(shown, 0, false);
     ASSERT_TRUE(settle());
     window->runLoop().advance(0.5);
     ASSERT_EQ(panel<QuestionView>(2042), form);

@@ -214,13 +214,16 @@ class SdlHostTest : public ::testing::Test {
         }
         push(e);
     }
+    // The player's input comes at the picture the window shows: drawn first, as every frame draws it.
     void click(Point p) {
+        host->drawIfNeeded();
         mouse(SDL_MOUSEBUTTONDOWN, p);
         mouse(SDL_MOUSEBUTTONUP, p);
         host->handleEvents();
         host->runLoop().advance(0);
     }
     void wheel(Point at, int notchesUp) {
+        host->drawIfNeeded();
         mouse(SDL_MOUSEMOTION, at);
         SDL_Event e{};
         e.wheel.type = SDL_MOUSEWHEEL;
@@ -232,6 +235,7 @@ class SdlHostTest : public ::testing::Test {
         host->runLoop().advance(0);
     }
     void key(SDL_Keycode sym) {
+        host->drawIfNeeded();
         SDL_Event e{};
         e.key.type = SDL_KEYDOWN;
         e.key.state = SDL_PRESSED;
@@ -528,6 +532,7 @@ TEST_F(SdlHostTest, TypingGoesToTheFocusedField) {
     auto field = make<TextField>(Rect(10, 10, 200, 30));
     host->window().addSubview(field);
     auto text = [&](const char* typed) {
+        host->drawIfNeeded();
         SDL_Event e{};
         e.text.type = SDL_TEXTINPUT;
         std::strncpy(e.text.text, typed, sizeof e.text.text - 1);

@@ -1,11 +1,13 @@
 #include "UiTestSupport.h"
 
+#include "ui/Animation.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
 #include "ui/View.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -364,4 +366,84 @@ TEST_F(TouchTest, AViewThatFollowsItsDrawingTakesTouchesWhereTheScreenShowsIt) {
         sheet->removeFromSuperview();
         advance(1);
     }
+}
+
+// A message (a button of its own) stands over the tower's button; the finger
+// taps where both lie, after the window's last picture and what changed
+// since. Headless the tap goes to the message where it is going; in a
+// window to what that picture showed there: the message only where the
+// picture drew it, and where it drew it.
+TEST_F(TouchTest, InAWindowATapGoesToWhatThePictureOnTheScreenShowed) {
+    auto pop = [](View& message) {
+        AnimationPtr a = Animation::basic("transform.scale");
+        a->setFrom(0.0);
+        a->setTo(1.0);
+        a->setDuration(0.25);
+        message.layer().addAnimation(a, "pop");
+    };
+    struct Case {
+        const char* what;
+        std::function<void(View&)> beforePicture, afterPicture;
+        bool headless, inAWindow; // the message takes the tap, else the tower's button
+    } cases[] = {
+        {"drawn by the picture", nullptr, nullptr, true, true},
+        {"come up since", [](View& m) { m.removeFromSuperview(); },
+         [this](View& m) { window().addSubview(m.shared_from_this()); }, true, false},
+        {"drawn at scale 0, popping in", pop, nullptr, true, false},
+        {"drawn on its way in", [&](View& m) { pop(m), advance(0.1); }, nullptr, true, true},
+        {"hidden in the picture, shown since", [](View& m) { m.setHidden(true); },
+         [](View& m) { m.setHidden(false); }, true, false},
+        {"drawn transparent, opaque since", [](View& m) { m.setAlpha(0); }, [](View& m) { m.setAlpha(1); },
+         true, false},
+        {"put back in the window since", nullptr,
+         [this](View& m) {
+             ViewPtr keep = m.shared_from_this();
+             m.removeFromSuperview();
+             window().addSubview(keep);
+         },
+         true, false},
+        {"moved off since, where the picture drew it", nullptr,
+         [](View& m) { m.setFrame(Rect(60, 0, 200, 80)); }, false, true},
+        {"moved over since", [](View& m) { m.setFrame(Rect(60, 0, 200, 80)); },
+         [](View& m) { m.setFrame(Rect(60, 280, 200, 80)); }, true, false},
+    };
+    for (bool inAWindow : {false, true}) {
+        host->compositor().setShowsTheScreen(inAWindow);
+        for (const Case& c : cases) {
+            auto message = make<Button>(Rect(60, 280, 200, 80));
+            int messageTaps = 0;
+            message->setOnTouchUpInside([&](Button&) { ++messageTaps; });
+            window().addSubview(message);
+            taps = 0;
+            if (c.beforePicture) c.beforePicture(*message);
+            host->render();
+            if (c.afterPicture) c.afterPicture(*message);
+            host->tap({160, 320});
+            const bool messageTakes = inAWindow ? c.inAWindow : c.headless;
+            EXPECT_EQ(messageTaps, messageTakes ? 1 : 0)
+                << c.what << (inAWindow ? ", in a window" : ", headless");
+            EXPECT_EQ(taps, messageTakes ? 0 : 1) << c.what << (inAWindow ? ", in a window" : ", headless");
+            message->removeFromSuperview();
+            advance(1);
+        }
+    }
+}
+
+// In a window a still finger taps what it came down on, though the next
+// picture shows it elsewhere: the message moved off before the finger lifts.
+TEST_F(TouchTest, InAWindowAStillFingerHoldsWhatItCameDownOn) {
+    host->compositor().setShowsTheScreen(true);
+    auto panel = make<View>(Rect(0, 200, 320, 200));
+    auto message = make<Button>(Rect(60, 80, 200, 80));
+    int messageTaps = 0;
+    message->setOnTouchUpInside([&](Button&) { ++messageTaps; });
+    panel->addSubview(message);
+    window().addSubview(panel);
+    host->render();
+    host->touch(Touch::Phase::Began, {160, 320});
+    panel->setFrame(Rect(0, 0, 320, 200));
+    host->render();
+    host->touch(Touch::Phase::Ended, {160, 320});
+    EXPECT_EQ(messageTaps, 1);
+    EXPECT_EQ(taps, 0);
 }

@@ -79,6 +79,9 @@ bool SdlHost::openWindow(std::string* error) {
     // driver the player names stands.
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland != nullptr && *wayland != '\0' ? "wayland,x11" : "x11");
+    // The click that brings the window back to the front is a tap, as in any
+    // other program: SDL would drop a press that comes with the focus.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         *error = sdlError("no display");
         return false;
@@ -154,9 +157,6 @@ class Turn {
 } // namespace
 
 void SdlHost::run() {
-    using Clock = std::chrono::steady_clock;
-    const auto frame =
-        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameInterval));
     // The first picture (the splash) goes up before the first turn, where the
     // game starts from its save.
     {
@@ -165,42 +165,10 @@ void SdlHost::run() {
         if (!presented_ && !quitting_) drawIfNeeded();
     }
     while (!quitting_) {
-        Turn turn(onTurn_);
-        handleEvents();
+        std::optional<double> wait = turn();
         if (quitting_) break;
-        runDueWork();
-        if (quitting_) break;
-        // At most one picture per frame interval, however many events come in;
-        // none in the background.
-        bool drawing = !background_ && !hidden_;
-        auto now = Clock::now();
-        // While what moves changes no pixel (off screen, behind a panel) the
-        // looks at it come ever less often, down to one in kStillLooksSlowest
-        // frames; any change of the scene, or a pixel that moved, is looked
-        // at in the next frame again.
-        const auto look = exposed_ || compositor().hasChanges()
-                              ? frame
-                              : frame * (1 << std::min(stillLooks_, kStillLooksSlowest));
-        if (drawing && now - lastFrame_ >= look) {
-            // What the player did while the turn worked (or while the system
-            // held the game back) was done at the picture on the screen:
-            // it is handled before a newer picture replaces that one.
-            handleEvents();
-            if (quitting_) break;
-            drawIfNeeded();
-            now = Clock::now();
-        }
-        turn.end();
         // Sleep until an event (a post from another thread is one), the loop's
         // next timer, or the next frame while something moves: no polling.
-        std::optional<double> wait = loop_.secondsUntilNextDue();
-        if (drawing && (exposed_ || compositor().needsRedraw())) {
-            const auto next = exposed_ || compositor().hasChanges()
-                                  ? frame
-                                  : frame * (1 << std::min(stillLooks_, kStillLooksSlowest));
-            double untilFrame = std::chrono::duration<double>(lastFrame_ + next - now).count();
-            wait = wait ? std::min(*wait, untilFrame) : untilFrame;
-        }
         if (!wait) {
             SDL_WaitEvent(nullptr);
             continue;
@@ -208,6 +176,48 @@ void SdlHost::run() {
         auto ms = static_cast<long long>(std::ceil(std::max(0.0, *wait) * 1000));
         if (ms > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<long long>(ms, 1 << 30)));
     }
+}
+
+double SdlHost::frameTime() const {
+    return loop_.clock().monotonic();
+}
+
+double SdlHost::nextLook() const {
+    // While what moves changes no pixel (off screen, behind a panel) the
+    // looks at it come ever less often, down to one in kStillLooksSlowest
+    // frames; any change of the scene, or a pixel that moved, is looked at
+    // in the next frame again.
+    return exposed_ || compositor_->hasChanges()
+               ? kFrameInterval
+               : kFrameInterval * (1 << std::min(stillLooks_, kStillLooksSlowest));
+}
+
+std::optional<double> SdlHost::turn() {
+    Turn turn(onTurn_);
+    handleEvents();
+    if (quitting_) return 0.0;
+    runDueWork();
+    if (quitting_) return 0.0;
+    // At most one picture per frame interval, however many events come in;
+    // none in the background.
+    const bool drawing = !background_ && !hidden_;
+    double now = frameTime();
+    if (drawing && now - lastFrame_ >= nextLook()) {
+        // What the player did while the turn worked (or while the system
+        // held the game back) was done at the picture on the screen: it is
+        // handled before a newer picture replaces that one.
+        handleEvents();
+        if (quitting_) return 0.0;
+        drawIfNeeded();
+        now = frameTime();
+    }
+    turn.end();
+    std::optional<double> wait = loop_.secondsUntilNextDue();
+    if (drawing && (exposed_ || compositor_->needsRedraw())) {
+        const double untilFrame = lastFrame_ + nextLook() - now;
+        wait = wait ? std::min(*wait, untilFrame) : untilFrame;
+    }
+    return wait;
 }
 
 void SdlHost::runDueWork() {
@@ -569,7 +579,7 @@ void SdlHost::present() {
         return;
     }
     exposed_ = false;
-    lastFrame_ = std::chrono::steady_clock::now();
+    lastFrame_ = frameTime();
     stillLooks_ = 0;
     if (!presented_) {
         presented_ = true;
@@ -588,7 +598,7 @@ bool SdlHost::drawIfNeeded() {
         } else if (rects.empty()) {
             // Something moves where it changes no pixel (behind a panel, off
             // screen): the next look waits rather than spinning.
-            lastFrame_ = std::chrono::steady_clock::now();
+            lastFrame_ = frameTime();
             ++stillLooks_;
         }
         return !rects.empty();

@@ -11,7 +11,9 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,13 +33,17 @@ namespace ui {
 // something moves) the next frame. The first picture goes up before the run
 // loop's first turn, so the splash shows while the game starts. A window
 // hidden or minimised sends the game to the background as B does, and
-// showing it again brings it back; in the background nothing is drawn. The mouse is
-// the finger, the wheel scrolls the scroll view under the pointer, typing
-// goes to the field the player sees with the focus (Window::sendText), B
-// sends the game to the background and F brings it back, S writes a
-// screenshot (the letters do nothing while a field has the focus or lies
-// covered by a message or a panel), Escape (unless the player types in a
-// field) or closing the window quits. SDL stays inside this class.
+// showing it again brings it back; in the background nothing is drawn. The
+// mouse is the finger (the click that brings the window back to the front
+// too), and a click meets the picture on the screen when it came: touches
+// go by it (Layer::touchesGoByTheScreen), and the events of a turn are
+// handled before its picture replaces that one. The wheel scrolls the
+// scroll view under the pointer, typing goes to the field the player sees
+// with the focus (Window::sendText), B sends the game to the background and
+// F brings it back, S writes a screenshot (the letters do nothing while a
+// field has the focus or lies covered by a message or a panel), Escape
+// (unless the player types in a field) or closing the window quits. SDL
+// stays inside this class.
 class SdlHost {
   public:
     struct Options {
@@ -71,8 +77,15 @@ class SdlHost {
     Window& window() { return *window_; }
     Compositor& compositor() { return *compositor_; }
 
-    // Runs the game until quit() or the player quits.
+    // Runs the game until quit() or the player quits: turn() after turn(),
+    // sleeping between them.
     void run();
+    // One turn of run(): the events that came, the run loop's due work,
+    // and, once a frame is due (on the run loop's clock), the events that
+    // came meanwhile and then the picture. Returns how long the loop may
+    // sleep before the next turn, in seconds (none: until an event); run()
+    // ends after a turn where the game quits.
+    std::optional<double> turn();
     // Makes run() return after the current task of the run loop.
     void quit() { quitting_ = true; }
     // The same, safe from any thread (a signal's): run() returns as when the
@@ -138,6 +151,10 @@ class SdlHost {
     // pixels are not 32-bit RGB, which cairo cannot draw on.
     bool drawScaled(const std::vector<Compositor::PixelRect>* rects);
     void present();
+    // The time frames are paced by: the run loop's clock's, in seconds.
+    double frameTime() const;
+    // How long after the last frame the next look at the picture comes.
+    double nextLook() const;
     void hide();
     void show();
     // One non-blocking turn of the run loop: posted tasks and whatever is
@@ -180,7 +197,7 @@ class SdlHost {
     struct {
         int x = 0, y = 0, w = 0, h = 0;
     } place_; // where the picture sits in the window, in output pixels
-    std::chrono::steady_clock::time_point lastFrame_;
+    double lastFrame_ = -std::numeric_limits<double>::infinity(); // on frameTime()
     int stillLooks_ = 0; // looks in a row at a moving scene that changed no pixel
     static constexpr int kStillLooksSlowest = 3; // a look every 8 frames at the least
 };
