@@ -575,7 +575,6 @@ void NoticeView::drawContent(ui::View& content) {
                                                            labelFont_, UIColorCreate::r(239, 100, 152),
                                                            ui::TextAlignment::Left);
                 label->setNumberOfLines(0);
-                if (block.byCharacters) label->setLineBreakMode(ui::LineBreakMode::CharacterWrap);
                 label->setText(block.text);
                 content.addSubview(label);
                 y += block.height;

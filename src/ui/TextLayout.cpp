@@ -70,59 +70,150 @@ std::size_t aloneCharacterBytes(std::string_view text) {
     return 0;
 }
 
-// Whether pango's rules put a place to break a line inside a grapheme
-// cluster of `text` (a layout's own copy of its text). Pango finds the
-// places to break a line and the clusters by rules of their own, and those
-// for lines leave places inside some clusters: between a letter, or a
-// space, and a skin tone or an accent after it. Wrapping words, and a word
-// too wide for its line between its clusters, pango counts such a place as
-// one to end a line at; when what follows does not fit, it backs up to it,
-// finds no cluster to end the line at there and aborts, and the game with
-// it (a letter, a skin tone, a joiner and a man, 12 bytes, in a box
-// narrower than them). Only these general rules make such places: a
-// script's own rules add a place to break a line only where a cluster ends
-// too, or take both away. A text whose every character stands alone
-// (`aloneCharacterBytes`: Chinese and ASCII, say) has none and is only
-// read; any other takes pango's pass of the rules over it, a millisecond or
-// two for 64 KiB.
-bool breaksInsideCluster(std::string_view text) {
-    std::size_t at = 0;
-    for (std::size_t bytes = 0; at < text.size() && (bytes = aloneCharacterBytes(text.substr(at))) > 0;)
-        at += bytes;
-    if (at >= text.size()) return false;
-    const auto chars = static_cast<std::size_t>(g_utf8_strlen(text.data(), static_cast<gssize>(text.size())));
+// Pango reads each mark of a cluster kept whole (below) by counting the
+// characters from its paragraph's start to the mark's ends: a cost that
+// grows with the marks and how far into the text they fall. Marks whose
+// ends lie this many bytes into the text in all are made: enough for any
+// text of kBlockBytes (a notice's label, a piece measured for it), each of
+// its clusters marked (a few milliseconds at most), so that both wrap it
+// alike, and for a long text with a few marks far into it. A text that
+// needs more wraps between its clusters throughout (a box full of toned
+// letters: 64 KiB of them took seconds).
+constexpr std::size_t kMarkedBytes = TextLayout::kBlockBytes * TextLayout::kBlockBytes / 2;
+
+// Marks in `list` each grapheme cluster of `text` (a layout's own copy of
+// its text) inside which pango's rules put a place to break a line as one
+// with no place to break inside it, between its characters neither; false
+// when the marks would cost more than kMarkedBytes, and none are made. Pango
+// finds the places to break a line and the clusters by rules of their own,
+// and those for lines leave places inside some clusters: between a letter,
+// or a space, and a skin tone or an accent after it. Wrapping words, and a
+// word too wide for its line between its clusters, pango counts such a
+// place as one to end a line at; when what follows does not fit, it backs
+// up to it, finds no cluster to end the line at there and aborts, and the
+// game with it (a letter, a skin tone, a joiner and a man, 12 bytes, in a
+// box narrower than them). Only such a cluster loses its places: the rest
+// of the text wraps its words as before (a winner's name with an accent
+// after a space leaves the lines of the list around it as they were). Only
+// these general rules make such places: a script's own rules add a place
+// to break a line only where a cluster ends too, or take both away. A text
+// whose every character stands alone (`aloneCharacterBytes`: Chinese and
+// ASCII, say) has none and is only read; any other takes pango's pass of
+// the rules over it, a millisecond or two for 64 KiB.
+bool keepClustersWhole(PangoAttrList* list, std::string_view text) {
+    std::size_t alone = 0;
+    for (std::size_t bytes = 0; alone < text.size() && (bytes = aloneCharacterBytes(text.substr(alone))) > 0;)
+        alone += bytes;
+    if (alone >= text.size()) return true;
+    const char* const start = text.data();
+    const auto chars = static_cast<std::size_t>(g_utf8_strlen(start, static_cast<gssize>(text.size())));
     std::vector<PangoLogAttr> attrs(chars + 1);
-    pango_default_break(text.data(), static_cast<int>(text.size()), nullptr, attrs.data(),
+    pango_default_break(start, static_cast<int>(text.size()), nullptr, attrs.data(),
                         static_cast<int>(attrs.size()));
-    for (std::size_t i = 1; i < chars; ++i)
-        if (attrs[i].is_line_break && !attrs[i].is_char_break) return true;
-    return false;
+    // Where each character starts.
+    std::vector<std::uint32_t> at(chars + 1);
+    for (std::size_t i = 0; i < chars; ++i)
+        at[i + 1] = static_cast<std::uint32_t>(g_utf8_next_char(start + at[i]) - start);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> clusters;
+    std::size_t marked = 0;
+    std::size_t cluster = 0; // the character the cluster of character i starts with
+    for (std::size_t i = 1; i < chars; ++i) {
+        if (attrs[i].is_char_break) {
+            cluster = i;
+            continue;
+        }
+        if (!attrs[i].is_line_break) continue;
+        std::size_t end = i + 1;
+        while (end < chars && !attrs[end].is_char_break)
+            ++end;
+        clusters.emplace_back(at[cluster], at[end]);
+        marked += at[cluster] + at[end];
+        if (marked > kMarkedBytes) return false;
+        i = end - 1;
+    }
+    for (const auto [from, to] : clusters) {
+        // Pango takes away the places after the mark's first character and
+        // before its end.
+        PangoAttribute* whole = pango_attr_allow_breaks_new(FALSE);
+        whole->start_index = from;
+        whole->end_index = to;
+        pango_attr_list_insert(list, whole);
+    }
+    return true;
+}
+
+constexpr std::string_view kReplacementCharacter = "\uFFFD";
+
+// `text` with each NUL in it as U+FFFD (`storage` holds that copy when it
+// needs one): pango takes a NUL for the end of the text, which showed cut
+// there with nothing to say so.
+std::string_view withoutNuls(std::string_view text, std::string& storage) {
+    if (text.find('\0') == std::string_view::npos) return text;
+    storage.clear();
+    for (const char c : text) {
+        if (c == '\0')
+            storage += kReplacementCharacter;
+        else
+            storage += c;
+    }
+    return storage;
+}
+
+// A copy of `attrs`, made for `text`, for the text withoutNuls makes of it:
+// each index past a NUL moves on by the bytes U+FFFD takes more, so that a
+// run over a NUL covers its U+FFFD.
+PangoAttrList* shiftedPastNuls(PangoAttrList* attrs, std::string_view text) {
+    std::vector<std::size_t> nuls;
+    for (std::size_t i = text.find('\0'); i != std::string_view::npos; i = text.find('\0', i + 1))
+        nuls.push_back(i);
+    const std::size_t more = kReplacementCharacter.size() - 1;
+    const auto shifted = [&](guint index) {
+        if (index == PANGO_ATTR_INDEX_TO_TEXT_END) return index;
+        const auto before =
+            static_cast<std::size_t>(std::lower_bound(nuls.begin(), nuls.end(), index) - nuls.begin());
+        return static_cast<guint>(index + before * more);
+    };
+    PangoAttrList* list = pango_attr_list_new();
+    GSList* all = pango_attr_list_get_attributes(attrs); // copies, in order
+    for (GSList* l = all; l != nullptr; l = l->next) {
+        auto* attr = static_cast<PangoAttribute*>(l->data);
+        attr->start_index = shifted(attr->start_index);
+        attr->end_index = shifted(attr->end_index);
+        pango_attr_list_insert(list, attr); // the list's now
+    }
+    g_slist_free(all);
+    return list;
 }
 
 // Every pango layout of the game is made here, in `context`: `text` in
-// `font` with the runs of `attrs` (none: plain), wrapped at `width` points
-// (below 0: not wrapped) as `wrap` says, and what every text needs:
+// `font` with the runs of `attrs` (none: plain; their indices into
+// `text`), wrapped at `width` points (below 0: not wrapped) as `wrap`
+// says, and what every text needs:
+// - A NUL shows as U+FFFD, and the text goes on after it.
 // - Text shows as sent: where a line breaks a word, no hyphen is added
 //   (an address read off the screen would be wrong).
-// - A text in which pango's rules put a place to break a line inside a
-//   grapheme cluster (`breaksInsideCluster`) wraps between its clusters
-//   instead of its words, and never ends the game; every other text wraps
-//   as asked.
-PangoLayout* makeLayout(PangoContext* context, std::string_view text, const PangoFontDescription* font,
+// - A grapheme cluster inside which pango's rules put a place to break a
+//   line has none (`keepClustersWhole`), and never ends the game; the text
+//   around it wraps as asked. A text with too many of them to mark wraps
+//   between its clusters throughout, which pango does safely.
+PangoLayout* makeLayout(PangoContext* context, std::string_view given, const PangoFontDescription* font,
                         PangoAttrList* attrs, double width, PangoWrapMode wrap) {
+    std::string storage;
+    const std::string_view text = withoutNuls(given, storage);
     PangoLayout* layout = pango_layout_new(context);
     pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
     pango_layout_set_font_description(layout, font);
-    PangoAttrList* all = attrs != nullptr ? pango_attr_list_ref(attrs) : pango_attr_list_new();
+    PangoAttrList* all = attrs == nullptr              ? pango_attr_list_new()
+                         : text.size() != given.size() ? shiftedPastNuls(attrs, given)
+                                                       : pango_attr_list_ref(attrs);
     pango_attr_list_insert(all, pango_attr_insert_hyphens_new(FALSE)); // the whole text
-    pango_layout_set_attributes(layout, all);
-    pango_attr_list_unref(all);
     if (width >= 0) {
-        if (wrap == PANGO_WRAP_WORD_CHAR && breaksInsideCluster(pango_layout_get_text(layout)))
-            wrap = PANGO_WRAP_CHAR;
+        if (!keepClustersWhole(all, pango_layout_get_text(layout))) wrap = PANGO_WRAP_CHAR;
         pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
         pango_layout_set_wrap(layout, wrap);
     }
+    pango_layout_set_attributes(layout, all);
+    pango_attr_list_unref(all);
     return layout;
 }
 
@@ -350,28 +441,25 @@ void laidOut(std::size_t bytes) {
     }
 }
 
-// A layout of `text` in `font` that wraps its lines at `width` as `wrap`
-// says: every text that blocks() measures is laid out here.
+// A layout of `text` in `font` that wraps its lines at `width` as a label
+// does: every text that blocks() measures is laid out here.
 PangoLayout* wrappedLayout(PangoContext* on, std::string_view text, const PangoFontDescription* font,
-                           double width, PangoWrapMode wrap) {
-    return makeLayout(on, text, font, nullptr, width, wrap);
+                           double width) {
+    return makeLayout(on, text, font, nullptr, width, PANGO_WRAP_WORD_CHAR);
 }
 
-// The bytes of the line end that starts at `at` (CR LF together, and the
-// other ends of a line pango knows: VT, FF, NEL, LS, PS); 0 when none does.
+// The bytes of the line end that starts at `at`, of those pango ends a
+// line at (LF, CR, CR LF together, LS, PS); 0 when none does. VT, FF and
+// NEL end none: they are drawn within their line.
 std::size_t lineEndAt(std::string_view text, std::size_t at) {
     const auto byte = [&](std::size_t i) {
         return i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
     };
     switch (byte(at)) {
     case '\n':
-    case '\v':
-    case '\f':
         return 1;
     case '\r':
         return byte(at + 1) == '\n' ? 2 : 1;
-    case 0xC2:
-        return byte(at + 1) == 0x85 ? 2 : 0;
     case 0xE2:
         return byte(at + 1) == 0x80 && (byte(at + 2) == 0xA8 || byte(at + 2) == 0xA9) ? 3 : 0;
     default:
@@ -447,9 +535,13 @@ TextLayout::Context::~Context() {
     g_object_unref(context_);
 }
 
-std::vector<TextLayout::Block> TextLayout::blocks(std::string_view whole, const Font& font, double width,
+std::vector<TextLayout::Block> TextLayout::blocks(std::string_view given, const Font& font, double width,
                                                   double height, bool* cut, Context* on,
                                                   const std::function<bool()>& stop) {
+    // Each NUL as a layout shows it, so that the lines' places in the text
+    // are pango's.
+    std::string storage;
+    const std::string_view whole = withoutNuls(given, storage);
     // Laid out as a box of that width, of no height, which lays out kMaxBytes.
     std::optional<CutText> placed = cutToPlace(whole, kMaxBytes, LineBreakMode::WordWrap);
     const std::string_view shown = placed ? std::string_view(placed->text) : whole;
@@ -459,12 +551,6 @@ std::vector<TextLayout::Block> TextLayout::blocks(std::string_view whole, const 
     const std::string_view text = runs ? std::string_view(runs->text) : shown;
     bool anyCut = placed || runs;
     PangoContext* const pango = on != nullptr ? on->context_ : sharedContext();
-    // The paragraph wraps one way in all its pieces, as one layout of it
-    // would (a place to break a line inside a cluster anywhere in it: between
-    // its clusters), and each block says how its label wraps it.
-    std::string storage;
-    const bool byCharacters = breaksInsideCluster(asPangoTakesIt(text, storage));
-    const PangoWrapMode wrap = byCharacters ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR;
     const Font::Description description = font.description();
     const auto points = [](std::int64_t units) { return static_cast<double>(units) / PANGO_SCALE; };
     // Whether a label of the block's width and of `rise` points shows `bytes` of its text whole.
@@ -480,8 +566,8 @@ std::vector<TextLayout::Block> TextLayout::blocks(std::string_view whole, const 
     std::int64_t top = 0, bottom = 0;
     bool open = false;
     auto close = [&] {
-        blocks.push_back({std::string(text.substr(start, end - start)),
-                          std::ceil(points(bottom) - points(top) - 1e-6), byCharacters});
+        blocks.push_back(
+            {std::string(text.substr(start, end - start)), std::ceil(points(bottom) - points(top) - 1e-6)});
     };
     auto addLine = [&](std::size_t lineStart, std::size_t lineEnd, std::int64_t lineTop,
                        std::int64_t lineBottom) {
@@ -515,7 +601,7 @@ std::vector<TextLayout::Block> TextLayout::blocks(std::string_view whole, const 
         const std::size_t to = pieceEnd(text, from, atLineEnd);
         const std::string_view piece = text.substr(from, to - from);
         laidOut(piece.size());
-        PangoLayout* layout = wrappedLayout(pango, piece, description.get(), width, wrap);
+        PangoLayout* layout = wrappedLayout(pango, piece, description.get(), width);
         lines.clear();
         PangoLayoutIter* it = pango_layout_get_iter(layout);
         do {

@@ -38,12 +38,14 @@ namespace ui {
 // emoji sequence, a flag) and never inside one, unless one cluster alone is
 // longer than kClusterWindow (no real text has such a cluster).
 //
-// Text shows as sent: where a line breaks a word, no hyphen is added. And
-// no text ends the game in any box: one in which pango's rules put a place
-// to break a line inside a grapheme cluster (a skin tone after a letter, an
-// accent after a space), on which pango 1.50 aborts when a word is wrapped
-// between its characters, wraps between its clusters instead of its words;
-// and a run of an attributed text whose ends fall inside a character takes
+// Text shows as sent: where a line breaks a word, no hyphen is added; a NUL
+// shows as U+FFFD and the text goes on after it. And no text ends the game
+// in any box: a grapheme cluster inside which pango's rules put a place to
+// break a line (a skin tone after a letter, an accent after a space), on
+// which pango 1.50 aborts when a word is wrapped between its characters,
+// has no place to break inside it, and the text around it wraps its words
+// (a box full of such clusters wraps between its clusters throughout); and
+// a run of an attributed text whose ends fall inside a character takes
 // the character whole.
 class TextLayout {
   public:
@@ -134,7 +136,8 @@ class TextLayout {
     // height rounded up to whole points. A text that fits one box is one
     // block of the text itself, measured as sizeWithFont measures it. At
     // most kMaxBytes of the text are taken, its long runs cut as a box of
-    // that width cuts them.
+    // that width cuts them; a NUL in it comes back as the U+FFFD a layout
+    // shows for it.
     //
     // A box holds at most kBlockBytes, and never more than maxBytesShown
     // for a box of its own width and height, so that a label of the block's
@@ -152,13 +155,9 @@ class TextLayout {
     // comes out as the whole text would have it. `stop` is asked before
     // each piece; once it answers true, the blocks made so far come back
     // and `cut` is set.
-    // A paragraph with a place to break a line inside a grapheme cluster
-    // wraps between its clusters (`byCharacters`), as one layout of it
-    // would: its labels wrap it that way too (LineBreakMode::CharacterWrap).
     struct Block {
         std::string text;
         double height = 0;
-        bool byCharacters = false;
     };
     static constexpr std::size_t kBlockBytes = 2048;
     static constexpr std::size_t kPieceBytes = 2048;

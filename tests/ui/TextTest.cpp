@@ -10,12 +10,15 @@
 #include <cairo.h>
 #include <pango/pango.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <future>
 #include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
 using namespace ui;
 
@@ -323,7 +326,6 @@ TEST(TextLayoutTest, BlocksHoldTheLinesOfTheWholeTextLaidOutInPieces) {
         const char* what;
         std::string text;
         bool cut;
-        bool byCharacters = false; // a place to break inside a cluster: wrapped between clusters
     } shapes[] = {
         {"one-character lines", repeated("a\n", 6000), false},
         {"a list of 24 characters a line", repeated("No.0042  tower_player 998\n", 6000), false},
@@ -331,10 +333,13 @@ TEST(TextLayoutTest, BlocksHoldTheLinesOfTheWholeTextLaidOutInPieces) {
         {"letters under three accents", repeated(repeated("e\u0301\u0302\u0303", 70) + " ", 6000), false},
         {"Chinese with no line end", repeated("新楼层开放，欢迎入住云塔。", 6000), false},
         {"line ends of every kind", repeated("一\r\n二\r三\u2028四\u2029五\n\n", 6000), false},
+        // Drawn within their lines: no line ends at them.
+        {"vertical tabs", repeated("a\v", 6000), false},
+        {"form feeds and next-lines", repeated("a\fb\u0085", 6000), false},
         {"a short paragraph", "本周末全楼商铺营业额翻倍，快去看看你的店铺吧！", false},
         {"letters under sixty accents", repeated("a" + repeated("\u0301", 120) + " ", 6000), true},
         {"words, and a skin tone after a letter at the end",
-         repeated("tower floors ", 5000) + "a\U0001F3FD\u200D\U0001F468", false, true},
+         repeated("tower floors ", 5000) + "a\U0001F3FD\u200D\U0001F468", false},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.what);
@@ -346,7 +351,6 @@ TEST(TextLayoutTest, BlocksHoldTheLinesOfTheWholeTextLaidOutInPieces) {
         EXPECT_EQ(cut, shape.cut);
         ASSERT_FALSE(blocks.empty());
         for (const TextLayout::Block& block : blocks) {
-            EXPECT_EQ(block.byCharacters, shape.byCharacters);
             EXPECT_LE(block.text.size(), TextLayout::kBlockBytes);
             if (!shape.cut) {
                 EXPECT_LE(block.text.size(),
@@ -460,8 +464,8 @@ TEST(TextLayoutTest, ALabelLaysOutOnlyWhatItsBoundsShow) {
 // 8 wide, at 17 from 0 to 13; with U+FFFD for the letter up to 16), pango
 // aborted, and the game with it. Such a text is laid out whole in every
 // box, by both constructors, in every mode that wraps and in blocks, its
-// lines starting between clusters; a text with no such place, a toned hand
-// among them, wraps its words as before.
+// lines starting between clusters, and so is a box full of them; a text
+// with no such place, a toned hand among them, wraps its words as before.
 TEST(TextLayoutTest, ASkinToneAfterALetterInANarrowBoxIsLaidOut) {
     const std::string tone = "\xf0\x9f\x8f\xbd", joiner = "\xe2\x80\x8d", man = "\xf0\x9f\x91\xa8";
     const std::string replacement = "\xef\xbf\xbd", hand = "\xf0\x9f\x91\x8d";
@@ -509,6 +513,20 @@ TEST(TextLayoutTest, ASkinToneAfterALetterInANarrowBoxIsLaidOut) {
                     joined += block.text;
                 EXPECT_EQ(joined, text) << what;
             }
+    // A box full of them, more than each marked alone costs little, wraps
+    // between clusters throughout (at 40 and 260 wide), a few as one.
+    std::string many;
+    while (many.size() < 30000)
+        many += "a" + tone + joiner + man + " ";
+    for (auto [width, wrap] :
+         {std::pair{8.0, PANGO_WRAP_WORD_CHAR}, {40.0, PANGO_WRAP_CHAR}, {260.0, PANGO_WRAP_CHAR}}) {
+        TextLayout layout(
+            many, kBold, Color::black(),
+            TextLayout::Options::box({width, -1}, 0, TextAlignment::Left, LineBreakMode::WordWrap));
+        EXPECT_EQ(pango_layout_get_wrap(layout.pangoLayout()), wrap) << width;
+        EXPECT_GT(layout.lineCount(), 100) << width;
+        EXPECT_TRUE(linesStartBetweenClusters(layout)) << width;
+    }
     // A hand with its tone, joined into a family or not, wraps its words.
     for (const std::string& text : {hand + tone + " ok", hand + tone + joiner + man + " ok", kLong}) {
         TextLayout layout(
@@ -516,6 +534,101 @@ TEST(TextLayoutTest, ASkinToneAfterALetterInANarrowBoxIsLaidOut) {
             TextLayout::Options::box({10, 100}, 0, TextAlignment::Left, LineBreakMode::WordWrap));
         EXPECT_EQ(pango_layout_get_wrap(layout.pangoLayout()), PANGO_WRAP_WORD_CHAR) << text;
     }
+}
+
+namespace {
+
+// Where each line of a layout starts, in bytes of its text.
+std::vector<int> lineStarts(const TextLayout& layout) {
+    std::vector<int> starts;
+    for (GSList* l = pango_layout_get_lines_readonly(layout.pangoLayout()); l != nullptr; l = l->next)
+        starts.push_back(static_cast<const PangoLayoutLine*>(l->data)->start_index);
+    return starts;
+}
+
+} // namespace
+
+// One cluster with a place to break a line inside it (a toned letter, an
+// accent after a space: a decorated name in a winners' list) leaves the
+// rest of the text wrapping its words: 150 sentences with one at their end
+// break into the lines they make without it, none inside a word, in a
+// label of either kind and in a notice's blocks.
+TEST(TextLayoutTest, AnOddClusterLeavesTheWordsAroundItWrapped) {
+    const char* const sentences[] = {
+        "The tower opens a new floor every week.",
+        "Residents move in once the lifts are running again.",
+        "Visit the shops on the ground floor for seasonal rewards.",
+        "Winners of the spring contest are listed below, congratulations!",
+        "Maintenance will finish before midnight tonight.",
+    };
+    std::string base;
+    for (int i = 0; i < 150; ++i)
+        base += std::string(sentences[i % 5]) + " ";
+    const Font font{"ArialRoundedMTBold", 12};
+    const auto box = TextLayout::Options::box({260, -1}, 0, TextAlignment::Left, LineBreakMode::WordWrap);
+    const std::vector<int> baseStarts = lineStarts(TextLayout(base, font, Color::black(), box));
+    const std::vector<TextLayout::Block> baseBlocks = TextLayout::blocks(base, font, 260, 1000);
+    for (const std::string odd : {"a\U0001F3FD", " \u0301"}) {
+        SCOPED_TRACE(odd);
+        const std::string text = base + odd;
+        TextLayout plain(text, font, Color::black(), box);
+        TextLayout attributed(AttributedString(text, AttributedString::Attributes::of(font, Color::black())),
+                              box);
+        for (const TextLayout* layout : {&plain, &attributed}) {
+            ASSERT_EQ(layout->text(), text);
+            std::vector<int> starts = lineStarts(*layout);
+            if (starts.size() > baseStarts.size()) starts.pop_back(); // the cluster on a line of its own
+            EXPECT_EQ(starts, baseStarts);
+            const auto insideWords = std::count_if(starts.begin(), starts.end(), [&](int start) {
+                return start > 0 && text[static_cast<std::size_t>(start) - 1] != ' ';
+            });
+            EXPECT_EQ(insideWords, 0) << "of " << starts.size() << " lines";
+        }
+        const std::vector<TextLayout::Block> blocks = TextLayout::blocks(text, font, 260, 1000);
+        ASSERT_EQ(blocks.size(), baseBlocks.size());
+        for (std::size_t i = 0; i + 1 < blocks.size(); ++i)
+            EXPECT_EQ(blocks[i].text, baseBlocks[i].text) << "block " << i;
+        EXPECT_EQ(blocks.back().text, baseBlocks.back().text + odd);
+    }
+}
+
+// A NUL shows as U+FFFD, with the text after it: pango took it for the
+// text's end, and "abc", with no mark, was all that showed. In an
+// attributed text, a run over it or after it covers the same characters.
+TEST(TextLayoutTest, ANulShowsAsAReplacementCharacter) {
+    using namespace std::string_literals;
+    const std::string text = "abc\0def"s, shown = "abc\uFFFDdef";
+    const auto box = TextLayout::Options::box({200, 100}, 0, TextAlignment::Left, LineBreakMode::WordWrap);
+    TextLayout plain(text, kBold, Color::black(), box);
+    EXPECT_EQ(plain.text(), shown);
+    EXPECT_GT(plain.size().width, TextLayout("abc", kBold, Color::black(), box).size().width * 2);
+
+    AttributedString attributed(text, AttributedString::Attributes::of(kBold, Color::black()));
+    attributed.addAttributes(3, 2, {std::nullopt, 30.0, std::nullopt});              // the NUL and "d"
+    attributed.addAttributes(6, 1, {std::nullopt, std::nullopt, Color{1, 0, 0, 1}}); // "f"
+    TextLayout runs(attributed, box);
+    ASSERT_EQ(runs.text(), shown);
+    // Where the size and the colour given fall in the text laid out.
+    std::vector<std::pair<guint, guint>> large, red;
+    GSList* attrs = pango_attr_list_get_attributes(pango_layout_get_attributes(runs.pangoLayout()));
+    for (GSList* l = attrs; l != nullptr; l = l->next) {
+        auto* attr = static_cast<PangoAttribute*>(l->data);
+        if (attr->klass->type == PANGO_ATTR_ABSOLUTE_SIZE &&
+            reinterpret_cast<PangoAttrSize*>(attr)->size == 30 * PANGO_SCALE)
+            large.emplace_back(attr->start_index, attr->end_index);
+        if (attr->klass->type == PANGO_ATTR_FOREGROUND &&
+            reinterpret_cast<PangoAttrColor*>(attr)->color.red == 65535)
+            red.emplace_back(attr->start_index, attr->end_index);
+        pango_attribute_destroy(attr);
+    }
+    g_slist_free(attrs);
+    EXPECT_EQ(large, (std::vector<std::pair<guint, guint>>{{3, 7}}));
+    EXPECT_EQ(red, (std::vector<std::pair<guint, guint>>{{8, 9}}));
+
+    // A notice's paragraph shows it so too.
+    const std::vector<TextLayout::Block> blocks = TextLayout::blocks(text, kBold, 200, 1000);
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].text, shown);
 }
 
 // A run of an attributed text whose ends fall inside a character (bytes
