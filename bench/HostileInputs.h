@@ -34,7 +34,11 @@
 //     LoginLostBehind): the first login's answers say the login is gone, and
 //     every login's answer after it says so right behind the login's own
 //     result (gems, 1009, error_code -1); the other answers as the server
-//     sends them.
+//     sends them. Held (a row of its own, LoginLostHeld): every answer says
+//     the login is gone once the login has held 1.1 s, and every answer but
+//     the login's and the data-file check's takes 1.2 s to come (a slow
+//     server, as with the kept answers of 1.33 MB in the login's batch), so
+//     that each login's batch hears it; 60 s of play.
 //   - Looks: the look shop from the player card (1013), then again with the
 //     game server gone, from the list the game kept. Real: four looks of a
 //     few fields. Largest: 200 looks of 2,990 numbers each (1.2 MB).
@@ -156,16 +160,17 @@ enum class Kind {
     KeptDefaults,
     NoticeLines,
     NoticeWords,
-    NoticeList
+    NoticeList,
+    LoginLostHeld
 };
 
-constexpr Kind kKinds[] = {
-    Kind::Answer,      Kind::Page,           Kind::Picture,      Kind::Message,      Kind::Alerts,
-    Kind::Notice,      Kind::NoticeWord,     Kind::Login,        Kind::LoginLost,    Kind::Looks,
-    Kind::SaveText,    Kind::SaveDictionary, Kind::NoticeImages, Kind::Reachability, Kind::UpdateAddress,
-    Kind::NoticeId,    Kind::SaveRestored,   Kind::End,          Kind::DataFiles,    Kind::Gifts,
-    Kind::KeptLooks,   Kind::Players,        Kind::KeptDefaults, Kind::NoticeLines,  Kind::NoticeWords,
-    Kind::NoticeList};
+constexpr Kind kKinds[] = {Kind::Answer,       Kind::Page,         Kind::Picture,       Kind::Message,
+                           Kind::Alerts,       Kind::Notice,       Kind::NoticeWord,    Kind::Login,
+                           Kind::LoginLost,    Kind::Looks,        Kind::SaveText,      Kind::SaveDictionary,
+                           Kind::NoticeImages, Kind::Reachability, Kind::UpdateAddress, Kind::NoticeId,
+                           Kind::SaveRestored, Kind::End,          Kind::DataFiles,     Kind::Gifts,
+                           Kind::KeptLooks,    Kind::Players,      Kind::KeptDefaults,  Kind::NoticeLines,
+                           Kind::NoticeWords,  Kind::NoticeList,   Kind::LoginLostHeld};
 
 // The names of the answer's rows in the benchmark's output.
 inline const char* nameOf(Kind kind) {
@@ -224,6 +229,8 @@ inline const char* nameOf(Kind kind) {
         return "Notice/words";
     case Kind::NoticeList:
         return "Notice/list";
+    case Kind::LoginLostHeld:
+        return "LoginLost/held";
     }
     return "";
 }
@@ -270,8 +277,18 @@ inline bool comesAtLogin(Kind kind) {
 
 // The kinds whose server says the login is gone (the row counts the logins).
 inline bool losesTheLogin(Kind kind) {
-    return kind == Kind::LoginLost || kind == Kind::LoginLostBehind;
+    return kind == Kind::LoginLost || kind == Kind::LoginLostBehind || kind == Kind::LoginLostHeld;
 }
+
+// The kinds with no real input beside them that are no shape: one row each.
+inline bool isOneRow(Kind kind) {
+    return kind == Kind::LoginLostHeld;
+}
+
+// How long the login held when the server says it is gone (LoginLostHeld),
+// and how long an answer after the login takes to come.
+constexpr std::chrono::milliseconds kLoginHeld{1100};
+constexpr std::chrono::milliseconds kSlowAnswer{1200};
 
 // The kinds whose input rides on every answer after the login's own.
 inline bool inEveryAnswer(Kind kind) {
@@ -941,6 +958,29 @@ class InputServer {
         }
         if (offline) return testserver::Response::dropped();
         const bool login = decoded.actions == std::vector<std::string>{testserver::GameServer::kLogin};
+        if (kind_ == Kind::LoginLostHeld) {
+            if (login) {
+                std::lock_guard lock(mutex_);
+                loginAt_ = std::chrono::steady_clock::now();
+            } else {
+                if (decoded.actions != std::vector<std::string>{"1043"})
+                    std::this_thread::sleep_for(kSlowAnswer);
+                bool gone = false;
+                {
+                    std::lock_guard lock(mutex_);
+                    gone = loginAt_ && std::chrono::steady_clock::now() - *loginAt_ >= kLoginHeld;
+                }
+                if (gone) {
+                    noteSent();
+                    const std::string empty;
+                    platform::Value lost = platform::Value::Array{};
+                    for (const std::string& code : decoded.actions)
+                        lost.append(testserver::GameServer::element(code, "false", "-1",
+                                                                    platform::Value::Dictionary{}, &empty));
+                    return testserver::Response::ok(lost.toJson(), "application/json");
+                }
+            }
+        }
         std::size_t logins = 0;
         if (kind_ == Kind::LoginLostBehind) {
             std::lock_guard lock(mutex_);
@@ -1101,6 +1141,7 @@ class InputServer {
     bool held_ = false;
     bool offline_ = false;
     std::size_t batchesCarried_ = 0, playerAnswers_ = 0, loginsAnswered_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> loginAt_; // the latest login's answer
     std::optional<std::chrono::steady_clock::time_point> sent_;
     std::map<std::string, std::vector<std::chrono::steady_clock::time_point>> actionsAsked_;
 };

@@ -827,6 +827,9 @@ constexpr double kEnd = 90;   // the longest the end may take after SIGTERM befo
 // The play after the first answer of a server that logs in again and again,
 // or that says the login is gone.
 constexpr double kPlay = 30;
+// The same for a server that says the login is gone once it held a moment:
+// a minute, to count the logins of one.
+constexpr double kHeldPlay = 60;
 constexpr double kStartUp =
     15; // the play from the first frame on, before the player card, against a game host
 
@@ -998,7 +1001,8 @@ Meeting meetInput(hostile::InputServer& server, hostile::Kind kind, pid_t pid,
 //     that adds its input to every answer (a login, a lost login, data
 //     files, gifts), the turns from its first answer on (the player plays
 //     for 30 s, then quits) to the end;
-//   - logins (LoginLost): the logins the game sent over the run;
+//   - logins (LoginLost): the logins the game sent over the run (30 s of
+//     play; LoginLost/held 60 s);
 //   - peak_rss_mb: the process's peak resident memory over the whole run;
 //   - end_ms: from SIGTERM, once the game has taken in the input (waitQuiet,
 //     or after the fixed play of the two above; for the end, as soon as the
@@ -1104,7 +1108,7 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
                     std::this_thread::sleep_until(played(kPlay - 1));
                     showWindowNamed(display().name(), "tower");
                 }
-                std::this_thread::sleep_until(played(kPlay));
+                std::this_thread::sleep_until(played(kind == Kind::LoginLostHeld ? kHeldPlay : kPlay));
             } else if (trouble.empty()) {
                 std::this_thread::sleep_for(std::chrono::duration<double>(kAfter));
                 if (!waitQuiet(pid, kBusy))
@@ -1174,6 +1178,10 @@ void registerHostileInputs() {
         // A shape is one row.
         if (hostile::isShape(kind)) {
             add(hostile::nameOf(kind), kind, true);
+            continue;
+        }
+        if (hostile::isOneRow(kind)) {
+            add(hostile::nameOf(kind), kind, false);
             continue;
         }
         for (bool largest : {false, true})

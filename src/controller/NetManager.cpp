@@ -418,7 +418,7 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
         if (Block block = std::exchange(pending.block, nullptr))
             block(serverErrorAnswer(pending.firstAction()));
         failItem(pending, "server_error");
-        if (pending.isLogin()) loginFailed(false);
+        if (pending.isLogin()) loginRefused();
         return;
     }
 
@@ -478,7 +478,7 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
                 noteUnasked();
                 std::exchange(pending.block, nullptr)(serverErrorAnswer(action));
                 failItem(pending, "server_error");
-                if (pending.isLogin()) loginFailed(false);
+                if (pending.isLogin()) loginRefused();
                 return;
             }
             if (firstData == nullptr) failItem(pending, "server_error");
@@ -515,7 +515,7 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
                 noteUnasked();
                 std::exchange(pending.block, nullptr)(serverErrorAnswer(action));
                 failItem(pending, "server_error");
-                loginFailed(false);
+                loginRefused();
                 return;
             }
             loginHeld(pending);
@@ -540,7 +540,7 @@ void NetManager::requestFinished(Pending& pending, std::optional<Value>& answer,
         callItem(pending, *firstData);
     else
         callItem(pending, Value());
-    if (pending.isLogin() && token_.empty() && !blockAnswered) loginFailed(false);
+    if (pending.isLogin() && token_.empty() && !blockAnswered) loginRefused();
 }
 
 void NetManager::loginHeld(const Pending& pending) {
@@ -564,17 +564,17 @@ void NetManager::serverError(Pending& pending, const Value& element) {
     std::string errorCode = element["error_code"].stringValue();
     std::string msg = element["msg"].stringValue();
 
+    if (errorCode == "-1" && !pending.isLogin() && pending.login != loginNumber_) {
+        // Sent with the pair of an earlier login, which the game has left
+        // already: the request ends, and the login held now stays.
+        Log::warning("game server: " + actionText(pending.actions) +
+                     " was sent under an earlier login, which the server says is gone; it ends");
+        endWithNetError(pending, "net_error");
+        return;
+    }
     if (errorCode == "-1") {
-        // The login is no longer valid. The next login waits a pause that
-        // grows with each -1, until a login has held again for as long as
-        // the last pause: a server that says so to everything, or to every
-        // other request, is not asked again and again. Timed on the
-        // monotonic clock, so that a date set back holds no login.
-        const double now = ControllerSetup::clock().monotonic();
-        if (loginHeldSince_ && now - *loginHeldSince_ >= loginPause_) loginPause_ = 0;
-        loginHeldSince_.reset();
-        loginPause_ = loginPause_ > 0 ? std::min(loginPause_ * 2, kLongestLoginPause) : kFirstLoginPause;
-        loginHeldUntil_ = now + loginPause_;
+        // The login held now is no longer valid: the next login waits its pause.
+        pauseNextLogin();
         endWithNetError(pending, "net_error");
         if (pending.isLogin()) {
             Log::error("game server: the login was refused");
@@ -607,7 +607,25 @@ void NetManager::serverError(Pending& pending, const Value& element) {
     } else {
         handleActionError(action, element);
     }
-    if (pending.isLogin()) loginFailed(false);
+    if (pending.isLogin()) loginRefused();
+}
+
+void NetManager::pauseNextLogin() {
+    // The pause grows with each -1 or refused login, and starts from the
+    // first again only once a login has held a long time: a server that says
+    // the login is gone to everything, to every other request, or once each
+    // login has held a moment, is not asked again and again. Timed on the
+    // monotonic clock, so that a date set back holds no login.
+    const double now = ControllerSetup::clock().monotonic();
+    if (loginHeldSince_ && now - *loginHeldSince_ >= kLoginHeldLong) loginPause_ = 0;
+    loginHeldSince_.reset();
+    loginPause_ = loginPause_ > 0 ? std::min(loginPause_ * 2, kLongestLoginPause) : kFirstLoginPause;
+    loginHeldUntil_ = now + loginPause_;
+}
+
+void NetManager::loginRefused() {
+    pauseNextLogin();
+    loginFailed(false);
 }
 
 void NetManager::requestFailed(Pending& pending, const HttpClient::Result& result) {
@@ -622,7 +640,13 @@ void NetManager::requestFailed(Pending& pending, const HttpClient::Result& resul
     if (Block block = std::exchange(pending.block, nullptr))
         block(netErrorAnswer(what, result.status != 0 ? static_cast<int>(result.status) : -1));
     failItem(pending, "net_error");
-    if (pending.isLogin()) loginFailed(transport);
+    // A login the server answered with an error status was refused; one
+    // that did not reach it ends as failed.
+    if (!pending.isLogin()) return;
+    if (transport)
+        loginFailed(true);
+    else
+        loginRefused();
 }
 
 // --- login --------------------------------------------------------------------------------------
@@ -754,6 +778,7 @@ void NetManager::answerForTests(std::vector<int> actions, const std::string& bod
     Pending pending;
     pending.actions = std::move(actions);
     pending.block = std::move(block);
+    pending.login = loginNumber_;
     std::string jsonError;
     std::optional<Value> answer = Value::fromJson(body, &jsonError);
     if (answer) takeIn(*answer, XmlData::getInstance().tableBounds());
@@ -763,6 +788,7 @@ void NetManager::answerForTests(std::vector<int> actions, const std::string& bod
 void NetManager::answerForTests(std::vector<int> actions, std::optional<Value> answer) {
     Pending pending;
     pending.actions = std::move(actions);
+    pending.login = loginNumber_;
     if (answer) takeIn(*answer, XmlData::getInstance().tableBounds());
     requestFinished(pending, answer, answer ? "" : "no answer");
 }

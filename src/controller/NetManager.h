@@ -35,12 +35,15 @@
 // request did not ask for that fails gets its action's own handling and
 // does not fail the request, unless it says the login is gone (-1).
 //
-// After a -1 the next login waits a pause, 1 s doubling to 64 s with each
-// -1 that follows, until answers have shown the login holding again (no -1)
-// for as long as the last pause: answers to requests sent with the pair of
-// the login held now, not of an earlier one. The pause runs on the monotonic
-// clock. A login whose own answer says further on that the login is gone is
-// not taken: it ends as refused, and nothing goes out with its pair.
+// After a -1, or a login the server refused, the next login waits a pause,
+// 1 s doubling to 64 s with each that follows, until answers have shown a
+// login holding (no -1) for a minute: answers to requests sent with the pair
+// of the login held now, not of an earlier one. However the server loses
+// its logins, the game logs in a few times a minute at most. The pause runs
+// on the monotonic clock. A login whose own answer says further on that the
+// login is gone is not taken: it ends as refused, and nothing goes out with
+// its pair. A -1 on a request sent with the pair of an earlier login ends
+// that request only: it says nothing of the login held now.
 //
 // Every request with a block or an item ends in exactly one call of it: the
 // answer data, or an error ({"net_error"} / {"server_error", "data"} for a
@@ -236,9 +239,12 @@ class NetManager {
     static void resetForTests();
 
   private:
-    // The pause before a login that follows a -1: doubling from the first to the longest.
+    // The pause before a login that follows a -1 or a refused login:
+    // doubling from the first to the longest, and back to the first once a
+    // login held for kLoginHeldLong.
     static constexpr double kFirstLoginPause = 1;
     static constexpr double kLongestLoginPause = 64;
+    static constexpr double kLoginHeldLong = 60;
     static constexpr const char* kPausedLogin = "pausedLogin";
 
     // One request on the wire.
@@ -289,6 +295,12 @@ class NetManager {
     // `unreachable`: the login could not reach the server; the waiting
     // requests that show the failure tip show it once.
     void loginFailed(bool unreachable);
+    // The server answered the login with no login it can take: the next
+    // login waits its pause, then the login failed.
+    void loginRefused();
+    // A -1 came, or the server refused a login: the next login waits the
+    // pause, which grows unless the login held long.
+    void pauseNextLogin();
     // Whether the game server can be reached; notes the first time it cannot.
     bool serverReachable();
     // Whether an old "unreachable" is being checked again (see
@@ -348,10 +360,10 @@ class NetManager {
     struct CheckWaker;
     std::vector<std::function<void()>> awaitingCheck_;
     std::shared_ptr<CheckWaker> checkWaker_;
-    // The pause before a login that follows a -1 (none until one came), and
-    // when it ends; a login asked for meanwhile waits on the run loop. Since
-    // when the login held after it: the next -1 starts from the first pause
-    // once it held for the last pause's length. Monotonic seconds.
+    // The pause before a login that follows a -1 or a refused login (none
+    // until one came), and when it ends; a login asked for meanwhile waits on
+    // the run loop. Since when the login held after it: the next pause is the
+    // first once it held for kLoginHeldLong. Monotonic seconds.
     double loginPause_ = 0;
     double loginHeldUntil_ = 0;
     std::optional<double> loginHeldSince_;

@@ -182,6 +182,9 @@ class HostileInputTest : public AppTest, public ::testing::WithParamInterface<Ho
     void giftsInEveryAnswer();
     // Long answers still to be read at the game's end.
     void answersAtTheEnd();
+    // A server that refuses every login, without -1, while the player sends
+    // the game to the background and back.
+    void loginRefused();
 
   protected:
     // A row that logs in sets `withBrowser` before the game starts: the
@@ -1226,6 +1229,44 @@ void HostileInputTest::answersAtTheEnd() {
     EXPECT_EQ(HttpClient::answersReadAfterAStop(), readBefore) << "answers read after the end's stop";
 }
 
+// A server that refuses every login ("status" "false", error_code 1, with a
+// message) while the player sends the game to the background and back every
+// 3 s for a minute: each return asks the server what changed, which needs a
+// login, but each login waits the pause after the one refused before it, 1 s
+// doubling, as after a lost login. A handful of logins, not one a return;
+// nothing else reaches the server.
+void HostileInputTest::loginRefused() {
+    for (int i = 0; i < 100; ++i)
+        server.enqueueFault(testserver::GameFault::statusFalse("服务器维护中，请稍后再试"));
+    writeTowerSave();
+    start();
+    std::vector<double> logins; // seconds from the start (the requests the server saw are the logins)
+    for (int step = 0; step <= 600; ++step) {
+        const double now = step * 0.1;
+        ASSERT_TRUE(settle()) << "the game is still logging in at " << now << " s";
+        logins.resize(server.requests().size(), now);
+        if (step > 0 && step % 30 == 0) {
+            ui::Application::getInstance().enterBackground();
+            ui::Application::getInstance().enterForeground();
+        }
+        host->advance(0.1);
+    }
+    for (const testserver::GameRequest& request : server.requests())
+        EXPECT_EQ(request.actions, std::vector<std::string>{testserver::GameServer::kLogin});
+    EXPECT_EQ(server.loginCount(), 0);
+    // 0 s, then at most one after each pause: 1, 2, 4, 8 and 16 s.
+    EXPECT_LE(server.requests().size(), 6u);
+    // The logins that came before the pause after the one before them (the steps are a tenth of a second).
+    std::vector<std::size_t> early;
+    double pause = 1;
+    for (std::size_t i = 1; i < logins.size(); ++i, pause = std::min(pause * 2, 64.0))
+        if (logins[i] - logins[i - 1] < pause - 0.15) early.push_back(i + 1);
+    EXPECT_TRUE(early.empty()) << early.size() << " logins came before their pause, the first the "
+                               << (early.empty() ? 0 : early.front()) << "th";
+    EXPECT_TRUE(exits.empty());
+    endGame();
+}
+
 const HostileInput kInputs[] = {
     {"Page", &HostileInputTest::page},
     {"ListenerClients", &HostileInputTest::listenerClients},
@@ -1247,6 +1288,7 @@ const HostileInput kInputs[] = {
     {"OpenedAddresses", &HostileInputTest::updateAddressOpenedAgain},
     {"Gifts", &HostileInputTest::giftsInEveryAnswer},
     {"End", &HostileInputTest::answersAtTheEnd},
+    {"LoginRefused", &HostileInputTest::loginRefused},
 };
 
 TEST_P(HostileInputTest, TheGameKeepsItsBounds) {

@@ -171,13 +171,15 @@ TEST_F(ServerKeptFieldTest, FieldsKeptOrSentBackArePastTheirBoundsRefusedInOneLi
              EXPECT_TRUE(requestsOf("1054").empty()) << "nothing acknowledged";
          }},
     };
-    // A login answer past the bound: the login fails as a failed one does
+    // A login answer past the bound: the login fails as a refused one does
     // (a login with a block hears server_error), and the request that
-    // waited for it ends with net_error, unsent.
+    // waited for it ends with net_error, unsent. Each waits out the pause
+    // the refused login before it started.
     std::vector<Value> loginGot;
     auto loginCase = [&](const char* what, const char* field, bool withBlock) {
         return Case{what,
                     [&, field, withBlock] {
+                        loop.advance(64);
                         net().logout();
                         serveLoginWith(field, kLong);
                         if (withBlock) net().login([&](const Value& got) { loginGot.push_back(got); });

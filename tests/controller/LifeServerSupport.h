@@ -65,10 +65,17 @@ class LifeServerTest : public BridgeTest {
                    !TableLoader::getInstance().isLoading();
         });
     }
-    // Logged in, with the login's own requests over and forgotten.
+    // Logged in, with the login's own requests over and forgotten. A login
+    // the server refused (a fault a button left unused) makes the next one
+    // wait its pause: the clock moves on past the longest.
     void loginNow() {
         NetManager::getInstance().login();
         ASSERT_TRUE(settle());
+        if (NetManager::getInstance().token().empty()) {
+            loop.advance(64);
+            NetManager::getInstance().login();
+            ASSERT_TRUE(settle());
+        }
         server.clearRequests();
         view.clear();
         shell.calls.clear();

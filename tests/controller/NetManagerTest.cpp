@@ -360,8 +360,8 @@ TEST_F(NetManagerLoginTest, LostLoginOnTheLoginItselfEndsItWithoutANewLogin) {
 }
 
 // A server that says the login is gone after each login: each login waits
-// a pause twice the last, and once a login holds (its requests answered)
-// the next lost login waits the first pause again.
+// a pause twice the last, and once a login holds a minute (its requests
+// answered) the next lost login waits the first pause again.
 TEST_F(NetManagerLoginTest, LoginsAfterALostLoginWaitPausesThatGrowUntilALoginHolds) {
     loginNow();
     server.loseEveryLogin(true);
@@ -372,16 +372,23 @@ TEST_F(NetManagerLoginTest, LoginsAfterALostLoginWaitPausesThatGrowUntilALoginHo
     expectLoginAfter(4);
     EXPECT_FALSE(net().token().empty());
 
-    // That login held as long as the last pause: the next lost one starts
-    // from the first pause.
-    loop.advance(4);
+    // That login held as long as the last pause, and more, but not a
+    // minute: the pause still grows.
+    loop.advance(30);
+    server.loseEveryLogin(true);
+    net().sendRequest(Value(), ActionGetBalance);
+    ASSERT_TRUE(settle());
+    server.loseEveryLogin(false);
+    expectLoginAfter(8);
+    // This one holds a minute: the next lost one starts from the first pause.
+    loop.advance(60);
     server.loseEveryLogin(true);
     net().sendRequest(Value(), ActionGetBalance);
     expectLoginAfter(1);
 }
 
 // A server that says the login is gone to every second request: each login
-// holds only for a moment, never as long as the pause before it, so the
+// holds only for a moment, never a minute, so the
 // pauses grow to the longest all the same.
 TEST_F(NetManagerLoginTest, AServerThatLosesTheLoginAtEverySecondRequestGetsLoginsAtGrowingPauses) {
     loginNow();
@@ -503,8 +510,8 @@ TEST_F(NetManagerLoginTest, ALoginIsTakenUnlessItsAnswerSaysFurtherOnThatItIsGon
 // A server that says the login is gone behind the login's own result, in
 // every login's answer or in some while it loses the others at their first
 // request: no login holds, though the lost ones sent nothing, so the pauses
-// grow to the longest. Once a login holds for the last pause again, the
-// next lost one starts from the first pause.
+// grow to the longest. Once a login holds a minute again, the next lost one
+// starts from the first pause.
 TEST_F(NetManagerLoginTest, ALoginLostInItsOwnAnswerGetsLoginsAtGrowingPauses) {
     loginNow();
     for (bool nowAndThen : {false, true}) {
@@ -551,6 +558,140 @@ TEST_F(NetManagerLoginTest, AnAnswerToARequestOfAnEarlierLoginHoldsNoLogin) {
     for (double pause : {2, 4}) {
         net().sendRequest(Value(), ActionGetBalance);
         expectLoginAfter(pause);
+    }
+}
+
+// However a server loses its logins, the game logs in a few times a minute
+// at most: the pause before the next login doubles with each lost one, and
+// starts from the first pause again only once a login held a minute. For
+// five minutes of play (a balance request every 5 s while it holds a
+// login) against a server that retires each login's pair once it has held
+// so long (or at once: every request but the login hears it is gone), each
+// login waits the pause the rule gives after the -1 before it. The real
+// case is the last: a login lost now and then after a long hold is retried
+// after the first pause.
+TEST_F(NetManagerLoginTest, NoServerGetsMoreThanTwelveLoginsAMinute) {
+    struct Case {
+        const char* what;
+        double heldFor; // 0: the login's own follow-up hears at once that it is gone
+        bool firstPauseEachTime;
+    } cases[] = {
+        {"at once", 0, false},
+        {"after 1.1 s", 1.1, false},
+        {"after 30 s", 30, false},
+        {"after 61 s", 61, true},
+    };
+    constexpr double kStep = 0.1;
+    constexpr int kSteps = 3000; // five minutes
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NetManager::resetForTests();
+        server.loseEveryLogin(c.heldFor == 0);
+        int seen = server.loginCount();
+        std::vector<double> logins; // seconds from the start, when each login had its answer
+        std::vector<double> losses; // when the game heard each login was gone
+        net().login();
+        for (int step = 0; step < kSteps; ++step) {
+            const double now = step * kStep;
+            if (net().outstandingCount() > 0 || net().isLoginLoading()) ASSERT_TRUE(settle());
+            if (server.loginCount() != seen) {
+                seen = server.loginCount();
+                logins.push_back(now);
+                if (c.heldFor == 0) losses.push_back(now);
+            }
+            if (c.heldFor > 0 && losses.size() < logins.size() && now - logins.back() >= c.heldFor - 1e-6) {
+                server.issue("gone", "gone");
+                losses.push_back(now);
+                net().sendRequest(Value(), ActionGetBalance);
+                ASSERT_TRUE(settle());
+            } else if (step % 50 == 0 && !net().token().empty()) {
+                net().sendRequest(Value(), ActionGetBalance);
+                ASSERT_TRUE(settle());
+            }
+            loop.advance(kStep);
+        }
+        ASSERT_GE(logins.size(), 3u);
+        std::ptrdiff_t mostInAMinute = 0;
+        for (auto from = logins.begin(); from != logins.end(); ++from)
+            mostInAMinute = std::max(mostInAMinute, std::lower_bound(from, logins.end(), *from + 60) - from);
+        EXPECT_LE(mostInAMinute, 12);
+        // Each pause, from the -1 to the next login, in whole seconds (the steps are a tenth).
+        std::vector<long> pauses, expected;
+        for (std::size_t i = 1; i < logins.size(); ++i) {
+            pauses.push_back(std::lround(logins[i] - losses[i - 1]));
+            expected.push_back(c.firstPauseEachTime || i == 1 ? 1 : std::min(expected.back() * 2, 64L));
+        }
+        EXPECT_EQ(pauses, expected);
+        ASSERT_TRUE(settle());
+    }
+}
+
+// A -1 is about the login whose pair the request carried. A balance request
+// sent under one login whose -1 comes once the game has logged in again (as
+// a slow start does, against a server that retires the old pair at each
+// login) ends that request only: its caller hears it failed, the login held
+// now keeps its pair, what else is on its way goes on, and no login
+// follows. The same -1 on a request of the login held now ends that login,
+// with every request on its way, and the game logs in again.
+TEST_F(NetManagerLoginTest, ALateLostLoginEndsOnlyTheRequestSentUnderIt) {
+    struct Case {
+        const char* what;
+        bool underAnEarlierLogin;
+    } cases[] = {
+        {"sent under the login held now", false},
+        {"sent under the login before", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        loginNow();
+        // The balance's answers wait, the first one saying the login is gone.
+        server.holdAnswers(std::to_string(ActionGetBalance));
+        server.enqueueFault(GameFault::of(GameFault::Kind::LoginLost));
+        std::vector<Value> lost, other;
+        net().sendRequest(Value(), ActionGetBalance, [&](const Value& answer) { lost.push_back(answer); });
+        ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+        std::size_t onItsWay = 1;
+        if (c.underAnEarlierLogin) {
+            // Logged in again; the login's batch (with the balance) waits too.
+            net().login();
+            ASSERT_TRUE(waitUntil([&] {
+                return !net().isLoginLoading() && server.heldCount() == 2 && net().outstandingCount() == 2;
+            }));
+            onItsWay = 2;
+        }
+        const std::string token = net().token();
+        const int logins = server.loginCount();
+        net().sendRequest(Value(), ActionGetBalance, [&](const Value& answer) { other.push_back(answer); });
+        ASSERT_TRUE(waitUntil([&] { return server.heldCount() == onItsWay + 1; }));
+
+        server.releaseOneAnswer();
+        ASSERT_TRUE(waitUntil([&] { return !lost.empty(); }));
+        ASSERT_EQ(lost.size(), 1u);
+        EXPECT_TRUE(lost[0].contains("net_error")) << lost[0].toJson();
+        if (c.underAnEarlierLogin) {
+            EXPECT_EQ(net().token(), token);
+            EXPECT_EQ(net().outstandingCount(), onItsWay);
+            EXPECT_TRUE(other.empty());
+            loop.advance(64);
+            EXPECT_EQ(server.loginCount(), logins);
+            server.releaseAnswers();
+            ASSERT_TRUE(settle());
+            ASSERT_EQ(other.size(), 1u);
+            EXPECT_FALSE(NetError::isFailure(other[0])) << other[0].toJson();
+            EXPECT_EQ(net().token(), token);
+            EXPECT_EQ(server.loginCount(), logins);
+        } else {
+            EXPECT_TRUE(net().token().empty());
+            EXPECT_EQ(net().outstandingCount(), 0u);
+            ASSERT_EQ(other.size(), 1u);
+            EXPECT_TRUE(other[0].contains("net_error")) << other[0].toJson();
+            server.releaseAnswers();
+            expectLoginAfter(1);
+            EXPECT_FALSE(net().token().empty());
+            EXPECT_NE(net().token(), token);
+        }
+        EXPECT_EQ(lost.size(), 1u);
+        EXPECT_EQ(other.size(), 1u);
     }
 }
 

@@ -213,6 +213,8 @@ TEST_F(RechargeTest, WithoutAUserTheCentreWaitsForASuccessfulLogin) {
     EXPECT_TRUE(brask.centres.empty());
     EXPECT_FALSE(GameConvert::getInstance().isWaiting());
 
+    // A refused login makes the next one wait a second: the player presses again after it.
+    loop.advance(1);
     press(button(94, 4));
     ASSERT_EQ(brask.centres.size(), 1u);
     EXPECT_FALSE(net().uid().empty());

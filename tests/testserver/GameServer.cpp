@@ -223,7 +223,7 @@ void GameServer::releaseAnswers() {
         std::lock_guard lock(mutex_);
         holding_ = false;
         heldCode_.clear();
-        letGo_ = 0;
+        letGoUpTo_ = nextHeld_; // a release not used up yet lets nothing go later
     }
     released_.notify_all();
 }
@@ -231,7 +231,7 @@ void GameServer::releaseAnswers() {
 void GameServer::releaseOneAnswer() {
     {
         std::lock_guard lock(mutex_);
-        ++letGo_;
+        ++letGoUpTo_;
     }
     released_.notify_all();
 }
@@ -241,8 +241,8 @@ void GameServer::waitIfHeld(const std::vector<std::string>& actions) {
     if (!holding_) return;
     if (!heldCode_.empty() && std::find(actions.begin(), actions.end(), heldCode_) == actions.end()) return;
     ++held_;
-    released_.wait(lock, [this] { return !holding_ || letGo_ > 0; });
-    if (holding_) --letGo_;
+    const std::uint64_t place = nextHeld_++;
+    released_.wait(lock, [this, place] { return !holding_ || place < letGoUpTo_; });
     --held_;
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -126,8 +127,9 @@ class GameServer {
     std::size_t heldCount() const;
     // Lets every waiting answer go at once; later ones go as they are made.
     void releaseAnswers();
-    // Lets one waiting answer go (the next one to wait, when none waits
-    // now); the others, and those made later, still wait.
+    // Lets one waiting answer go, the one that has waited longest (the next
+    // one to wait, when none waits now); the others, and those made later,
+    // still wait.
     void releaseOneAnswer();
 
     // The pair issued by the latest login ("" before the first).
@@ -169,7 +171,10 @@ class GameServer {
     bool holding_ = false;
     std::string heldCode_; // "": every answer is held
     std::size_t held_ = 0;
-    std::size_t letGo_ = 0; // answers releaseOneAnswer() lets go while holding
+    // The answers held take their places in turn; those before letGoUpTo_
+    // go (releaseOneAnswer() moves it on by one).
+    std::uint64_t nextHeld_ = 0;
+    std::uint64_t letGoUpTo_ = 0;
     std::condition_variable released_;
     std::string token_;
     std::string phpsessid_;
