@@ -77,6 +77,60 @@ TEST_F(ServerActionRewardTest, NewestRewardShowsFirstIsGrantedOnceAndTheNextFoll
     EXPECT_EQ(sentSince().back().data, parseJson(R"({"1054": {"id": "C"}})"));
 }
 
+// A server that does not acknowledge the rewards (its 1054 answers name
+// none) and sends the whole list again: each reward of the list, as many
+// as the queue holds, was granted once and is only acknowledged again, and
+// the ids the game keeps for it are in the user defaults' file for the
+// next run. A reward acknowledged and then sent again is new to the game.
+TEST_F(ServerActionRewardTest, ARewardTheServerSendsAgainUnacknowledgedIsNotGrantedTwice) {
+    loginNow();
+    UserInfo& user = General::userInfo[0];
+    for (const std::size_t rewards : {std::size_t{25}, NetManager::kMostRewards}) {
+        SCOPED_TRACE(rewards);
+        Value list = Value::Array{};
+        for (std::size_t i = 0; i < rewards; ++i) {
+            const std::string id = std::to_string(rewards) + "-" + std::to_string(i);
+            list.append(
+                Value::Dictionary{{"id", id}, {"type", "3"}, {"count", "1"}, {"message", "奖励" + id}});
+        }
+        const Value answerData = Value::Dictionary{{"list", list}};
+        const int gems = user.gems;
+        answer(1053, answerData);
+        for (std::size_t shown = 1; shown <= rewards; ++shown) {
+            ASSERT_EQ(netView.named("showMessage").size(), shown);
+            netView.answerLast(0);
+            loop.advance(0.7);
+        }
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(user.gems, gems + static_cast<int>(rewards));
+
+        forgetRecorded();
+        answer(1053, answerData);
+        loop.advance(0.7 * static_cast<double>(rewards));
+        ASSERT_TRUE(settle());
+        EXPECT_TRUE(netView.named("showMessage").empty());
+        EXPECT_EQ(user.gems, gems + static_cast<int>(rewards));
+        std::set<std::string> acknowledged;
+        for (const NetManager::SentRequest& sent : sentSince())
+            if (sent.actions == std::vector<int>{1054})
+                acknowledged.insert(sent.data["1054"]["id"].stringValue());
+        EXPECT_EQ(acknowledged.size(), rewards);
+        EXPECT_EQ(platform::UserDefaults(defaults->file()).get("reward_ids").count(), rewards);
+    }
+
+    // Acknowledged, the id is forgotten: the server's next reward of that id is granted.
+    server.setData("1054", parseJson(R"({"id": "100-99"})"));
+    net().sendRequest(Value::Dictionary{{"id", "100-99"}}, ActionAckServerReward);
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(net().isRewardIdExist("100-99"));
+    forgetRecorded();
+    const int gems = user.gems;
+    answer(1053, parseJson(R"({"list": [{"id": "100-99", "type": "3", "count": "1", "message": "再来"}]})"));
+    EXPECT_EQ(netView.named("showMessage"), std::vector<std::string>{"showMessage 再来"});
+    netView.answerLast(0);
+    EXPECT_EQ(user.gems, gems + 1);
+}
+
 TEST_F(ServerActionRewardTest, GiftsQueueWhatTheyGiveAndAreCredited) {
     loginNow();
     answer(1027, parseJson(R"({"add_gems": 5, "add_coins": 0, "add_goods": 7,
@@ -334,8 +388,8 @@ TEST_F(ServerActionKeptTest, TheUserDefaultsKeepOnlyTheTransferCodeAndItsSecret)
 
 // The ids of rewards granted here wait in the user defaults for the
 // server's acknowledgement; a server that never acknowledges leaves the
-// newest few, not one more each reward.
-TEST_F(ServerActionKeptTest, RewardIdsWaitingForTheServerAreTheNewestFew) {
+// newest, as many as the rewards waiting may be, not one more each reward.
+TEST_F(ServerActionKeptTest, RewardIdsWaitingForTheServerAreTheNewestOfAFullQueue) {
     const std::size_t granted = NetManager::kMostRewardIds + 5;
     for (std::size_t i = 0; i < granted; ++i)
         net().addRewardId("R" + std::to_string(i));
