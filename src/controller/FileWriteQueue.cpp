@@ -5,13 +5,40 @@
 #include "platform/SerialQueue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 using platform::Log;
+
+namespace {
+
+// What the queue last wrote to a file, or found in it: the text's hash,
+// and the file's size and time of change then. A file that still shows
+// them holds that text (the game's files have no other writer).
+struct Known {
+    std::size_t hash = 0;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type changed;
+    bool operator==(const Known&) const = default;
+};
+
+// The file's size and time of change, with the text's hash; none when the file is not there.
+std::optional<Known> knownNow(const std::filesystem::path& file, std::size_t hash) {
+    std::error_code missing;
+    const std::uintmax_t size = std::filesystem::file_size(file, missing);
+    if (missing) return std::nullopt;
+    const std::filesystem::file_time_type changed = std::filesystem::last_write_time(file, missing);
+    if (missing) return std::nullopt;
+    return Known{hash, size, changed};
+}
+
+} // namespace
 
 // The writes waiting, shared with the queue's jobs.
 struct FileWriteQueue::Shared {
@@ -22,8 +49,10 @@ struct FileWriteQueue::Shared {
     std::mutex mutex;
     std::vector<Write> waiting;
     std::optional<Write> writing; // the write under way
+    std::map<std::filesystem::path, Known> known; // by file
     bool held = false; // the tests' hold
     std::condition_variable released;
+    std::atomic<std::size_t> written = 0;
 };
 
 FileWriteQueue& FileWriteQueue::getInstance() {
@@ -36,7 +65,10 @@ FileWriteQueue::FileWriteQueue() : shared_(std::make_shared<Shared>()) {}
 FileWriteQueue::~FileWriteQueue() = default;
 
 void FileWriteQueue::resetForTests() {
-    getInstance().stop();
+    FileWriteQueue& writer = getInstance();
+    writer.stop();
+    std::lock_guard lock(writer.shared_->mutex);
+    writer.shared_->known.clear();
 }
 
 void FileWriteQueue::write(std::filesystem::path file, std::string text) {
@@ -61,13 +93,34 @@ void FileWriteQueue::write(std::filesystem::path file, std::string text) {
             shared->waiting.erase(shared->waiting.begin());
             write = *shared->writing;
         }
-        std::error_code ignored;
-        platform::AtomicFile::createFolders(write.file.parent_path(), ignored);
-        std::string error;
-        if (!platform::AtomicFile::writeFileAtomically(write.file, write.text, &error))
-            Log::error("could not write " + write.file.filename().string() + ": " + error +
-                       "; the file keeps what it held");
+        const std::size_t hash = std::hash<std::string>{}(write.text);
+        // Whether the file holds the text already: as the queue knows it, or as it reads.
+        bool holding = false;
+        if (std::optional<Known> now = knownNow(write.file, hash); now && now->size == write.text.size()) {
+            {
+                std::lock_guard lock(shared->mutex);
+                auto known = shared->known.find(write.file);
+                holding = known != shared->known.end() && known->second == *now;
+            }
+            if (!holding) holding = platform::AtomicFile::readFile(write.file) == write.text;
+        }
+        if (!holding) {
+            std::error_code ignored;
+            platform::AtomicFile::createFolders(write.file.parent_path(), ignored);
+            std::string error;
+            holding = platform::AtomicFile::writeFileAtomically(write.file, write.text, &error);
+            if (holding)
+                ++shared->written;
+            else
+                Log::error("could not write " + write.file.filename().string() + ": " + error +
+                           "; the file keeps what it held");
+        }
+        std::optional<Known> now = holding ? knownNow(write.file, hash) : std::nullopt;
         std::lock_guard lock(shared->mutex);
+        if (now)
+            shared->known[write.file] = *now;
+        else
+            shared->known.erase(write.file);
         shared->writing.reset();
     });
 }
@@ -101,6 +154,10 @@ void FileWriteQueue::release() {
         shared_->held = false;
     }
     shared_->released.notify_all();
+}
+
+std::size_t FileWriteQueue::writtenCount() const {
+    return shared_->written;
 }
 
 bool FileWriteQueue::isWriting() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -15,7 +16,10 @@ class SerialQueue;
 // no turn of the game waits for a write of up to a megabyte: one queue, one
 // file after another in the order asked; a file asked for again before its
 // write began is written once, with the newest text, in its first place. A
-// write that fails leaves the file before it, with an error line. Main thread.
+// file that holds the text already is not written again (the queue knows
+// what it wrote last, and else reads the file to compare): an answer the
+// server sends unchanged at every login costs no write. A write that fails
+// leaves the file before it, with an error line. Main thread.
 class FileWriteQueue {
   public:
     static FileWriteQueue& getInstance();
@@ -32,9 +36,12 @@ class FileWriteQueue {
     void stop();
     // Whether a write waits or is under way.
     bool isWriting();
+    // How many files the queue has written since the start (not those it
+    // found holding their text already). For tests and benchmarks.
+    std::size_t writtenCount() const;
     // Waits until the writes asked for are done. For tests.
     void waitForQueue();
-    // Stops. For tests only.
+    // Stops, and forgets what the files hold. For tests only.
     static void resetForTests();
     // For tests: no write begins until release() or stop().
     void hold();

@@ -343,6 +343,57 @@ TEST_F(ServerActionKeptTest, AKeptAnswerIsTheGamesAtOnceAndItsFileFollowsOffTheM
     EXPECT_EQ(kept(), parseJson(R"({"a": 2})"));
 }
 
+// The server sends the kept answers in every login's batch, most often as
+// they were: a file is written only when its answer changed. What is on its
+// way to the file counts as what it holds, and at the next run the file
+// itself does.
+TEST_F(ServerActionKeptTest, AKeptAnswerIsWrittenOnlyWhenItChanged) {
+    FileWriteQueue& writer = FileWriteQueue::getInstance();
+    const std::filesystem::path file =
+        ControllerSetup::current().paths.documentsDir() / "encode" / "1058.data";
+    auto kept = [&file] {
+        std::optional<std::string> text = platform::AtomicFile::readFile(file);
+        return text ? Value::fromJson(platform::Crypto::base64Decode(*text).value_or("")) : std::nullopt;
+    };
+    const Value first = parseJson(R"({"a": 1})"), second = parseJson(R"({"a": 2})");
+    server.setData("1058", first);
+    server.setData("1059", parseJson(R"({"b": "二"})"));
+    auto logins = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            loginNow();
+            writer.waitForQueue();
+        }
+    };
+    logins(1);
+    const std::size_t written = writer.writtenCount();
+    logins(3);
+    EXPECT_EQ(writer.writtenCount(), written) << "unchanged";
+
+    server.setData("1058", second);
+    logins(2);
+    EXPECT_EQ(writer.writtenCount(), written + 1) << "one changed, once";
+    EXPECT_EQ(kept(), second);
+
+    // Another answer waits to be written when the one the file holds comes again.
+    writer.hold();
+    for (const Value& data : {first, second}) {
+        server.setData("1058", data);
+        net().sendRequest(Value(), ActionGetInfo1058);
+        ASSERT_TRUE(waitUntil([this] { return net().outstandingCount() == 0; }));
+    }
+    writer.release();
+    writer.waitForQueue();
+    EXPECT_EQ(writer.writtenCount(), written + 1);
+    EXPECT_EQ(kept(), second);
+
+    // The next run: the files hold the answers.
+    FileWriteQueue::resetForTests();
+    NetManager::resetForTests();
+    logins(1);
+    EXPECT_EQ(writer.writtenCount(), written + 1);
+    EXPECT_EQ(net().info1058(), second);
+}
+
 // The looks on sale are kept the same way: the shop shows the answer at
 // once, and the game has it as the list kept (offline, say) before its file
 // follows off the main thread.
