@@ -45,6 +45,7 @@ struct FileWriteQueue::Shared {
     struct Write {
         std::filesystem::path file;
         std::string text;
+        AtTheEnd atTheEnd = AtTheEnd::LetGo;
     };
     std::mutex mutex;
     std::vector<Write> waiting;
@@ -71,16 +72,17 @@ void FileWriteQueue::resetForTests() {
     writer.shared_->known.clear();
 }
 
-void FileWriteQueue::write(std::filesystem::path file, std::string text) {
+void FileWriteQueue::write(std::filesystem::path file, std::string text, AtTheEnd atTheEnd) {
     {
         std::lock_guard lock(shared_->mutex);
         auto same = std::find_if(shared_->waiting.begin(), shared_->waiting.end(),
                                  [&file](const Shared::Write& write) { return write.file == file; });
         if (same != shared_->waiting.end()) {
             same->text = std::move(text); // its job is queued already
+            if (atTheEnd == AtTheEnd::Written) same->atTheEnd = atTheEnd;
             return;
         }
-        shared_->waiting.push_back({std::move(file), std::move(text)});
+        shared_->waiting.push_back({std::move(file), std::move(text), atTheEnd});
     }
     if (!queue_) queue_ = std::make_unique<platform::SerialQueue>("kept files");
     queue_->async([shared = shared_] {
@@ -136,7 +138,8 @@ std::optional<std::string> FileWriteQueue::coming(const std::filesystem::path& f
 void FileWriteQueue::stop() {
     {
         std::lock_guard lock(shared_->mutex);
-        shared_->waiting.clear();
+        std::erase_if(shared_->waiting,
+                      [](const Shared::Write& write) { return write.atTheEnd == AtTheEnd::LetGo; });
         shared_->held = false;
     }
     shared_->released.notify_all();

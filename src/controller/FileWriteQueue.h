@@ -25,14 +25,20 @@ class FileWriteQueue {
     static FileWriteQueue& getInstance();
     ~FileWriteQueue();
 
+    // What the game's end does with a write that has not begun.
+    enum class AtTheEnd {
+        LetGo,   // the file keeps what it held (an answer the server sends again)
+        Written, // the end waits for it (what only the game knows, a few KB)
+    };
     // Writes the text as the file (its folders made), atomically, on the queue.
-    void write(std::filesystem::path file, std::string text);
+    void write(std::filesystem::path file, std::string text, AtTheEnd atTheEnd = AtTheEnd::LetGo);
     // The newest text asked for as the file and not yet in it (waiting, or
     // being written): what the file will hold; none when no write of it is
     // on its way.
     std::optional<std::string> coming(const std::filesystem::path& file);
     // The game's end: the writes waiting are let go (the files keep what
-    // they held); the one under way ends first. A later write runs.
+    // they held), but for those to be written at the end, which are written
+    // now; the one under way ends first. A later write runs.
     void stop();
     // Whether a write waits or is under way.
     bool isWriting();
