@@ -166,13 +166,13 @@ enum class Kind {
     KeptOffers
 };
 
-constexpr Kind kKinds[] = {Kind::Answer,       Kind::Page,         Kind::Picture,       Kind::Message,
-                           Kind::Alerts,       Kind::Notice,       Kind::NoticeWord,    Kind::Login,
-                           Kind::LoginLost,    Kind::Looks,        Kind::SaveText,      Kind::SaveDictionary,
-                           Kind::NoticeImages, Kind::Reachability, Kind::UpdateAddress, Kind::NoticeId,
-                           Kind::SaveRestored, Kind::End,          Kind::DataFiles,     Kind::Gifts,
-                           Kind::KeptLooks,    Kind::Players,      Kind::KeptDefaults,  Kind::NoticeLines,
-                           Kind::NoticeWords,  Kind::NoticeList,   Kind::KeptOffers};
+constexpr Kind kKinds[] = {
+    Kind::Answer,      Kind::Page,           Kind::Picture,      Kind::Message,      Kind::Alerts,
+    Kind::Notice,      Kind::NoticeWord,     Kind::Login,        Kind::LoginLost,    Kind::Looks,
+    Kind::SaveText,    Kind::SaveDictionary, Kind::NoticeImages, Kind::Reachability, Kind::UpdateAddress,
+    Kind::NoticeId,    Kind::SaveRestored,   Kind::End,          Kind::DataFiles,    Kind::Gifts,
+    Kind::KeptLooks,   Kind::Players,        Kind::KeptDefaults, Kind::NoticeLines,  Kind::NoticeWords,
+    Kind::NoticeList,  Kind::KeptOffers};
 
 // The names of the answer's rows in the benchmark's output.
 inline const char* nameOf(Kind kind) {
