@@ -7,9 +7,11 @@
 #include "ui/sdl/SdlMixerSoundEngine.h"
 #include "ui/sdl/SdlUrlOpener.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/SystemClock.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -53,7 +55,13 @@ int WindowRun::run(std::ostream& out) {
     std::optional<StepReport> steps;
     if (options_.stepReportMs > 0) {
         steps.emplace(options_.started, options_.stepReportMs);
-        host_->setTurnHandler([&steps](auto start, auto work) { steps->note(start, work); });
+        // What a turn wrote: the main thread's bytes since the turn before.
+        host_->setTurnHandler([&steps, written = platform::AtomicFile::bytesWrittenOnThisThread()](
+                                  auto start, auto work) mutable {
+            const std::uint64_t now = platform::AtomicFile::bytesWrittenOnThisThread();
+            steps->note(start, work, now - written);
+            written = now;
+        });
     }
     host_->run();
     host_->setTurnHandler(nullptr);

@@ -90,6 +90,12 @@
 //     of a shape that costs pango most: 64 KiB of one-character lines; 64
 //     KiB of words just within the longest run a notice lays out whole (750
 //     bytes); a winners' list of 2,600 lines of 24 characters.
+//   - Kept/offers: a home of an earlier version whose user defaults hold
+//     100 discount offers (none can start), their product ids and rates at
+//     the most an identifier may be (71 KB in all); the server sends the
+//     first of them again in each login's batch (1045), and the player sends
+//     the window to the background and back every 4 s. One row; the row
+//     counts the bytes the main thread writes.
 #include "testserver/GameServer.h"
 #include "testserver/Notices.h"
 #include "testserver/Pages.h"
@@ -161,7 +167,8 @@ enum class Kind {
     NoticeLines,
     NoticeWords,
     NoticeList,
-    LoginLostHeld
+    LoginLostHeld,
+    KeptOffers
 };
 
 constexpr Kind kKinds[] = {Kind::Answer,       Kind::Page,         Kind::Picture,       Kind::Message,
@@ -170,7 +177,7 @@ constexpr Kind kKinds[] = {Kind::Answer,       Kind::Page,         Kind::Picture
                            Kind::NoticeImages, Kind::Reachability, Kind::UpdateAddress, Kind::NoticeId,
                            Kind::SaveRestored, Kind::End,          Kind::DataFiles,     Kind::Gifts,
                            Kind::KeptLooks,    Kind::Players,      Kind::KeptDefaults,  Kind::NoticeLines,
-                           Kind::NoticeWords,  Kind::NoticeList,   Kind::LoginLostHeld};
+                           Kind::NoticeWords,  Kind::NoticeList,   Kind::LoginLostHeld, Kind::KeptOffers};
 
 // The names of the answer's rows in the benchmark's output.
 inline const char* nameOf(Kind kind) {
@@ -231,6 +238,8 @@ inline const char* nameOf(Kind kind) {
         return "Notice/list";
     case Kind::LoginLostHeld:
         return "LoginLost/held";
+    case Kind::KeptOffers:
+        return "Kept/offers";
     }
     return "";
 }
@@ -264,6 +273,57 @@ inline double noticeShapeHeight(Kind kind) {
     default:
         return 0;
     }
+}
+
+// The kinds of one row, with no real input beside it.
+inline bool isOneRow(Kind kind) {
+    return isShape(kind) || kind == Kind::KeptOffers;
+}
+
+// The discount offers of Kept/offers: 100, as the server sends one (1045),
+// each with its product id and rate at the most an identifier may be; an
+// hour to start in that never opens.
+constexpr int kOffers = 100;
+inline platform::Value offerAsSent(int id) {
+    using platform::Value;
+    std::string product = "com.Vantrel.qiyunTowerCN.cashoff" + std::to_string(id) + ".";
+    product.resize(AnswerLists::kMostIdentifierBytes, 'p');
+    return Value::Dictionary{
+        {"id", id},
+        {"start_time", 5},
+        {"end_time", 5},
+        {"floor", 0},
+        {"remain_gems", 0},
+        {"condition_price", 0},
+        {"day", 0},
+        {"show_count", 0},
+        {"price", 30},
+        {"discount_price", 25},
+        {"item_count", 80},
+        {"item_id", product},
+        {"rate", std::to_string(id) + "%" + std::string(AnswerLists::kMostIdentifierBytes - 5, ' ')}};
+}
+// The same offers as an earlier version kept them in the user defaults ("reward_items").
+inline platform::Value offersKeptInTheDefaults() {
+    using platform::Value;
+    Value kept = Value::Dictionary{};
+    for (int id = 1; id <= kOffers; ++id) {
+        const Value sent = offerAsSent(id);
+        kept.set(std::to_string(id), Value::Dictionary{{"iapID", id},
+                                                       {"startTime", sent["start_time"]},
+                                                       {"endTime", sent["end_time"]},
+                                                       {"floor", 0},
+                                                       {"remainGems", 0},
+                                                       {"conditionPrice", 0},
+                                                       {"boxShowCount", 0},
+                                                       {"price", sent["price"]},
+                                                       {"day", 0},
+                                                       {"discountPrice", sent["discount_price"]},
+                                                       {"itemId", sent["item_id"]},
+                                                       {"itemCount", sent["item_count"]},
+                                                       {"rate", sent["rate"]}});
+    }
+    return kept;
 }
 
 // The kinds whose input comes in the answers to the login and what follows
@@ -934,6 +994,10 @@ class InputServer {
             if (code == "1060") data = alone ? board_ : realBoard();
             if (code == "1060" && alone) carries = true;
             if (code == "1061") data = Value::Dictionary{{"id", request.dataFor("1061")["id"]}, {"new", Value::Array{}}};
+        }
+        if (code == "1045" && kind_ == Kind::KeptOffers) {
+            carries = true;
+            data = offerAsSent(1);
         }
         if (kind_ == Kind::KeptDefaults && kept_.contains(code)) {
             carries = true;

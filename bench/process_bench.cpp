@@ -37,7 +37,9 @@
 //     sent to the background and back until 25 of the batches it sends on
 //     its return were answered), the answers the game keeps across runs with
 //     a new table version in every answer (the window sent to the background
-//     and back), and a game host that takes no connection
+//     and back), 100 discount offers an earlier version kept in the user
+//     defaults (the window sent to the background and back every 4 s, the
+//     bytes the main thread writes counted), and a game host that takes no connection
 //     from the start, all by taps. Counters: the longest turn of the window's loop
 //     that began once the server had sent the input (TOWER_STEP_REPORT; the
 //     game's own start is left out, but for the game host), the process's
@@ -742,6 +744,8 @@ constexpr double noticeTitleY(int row) {
 // The turns of the window's loop the program reported (TOWER_STEP_REPORT).
 struct StepLog {
     std::vector<std::pair<double, double>> steps; // (start, work), ms after main's start, in order
+    std::vector<std::pair<double, double>>
+        writes; // (start, bytes the main thread wrote), of the turns that wrote
     double started = -1;                          // main's start, s of the monotonic clock; -1: no report
 
     static StepLog read(const fs::path& log) {
@@ -751,6 +755,9 @@ struct StepLog {
             double work = 0, at = 0;
             if (std::sscanf(line.c_str(), "tower: step %lf ms at %lf ms", &work, &at) == 2)
                 out.steps.push_back({at, work});
+            unsigned long long bytes = 0;
+            if (std::sscanf(line.c_str(), "tower: step wrote %llu bytes at %lf ms", &bytes, &at) == 2)
+                out.writes.push_back({at, static_cast<double>(bytes)});
             if (std::size_t p = line.find("main started at ");
                 p != std::string::npos && line.rfind("tower: ", 0) == 0)
                 out.started = std::atof(line.c_str() + p + 16);
@@ -767,6 +774,17 @@ struct StepLog {
         for (const auto& [at, work] : steps)
             if (at >= fromMs) longest = std::max(longest, work);
         return longest;
+    }
+    // The bytes the main thread wrote in the turns that began at or after
+    // `fromMs`: in all, and the most in one turn.
+    std::pair<double, double> writtenFrom(double fromMs) const {
+        double all = 0, most = 0;
+        for (const auto& [at, bytes] : writes)
+            if (at >= fromMs) {
+                all += bytes;
+                most = std::max(most, bytes);
+            }
+        return {all, most};
     }
 };
 
@@ -1012,7 +1030,10 @@ Meeting meetInput(hostile::InputServer& server, hostile::Kind kind, pid_t pid,
 //     home;
 //   - disk_mb (NoticeImages): what Documents/notice_image holds at the end;
 //     (DataFiles) what Documents holds at the end;
-//   - defaults_kb (KeptDefaults): the user defaults' file at the end.
+//   - defaults_kb (KeptDefaults): the user defaults' file at the end;
+//   - main_written_kb, main_turn_written_kb (Kept/offers): the bytes the
+//     main thread wrote to files (TOWER_STEP_REPORT) in the turns from the
+//     login's batch on, in all and the most in one turn.
 // A row whose game stays busy with the input for kBusy s, or does not end
 // within kEnd s of SIGTERM, fails with what it saw.
 void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) {
@@ -1030,6 +1051,9 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
         std::error_code ec;
         fs::remove_all(home, ec);
         fs::copy(hostileHome(), home, fs::copy_options::recursive, ec);
+        if (kind == Kind::KeptOffers)
+            platform::UserDefaults(home / platform::UserDefaults::kFileName)
+                .set("reward_items", hostile::offersKeptInTheDefaults());
         std::ifstream saved(home / "Documents" / "info.json", std::ios::binary);
         hostile::InputServer server(
             kind, largest,
@@ -1093,6 +1117,18 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
             trouble = met.busy;
             if (kind == Kind::End) {
                 // SIGTERM at once: the answers are still on their way in and being read.
+            } else if (trouble.empty() && kind == Kind::KeptOffers) {
+                // The player switches to another app and back every 4 s.
+                const auto until = *server.sentAt() + std::chrono::duration_cast<Clock::duration>(
+                                                          std::chrono::duration<double>(kPlay));
+                GameWindow window(display().name(), "tower"); // its title changes in the background
+                if (!window.ok()) trouble = "no window named tower";
+                while (trouble.empty() && Clock::now() < until) {
+                    window.setShown(false);
+                    std::this_thread::sleep_for(milliseconds(2000));
+                    window.setShown(true);
+                    std::this_thread::sleep_for(milliseconds(2000));
+                }
             } else if (trouble.empty() && (hostile::inEveryAnswer(kind) || hostile::losesTheLogin(kind))) {
                 const auto played = [&server](double seconds) {
                     return *server.sentAt() + std::chrono::duration_cast<Clock::duration>(
@@ -1155,6 +1191,11 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
         if (kind == Kind::NoticeImages)
             state.counters["disk_mb"] = folderMegabytes(home / "Documents" / NoticeView::kImageFolder);
         if (kind == Kind::DataFiles) state.counters["disk_mb"] = folderMegabytes(home / "Documents");
+        if (kind == Kind::KeptOffers) {
+            const auto [all, most] = steps.writtenFrom(from);
+            state.counters["main_written_kb"] = all / 1024;
+            state.counters["main_turn_written_kb"] = most / 1024;
+        }
         if (kind == Kind::KeptDefaults) {
             std::error_code missing;
             const auto bytes = fs::file_size(home / platform::UserDefaults::kFileName, missing);
@@ -1175,8 +1216,8 @@ void registerHostileInputs() {
             ->Unit(benchmark::kSecond);
     };
     for (hostile::Kind kind : hostile::kKinds) {
-        // A shape is one row.
-        if (hostile::isShape(kind)) {
+        // A shape, or a kind of one row, is one row.
+        if (hostile::isOneRow(kind)) {
             add(hostile::nameOf(kind), kind, true);
             continue;
         }

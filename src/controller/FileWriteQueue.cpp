@@ -5,7 +5,10 @@
 #include "platform/SerialQueue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <system_error>
 #include <utility>
@@ -13,17 +16,44 @@
 
 using platform::Log;
 
+namespace {
+
+// What the queue last wrote to a file, or found in it: the text's hash,
+// and the file's size and time of change then. A file that still shows
+// them holds that text (the game's files have no other writer).
+struct Known {
+    std::size_t hash = 0;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type changed;
+    bool operator==(const Known&) const = default;
+};
+
+// The file's size and time of change, with the text's hash; none when the file is not there.
+std::optional<Known> knownNow(const std::filesystem::path& file, std::size_t hash) {
+    std::error_code missing;
+    const std::uintmax_t size = std::filesystem::file_size(file, missing);
+    if (missing) return std::nullopt;
+    const std::filesystem::file_time_type changed = std::filesystem::last_write_time(file, missing);
+    if (missing) return std::nullopt;
+    return Known{hash, size, changed};
+}
+
+} // namespace
+
 // The writes waiting, shared with the queue's jobs.
 struct FileWriteQueue::Shared {
     struct Write {
         std::filesystem::path file;
         std::string text;
+        AtTheEnd atTheEnd = AtTheEnd::LetGo;
     };
     std::mutex mutex;
     std::vector<Write> waiting;
     std::optional<Write> writing; // the write under way
+    std::map<std::filesystem::path, Known> known; // by file
     bool held = false; // the tests' hold
     std::condition_variable released;
+    std::atomic<std::size_t> written = 0;
 };
 
 FileWriteQueue& FileWriteQueue::getInstance() {
@@ -36,19 +66,23 @@ FileWriteQueue::FileWriteQueue() : shared_(std::make_shared<Shared>()) {}
 FileWriteQueue::~FileWriteQueue() = default;
 
 void FileWriteQueue::resetForTests() {
-    getInstance().stop();
+    FileWriteQueue& writer = getInstance();
+    writer.stop();
+    std::lock_guard lock(writer.shared_->mutex);
+    writer.shared_->known.clear();
 }
 
-void FileWriteQueue::write(std::filesystem::path file, std::string text) {
+void FileWriteQueue::write(std::filesystem::path file, std::string text, AtTheEnd atTheEnd) {
     {
         std::lock_guard lock(shared_->mutex);
         auto same = std::find_if(shared_->waiting.begin(), shared_->waiting.end(),
                                  [&file](const Shared::Write& write) { return write.file == file; });
         if (same != shared_->waiting.end()) {
             same->text = std::move(text); // its job is queued already
+            if (atTheEnd == AtTheEnd::Written) same->atTheEnd = atTheEnd;
             return;
         }
-        shared_->waiting.push_back({std::move(file), std::move(text)});
+        shared_->waiting.push_back({std::move(file), std::move(text), atTheEnd});
     }
     if (!queue_) queue_ = std::make_unique<platform::SerialQueue>("kept files");
     queue_->async([shared = shared_] {
@@ -61,13 +95,34 @@ void FileWriteQueue::write(std::filesystem::path file, std::string text) {
             shared->waiting.erase(shared->waiting.begin());
             write = *shared->writing;
         }
-        std::error_code ignored;
-        platform::AtomicFile::createFolders(write.file.parent_path(), ignored);
-        std::string error;
-        if (!platform::AtomicFile::writeFileAtomically(write.file, write.text, &error))
-            Log::error("could not write " + write.file.filename().string() + ": " + error +
-                       "; the file keeps what it held");
+        const std::size_t hash = std::hash<std::string>{}(write.text);
+        // Whether the file holds the text already: as the queue knows it, or as it reads.
+        bool holding = false;
+        if (std::optional<Known> now = knownNow(write.file, hash); now && now->size == write.text.size()) {
+            {
+                std::lock_guard lock(shared->mutex);
+                auto known = shared->known.find(write.file);
+                holding = known != shared->known.end() && known->second == *now;
+            }
+            if (!holding) holding = platform::AtomicFile::readFile(write.file) == write.text;
+        }
+        if (!holding) {
+            std::error_code ignored;
+            platform::AtomicFile::createFolders(write.file.parent_path(), ignored);
+            std::string error;
+            holding = platform::AtomicFile::writeFileAtomically(write.file, write.text, &error);
+            if (holding)
+                ++shared->written;
+            else
+                Log::error("could not write " + write.file.filename().string() + ": " + error +
+                           "; the file keeps what it held");
+        }
+        std::optional<Known> now = holding ? knownNow(write.file, hash) : std::nullopt;
         std::lock_guard lock(shared->mutex);
+        if (now)
+            shared->known[write.file] = *now;
+        else
+            shared->known.erase(write.file);
         shared->writing.reset();
     });
 }
@@ -83,7 +138,8 @@ std::optional<std::string> FileWriteQueue::coming(const std::filesystem::path& f
 void FileWriteQueue::stop() {
     {
         std::lock_guard lock(shared_->mutex);
-        shared_->waiting.clear();
+        std::erase_if(shared_->waiting,
+                      [](const Shared::Write& write) { return write.atTheEnd == AtTheEnd::LetGo; });
         shared_->held = false;
     }
     shared_->released.notify_all();
@@ -101,6 +157,10 @@ void FileWriteQueue::release() {
         shared_->held = false;
     }
     shared_->released.notify_all();
+}
+
+std::size_t FileWriteQueue::writtenCount() const {
+    return shared_->written;
 }
 
 bool FileWriteQueue::isWriting() {

@@ -179,9 +179,12 @@ class NetManager {
     // as the client's thread read it (ServerSave), a save or none.
     void saveDataWithCheck(platform::Value answer, bool check);
     // The ids of the server rewards granted here and not yet acknowledged by
-    // the server, kept in the user defaults: at most kMostRewardIds, the
-    // newest (a server that never acknowledges does not grow the file).
-    static constexpr std::size_t kMostRewardIds = 20;
+    // the server, kept in the user defaults across runs: at most
+    // kMostRewardIds, the newest (a server that never acknowledges does not
+    // grow the file). As many as the rewards waiting may be, so that a
+    // server that sends again every reward of a full queue, none
+    // acknowledged, has each of them granted once.
+    static constexpr std::size_t kMostRewardIds = kMostRewards;
     platform::Value rewardIds();
     void addRewardId(const std::string& id);
     void removeRewardId(const std::string& id);

@@ -1,16 +1,22 @@
 #include "money/IAPRewardManager.h"
 
+#include "controller/AnswerLists.h"
 #include "controller/ControllerSetup.h"
+#include "controller/FileWriteQueue.h"
 #include "controller/LocalTime.h"
 
 #include "model/General.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
 
 using platform::Value;
 
@@ -44,11 +50,84 @@ void IAPRewardManager::resetForTests() {
     instance().reset();
 }
 
+std::filesystem::path IAPRewardManager::file() {
+    std::filesystem::path documents = ControllerSetup::current().paths.documentsDir();
+    return documents.empty() ? documents : documents / "reward_items.json";
+}
+
+namespace {
+
+// The offers' text as kept: on its way to the file, else the file's; none
+// when there is none or it is past the bytes kept (with a line).
+std::optional<std::string> keptText() {
+    const std::filesystem::path path = IAPRewardManager::file();
+    if (path.empty()) return std::nullopt;
+    if (std::optional<std::string> coming = FileWriteQueue::getInstance().coming(path)) return coming;
+    std::error_code missing;
+    const std::uintmax_t size = std::filesystem::file_size(path, missing);
+    if (missing) return std::nullopt;
+    if (size > AnswerLists::kMostKeptBytes) {
+        platform::Log::error("the kept discount offers are " + std::to_string(size) +
+                             " bytes, more than the game keeps; starting with none");
+        return std::nullopt;
+    }
+    return platform::AtomicFile::readFile(path);
+}
+
+Value parseKept(const std::optional<std::string>& text) {
+    if (!text) return Value();
+    std::optional<Value> value = Value::fromJson(*text, nullptr, {}, AnswerLists::kMostKeptValues);
+    if (value) return std::move(*value);
+    platform::Log::error("the kept discount offers are damaged; starting with none");
+    return Value();
+}
+
+Value archiveOf(const std::vector<std::pair<std::string, IAPRewardItem>>& items) {
+    Value archived = Value::Dictionary{};
+    for (const auto& [key, item] : items)
+        archived.set(key, item.encodeWithCoder());
+    return archived;
+}
+
+} // namespace
+
+Value IAPRewardManager::kept() {
+    return parseKept(keptText());
+}
+
 void IAPRewardManager::init() {
-    items_ = allLocalItems();
     current_.reset();
     finishTime_ = 0;
+    keptText_.clear();
     auto store = defaults();
+    if (Value old = store ? store->get(kItemsKey) : Value(); !old.isNull() && !file().empty()) {
+        // An earlier version kept the offers in the user defaults: moved to
+        // the file at once, the one time, then taken out of the defaults.
+        items_ = itemsOf(old);
+        std::string text = archiveOf(items_).toJson();
+        FileWriteQueue& writer = FileWriteQueue::getInstance();
+        bool moved = true;
+        if (writer.coming(file())) {
+            // A write of the file on its way would land after this one.
+            writer.write(file(), text, FileWriteQueue::AtTheEnd::Written);
+        } else {
+            std::error_code ignored;
+            platform::AtomicFile::createFolders(file().parent_path(), ignored);
+            std::string error;
+            moved = platform::AtomicFile::writeFileAtomically(file(), text, &error);
+            if (!moved)
+                platform::Log::error("could not write " + file().filename().string() + ": " + error +
+                                     "; the discount offers stay in the user defaults");
+        }
+        if (moved) {
+            keptText_ = std::move(text);
+            store->remove(kItemsKey);
+        }
+    } else {
+        std::optional<std::string> text = keptText();
+        items_ = itemsOf(parseKept(text));
+        if (text) keptText_ = std::move(*text);
+    }
     if (!store) return;
     Value currentId = store->get(kCurrentKey);
     if (!currentId.isNull()) {
@@ -59,10 +138,11 @@ void IAPRewardManager::init() {
 }
 
 std::vector<std::pair<std::string, IAPRewardItem>> IAPRewardManager::allLocalItems() {
+    return itemsOf(kept());
+}
+
+std::vector<std::pair<std::string, IAPRewardItem>> IAPRewardManager::itemsOf(const Value& stored) {
     std::vector<std::pair<std::string, IAPRewardItem>> out;
-    auto store = defaults();
-    if (!store) return out;
-    Value stored = store->get(kItemsKey);
     if (stored.isNull()) return out;
     if (!stored.isDictionary()) {
         platform::Log::error("the stored discount offers are not a dictionary; starting with none");
@@ -80,13 +160,12 @@ std::vector<std::pair<std::string, IAPRewardItem>> IAPRewardManager::allLocalIte
 }
 
 void IAPRewardManager::save() {
-    auto store = defaults();
-    if (!store) return;
-    Value archived = Value::Dictionary{};
-    for (const auto& [key, item] : items_)
-        archived.set(key, item.encodeWithCoder());
-    store->set(kItemsKey, archived);
-    store->synchronize();
+    // Off the main thread, and only when the list changed; the game's end
+    // waits for it, as the running offer's id in the user defaults needs it.
+    std::string text = archiveOf(items_).toJson();
+    if (text == keptText_ || file().empty()) return;
+    keptText_ = text;
+    FileWriteQueue::getInstance().write(file(), std::move(text), FileWriteQueue::AtTheEnd::Written);
 }
 
 void IAPRewardManager::addItem(const IAPRewardItem& item) {

@@ -2,9 +2,13 @@
 
 #include "money/IAPRewardItem.h"
 
+#include "platform/Value.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,10 +17,15 @@
 // hour; it survives restarts (its end is stored) and is removed for good
 // when it ends. Offers are tried in the order they were first received.
 //
-// User defaults: "reward_items" ("%d" of the id -> stored offer),
-// "currentIAPItemId" (the running offer's id, absent when none runs),
-// "reward_finished_time" (the end of the running or last offer, seconds
-// since 1970; the previous offer's end in the day rule). Main thread.
+// The offers are kept in Documents "reward_items.json" ({"%d" of the id:
+// stored offer}), written off the main thread (FileWriteQueue) when they
+// changed, and before the game ends: up to 80 KB that the user defaults,
+// written whole at each change of any key, do not carry. An earlier
+// version kept them in the user defaults under "reward_items": a start
+// that finds them there moves them to the file and removes them. User
+// defaults: "currentIAPItemId" (the running offer's id, absent when none
+// runs), "reward_finished_time" (the end of the running or last offer,
+// seconds since 1970; the previous offer's end in the day rule). Main thread.
 class IAPRewardManager {
   public:
     static constexpr const char* kItemsKey = "reward_items";
@@ -26,18 +35,26 @@ class IAPRewardManager {
     // The most offers kept: the server runs a handful at a time, each
     // removed once it has run, but one that never starts stays. Past it a
     // new offer is refused in one line. With their product ids and rates
-    // held to an identifier's bytes, 100 offers take about 80 KB of the
-    // user defaults at most.
+    // held to an identifier's bytes, 100 offers take about 80 KB at most.
     static constexpr std::size_t kMostOffers = 100;
 
     static IAPRewardManager& getInstance();
-    // Forgets the instance; the next getInstance reads the user defaults again.
+    // Forgets the instance; the next getInstance reads what is kept again.
     static void resetForTests();
 
-    // Reads the list, the running offer and its end from the user defaults.
+    // The offers' file (none without a Documents folder: nothing is kept).
+    static std::filesystem::path file();
+    // The offers as kept: the newest on their way to the file, else the
+    // file's (null when there is none, or it is past the bytes kept or
+    // damaged, with a line).
+    static platform::Value kept();
+
+    // Reads the list (moving it from the user defaults where an earlier
+    // version kept it), the running offer and its end.
     void init();
     // Every stored offer; unreadable ones are dropped with an error line.
     std::vector<std::pair<std::string, IAPRewardItem>> allLocalItems();
+    // Keeps the list, when it changed.
     void save();
     // Stores the offer under its id (replacing one with the same id; a new
     // one only below kMostOffers, else one line), saves, checks.
@@ -66,7 +83,11 @@ class IAPRewardManager {
   private:
     IAPRewardManager() = default;
 
+    // The offers from a stored dictionary; unreadable ones are dropped with an error line.
+    static std::vector<std::pair<std::string, IAPRewardItem>> itemsOf(const platform::Value& stored);
+
     std::vector<std::pair<std::string, IAPRewardItem>> items_;
+    std::string keptText_; // what the file holds, or will once written
     std::optional<IAPRewardItem> current_;
     float totalPrice_ = 0;
     std::int64_t finishTime_ = 0;

@@ -16,6 +16,9 @@ namespace platform {
 
 namespace {
 
+// The bytes this thread's atomic writes put in place.
+thread_local std::uint64_t bytesWrittenHere = 0;
+
 bool fail(std::string* error, const std::string& what, const std::filesystem::path& path, int errorNumber) {
     if (error != nullptr) *error = what + " " + path.string() + ": " + std::strerror(errorNumber);
     return false;
@@ -126,7 +129,12 @@ bool AtomicFile::writeFileAtomically(const std::filesystem::path& path, std::str
     if (closed != 0) return abandon("cannot close", temporaryPath);
     killHereIfAsked();
     if (::rename(temporaryPath.c_str(), path.c_str()) != 0) return abandon("cannot replace", path);
+    bytesWrittenHere += bytes.size();
     return syncFolder(path.parent_path(), error);
+}
+
+std::uint64_t AtomicFile::bytesWrittenOnThisThread() {
+    return bytesWrittenHere;
 }
 
 std::size_t AtomicFile::removeLeftovers(const std::filesystem::path& folder, bool below, Leftovers which) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,6 +24,10 @@ class AtomicFile {
     // becomes the player's alone).
     static bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                     std::string* error = nullptr, unsigned newFileMode = 0600);
+    // The bytes the calling thread has written by writeFileAtomically, its
+    // files replaced, since the thread began: what a turn of the main thread
+    // writes is the difference over the turn. For tests and benchmarks.
+    static std::uint64_t bytesWrittenOnThisThread();
 
     // Which temporary files removeLeftovers takes.
     enum class Leftovers {

@@ -5,6 +5,9 @@
 
 #include "controller/OCFloorInfo.h"
 
+#include "money/IAPRewardManager.h"
+
+#include "platform/AtomicFile.h"
 #include "platform/Log.h"
 
 #include <cstdio>
@@ -51,6 +54,56 @@ TEST_F(AppLifeTest, ASavedTowerComesBackAndTheLifeCycleReachesTheController) {
     ui::Application::getInstance().becomeActive();
     EXPECT_TRUE(delegate->shell().notifications().empty());
     EXPECT_EQ(delegate->shell().applicationIconBadgeNumber(), 0);
+}
+
+// A home of an earlier version whose user defaults hold 100 discount
+// offers (some 70 KB, none of them able to start): the game keeps them,
+// and sending it to the background and back writes a few KB on the main
+// thread at each step, not the offers again and again.
+TEST_F(AppLifeTest, AHundredOffersFromAnEarlierVersionAreKeptAndNotRewrittenAtEachTrip) {
+    platform::Value offers = platform::Value::Dictionary{};
+    for (int id = 1; id <= static_cast<int>(IAPRewardManager::kMostOffers); ++id) {
+        IAPRewardItem offer;
+        offer.iapID = id;
+        offer.startTime = offer.endTime = 5; // an hour that never opens
+        offer.itemId = "com.Vantrel.qiyunTowerCN.cashoff" + std::to_string(id);
+        offer.rate = "20%";
+        offer.price = 30;
+        offer.discountPrice = 25;
+        offer.itemCount = 80;
+        offers.set(std::to_string(id), offer.encodeWithCoder());
+    }
+    ASSERT_GT(offers.toJson().size(), 10000u);
+    platform::UserDefaults(home.path() / platform::UserDefaults::kFileName)
+        .set(IAPRewardManager::kItemsKey, offers);
+    startPastTheGuide();
+    EXPECT_EQ(IAPRewardManager::getInstance().rewardItemes().size(), IAPRewardManager::kMostOffers);
+
+    ui::Application& app = ui::Application::getInstance();
+    constexpr std::uint64_t kFewKB = 4096;
+    std::uint64_t most = 0; // the most one step wrote on the main thread
+    auto step = [&most](const std::function<void()>& run) {
+        const std::uint64_t before = platform::AtomicFile::bytesWrittenOnThisThread();
+        run();
+        most = std::max(most, platform::AtomicFile::bytesWrittenOnThisThread() - before);
+    };
+    for (int trip = 0; trip < 4; ++trip) {
+        step([&app] { app.enterBackground(); });
+        step([&app] { app.enterForeground(); });
+        step([&app] { app.becomeActive(); });
+        for (int turn = 0; turn < 40; ++turn)
+            step([this] { host->advance(0.1); });
+        ASSERT_TRUE(settle());
+    }
+    EXPECT_LE(most, kFewKB);
+
+    restart();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(IAPRewardManager::kept(), offers);
+    EXPECT_EQ(IAPRewardManager::getInstance().rewardItemes().size(), IAPRewardManager::kMostOffers);
+    EXPECT_TRUE(platform::UserDefaults(home.path() / platform::UserDefaults::kFileName)
+                    .get(IAPRewardManager::kItemsKey)
+                    .isNull());
 }
 
 TEST_F(AppLifeTest, AFailedDataFileFetchAtStartEndsTheGameAfterItsDialog) {

@@ -77,6 +77,60 @@ TEST_F(ServerActionRewardTest, NewestRewardShowsFirstIsGrantedOnceAndTheNextFoll
     EXPECT_EQ(sentSince().back().data, parseJson(R"({"1054": {"id": "C"}})"));
 }
 
+// A server that does not acknowledge the rewards (its 1054 answers name
+// none) and sends the whole list again: each reward of the list, as many
+// as the queue holds, was granted once and is only acknowledged again, and
+// the ids the game keeps for it are in the user defaults' file for the
+// next run. A reward acknowledged and then sent again is new to the game.
+TEST_F(ServerActionRewardTest, ARewardTheServerSendsAgainUnacknowledgedIsNotGrantedTwice) {
+    loginNow();
+    UserInfo& user = General::userInfo[0];
+    for (const std::size_t rewards : {std::size_t{25}, NetManager::kMostRewards}) {
+        SCOPED_TRACE(rewards);
+        Value list = Value::Array{};
+        for (std::size_t i = 0; i < rewards; ++i) {
+            const std::string id = std::to_string(rewards) + "-" + std::to_string(i);
+            list.append(
+                Value::Dictionary{{"id", id}, {"type", "3"}, {"count", "1"}, {"message", "奖励" + id}});
+        }
+        const Value answerData = Value::Dictionary{{"list", list}};
+        const int gems = user.gems;
+        answer(1053, answerData);
+        for (std::size_t shown = 1; shown <= rewards; ++shown) {
+            ASSERT_EQ(netView.named("showMessage").size(), shown);
+            netView.answerLast(0);
+            loop.advance(0.7);
+        }
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(user.gems, gems + static_cast<int>(rewards));
+
+        forgetRecorded();
+        answer(1053, answerData);
+        loop.advance(0.7 * static_cast<double>(rewards));
+        ASSERT_TRUE(settle());
+        EXPECT_TRUE(netView.named("showMessage").empty());
+        EXPECT_EQ(user.gems, gems + static_cast<int>(rewards));
+        std::set<std::string> acknowledged;
+        for (const NetManager::SentRequest& sent : sentSince())
+            if (sent.actions == std::vector<int>{1054})
+                acknowledged.insert(sent.data["1054"]["id"].stringValue());
+        EXPECT_EQ(acknowledged.size(), rewards);
+        EXPECT_EQ(platform::UserDefaults(defaults->file()).get("reward_ids").count(), rewards);
+    }
+
+    // Acknowledged, the id is forgotten: the server's next reward of that id is granted.
+    server.setData("1054", parseJson(R"({"id": "100-99"})"));
+    net().sendRequest(Value::Dictionary{{"id", "100-99"}}, ActionAckServerReward);
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(net().isRewardIdExist("100-99"));
+    forgetRecorded();
+    const int gems = user.gems;
+    answer(1053, parseJson(R"({"list": [{"id": "100-99", "type": "3", "count": "1", "message": "再来"}]})"));
+    EXPECT_EQ(netView.named("showMessage"), std::vector<std::string>{"showMessage 再来"});
+    netView.answerLast(0);
+    EXPECT_EQ(user.gems, gems + 1);
+}
+
 TEST_F(ServerActionRewardTest, GiftsQueueWhatTheyGiveAndAreCredited) {
     loginNow();
     answer(1027, parseJson(R"({"add_gems": 5, "add_coins": 0, "add_goods": 7,
@@ -289,6 +343,57 @@ TEST_F(ServerActionKeptTest, AKeptAnswerIsTheGamesAtOnceAndItsFileFollowsOffTheM
     EXPECT_EQ(kept(), parseJson(R"({"a": 2})"));
 }
 
+// The server sends the kept answers in every login's batch, most often as
+// they were: a file is written only when its answer changed. What is on its
+// way to the file counts as what it holds, and at the next run the file
+// itself does.
+TEST_F(ServerActionKeptTest, AKeptAnswerIsWrittenOnlyWhenItChanged) {
+    FileWriteQueue& writer = FileWriteQueue::getInstance();
+    const std::filesystem::path file =
+        ControllerSetup::current().paths.documentsDir() / "encode" / "1058.data";
+    auto kept = [&file] {
+        std::optional<std::string> text = platform::AtomicFile::readFile(file);
+        return text ? Value::fromJson(platform::Crypto::base64Decode(*text).value_or("")) : std::nullopt;
+    };
+    const Value first = parseJson(R"({"a": 1})"), second = parseJson(R"({"a": 2})");
+    server.setData("1058", first);
+    server.setData("1059", parseJson(R"({"b": "二"})"));
+    auto logins = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            loginNow();
+            writer.waitForQueue();
+        }
+    };
+    logins(1);
+    const std::size_t written = writer.writtenCount();
+    logins(3);
+    EXPECT_EQ(writer.writtenCount(), written) << "unchanged";
+
+    server.setData("1058", second);
+    logins(2);
+    EXPECT_EQ(writer.writtenCount(), written + 1) << "one changed, once";
+    EXPECT_EQ(kept(), second);
+
+    // Another answer waits to be written when the one the file holds comes again.
+    writer.hold();
+    for (const Value& data : {first, second}) {
+        server.setData("1058", data);
+        net().sendRequest(Value(), ActionGetInfo1058);
+        ASSERT_TRUE(waitUntil([this] { return net().outstandingCount() == 0; }));
+    }
+    writer.release();
+    writer.waitForQueue();
+    EXPECT_EQ(writer.writtenCount(), written + 1);
+    EXPECT_EQ(kept(), second);
+
+    // The next run: the files hold the answers.
+    FileWriteQueue::resetForTests();
+    NetManager::resetForTests();
+    logins(1);
+    EXPECT_EQ(writer.writtenCount(), written + 1);
+    EXPECT_EQ(net().info1058(), second);
+}
+
 // The looks on sale are kept the same way: the shop shows the answer at
 // once, and the game has it as the list kept (offline, say) before its file
 // follows off the main thread.
@@ -334,8 +439,8 @@ TEST_F(ServerActionKeptTest, TheUserDefaultsKeepOnlyTheTransferCodeAndItsSecret)
 
 // The ids of rewards granted here wait in the user defaults for the
 // server's acknowledgement; a server that never acknowledges leaves the
-// newest few, not one more each reward.
-TEST_F(ServerActionKeptTest, RewardIdsWaitingForTheServerAreTheNewestFew) {
+// newest, as many as the rewards waiting may be, not one more each reward.
+TEST_F(ServerActionKeptTest, RewardIdsWaitingForTheServerAreTheNewestOfAFullQueue) {
     const std::size_t granted = NetManager::kMostRewardIds + 5;
     for (std::size_t i = 0; i < granted; ++i)
         net().addRewardId("R" + std::to_string(i));

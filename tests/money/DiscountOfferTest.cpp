@@ -2,8 +2,10 @@
 // restart or a clock set back or forward. Local time is UTC+8 throughout.
 #include "MoneyTestSupport.h"
 
+#include "controller/FileWriteQueue.h"
 #include "controller/GameConvert.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/LogCapture.h"
 
 #include "model/General.h"
@@ -69,7 +71,8 @@ TEST_F(DiscountOfferTest, TheConditionsThatStartAnOffer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         resetMoneyForTests();
-        defaults->remove(IAPRewardManager::kItemsKey);
+        FileWriteQueue::getInstance().waitForQueue();
+        std::filesystem::remove(IAPRewardManager::file());
         defaults->remove(IAPRewardManager::kCurrentKey);
         defaults->remove(IAPRewardManager::kFinishedKey);
         if (c.previousEnd > 0) defaults->set(IAPRewardManager::kFinishedKey, static_cast<std::int64_t>(c.previousEnd));
@@ -108,8 +111,8 @@ TEST_F(DiscountOfferTest, AnOfferRunsAnHourSurvivesARestartAndEndsForGood) {
     EXPECT_EQ(view.named("removeButtonWithIndex"), std::vector<std::string>{"removeButtonWithIndex 4"});
     EXPECT_EQ(view.named("closeViewByTag"), std::vector<std::string>{"closeViewByTag 2037"});
     EXPECT_TRUE(manager.currentIAPItem().isNull());
-    EXPECT_FALSE(defaults->get(IAPRewardManager::kItemsKey).contains("7"));
-    EXPECT_TRUE(defaults->get(IAPRewardManager::kItemsKey).contains("8"));
+    EXPECT_FALSE(IAPRewardManager::kept().contains("7"));
+    EXPECT_TRUE(IAPRewardManager::kept().contains("8"));
     EXPECT_TRUE(defaults->get(IAPRewardManager::kCurrentKey).isNull());
     EXPECT_EQ(manager.remainTime(), -1);
 
@@ -171,7 +174,7 @@ TEST(IAPRewardItemTest, ReadsTheServerForgivinglyAndKeepsItsStoredForm) {
     }
 }
 
-// Offers that never run would pile up in the user defaults, one an answer:
+// Offers that never run would pile up in what is kept, one an answer:
 // past the most kept a new one is refused in one line, and an offer already
 // kept is still replaced by its id.
 TEST_F(DiscountOfferTest, OffersPastTheMostKeptAreRefused) {
@@ -183,10 +186,77 @@ TEST_F(DiscountOfferTest, OffersPastTheMostKeptAreRefused) {
     LogCapture log;
     manager.addIAPRewardItem(offer(most + 1, 0, 23));
     EXPECT_EQ(log.errors.size(), 1u) << log.allText();
-    EXPECT_EQ(defaults->get(IAPRewardManager::kItemsKey).count(), static_cast<std::size_t>(most));
-    EXPECT_FALSE(defaults->get(IAPRewardManager::kItemsKey).contains(std::to_string(most + 1)));
+    EXPECT_EQ(IAPRewardManager::kept().count(), static_cast<std::size_t>(most));
+    EXPECT_FALSE(IAPRewardManager::kept().contains(std::to_string(most + 1)));
 
     manager.addIAPRewardItem(offer(1, 0, 23, 3000));
     EXPECT_EQ(log.errors.size(), 1u);
-    EXPECT_EQ(defaults->get(IAPRewardManager::kItemsKey)["1"]["remainGems"].intValue(), 3000);
+    EXPECT_EQ(IAPRewardManager::kept()["1"]["remainGems"].intValue(), 3000);
+}
+
+// A hundred offers are some 70 KB: they are kept in a file of their own,
+// written off the main thread and only when they changed, not in the user
+// defaults, which every change of any key writes whole on the main thread.
+// The game's end waits for their write, as the running offer's id in the
+// user defaults needs it; an answer kept that the server sends again is let go.
+TEST_F(DiscountOfferTest, TheOffersAreKeptInAFileOfTheirOwnWrittenOnlyWhenTheyChange) {
+    platformClock.set(atLocalHour(12));
+    General::userInfo[0].gems = 2000; // none starts
+    FileWriteQueue& writer = FileWriteQueue::getInstance();
+    const int most = static_cast<int>(IAPRewardManager::kMostOffers);
+    std::uint64_t mostWritten = 0; // on the main thread by one offer
+    for (int id = 1; id <= most; ++id) {
+        const std::uint64_t before = platform::AtomicFile::bytesWrittenOnThisThread();
+        manager.addIAPRewardItem(offer(id, 0, 23));
+        mostWritten = std::max(mostWritten, platform::AtomicFile::bytesWrittenOnThisThread() - before);
+    }
+    EXPECT_LT(mostWritten, 4096u);
+    writer.waitForQueue();
+    EXPECT_TRUE(defaults->get(IAPRewardManager::kItemsKey).isNull());
+    EXPECT_EQ(IAPRewardManager::kept().count(), static_cast<std::size_t>(most));
+
+    // The same offers again: nothing to write.
+    const std::size_t written = writer.writtenCount();
+    for (int id = 1; id <= most; ++id)
+        manager.addIAPRewardItem(offer(id, 0, 23));
+    writer.waitForQueue();
+    EXPECT_EQ(writer.writtenCount(), written);
+
+    // A change not yet written when the game ends is written then; a kept answer is let go.
+    writer.hold();
+    manager.addIAPRewardItem(offer(1, 0, 23, 3000));
+    const std::filesystem::path answer = IAPRewardManager::file().parent_path() / "encode" / "1058.data";
+    writer.write(answer, "e30=");
+    writer.stop();
+    EXPECT_FALSE(std::filesystem::exists(answer));
+    resetMoneyForTests();
+    const IAPRewardManager& offers = IAPRewardManager::getInstance();
+    ASSERT_EQ(offers.rewardItemes().size(), static_cast<std::size_t>(most));
+    EXPECT_EQ(offers.rewardItemes()[0].second.remainGems, 3000);
+}
+
+// A home of an earlier version holds the offers in the user defaults: the
+// start moves them to their file, the defaults no longer hold them, and the
+// running offer runs on.
+TEST_F(DiscountOfferTest, OffersAnEarlierVersionKeptInTheUserDefaultsAreMovedToTheirFile) {
+    platformClock.set(atLocalHour(12));
+    Value stored = Value::Dictionary{};
+    for (int id = 1; id <= 3; ++id)
+        stored.set(std::to_string(id), IAPRewardItem::initWithData(offer(id, 0, 23)).encodeWithCoder());
+    defaults->set(IAPRewardManager::kItemsKey, stored);
+    defaults->set(IAPRewardManager::kCurrentKey, "2");
+    const auto end = static_cast<std::int64_t>(platformClock.now()) + 600;
+    defaults->set(IAPRewardManager::kFinishedKey, end);
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        resetMoneyForTests();
+        const IAPRewardManager& offers = IAPRewardManager::getInstance();
+        ASSERT_EQ(offers.rewardItemes().size(), 3u);
+        EXPECT_EQ(offers.rewardItemes()[2].first, "3");
+        ASSERT_TRUE(offers.currentIAPItem().has_value());
+        EXPECT_EQ(offers.currentIAPItem()->iapID, 2);
+        EXPECT_EQ(offers.finishTime(), end);
+        EXPECT_TRUE(defaults->get(IAPRewardManager::kItemsKey).isNull());
+        EXPECT_EQ(IAPRewardManager::kept(), stored);
+    }
 }
