@@ -277,7 +277,7 @@ inline double noticeShapeHeight(Kind kind) {
 
 // The kinds of one row, with no real input beside it.
 inline bool isOneRow(Kind kind) {
-    return isShape(kind) || kind == Kind::KeptOffers;
+    return isShape(kind) || kind == Kind::KeptOffers || kind == Kind::LoginLostHeld;
 }
 
 // The discount offers of Kept/offers: 100, as the server sends one (1045),
@@ -338,11 +338,6 @@ inline bool comesAtLogin(Kind kind) {
 // The kinds whose server says the login is gone (the row counts the logins).
 inline bool losesTheLogin(Kind kind) {
     return kind == Kind::LoginLost || kind == Kind::LoginLostBehind || kind == Kind::LoginLostHeld;
-}
-
-// The kinds with no real input beside them that are no shape: one row each.
-inline bool isOneRow(Kind kind) {
-    return kind == Kind::LoginLostHeld;
 }
 
 // How long the login held when the server says it is gone (LoginLostHeld),

@@ -1216,13 +1216,9 @@ void registerHostileInputs() {
             ->Unit(benchmark::kSecond);
     };
     for (hostile::Kind kind : hostile::kKinds) {
-        // A shape, or a kind of one row, is one row.
+        // A shape, or a kind of one row, is one row; a lost login's with the real answers.
         if (hostile::isOneRow(kind)) {
-            add(hostile::nameOf(kind), kind, true);
-            continue;
-        }
-        if (hostile::isOneRow(kind)) {
-            add(hostile::nameOf(kind), kind, false);
+            add(hostile::nameOf(kind), kind, !hostile::losesTheLogin(kind));
             continue;
         }
         for (bool largest : {false, true})
