@@ -86,6 +86,9 @@
 //     of a shape that costs pango most: 64 KiB of one-character lines; 64
 //     KiB of words just within the longest run a notice lays out whole (750
 //     bytes); a winners' list of 2,600 lines of 24 characters.
+//   - Notice/fallback, Notice/fallback/dragged: the same board, its first
+//     notice words of a Latin and a Vai letter in turn, which need a
+//     fallback font: 2 KiB, opened; 64 KiB, read to its end by dragging.
 #include "testserver/GameServer.h"
 #include "testserver/Notices.h"
 #include "testserver/Pages.h"
@@ -156,7 +159,9 @@ enum class Kind {
     KeptDefaults,
     NoticeLines,
     NoticeWords,
-    NoticeList
+    NoticeList,
+    NoticeFallback,
+    NoticeFallbackDragged
 };
 
 constexpr Kind kKinds[] = {
@@ -165,7 +170,7 @@ constexpr Kind kKinds[] = {
     Kind::SaveText,    Kind::SaveDictionary, Kind::NoticeImages, Kind::Reachability, Kind::UpdateAddress,
     Kind::NoticeId,    Kind::SaveRestored,   Kind::End,          Kind::DataFiles,    Kind::Gifts,
     Kind::KeptLooks,   Kind::Players,        Kind::KeptDefaults, Kind::NoticeLines,  Kind::NoticeWords,
-    Kind::NoticeList};
+    Kind::NoticeList,  Kind::NoticeFallback, Kind::NoticeFallbackDragged};
 
 // The names of the answer's rows in the benchmark's output.
 inline const char* nameOf(Kind kind) {
@@ -224,13 +229,18 @@ inline const char* nameOf(Kind kind) {
         return "Notice/words";
     case Kind::NoticeList:
         return "Notice/list";
+    case Kind::NoticeFallback:
+        return "Notice/fallback";
+    case Kind::NoticeFallbackDragged:
+        return "Notice/fallback/dragged";
     }
     return "";
 }
 
 // The kinds of one shape, with no real input beside it: one row each.
 inline bool isShape(Kind kind) {
-    return kind == Kind::NoticeLines || kind == Kind::NoticeWords || kind == Kind::NoticeList;
+    return kind == Kind::NoticeLines || kind == Kind::NoticeWords || kind == Kind::NoticeList ||
+           kind == Kind::NoticeFallback || kind == Kind::NoticeFallbackDragged;
 }
 
 // The notice a shape's board opens on, and how tall it stands in the board,
@@ -244,6 +254,13 @@ inline std::string noticeShape(Kind kind) {
     if (kind == Kind::NoticeLines) fill("a\n");
     if (kind == Kind::NoticeWords) fill(std::string(750, 'w') + " ");
     if (kind == Kind::NoticeList) text = testserver::winnersList();
+    // A Latin letter and a Vai letter in turn, in words of four: the Vai
+    // letters need a fallback font (or show as boxes with their codes).
+    if (kind == Kind::NoticeFallback || kind == Kind::NoticeFallbackDragged) {
+        const std::string word = "a\uA500a\uA500a\uA500a\uA500 ";
+        while (text.size() + word.size() <= (kind == Kind::NoticeFallback ? 2 : 64) * 1024)
+            text += word;
+    }
     return text;
 }
 inline double noticeShapeHeight(Kind kind) {
@@ -254,6 +271,8 @@ inline double noticeShapeHeight(Kind kind) {
         return 87 * 25 * 16; // 87 words of some 25 lines each
     case Kind::NoticeList:
         return 2600 * 16;
+    case Kind::NoticeFallbackDragged:
+        return 64 * 1024 / 66 * 16; // some 66 bytes a line
     default:
         return 0;
     }
@@ -681,6 +700,8 @@ class InputServer {
         case Kind::NoticeLines:
         case Kind::NoticeWords:
         case Kind::NoticeList:
+        case Kind::NoticeFallback:
+        case Kind::NoticeFallbackDragged:
             board_ = realBoard();
             board_.set("new", Value::Array{noticeElement(1, noticeShape(kind_))});
             break;

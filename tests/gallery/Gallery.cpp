@@ -545,9 +545,11 @@ class GalleryGame : public apptest::AppTest {
         settle();
         host->advance(wait * 0.8);
         // Pictures load on queues of their own: the floors' art, the
-        // renovation list's previews, the new floors' pictures, the notices'.
-        for (platform::SerialQueue* queue : {&FloorView::floorQueue(), &RenovationView::downloadQueue(),
-                                             &FloorNotifyView::pictureQueue(), &NoticeView::imageQueue()})
+        // renovation list's previews, the new floors' pictures, the notices';
+        // the notices' paragraphs are measured on one too.
+        for (platform::SerialQueue* queue :
+             {&FloorView::floorQueue(), &RenovationView::downloadQueue(), &FloorNotifyView::pictureQueue(),
+              &NoticeView::imageQueue(), &NoticeView::textQueue()})
             queue->waitIdle();
         settle();
         host->advance(wait * 0.2);
