@@ -96,6 +96,9 @@
 //     first of them again in each login's batch (1045), and the player sends
 //     the window to the background and back every 4 s. One row; the row
 //     counts the bytes the main thread writes.
+//   - Notice/fallback, Notice/fallback/dragged: the same board, its first
+//     notice words of a Latin and a Vai letter in turn, which need a
+//     fallback font: 2 KiB, opened; 64 KiB, read to its end by dragging.
 #include "testserver/GameServer.h"
 #include "testserver/Notices.h"
 #include "testserver/Pages.h"
@@ -168,16 +171,21 @@ enum class Kind {
     NoticeWords,
     NoticeList,
     LoginLostHeld,
-    KeptOffers
+    KeptOffers,
+    NoticeFallback,
+    NoticeFallbackDragged
 };
 
-constexpr Kind kKinds[] = {Kind::Answer,       Kind::Page,         Kind::Picture,       Kind::Message,
-                           Kind::Alerts,       Kind::Notice,       Kind::NoticeWord,    Kind::Login,
-                           Kind::LoginLost,    Kind::Looks,        Kind::SaveText,      Kind::SaveDictionary,
-                           Kind::NoticeImages, Kind::Reachability, Kind::UpdateAddress, Kind::NoticeId,
-                           Kind::SaveRestored, Kind::End,          Kind::DataFiles,     Kind::Gifts,
-                           Kind::KeptLooks,    Kind::Players,      Kind::KeptDefaults,  Kind::NoticeLines,
-                           Kind::NoticeWords,  Kind::NoticeList,   Kind::LoginLostHeld, Kind::KeptOffers};
+constexpr Kind kKinds[] = {Kind::Answer,       Kind::Page,           Kind::Picture,
+                           Kind::Message,      Kind::Alerts,         Kind::Notice,
+                           Kind::NoticeWord,   Kind::Login,          Kind::LoginLost,
+                           Kind::Looks,        Kind::SaveText,       Kind::SaveDictionary,
+                           Kind::NoticeImages, Kind::Reachability,   Kind::UpdateAddress,
+                           Kind::NoticeId,     Kind::SaveRestored,   Kind::End,
+                           Kind::DataFiles,    Kind::Gifts,          Kind::KeptLooks,
+                           Kind::Players,      Kind::KeptDefaults,   Kind::NoticeLines,
+                           Kind::NoticeWords,  Kind::NoticeList,     Kind::LoginLostHeld,
+                           Kind::KeptOffers,   Kind::NoticeFallback, Kind::NoticeFallbackDragged};
 
 // The names of the answer's rows in the benchmark's output.
 inline const char* nameOf(Kind kind) {
@@ -240,13 +248,18 @@ inline const char* nameOf(Kind kind) {
         return "LoginLost/held";
     case Kind::KeptOffers:
         return "Kept/offers";
+    case Kind::NoticeFallback:
+        return "Notice/fallback";
+    case Kind::NoticeFallbackDragged:
+        return "Notice/fallback/dragged";
     }
     return "";
 }
 
 // The kinds of one shape, with no real input beside it: one row each.
 inline bool isShape(Kind kind) {
-    return kind == Kind::NoticeLines || kind == Kind::NoticeWords || kind == Kind::NoticeList;
+    return kind == Kind::NoticeLines || kind == Kind::NoticeWords || kind == Kind::NoticeList ||
+           kind == Kind::NoticeFallback || kind == Kind::NoticeFallbackDragged;
 }
 
 // The notice a shape's board opens on, and how tall it stands in the board,
@@ -260,6 +273,13 @@ inline std::string noticeShape(Kind kind) {
     if (kind == Kind::NoticeLines) fill("a\n");
     if (kind == Kind::NoticeWords) fill(std::string(750, 'w') + " ");
     if (kind == Kind::NoticeList) text = testserver::winnersList();
+    // A Latin letter and a Vai letter in turn, in words of four: the Vai
+    // letters need a fallback font (or show as boxes with their codes).
+    if (kind == Kind::NoticeFallback || kind == Kind::NoticeFallbackDragged) {
+        const std::string word = "a\uA500a\uA500a\uA500a\uA500 ";
+        while (text.size() + word.size() <= (kind == Kind::NoticeFallback ? 2 : 64) * 1024)
+            text += word;
+    }
     return text;
 }
 inline double noticeShapeHeight(Kind kind) {
@@ -270,6 +290,8 @@ inline double noticeShapeHeight(Kind kind) {
         return 87 * 25 * 16; // 87 words of some 25 lines each
     case Kind::NoticeList:
         return 2600 * 16;
+    case Kind::NoticeFallbackDragged:
+        return 64 * 1024 / 66 * 16; // some 66 bytes a line
     default:
         return 0;
     }
@@ -331,8 +353,8 @@ inline platform::Value offersKeptInTheDefaults() {
 inline bool comesAtLogin(Kind kind) {
     return kind == Kind::Answer || kind == Kind::Message || kind == Kind::Alerts || kind == Kind::Login ||
            kind == Kind::SaveText || kind == Kind::SaveDictionary || kind == Kind::UpdateAddress ||
-           kind == Kind::SaveRestored || kind == Kind::End || kind == Kind::DataFiles || kind == Kind::Gifts ||
-           kind == Kind::Players || kind == Kind::KeptDefaults;
+           kind == Kind::SaveRestored || kind == Kind::End || kind == Kind::DataFiles ||
+           kind == Kind::Gifts || kind == Kind::Players || kind == Kind::KeptDefaults;
 }
 
 // The kinds whose server says the login is gone (the row counts the logins).
@@ -463,7 +485,8 @@ inline std::string weiboTableForJson() {
         platform::Settings::load(std::string(TOWER_BUNDLE_DIR) + "/settings.json").tableKey();
     std::vector<std::string> pieces = {"<root", ">"};
     for (int id = 101; id <= 108; ++id)
-        pieces.insert(pieces.end(), {"<row", "id", "=", "\"" + std::to_string(id) + "\"", "info", "=", "\"Tower\"", "/>"});
+        pieces.insert(pieces.end(),
+                      {"<row", "id", "=", "\"" + std::to_string(id) + "\"", "info", "=", "\"Tower\"", "/>"});
     pieces.insert(pieces.end(), {"</root", ">"});
     return TableFixtures::encipherForJson(pieces, key);
 }
@@ -753,6 +776,8 @@ class InputServer {
         case Kind::NoticeLines:
         case Kind::NoticeWords:
         case Kind::NoticeList:
+        case Kind::NoticeFallback:
+        case Kind::NoticeFallbackDragged:
             board_ = realBoard();
             board_.set("new", Value::Array{noticeElement(1, noticeShape(kind_))});
             break;
@@ -858,9 +883,9 @@ class InputServer {
             kept_ = Value::Dictionary{{"1035", largest_ ? keptAtBound(code) : code},
                                       {"1058", largest_ ? keptAtBound(info) : info},
                                       {"1059", largest_ ? keptAtBound(info) : info}};
-            extra_ = Value::Dictionary{{"list", Value::Array{Value::Dictionary{{"name", "sys_weibo"},
-                                                                                {"content", weiboTableForJson()},
-                                                                                {"edit_time", "0"}}}}};
+            extra_ = Value::Dictionary{
+                {"list", Value::Array{Value::Dictionary{
+                             {"name", "sys_weibo"}, {"content", weiboTableForJson()}, {"edit_time", "0"}}}}};
             break;
         }
         case Kind::Gifts: {
@@ -882,17 +907,24 @@ class InputServer {
             // As the server sends them: Sina Weibo ids, the players' names in
             // the game and their accounts' names.
             extra_ = Value::Dictionary{
-                {"list",
-                 Value::Array{
-                     Value::Dictionary{{"weibo_id", "1893746520"}, {"u_name", "云端漫步的小王子"},
-                                       {"weibo_name", "小王爱旅行_2013"}, {"u_sex", "m"}},
-                     Value::Dictionary{{"weibo_id", "2674019385"}, {"u_name", "塔楼里住着一只大猫咪"},
-                                       {"weibo_name", "喵星人的日常生活记录本呀"}, {"u_sex", "f"}},
-                     Value::Dictionary{{"weibo_id", "3015928476"}, {"u_name", "TowerBuilderMaxLevel"},
-                                       {"weibo_name", "tower_builder_from_shanghai_86"}, {"u_sex", "m"}},
-                     Value::Dictionary{{"weibo_id", "1748203957"}, {"u_name", "Lily"},
-                                       {"weibo_name", "Lily-在北京"}, {"u_sex", "f"}},
-                     Value::Dictionary{{"weibo_id", "2209384756"}, {"u_name", "阿明"}, {"u_sex", "m"}}}}};
+                {"list", Value::Array{Value::Dictionary{{"weibo_id", "1893746520"},
+                                                        {"u_name", "云端漫步的小王子"},
+                                                        {"weibo_name", "小王爱旅行_2013"},
+                                                        {"u_sex", "m"}},
+                                      Value::Dictionary{{"weibo_id", "2674019385"},
+                                                        {"u_name", "塔楼里住着一只大猫咪"},
+                                                        {"weibo_name", "喵星人的日常生活记录本呀"},
+                                                        {"u_sex", "f"}},
+                                      Value::Dictionary{{"weibo_id", "3015928476"},
+                                                        {"u_name", "TowerBuilderMaxLevel"},
+                                                        {"weibo_name", "tower_builder_from_shanghai_86"},
+                                                        {"u_sex", "m"}},
+                                      Value::Dictionary{{"weibo_id", "1748203957"},
+                                                        {"u_name", "Lily"},
+                                                        {"weibo_name", "Lily-在北京"},
+                                                        {"u_sex", "f"}},
+                                      Value::Dictionary{
+                                          {"weibo_id", "2209384756"}, {"u_name", "阿明"}, {"u_sex", "m"}}}}};
             // Two names a player, each with the record's other bytes, in
             // what an answer holds besides the rest of the batch.
             const std::size_t each =
@@ -988,7 +1020,8 @@ class InputServer {
             if (code == "1048") data = Value::Dictionary{{"show", "1"}}; // the board's button shows
             if (code == "1060") data = alone ? board_ : realBoard();
             if (code == "1060" && alone) carries = true;
-            if (code == "1061") data = Value::Dictionary{{"id", request.dataFor("1061")["id"]}, {"new", Value::Array{}}};
+            if (code == "1061")
+                data = Value::Dictionary{{"id", request.dataFor("1061")["id"]}, {"new", Value::Array{}}};
         }
         if (code == "1045" && kind_ == Kind::KeptOffers) {
             carries = true;
@@ -1151,8 +1184,8 @@ class InputServer {
                     {"u_name", playerName_},
                     {"weibo_name", playerName_},
                     {"u_sex", i % 2 != 0 ? "m" : "f"}});
-            return testserver::GameServer::element("1005", "true", "0",
-                                                   platform::Value::Dictionary{{"list", std::move(list)}}, &empty);
+            return testserver::GameServer::element(
+                "1005", "true", "0", platform::Value::Dictionary{{"list", std::move(list)}}, &empty);
         }
         if (kind_ == Kind::KeptDefaults) {
             // A new version of the table in every answer: the game stores it each time.

@@ -959,7 +959,9 @@ Meeting meetInput(hostile::InputServer& server, hostile::Kind kind, pid_t pid,
     }
     case Kind::NoticeLines:
     case Kind::NoticeWords:
-    case Kind::NoticeList: {
+    case Kind::NoticeList:
+    case Kind::NoticeFallback:
+    case Kind::NoticeFallbackDragged: {
         const ui::Point button = sideButtonCentre(2);
         window.tap(button.x, button.y); // the notices' button; the login's batch asked for the board once
         if (!server.askedForAction("1060", milliseconds(10000), 2))
@@ -970,7 +972,9 @@ Meeting meetInput(hostile::InputServer& server, hostile::Kind kind, pid_t pid,
         // The player reads it to its end: quick sweeps up the board's list,
         // each carrying it on some 1,500 points, a third as many again as its
         // height needs (the list stops at its end).
-        const int sweeps = static_cast<int>(hostile::noticeShapeHeight(kind) / 1500 * 1.3) + 10;
+        // A notice of no height given is only opened.
+        const double height = hostile::noticeShapeHeight(kind);
+        const int sweeps = height > 0 ? static_cast<int>(height / 1500 * 1.3) + 10 : 0;
         for (int i = 0; i < sweeps; ++i) {
             window.drag(160, noticeTitleY(11), 160, noticeTitleY(1), 2);
             std::this_thread::sleep_for(milliseconds(250));

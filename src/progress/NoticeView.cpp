@@ -17,6 +17,7 @@
 #include "controller/ServerActions.h"
 
 #include "ui/Application.h"
+#include "ui/BlockLabel.h"
 #include "ui/ImageView.h"
 #include "ui/TextLayout.h"
 
@@ -217,11 +218,17 @@ namespace {
 // Counts stopMeasuring's calls: a measuring started before the last one stops.
 std::atomic<unsigned> measuringGeneration{0};
 
+// Asked on the text queue before each piece measured: the tests' hold.
+std::function<void()> beforeEachPiece;
+
 // The paragraphs of a notice measured for its labels; `cut`: a label could
-// not show all of a paragraph's text. `stop` is asked between two pieces.
+// not show all of a paragraph's text (or the measuring stopped). And the
+// line that ends a notice of which anything was left out. `stop` is asked
+// before each piece.
 struct Measured {
     std::vector<std::vector<ui::TextLayout::Block>> paragraphs;
     bool cut = false;
+    std::vector<ui::TextLayout::Block> cutLine;
 };
 
 Measured measureTexts(const std::vector<std::string>& texts, const ui::Font& font,
@@ -233,6 +240,8 @@ Measured measureTexts(const std::vector<std::string>& texts, const ui::Font& fon
             ui::TextLayout::blocks(text, font, kTextWidth, NoticeView::kMaxLabelHeight, &cut, context, stop));
         measured.cut = measured.cut || cut;
     }
+    measured.cutLine = ui::TextLayout::blocks(NoticeView::kCutLine, font, kTextWidth,
+                                              NoticeView::kMaxLabelHeight, nullptr, context, stop);
     return measured;
 }
 
@@ -246,6 +255,12 @@ platform::SerialQueue& NoticeView::textQueue() {
 void NoticeView::stopMeasuring() {
     measuringGeneration.fetch_add(1);
     textQueue().waitIdle();
+    beforeEachPiece = nullptr;
+}
+
+void NoticeView::setBeforeEachPieceForTests(std::function<void()> hook) {
+    textQueue().waitIdle();
+    beforeEachPiece = std::move(hook);
 }
 
 void NoticeView::stopOwnMeasuring() {
@@ -270,8 +285,10 @@ void NoticeView::measureOpenNotice() {
          generation = job->generation] {
             // The queue's one thread lays text out on a context of its own.
             thread_local ui::TextLayout::Context context;
-            return measureTexts(texts, font, &context,
-                                [&] { return stopped->load() || measuringGeneration.load() != generation; });
+            return measureTexts(texts, font, &context, [&] {
+                if (beforeEachPiece) beforeEachPiece();
+                return stopped->load() || measuringGeneration.load() != generation;
+            });
         },
         ui::Application::getInstance().runLoop(),
         [weak, job](Measured measured) {
@@ -280,8 +297,8 @@ void NoticeView::measureOpenNotice() {
                 measuringGeneration.load() != job->generation)
                 return;
             self->measuring_.reset();
-            std::shared_ptr<const Content> content =
-                self->measuredContent(*job->content, std::move(measured.paragraphs), measured.cut);
+            std::shared_ptr<const Content> content = self->measuredContent(
+                *job->content, std::move(measured.paragraphs), measured.cut, std::move(measured.cutLine));
             for (auto& [key, kept] : self->noticeDic_)
                 if (kept == job->content) kept = content;
             if (self->newList_ != job->content) return;
@@ -501,12 +518,10 @@ std::shared_ptr<const NoticeView::Content> NoticeView::takeContent(const platfor
         content->leftOut = true;
         break;
     }
-    if (kMaxTextBytes - room > kMeasuredAtOnceBytes) {
-        content->measured = false;
-        return content;
-    }
-    Measured measured = measureTexts(textsOf(*content), labelFont_, nullptr, {});
-    return measuredContent(*content, std::move(measured.paragraphs), measured.cut);
+    // Its paragraphs are measured on the text queue; a content with none to
+    // measure is whole as it is.
+    if (!textsOf(*content).empty() || content->leftOut) content->measured = false;
+    return content;
 }
 
 std::vector<std::string> NoticeView::textsOf(const Content& content) {
@@ -518,7 +533,7 @@ std::vector<std::string> NoticeView::textsOf(const Content& content) {
 
 std::shared_ptr<const NoticeView::Content>
 NoticeView::measuredContent(const Content& taken, std::vector<std::vector<ui::TextLayout::Block>> paragraphs,
-                            bool cut) const {
+                            bool cut, std::vector<ui::TextLayout::Block> cutLine) const {
     auto content = std::make_shared<Content>();
     content->elements = taken.elements;
     content->leftOut = taken.leftOut;
@@ -531,8 +546,7 @@ NoticeView::measuredContent(const Content& taken, std::vector<std::vector<ui::Te
     }
     if (taken.leftOut || cut) {
         content->elements.append(platform::Value::Dictionary{{"type", 1}, {"content", kCutLine}});
-        content->paragraphs.push_back(
-            ui::TextLayout::blocks(kCutLine, labelFont_, kTextWidth, kMaxLabelHeight));
+        content->paragraphs.push_back(std::move(cutLine));
     }
     return content;
 }
@@ -570,13 +584,11 @@ void NoticeView::drawContent(ui::View& content) {
         const platform::Value& element = elements[i];
         int type = element["type"].intValue();
         if (type == 1) {
+            // Each block's label draws the lines measured for it, where they were measured.
             for (const ui::TextLayout::Block& block : newList_->paragraphs[i]) {
-                auto label = UILabelCreate::labelWithFrame(ui::Rect(kTextLeft, y, kTextWidth, block.height),
-                                                           labelFont_, UIColorCreate::r(239, 100, 152),
-                                                           ui::TextAlignment::Left);
-                label->setNumberOfLines(0);
-                label->setText(block.text);
-                content.addSubview(label);
+                content.addSubview(ui::make<ui::BlockLabel>(ui::Rect(kTextLeft, y, kTextWidth, block.height),
+                                                            block, labelFont_,
+                                                            UIColorCreate::r(239, 100, 152)));
                 y += block.height;
             }
         } else if (type == 2) {

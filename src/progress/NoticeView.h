@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,18 +49,20 @@
 // A board takes the first kMaxNotices notices of the list and the first
 // kMaxElements elements of a notice's content, and refuses the rest with one
 // error line: each title is a row, and each element of the open notice is
-// laid out at every reload of the table (its paragraphs measured once, when
-// the content is taken from its answer; a label lays its text out when it
-// comes into sight). A paragraph shows whole, in labels of at most
-// kMaxLabelHeight and TextLayout::kBlockBytes. A notice shows at most
+// laid out at every reload of the table (its paragraphs measured once, on
+// textQueue(); a label draws the lines measured for it, each laid out alone
+// when it comes into sight). A paragraph shows whole, in labels of at most
+// kMaxLabelHeight and TextLayout::kBlockBytes (ui::BlockLabel), every line
+// measured drawn where it was measured. A notice shows at most
 // kMaxTextBytes of text: one with more shows what fits, then the line
 // kCutLine, which also ends a notice of more elements than the board takes,
 // with a word too long to lay out whole (TextLayout::maxBytesInRun), cut
 // with "…", or with a line that no label can show whole.
 //
-// A notice of more than kMeasuredAtOnceBytes of text is measured on
-// textQueue(), in pieces of bounded cost (TextLayout::blocks), and its row
-// shows the waiting indicator until its paragraphs come back. Another
+// A notice's text is measured on textQueue(), in pieces of bounded cost
+// (TextLayout::blocks), whatever its length: a few lines of letters that
+// need a fallback font cost pango tens of milliseconds. Its row shows the
+// waiting indicator until its paragraphs come back. Another
 // notice opened meanwhile that is to be measured too, or the board closed,
 // stops the measuring before its next piece and drops what it made (the
 // notice is measured again when it opens again).
@@ -154,17 +157,15 @@ class NoticeView : public PopView, public ui::TableViewDataSource, public ui::Ta
 
     // The queue every notice picture loads on; results come back through the run loop.
     static platform::SerialQueue& imageQueue();
-    // A notice of at most this much text is measured at once, as its answer
-    // comes: whatever its shape, pango lays it out within a few
-    // milliseconds (words just within TextLayout::maxBytesInRun, the
-    // costliest, some 3.5 ms each). A longer one is measured on textQueue().
-    static constexpr std::size_t kMeasuredAtOnceBytes = 2048;
-    // The queue the longer notices are measured on, over a pango context of
-    // its own; their paragraphs come back through the run loop.
+    // The queue the notices are measured on, over a pango context of its
+    // own; their paragraphs come back through the run loop.
     static platform::SerialQueue& textQueue();
     // Stops the measuring under way at its next piece, drops what waits and
-    // waits for it: the game's end, and the tests' reset.
+    // waits for it: the game's end, and the tests' reset (which also takes
+    // away the hook below).
     static void stopMeasuring();
+    // Calls `hook` on textQueue() before each piece of a notice is measured.
+    static void setBeforeEachPieceForTests(std::function<void()> hook);
     // The open notice's paragraphs are still being measured: its row shows
     // the waiting indicator.
     bool isMeasuring() const { return !newList_->measured; }
@@ -203,11 +204,12 @@ class NoticeView : public PopView, public ui::TableViewDataSource, public ui::Ta
     // The paragraphs' texts of a content as taken, in order.
     static std::vector<std::string> textsOf(const Content& content);
     // A content as taken, with its paragraphs as measured (`cut`: a label
-    // could not show all of its text) and kCutLine at its end when anything
-    // was left out.
+    // could not show all of its text) and kCutLine at its end, as measured
+    // (`cutLine`), when anything was left out.
     std::shared_ptr<const Content> measuredContent(const Content& taken,
                                                    std::vector<std::vector<ui::TextLayout::Block>> paragraphs,
-                                                   bool cut) const;
+                                                   bool cut,
+                                                   std::vector<ui::TextLayout::Block> cutLine) const;
     // Starts measuring the open notice on textQueue() when it is not
     // measured yet, stopping the measuring of another.
     void measureOpenNotice();

@@ -196,6 +196,12 @@ void CairoCanvas::clipRect(const Rect& r) {
     cairo_clip(cr_);
 }
 
+Rect CairoCanvas::clipBounds() const {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    cairo_clip_extents(cr_, &x0, &y0, &x1, &y1);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 void CairoCanvas::clipRoundedRect(const Rect& r, double radius) {
     roundedRectPath(r, radius);
     cairo_clip(cr_);
@@ -482,10 +488,29 @@ void CairoCanvas::drawRims(cairo_t* cr, const TextLayout& layout, const std::vec
         } else {
             cairo_set_source_rgba(cr, rim.r, rim.g, rim.b, rim.a);
         }
+        // A character no font has shows as a box with its code in it: a
+        // drawing of its own, which holds no text to set off and costs some
+        // twenty glyphs. It is drawn without a rim.
+        PangoGlyphString* rimmed = run->glyphs;
+        bool anyRimmed = false;
+        for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+            const PangoGlyph glyph = run->glyphs->glyphs[i].glyph;
+            if ((glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0) {
+                anyRimmed = anyRimmed || glyph != PANGO_GLYPH_EMPTY;
+                continue;
+            }
+            if (rimmed == run->glyphs) rimmed = pango_glyph_string_copy(run->glyphs);
+            rimmed->glyphs[i].glyph = PANGO_GLYPH_EMPTY;
+        }
+        if (!anyRimmed) {
+            if (rimmed != run->glyphs) pango_glyph_string_free(rimmed);
+            continue;
+        }
         for (const Point& offset : offsets) {
             cairo_move_to(cr, x + offset.x, baseline + offset.y);
-            pango_cairo_show_glyph_string(cr, run->item->analysis.font, run->glyphs);
+            pango_cairo_show_glyph_string(cr, run->item->analysis.font, rimmed);
         }
+        if (rimmed != run->glyphs) pango_glyph_string_free(rimmed);
         if (seeThrough) {
             cairo_pattern_t* shape = cairo_pop_group(cr);
             cairo_set_source_rgba(cr, rim.r, rim.g, rim.b, rim.a);

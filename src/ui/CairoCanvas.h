@@ -35,6 +35,7 @@ class CairoCanvas : public Canvas {
     void rotate(double radians) override { cairo_rotate(cr_, radians); }
     void clipRect(const Rect& r) override;
     void clipRoundedRect(const Rect& r, double radius) override;
+    Rect clipBounds() const override;
 
     void setAlpha(double alpha) override { alpha_ = alpha; }
     double alpha() const override { return alpha_; }

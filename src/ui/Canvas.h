@@ -25,6 +25,8 @@ class Canvas {
     virtual void rotate(double radians) = 0;
     virtual void clipRect(const Rect& r) = 0;
     virtual void clipRoundedRect(const Rect& r, double radius) = 0;
+    // A box in the current user space around what the clip lets through.
+    virtual Rect clipBounds() const = 0;
 
     // The alpha is part of the saved state.
     virtual void setAlpha(double alpha) = 0;

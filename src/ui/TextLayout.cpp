@@ -560,36 +560,51 @@ std::vector<TextLayout::Block> TextLayout::blocks(std::string_view given, const 
         return bytes <= kBlockBytes && bytes <= maxBytesShown(box, font.size);
     };
     std::vector<Block> blocks;
+    struct PieceLine {
+        std::size_t start, end; // in the piece, then in the text
+        std::int64_t top, bottom, baseline;
+        PangoRectangle logical, ink;
+        bool rightToLeft;
+    };
     // The block being made: from its first line's start and top to its last
-    // line's end and bottom (pango units from the text's top).
+    // line's end and bottom (pango units from the text's top), and its lines.
     std::size_t start = 0, end = 0;
     std::int64_t top = 0, bottom = 0;
+    std::vector<PieceLine> blockLines;
     bool open = false;
     auto close = [&] {
-        blocks.push_back(
-            {std::string(text.substr(start, end - start)), std::ceil(points(bottom) - points(top) - 1e-6)});
+        Block block{std::string(text.substr(start, end - start)),
+                    std::ceil(points(bottom) - points(top) - 1e-6),
+                    {}};
+        // The lines centred in the block's height, as a label centres its text.
+        const double down = (block.height - (points(bottom) - points(top))) / 2;
+        block.lines.reserve(blockLines.size());
+        for (const PieceLine& line : blockLines) {
+            block.lines.push_back({line.start - start, line.end - start, points(line.logical.x),
+                                   points(line.baseline - top) + down, line.rightToLeft,
+                                   Rect(points(line.ink.x), points(line.top - top + line.ink.y) + down,
+                                        points(line.ink.width), points(line.ink.height))});
+        }
+        blocks.push_back(std::move(block));
+        blockLines.clear();
     };
-    auto addLine = [&](std::size_t lineStart, std::size_t lineEnd, std::int64_t lineTop,
-                       std::int64_t lineBottom) {
-        if (open && (points(lineBottom) - points(top) > height ||
-                     !showsWhole(lineEnd - start, points(lineBottom) - points(top)))) {
+    auto addLine = [&](const PieceLine& line) {
+        if (open && (points(line.bottom) - points(top) > height ||
+                     !showsWhole(line.end - start, points(line.bottom) - points(top)))) {
             close();
             open = false;
         }
         if (!open) {
             open = true;
-            start = lineStart;
-            top = lineTop;
-            if (!showsWhole(lineEnd - lineStart, points(lineBottom) - points(lineTop))) anyCut = true;
+            start = line.start;
+            top = line.top;
+            if (!showsWhole(line.end - line.start, points(line.bottom) - points(line.top))) anyCut = true;
         }
-        end = lineEnd;
-        bottom = lineBottom;
+        end = line.end;
+        bottom = line.bottom;
+        blockLines.push_back(line);
     };
-    struct Line {
-        std::size_t start, end; // in the piece
-        std::int64_t top, bottom;
-    };
-    std::vector<Line> lines;
+    std::vector<PieceLine> lines;
     std::size_t from = 0; // the piece's start in the text
     std::int64_t y = 0;   // and its top
     do {
@@ -606,11 +621,15 @@ std::vector<TextLayout::Block> TextLayout::blocks(std::string_view given, const 
         PangoLayoutIter* it = pango_layout_get_iter(layout);
         do {
             const PangoLayoutLine* line = pango_layout_iter_get_line_readonly(it);
-            PangoRectangle logical;
-            pango_layout_iter_get_line_extents(it, nullptr, &logical);
+            PangoRectangle logical, ink;
+            pango_layout_iter_get_line_extents(it, &ink, &logical);
+            // The line's ink from its own top.
+            ink.y -= logical.y;
             lines.push_back({static_cast<std::size_t>(line->start_index),
                              static_cast<std::size_t>(line->start_index + line->length), logical.y,
-                             static_cast<std::int64_t>(logical.y) + logical.height});
+                             static_cast<std::int64_t>(logical.y) + logical.height,
+                             pango_layout_iter_get_baseline(it), logical, ink,
+                             line->resolved_dir == PANGO_DIRECTION_RTL});
         } while (pango_layout_iter_next_line(it));
         pango_layout_iter_free(it);
         g_object_unref(layout);
@@ -619,8 +638,15 @@ std::vector<TextLayout::Block> TextLayout::blocks(std::string_view given, const 
         // alone is all there is of it.
         const bool last = to == text.size();
         const std::size_t kept = last || lines.size() < 2 ? lines.size() : lines.size() - 1;
-        for (std::size_t i = 0; i < kept; ++i)
-            addLine(from + lines[i].start, from + lines[i].end, y + lines[i].top, y + lines[i].bottom);
+        for (std::size_t i = 0; i < kept; ++i) {
+            PieceLine line = lines[i];
+            line.start += from;
+            line.end += from;
+            line.top += y;
+            line.bottom += y;
+            line.baseline += y;
+            addLine(line);
+        }
         if (last) break;
         if (kept < lines.size()) {
             from += lines.back().start;

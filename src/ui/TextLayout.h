@@ -155,9 +155,26 @@ class TextLayout {
     // comes out as the whole text would have it. `stop` is asked before
     // each piece; once it answers true, the blocks made so far come back
     // and `cut` is set.
+    //
+    // Each block keeps its lines as they were measured, for a label that
+    // draws them where they were measured (BlockLabel), all of them and none
+    // laid out again as a paragraph: pango's heights for a line depend on
+    // the lines before it (an emoji's line, Thai among Chinese), so a label
+    // that wrapped the block's text again in a box of its height could find
+    // its lines taller than measured and leave the last out.
+    struct Line {
+        std::size_t start = 0, end = 0; // its bytes of the block's text, its line end left out
+        double x = 0;                   // its left, from the block's left
+        double baseline = 0;            // from the block's top (the lines centred in its height)
+        // The paragraph's direction on that line (a line alone could take
+        // another, from its own first letter).
+        bool rightToLeft = false;
+        Rect ink; // where its glyphs put ink, from the block's top-left
+    };
     struct Block {
         std::string text;
         double height = 0;
+        std::vector<Line> lines;
     };
     static constexpr std::size_t kBlockBytes = 2048;
     static constexpr std::size_t kPieceBytes = 2048;

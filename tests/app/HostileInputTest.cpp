@@ -36,6 +36,7 @@
 #include "platform/LogCapture.h"
 #include "platform/SerialQueue.h"
 
+#include "ui/BlockLabel.h"
 #include "ui/PngStreams.h"
 #include "ui/TextLayout.h"
 #include "ui/WebView.h"
@@ -1028,15 +1029,17 @@ void HostileInputTest::texts() {
     // What the notice's room for text holds of the first paragraph, whole,
     // in labels one below the other, then the line that says the rest is
     // left out.
-    std::vector<const ui::Label*> labels;
+    std::vector<const ui::BlockLabel*> labels;
     for (const ui::ViewPtr& view : content->contentView()->subviews())
-        if (const auto* label = dynamic_cast<const ui::Label*>(view.get())) labels.push_back(label);
+        if (const auto* label = dynamic_cast<const ui::BlockLabel*>(view.get())) labels.push_back(label);
     ASSERT_GE(labels.size(), 3u);
     EXPECT_EQ(labels.back()->text(), NoticeView::kCutLine);
     labels.pop_back();
     std::string held;
     for (std::size_t i = 0; i < labels.size(); ++i) {
-        EXPECT_EQ(labels[i]->laidOutText(), labels[i]->text()) << "label " << i + 1;
+        // Its lines, drawn as measured, reach its text's end.
+        ASSERT_FALSE(labels[i]->block().lines.empty()) << "label " << i + 1;
+        EXPECT_EQ(labels[i]->block().lines.back().end, labels[i]->text().size()) << "label " << i + 1;
         EXPECT_LE(labels[i]->frame().size.height, NoticeView::kMaxLabelHeight) << "label " << i + 1;
         held += labels[i]->text();
     }

@@ -2,6 +2,9 @@
 
 #include "progress/NoticeView.h"
 
+#include "ui/BlockLabel.h"
+#include "ui/Canvas.h"
+#include "ui/Image.h"
 #include "ui/TableView.h"
 #include "ui/TextLayout.h"
 
@@ -81,12 +84,45 @@ class LongNoticeTest : public AppTest, public ::testing::WithParamInterface<Scre
         ASSERT_TRUE(waitMeasured(board));
     }
     // The paragraphs' labels of the open notice, top to bottom.
-    std::vector<const ui::Label*> labels(const NoticeView& board) {
-        std::vector<const ui::Label*> found;
+    std::vector<const ui::BlockLabel*> labels(const NoticeView& board) {
+        std::vector<const ui::BlockLabel*> found;
         if (ui::TableViewCellPtr cell = board.contentCell())
             for (const ui::ViewPtr& view : cell->contentView()->subviews())
-                if (const auto* label = dynamic_cast<const ui::Label*>(view.get())) found.push_back(label);
+                if (const auto* label = dynamic_cast<const ui::BlockLabel*>(view.get()))
+                    found.push_back(label);
         return found;
+    }
+    // The label holds `part` in its lines, one after the other (a line end
+    // or nothing between two), each at or below the one before and within
+    // the label's height.
+    static void expectLinesHold(const ui::BlockLabel& label, const std::string& part) {
+        const std::vector<ui::TextLayout::Line>& lines = label.block().lines;
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front().start, 0u);
+        EXPECT_EQ(lines.back().end, part.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(label.lineText(i),
+                      std::string_view(part).substr(lines[i].start, lines[i].end - lines[i].start));
+            EXPECT_GT(lines[i].baseline, i > 0 ? lines[i - 1].baseline : 0.0) << "line " << i + 1;
+            EXPECT_LE(lines[i].baseline, label.frame().size.height) << "line " << i + 1;
+            if (i == 0) continue;
+            const std::size_t gap = lines[i].start - lines[i - 1].end;
+            EXPECT_LE(gap, 3u) << "line " << i + 1;
+            for (std::size_t b = lines[i - 1].end; b < lines[i].start; ++b)
+                EXPECT_TRUE(part[b] == '\n' || part[b] == '\r' || static_cast<unsigned char>(part[b]) >= 0x80)
+                    << "line " << i + 1;
+        }
+    }
+    // The label drawn whole: every line measured with any ink is laid out
+    // and drawn, and none other.
+    static void expectEveryLineDrawn(const ui::BlockLabel& label) {
+        std::size_t inked = 0;
+        for (const ui::TextLayout::Line& line : label.block().lines)
+            if (!line.ink.isEmpty()) ++inked;
+        ui::Image::draw(label.frame().size, 2, [&label](ui::Canvas& canvas) {
+            const_cast<ui::BlockLabel&>(label).drawRect(canvas);
+        });
+        EXPECT_EQ(label.linesLaidOut(), inked) << label.text();
     }
     // Drags the board up, a finger's sweep at a time, until the open
     // notice's last line stands in the board's list.
@@ -96,7 +132,7 @@ class LongNoticeTest : public AppTest, public ::testing::WithParamInterface<Scre
         const ui::Rect list(table.superview()->convertPoint(table.frame().origin, nullptr),
                             table.frame().size);
         auto lastInSight = [&] {
-            std::vector<const ui::Label*> shown = labels(board);
+            std::vector<const ui::BlockLabel*> shown = labels(board);
             if (shown.empty()) return false;
             const ui::Rect last = windowFrame(*shown.back());
             return last.maxY() > list.minY() && last.maxY() <= list.maxY();
@@ -114,26 +150,23 @@ class LongNoticeTest : public AppTest, public ::testing::WithParamInterface<Scre
     // end between two of them left out); what follows, `after`.
     void expectShownWhole(const NoticeView& board, const std::vector<std::string>& texts,
                           const std::vector<std::string>& after = {}) {
-        const std::vector<const ui::Label*> shown = labels(board);
+        const std::vector<const ui::BlockLabel*> shown = labels(board);
         std::size_t next = 0;
         for (std::size_t p = 0; p < texts.size(); ++p) {
             const std::string& text = texts[p];
             std::size_t at = 0;
-            const ui::Label* above = nullptr;
+            const ui::BlockLabel* above = nullptr;
             while (next < shown.size() && (above == nullptr || at < text.size())) {
-                const ui::Label& label = *shown[next];
+                const ui::BlockLabel& label = *shown[next];
                 if (above != nullptr) {
                     EXPECT_EQ(label.frame().minY(), above->frame().maxY()) << "paragraph " << p + 1;
                     if (text[at] == '\n') ++at;
                 }
                 const std::string& part = label.text();
                 ASSERT_EQ(text.compare(at, part.size(), part), 0) << "paragraph " << p + 1 << " at " << at;
-                EXPECT_EQ(label.laidOutText(), part) << "paragraph " << p + 1 << " at " << at;
                 // Every line of it in the label's bounds, none beyond.
-                EXPECT_LE(
-                    ui::TextLayout::sizeWithFont(part, label.font(), {label.frame().size.width, 0}).height,
-                    label.frame().size.height)
-                    << "paragraph " << p + 1 << " at " << at;
+                SCOPED_TRACE("paragraph " + std::to_string(p + 1) + " at " + std::to_string(at));
+                expectLinesHold(label, part);
                 EXPECT_LE(label.frame().size.height, NoticeView::kMaxLabelHeight);
                 at += part.size();
                 above = &label;
@@ -242,7 +275,7 @@ TEST_P(LongNoticeTest, ParagraphsOfCostlyShapesAreShownWholeLaidOutInSmallPieces
 
     const std::string heaped = repeated("a" + repeated("\u0301", 120) + " ", 6000);
     openNotice(*board, static_cast<int>(std::size(notices)), {heaped});
-    const std::vector<const ui::Label*> shown = labels(*board);
+    const std::vector<const ui::BlockLabel*> shown = labels(*board);
     ASSERT_GE(shown.size(), 2u);
     EXPECT_EQ(shown.back()->text(), NoticeView::kCutLine);
     endGame();
@@ -275,6 +308,49 @@ TEST_P(LongNoticeTest, ANoticeOneBytePastItsRoomEndsWithALine) {
     expectShownWhole(*board, shown, {NoticeView::kCutLine});
     readToTheEnd(*board);
     shoot("notice-past-its-room-end");
+    endGame();
+}
+
+// Paragraphs whose lines pango finds of other heights laid out again
+// together (an emoji's line after a Latin one, emoji after Chinese, one
+// cluster of twenty emoji joined, Thai, Devanagari, Arabic and Korean among
+// Chinese) show every line measured for their labels, none cut with "…"
+// and none left out, and the notice ends where they end. A notice with a
+// word too long to lay out whole still ends with the line saying the rest
+// is left out.
+TEST_P(LongNoticeTest, EveryLineMeasuredForALabelIsDrawn) {
+    std::string party = "新年快乐 ", chain;
+    for (int i = 0; i < 18; ++i)
+        party += "🎉";
+    for (int i = 0; i < 20; ++i)
+        chain += std::string(i > 0 ? "\u200D" : "") + (i % 2 ? "👩" : "👨");
+    // Words of four scripts among Chinese, in paragraphs of a few hundred bytes.
+    const char* const words[] = {"สวัสดีครับ",    "नमस्ते",           "مرحبا بالعالم",
+                                 "안녕하세요", "欢迎入住云塔，", "新楼层开放。"};
+    std::vector<std::string> mixed(12);
+    for (std::size_t i = 0; i < 12 * 40; ++i)
+        mixed[i / 40] += std::string(words[(i * 7 + i / 40) % std::size(words)]) + (i % 3 ? " " : "");
+    std::vector<std::string> texts{"Hi\n🎉", party, chain};
+    texts.insert(texts.end(), mixed.begin(), mixed.end());
+    Value titles = Value::Array{Value::Dictionary{{"id", "1"}, {"title", "节日"}},
+                                Value::Dictionary{{"id", "2"}, {"title", "长词"}}};
+    server.setData("1060", Value::Dictionary{{"list", titles}, {"new", paragraphs(texts)}});
+    NoticeView* board = openTheBoard();
+    ASSERT_NE(board, nullptr);
+    expectShownWhole(*board, texts);
+    for (const ui::BlockLabel* label : labels(*board))
+        expectEveryLineDrawn(*label);
+    const std::vector<const ui::BlockLabel*> shown = labels(*board);
+    EXPECT_EQ(shown.at(0)->block().lines.size(), 2u);
+    EXPECT_GE(shown.at(1)->block().lines.size(), 2u);
+    readToTheEnd(*board);
+    shoot("notice-lines-of-other-heights");
+
+    const std::size_t runBytes = ui::TextLayout::maxBytesInRun(
+        ui::TextLayout::Options::box({260, -1}, 0, ui::TextAlignment::Left, ui::LineBreakMode::WordWrap), 12);
+    openNotice(*board, 1, {"开头 " + std::string(runBytes + 10, 'w')});
+    ASSERT_GE(labels(*board).size(), 2u);
+    EXPECT_EQ(labels(*board).back()->text(), NoticeView::kCutLine);
     endGame();
 }
 

@@ -51,6 +51,7 @@
 #include "model/OrderInfo.h"
 #include "model/ShopListBox.h"
 
+#include "ui/BlockLabel.h"
 #include "ui/Button.h"
 #include "ui/Compositor.h"
 #include "ui/Font.h"
@@ -254,6 +255,7 @@ class TextCollector {
         ui::Size need;
         ui::Size box = layer.bounds().size;
         double left = 0, top = 0;
+        bool inkOutside = false; // a text drawn where it was measured stands out of its box
         if (const auto* textLayer = dynamic_cast<const ui::TextLayer*>(&layer)) {
             if (textLayer->string().empty()) return;
             text.text = textLayer->string();
@@ -286,6 +288,30 @@ class TextCollector {
             if (label->textAlignment() == ui::TextAlignment::Center) left = (box.width - need.width) / 2;
             if (label->textAlignment() == ui::TextAlignment::Right) left = box.width - need.width;
             top = (box.height - need.height) / 2;
+        } else if (const auto* block = dynamic_cast<const ui::BlockLabel*>(layer.ownerView());
+                   block != nullptr && &block->layer() == &layer) {
+            // A block of a paragraph, its lines drawn where they were
+            // measured: it fits when their ink stands within its box (by a
+            // quarter of a line, as above, up and down).
+            if (block->text().empty()) return;
+            text.text = block->text();
+            text.color = block->textColor();
+            double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            bool any = false;
+            for (const ui::TextLayout::Line& line : block->block().lines) {
+                if (line.ink.isEmpty()) continue;
+                x0 = any ? std::min(x0, line.ink.minX()) : line.ink.minX();
+                y0 = any ? std::min(y0, line.ink.minY()) : line.ink.minY();
+                x1 = any ? std::max(x1, line.ink.maxX()) : line.ink.maxX();
+                y1 = any ? std::max(y1, line.ink.maxY()) : line.ink.maxY();
+                any = true;
+            }
+            if (!any) return;
+            const double slack = block->font().size * 0.25 + 0.5;
+            inkOutside = x0 < -0.5 || x1 > box.width + 0.5 || y0 < -slack || y1 > box.height + slack;
+            left = x0;
+            top = y0;
+            need = ui::Size(x1 - x0, y1 - y0);
         } else if (const auto* button = dynamic_cast<const ui::Button*>(layer.ownerView());
                    button != nullptr && &button->layer() == &layer) {
             // A button's title, where the button draws it: centred in the
@@ -346,8 +372,8 @@ class TextCollector {
         text.frame = onScreen;
         // Pango's line box is taller than the glyphs: a line overflows only
         // by more than a quarter of its height.
-        text.fits =
-            need.width <= box.width + 0.5 && need.height <= box.height * 1.0 + need.height * 0.25 + 0.5;
+        text.fits = !inkOutside && need.width <= box.width + 0.5 &&
+                    need.height <= box.height * 1.0 + need.height * 0.25 + 0.5;
         ui::Rect ink(left, std::max(top, 0.0), std::min(need.width, box.width),
                      std::min(need.height, box.height));
         text.inked = toScreen(layer, ink);
@@ -545,9 +571,11 @@ class GalleryGame : public apptest::AppTest {
         settle();
         host->advance(wait * 0.8);
         // Pictures load on queues of their own: the floors' art, the
-        // renovation list's previews, the new floors' pictures, the notices'.
-        for (platform::SerialQueue* queue : {&FloorView::floorQueue(), &RenovationView::downloadQueue(),
-                                             &FloorNotifyView::pictureQueue(), &NoticeView::imageQueue()})
+        // renovation list's previews, the new floors' pictures, the notices';
+        // the notices' paragraphs are measured on one too.
+        for (platform::SerialQueue* queue :
+             {&FloorView::floorQueue(), &RenovationView::downloadQueue(), &FloorNotifyView::pictureQueue(),
+              &NoticeView::imageQueue(), &NoticeView::textQueue()})
             queue->waitIdle();
         settle();
         host->advance(wait * 0.2);

@@ -10,6 +10,7 @@
 #include "shell/ShellTestSupport.h"
 #include "shell/UIColorCreate.h"
 
+#include "ui/BlockLabel.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TextLayout.h"
@@ -19,6 +20,7 @@
 #include "platform/UnansweringPort.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -106,11 +108,11 @@ struct NoticeBoardTest : paneltest::SocialPanelTest {
         return release;
     }
     // The labels of the open notice's paragraphs, top to bottom.
-    static std::vector<std::shared_ptr<ui::Label>> paragraphLabels(const NoticeView& board) {
-        std::vector<std::shared_ptr<ui::Label>> found;
+    static std::vector<std::shared_ptr<ui::BlockLabel>> paragraphLabels(const NoticeView& board) {
+        std::vector<std::shared_ptr<ui::BlockLabel>> found;
         if (auto cell = board.contentCell())
             for (const ui::ViewPtr& view : cell->contentView()->subviews())
-                if (auto label = std::dynamic_pointer_cast<ui::Label>(view)) found.push_back(label);
+                if (auto label = std::dynamic_pointer_cast<ui::BlockLabel>(view)) found.push_back(label);
         return found;
     }
     // Lets the queued picture loads end and their results arrive, and what they set off run.
@@ -205,6 +207,7 @@ TEST_F(NoticeBoardTest, ASecondBoardReadsThePictureFromItsFile) {
                                  element(2, picture)}}});
     std::shared_ptr<NoticeView> board = openBoard();
     ASSERT_TRUE(board);
+    ASSERT_TRUE(waitMeasured(*board)); // its pictures load once its row shows its paragraphs
     drainPictures();
     ASSERT_TRUE(fs::exists(pictureFile()));
     EXPECT_EQ(server.server().requestsFor("/pic/a.png").size(), 1u);
@@ -215,6 +218,7 @@ TEST_F(NoticeBoardTest, ASecondBoardReadsThePictureFromItsFile) {
     server.server().clearRequests();
     board = openBoard();
     ASSERT_TRUE(board);
+    ASSERT_TRUE(waitMeasured(*board));
     drainPictures();
     EXPECT_EQ(board->noticImageCache().begin()->second->state.load(), NoticeImageItem::kLoaded);
     host->render();
@@ -385,8 +389,9 @@ TEST_F(NoticeBoardTest, AnAnswerAboutAnotherNoticeKeepsItForThatOne) {
 // A notice of long paragraphs takes them whole, each in labels of at most
 // kMaxLabelHeight, as far as its room holds: the paragraph that goes past
 // it is cut there, and a line says the rest is left out. The content is
-// measured once, when it comes: a reload, or the notice opened again, lays
-// out only the labels in sight.
+// measured once, when it comes: drawn, a reload, or the notice opened
+// again, lays out only the lines in sight, one at a time, never a label's
+// text.
 TEST_F(NoticeBoardTest, ALongNoticeIsMeasuredOnceAndTakesItsTextWholeWithinItsRoom) {
     std::string paragraph;
     while (paragraph.size() < 20000)
@@ -421,13 +426,16 @@ TEST_F(NoticeBoardTest, ALongNoticeIsMeasuredOnceAndTakesItsTextWholeWithinItsRo
     EXPECT_EQ(held, paragraph + paragraph + paragraph + paragraph.substr(0, rest - rest % 3) +
                         NoticeView::kCutLine);
     EXPECT_GT(shownLabels().size(), 5u);
-    host->render();
+    // A line of the paragraph: the most one layout takes to draw it.
+    const std::size_t line = ui::TextLayout::maxBytesInLine(
+        ui::TextLayout::Options::box({260, -1}, 0, ui::TextAlignment::Left, ui::LineBreakMode::WordWrap), 12);
 
     struct Again {
         const char* what;
         std::function<void()> layOut;
     };
-    for (const Again& again : {Again{"a reload", [&] { board->reloadViewIndex(board->currentIndex()); }},
+    for (const Again& again : {Again{"the first drawing", [] {}},
+                               Again{"a reload", [&] { board->reloadViewIndex(board->currentIndex()); }},
                                Again{"a second opening", [&] {
                                          tapTitle(*board, 1);
                                          tapTitle(*board, 1);
@@ -437,22 +445,25 @@ TEST_F(NoticeBoardTest, ALongNoticeIsMeasuredOnceAndTakesItsTextWholeWithinItsRo
         again.layOut();
         host->render();
         ASSERT_EQ(board->currentIndex(), 1);
-        // The first paragraph's label, which the list shows, and the titles.
-        const std::size_t label = shownLabels().at(0)->laidOutText().size();
-        EXPECT_GT(label, 1000u);
-        EXPECT_LE(ui::TextLayout::bytesLaidOut(), label + 64);
+        // The lines the list shows of the first paragraph's label, and the titles.
+        const ui::BlockLabel& first = *shownLabels().at(0);
+        EXPECT_GT(first.text().size(), 1000u);
+        EXPECT_GT(first.linesLaidOut(), 0u);
+        EXPECT_LT(first.linesLaidOut(), first.block().lines.size());
+        EXPECT_LE(ui::TextLayout::mostBytesLaidOut(), line);
+        EXPECT_LE(ui::TextLayout::bytesLaidOut(), first.linesLaidOut() * line + 256);
     }
 }
 
-// A notice of more text than is measured at once shows the waiting
-// indicator in its row until its paragraphs come from the text queue. The
-// measuring of one left for another that needs measuring too stops, and
-// what it made shows nowhere: the notice is measured again when it opens
-// again. A board closed meanwhile is left as it was.
+// A notice shows the waiting indicator in its row until its paragraphs
+// come from the text queue, a short one too. The measuring of one left for
+// another stops, and what it made shows nowhere: the notice is measured
+// again when it opens again. A board closed meanwhile is left as it was,
+// and its measuring stops before its next piece.
 TEST_F(NoticeBoardTest, ALongNoticeShowsTheWaitingIndicatorUntilItIsMeasured) {
     auto lines = [](const std::string& line) {
         std::string text;
-        while (text.size() <= NoticeView::kMeasuredAtOnceBytes)
+        while (text.size() <= 2 * ui::TextLayout::kPieceBytes)
             text += line + "\n";
         return text;
     };
@@ -460,9 +471,18 @@ TEST_F(NoticeBoardTest, ALongNoticeShowsTheWaitingIndicatorUntilItIsMeasured) {
     server.setData("1060", Value::Dictionary{{"list", Value::Array{notice("1", "公告"), notice("2", "活动"),
                                                                    notice("3", "周末")}},
                                              {"new", Value::Array{element(1, "一")}}});
+    auto release = holdMeasuring();
     std::shared_ptr<NoticeView> board = openBoard();
     ASSERT_TRUE(board);
-    EXPECT_FALSE(board->isMeasuring()); // a short notice is measured as it comes
+    // One character is measured on the queue too: until then, the indicator.
+    EXPECT_TRUE(board->isMeasuring());
+    EXPECT_TRUE(paragraphLabels(*board).empty());
+    EXPECT_EQ(indicators(*board).size(), 1u);
+    release->set_value();
+    ASSERT_TRUE(waitMeasured(*board));
+    ASSERT_EQ(paragraphLabels(*board).size(), 1u);
+    EXPECT_EQ(paragraphLabels(*board).front()->text(), "一");
+    EXPECT_TRUE(indicators(*board).empty());
     // The paragraph the open notice shows: its labels' texts, with the line end between two.
     auto shown = [&] {
         std::string text;
@@ -471,7 +491,7 @@ TEST_F(NoticeBoardTest, ALongNoticeShowsTheWaitingIndicatorUntilItIsMeasured) {
         return text;
     };
 
-    auto release = holdMeasuring();
+    release = holdMeasuring();
     server.setData("1061", Value::Dictionary{{"id", "2"}, {"new", Value::Array{element(1, first)}}});
     tapTitle(*board, 1);
     ASSERT_EQ(board->currentIndex(), 1);
@@ -495,17 +515,31 @@ TEST_F(NoticeBoardTest, ALongNoticeShowsTheWaitingIndicatorUntilItIsMeasured) {
     ASSERT_TRUE(waitMeasured(*board));
     EXPECT_EQ(shown(), first);
 
-    // Closed while its first notice is measured: the closed board stays as it was.
+    // Closed while its first notice is measured, held on the queue before
+    // its second piece: the measuring goes no further, and the closed board
+    // stays as it was.
     server.setData("1060", Value::Dictionary{{"list", Value::Array{notice("1", "公告")}},
                                              {"new", Value::Array{element(1, first)}}});
     board->onClose();
-    release = holdMeasuring();
+    std::promise<void> atSecondPiece;
+    auto closing = std::make_shared<std::promise<void>>();
+    std::shared_future<void> boardClosed = closing->get_future().share();
+    std::atomic<int> pieces{0};
+    NoticeView::setBeforeEachPieceForTests([&] {
+        if (++pieces == 2) {
+            atSecondPiece.set_value();
+            boardClosed.wait_for(std::chrono::seconds(10));
+        }
+    });
     board = openBoard();
     ASSERT_TRUE(board);
     EXPECT_TRUE(board->isMeasuring());
+    ASSERT_EQ(atSecondPiece.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
     board->onClose();
-    release->set_value();
+    ui::TextLayout::resetForTests();
+    closing->set_value();
     NoticeView::textQueue().waitIdle();
+    EXPECT_EQ(ui::TextLayout::bytesLaidOut(), 0u) << "pieces were measured after the board closed";
     host->advance(1);
     EXPECT_TRUE(board->isMeasuring());
     EXPECT_TRUE(paragraphLabels(*board).empty());

@@ -29,6 +29,8 @@ class RecordingCanvas : public ui::Canvas {
     void rotate(double) override {}
     void clipRect(const ui::Rect& r) override { clips.push_back(r); }
     void clipRoundedRect(const ui::Rect& r, double) override { clips.push_back(r); }
+    // Everything shows.
+    ui::Rect clipBounds() const override { return {-1e9, -1e9, 2e9, 2e9}; }
     void setAlpha(double a) override { alpha_ = a; }
     double alpha() const override { return alpha_; }
     void beginTransparencyLayer() override {}
