@@ -11,6 +11,8 @@
 #include "controller/MoneyServices.h"
 #include "controller/ProgressServices.h"
 #include "controller/SocialServices.h"
+#include "controller/TableLoader.h"
+#include "controller/XmlData.h"
 
 #include "model/General.h"
 #include "model/LetterSendTask.h"
@@ -64,6 +66,16 @@ void GameConvert::init() {
 
 void GameConvert::loginGame() {
     copyDataFilesToDocuments();
+    // A table the game server sent that is none of its name (an earlier
+    // version kept any that parsed) is not played on: the shipped one is,
+    // and the server is asked for it again.
+    const std::vector<std::string> stray = XMLInfo::copiesNotOfTheirKind(XMLInfo::sources());
+    if (!stray.empty()) {
+        std::string why = "data files in Documents that are no table of their name:";
+        for (const std::string& name : stray)
+            why += " " + name;
+        TableLoader::getInstance().returnToShippedTables(stray, why);
+    }
     XMLInfo::loadAllXml();
     // An earlier version kept the transfer code's answer whole, and the user
     // defaults are written whole at each change: only what is read back stays.
@@ -72,7 +84,17 @@ void GameConvert::loginGame() {
 }
 
 void GameConvert::checkAndDownloadXml(XmlCheckDone done) {
-    if (!JsonData::getInstance().isExistJsonData() || saveMatchesTables(storedSave())) {
+    bool fits = !JsonData::getInstance().isExistJsonData() || saveMatchesTables(storedSave());
+    // Tables the game server sent that leave out what the save holds give
+    // way to the shipped ones, before the player hears of an update; the
+    // save stays as it is.
+    if (!fits && TableLoader::getInstance().returnToShippedTables(
+                     XmlData::getInstance().tableNames(),
+                     "the tables in use lack a floor kind or a resident template of the save")) {
+        XMLInfo::loadAllXml();
+        fits = saveMatchesTables(storedSave());
+    }
+    if (fits) {
         done(platform::Value());
         return;
     }

@@ -57,10 +57,10 @@ struct TableLoader::Outcome {
 
 namespace {
 
-// The file, once it reads as a table, written whole over the old one.
-bool writeTable(const fs::path& documents, const TableLoader::File& file) {
+// The file, once it is a table of its name, written whole over the old one.
+bool writeTable(const fs::path& documents, const XMLInfo::Sources& sources, const TableLoader::File& file) {
     std::string reason;
-    if (!XMLInfo::isReadableTable(file.bytes, &reason)) {
+    if (!XMLInfo::isTableOf(sources, file.name, file.bytes, &reason)) {
         Log::error("data file " + file.name + " not written: " + reason + "; the old table and its version stay");
         return false;
     }
@@ -152,7 +152,7 @@ void TableLoader::queueLoad() {
                     shared->holdChanged.notify_all();
                 }
             }
-            const bool ok = writeTable(documents, file);
+            const bool ok = writeTable(documents, sources, file);
             wrote = wrote || ok;
             outcome.files.push_back({file.name, file.version, ok});
             file.bytes = std::string(); // not held while the tables are read
@@ -223,6 +223,28 @@ void TableLoader::stop() {
     waitForQueue();
     loads_ = 0;
     coming_.clear();
+}
+
+bool TableLoader::returnToShippedTables(const std::vector<std::string>& names, const std::string& why) {
+    stop();
+    const fs::path documents = ControllerSetup::current().paths.documentsDir();
+    std::shared_ptr<platform::UserDefaults> defaults = ControllerSetup::defaults();
+    bool any = false;
+    for (const std::string& name : names) {
+        std::error_code error;
+        if (!documents.empty() && fs::remove(documents / name, error)) any = true;
+        if (error)
+            Log::error("data file " + name + " could not be removed: " + error.message() +
+                       "; it is still read");
+        if (!defaults->get(name).isNull()) {
+            defaults->remove(name);
+            any = true;
+        }
+    }
+    if (any)
+        Log::error(
+            why + "; the game goes back to the tables it ships with and asks the game server for them again");
+    return any;
 }
 
 void TableLoader::holdBefore(std::optional<std::string> name) {

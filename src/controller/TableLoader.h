@@ -16,8 +16,9 @@ class SerialQueue;
 // The one writer of the game's table files in Documents, and the tables read
 // again while the game plays: the data files the game server sends of its
 // own accord (1010) and those a data-file check fetched are written on the
-// tables' queue, each only once it reads as a table (XMLInfo::isReadableTable:
-// it deciphers and parses), and all thirteen tables are then read there; the
+// tables' queue, each only once it is a table of its name (XMLInfo::isTableOf:
+// it deciphers, parses, and a row carries the fields the game reads of that
+// table), and all thirteen tables are then read there; the
 // tables that read makes are put in use on the main thread in one step
 // (XMLInfo::installXml), and the error lines of the read said there. No
 // turn of the game waits for a write or a read.
@@ -27,7 +28,9 @@ class SerialQueue;
 // written: a load whose files were all refused or could not be written
 // leaves the tables in use as they are.
 // A file's version is stored once the file is written, and only then; the
-// tables in use follow once the read is over.
+// tables in use follow once the read is over. A file is written only when
+// it is a table of its name (a task table sent as the floor kinds is
+// refused, with the old table and its version kept).
 // Main thread.
 class TableLoader {
   public:
@@ -46,7 +49,7 @@ class TableLoader {
     ~TableLoader();
 
     // Writes the files to Documents and reads the tables again, off the main
-    // thread; `loaded` follows. A file that does not read as a table, or
+    // thread; `loaded` follows. A file that is no table of its name, or
     // cannot be written, keeps the old one and its version, with an error line.
     void load(std::vector<File> files, Loaded loaded = nullptr);
     // The version a table has once what is asked for is loaded: that of its
@@ -54,6 +57,14 @@ class TableLoader {
     std::optional<std::string> comingVersion(const std::string& name) const;
     // Whether a load is asked for and its tables are not in use yet.
     bool isLoading() const { return loads_ > 0; }
+
+    // Goes back to the tables the game ships with for those tables: any
+    // load stops (as at the game's end), their files the game server sent
+    // are removed from Documents and their versions forgotten, so that the
+    // next data-file check asks the server for them again; one line says
+    // why. The tables in use stay until they are read again. Whether there
+    // was a file or a version to let go.
+    bool returnToShippedTables(const std::vector<std::string>& names, const std::string& why);
 
     // The game's end: the loads waiting are let go, the one under way stops
     // before its next file (what it wrote stays, with the versions still

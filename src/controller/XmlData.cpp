@@ -81,18 +81,6 @@ void XmlData::deleteXmlOfDocuments() {
     }
 }
 
-bool XmlData::saveXmlFile(const std::string& name, const std::string& content, const std::string& version) {
-    if (content.empty() || !isTableName(name)) return false;
-    fs::path file = documentsFile(name + ".xml");
-    std::string error;
-    if (file.empty() || !AtomicFile::writeFileAtomically(file, content, &error)) {
-        Log::error("table copy " + name + ".xml not written (" + error + "); its version stays");
-        return false;
-    }
-    setXmlVersion(name, version);
-    return true;
-}
-
 void XmlData::setXmlVersion(const std::string& name, const std::string& version) {
     ControllerSetup::defaults()->set(name, version);
 }
@@ -109,9 +97,14 @@ Value XmlData::formatXmlRequest() {
     return request;
 }
 
-XmlData::TableBounds XmlData::tableBounds() const {
+std::vector<std::string> XmlData::tableNames() const {
     std::vector<std::string> names = xmlArray_;
     names.insert(names.end(), {"sys_activefloor", "sys_randomDrop"});
+    return names;
+}
+
+XmlData::TableBounds XmlData::tableBounds() const {
+    const std::vector<std::string> names = tableNames();
     TableBounds bounds;
     for (const std::string& name : names)
         bounds.each.emplace_back(name, XMLInfo::maxTableBytes(name));

@@ -28,6 +28,9 @@ class XmlData {
     const std::vector<std::string>& getXmlList() const { return xmlArray_; }
     // Whether the name is one of the thirteen tables of the game.
     static bool isTableName(const std::string& name);
+    // The thirteen tables of the game: the eleven listed, then the
+    // limited-time offers and the random drops.
+    std::vector<std::string> tableNames() const;
 
     // When "version" differs from the game version: removes the Documents
     // ".xml" copies, copies each listed table of the bundle there (a missing
@@ -36,9 +39,6 @@ class XmlData {
     // The same for this build's version (GameConvert::getGameVersion).
     void copyXmlFileToDocuments();
     void deleteXmlOfDocuments();
-    // Writes the text as Documents "<name>.xml" and, when that worked, stores
-    // its version. An empty text or a name that is not a table is refused.
-    bool saveXmlFile(const std::string& name, const std::string& content, const std::string& version);
     // The version of a table as the user default keyed by its name.
     void setXmlVersion(const std::string& name, const std::string& version);
     // The stored version of a table, "0" when none is stored.

@@ -16,6 +16,7 @@
 #include <iterator>
 #include <memory>
 #include <set>
+#include <span>
 #include <string_view>
 #include <system_error>
 
@@ -118,40 +119,200 @@ class TableReader {
 // An error line of a read, kept to be said on the main thread as MODEL_REPORT says it.
 #define READ_REPORT(reader, ...) (reader).report(__FILE__, __func__, __LINE__, __VA_ARGS__)
 
-// Reads one file into a map: every row element gives a row with defaults,
-// each attribute goes to `read` by name, and the first row of a key stays.
-template <typename Key, typename Row, typename Read>
-void readMap(TableReader& reader, const std::string& fileName, const char* keyName, std::map<Key, Row>& table,
-             Read read) {
-    for (const tinyxml2::XMLElement* element = reader.openXml(fileName); element;
-         element = element->NextSiblingElement()) {
-        Row row{};
-        Key key{};
-        for (const tinyxml2::XMLAttribute* attribute = element->FirstAttribute(); attribute;
-             attribute = attribute->Next()) {
-            std::string_view name = attribute->Name();
-            if (name == keyName) key = keyOf<Key>(attribute->Value());
-            read(row, name, attribute->Value());
-        }
-        table.emplace(std::move(key), std::move(row));
-    }
-}
-
-template <typename Row, typename Read>
-void readList(TableReader& reader, const std::string& fileName, std::vector<Row>& table, Read read) {
-    for (const tinyxml2::XMLElement* element = reader.openXml(fileName); element;
-         element = element->NextSiblingElement()) {
-        Row row{};
-        for (const tinyxml2::XMLAttribute* attribute = element->FirstAttribute(); attribute;
-             attribute = attribute->Next()) {
-            read(row, std::string_view(attribute->Name()), attribute->Value());
-        }
-        table.push_back(std::move(row));
-    }
-}
-
 int toInt(const char* value) {
     return Utils::stringToInt(value);
+}
+
+// One attribute the game reads of a table's rows, and what it sets in a row.
+template <typename Row> struct Column {
+    const char* name;
+    void (*read)(Row& row, const char* value);
+};
+
+// One of the thirteen tables: its file (a per-language one's name ends in
+// the language's code), the attribute its rows are keyed by (none: a list in
+// file order), the attributes the game reads of a row, and whether a table
+// of it may hold no row at all.
+template <typename Row> struct TableForm {
+    const char* file;
+    bool perLanguage;
+    const char* key;
+    std::span<const Column<Row>> columns;
+    bool mayBeEmpty;
+};
+
+template <typename Row> std::string fileOf(const TableForm<Row>& form, const std::string& language) {
+    return form.perLanguage ? form.file + language : std::string(form.file);
+}
+
+template <typename Member> struct RowOf;
+template <typename Row, typename Field> struct RowOf<Field Row::*> { using Type = Row; };
+template <auto Field> void asInt(typename RowOf<decltype(Field)>::Type& row, const char* value) {
+    row.*Field = toInt(value);
+}
+template <auto Field> void asText(typename RowOf<decltype(Field)>::Type& row, const char* value) {
+    row.*Field = value;
+}
+template <auto Field> void asInts(typename RowOf<decltype(Field)>::Type& row, const char* value) {
+    row.*Field = intList(value);
+}
+
+const Column<SysCitizenRow> kCitizenColumns[] = {
+    {"name", asText<&SysCitizenRow::name>},
+    {"dreamId", asInt<&SysCitizenRow::dreamId>},
+    {"value", asText<&SysCitizenRow::value>},
+    {"level", asInt<&SysCitizenRow::level>},
+    {"decoration", asText<&SysCitizenRow::decoration>},
+};
+const Column<SysFloorRow> kFloorColumns[] = {
+    {"name", asText<&SysFloorRow::name>},
+    {"goods", asInt<&SysFloorRow::goods>},
+    {"time", [](SysFloorRow& row, const char* value) { row.time = minutesToSeconds(toInt(value)); }},
+    {"income", asInt<&SysFloorRow::income>},
+    {"coins", asInt<&SysFloorRow::coins>},
+    {"gems", asInt<&SysFloorRow::gems>},
+    {"unlockFloorNum", asInt<&SysFloorRow::unlockFloorNum>},
+    {"unlockGems", asInt<&SysFloorRow::unlockGems>},
+    {"unlockDream", asInt<&SysFloorRow::unlockDream>},
+    {"unlockStorage", asInt<&SysFloorRow::unlockStorage>},
+    {"citizen", asInt<&SysFloorRow::citizen>},
+    {"hurryGems", asInt<&SysFloorRow::hurryGems>},
+};
+const Column<SysWarehouseRow> kWarehouseColumns[] = {
+    {"income", asInt<&SysWarehouseRow::income>},
+    {"storage", asInt<&SysWarehouseRow::storage>},
+    {"upgradeCoins", asInt<&SysWarehouseRow::upgradeCoins>},
+    {"upgradeGems", asInt<&SysWarehouseRow::upgradeGems>},
+};
+const Column<SysTaskRow> kTaskColumns[] = {
+    {"id", asInt<&SysTaskRow::id>},
+    {"name", asText<&SysTaskRow::name>},
+    {"description", asText<&SysTaskRow::description>},
+    {"num", asInts<&SysTaskRow::num>},
+    {"reward", asInt<&SysTaskRow::reward>},
+    {"unlock", asInt<&SysTaskRow::unlock>},
+    {"pretask", asInt<&SysTaskRow::pretask>},
+};
+const Column<SysRegistrationRow> kRegistrationColumns[] = {
+    {"day", asInt<&SysRegistrationRow::day>},
+    {"reward", asInt<&SysRegistrationRow::reward>},
+    {"type", asInt<&SysRegistrationRow::type>},
+};
+const Column<SysNewFloorRow> kNewFloorColumns[] = {
+    {"time", asInt<&SysNewFloorRow::time>},
+    {"coins", asInt<&SysNewFloorRow::coins>},
+    {"gems", asInt<&SysNewFloorRow::gems>},
+};
+const Column<int> kConfigColumns[] = {
+    {"value", [](int& row, const char* value) { row = toInt(value); }},
+};
+const Column<SysShopRow> kShopColumns[] = {
+    {"gems", asInt<&SysShopRow::gems>},
+    {"goods", asInt<&SysShopRow::goods>},
+    {"coins", asInt<&SysShopRow::coins>},
+};
+const Column<SysRecruitRow> kRecruitColumns[] = {
+    {"gems", asInt<&SysRecruitRow::gems>},
+    {"coins", asInt<&SysRecruitRow::coins>},
+    {"probability", asText<&SysRecruitRow::probability>},
+    {"citizenNum", asInt<&SysRecruitRow::citizenNum>},
+    {"time", asInt<&SysRecruitRow::time>},
+    {"price", [](SysRecruitRow& row, const char* value) { row.price = Utils::splitString(value, ","); }},
+};
+// The player texts and the share texts alike.
+const Column<std::string> kTextColumns[] = {
+    {"info", [](std::string& row, const char* value) { row = value; }},
+};
+const Column<SysRandomDropRow> kRandomDropColumns[] = {
+    {"id", asInt<&SysRandomDropRow::id>},      {"random", asInts<&SysRandomDropRow::random>},
+    {"time", asInts<&SysRandomDropRow::time>}, {"coins", asInts<&SysRandomDropRow::coins>},
+    {"gems", asInts<&SysRandomDropRow::gems>}, {"goods", asInts<&SysRandomDropRow::goods>},
+};
+const Column<SysActiveFloorRow> kActiveFloorColumns[] = {
+    {"sysId", asInt<&SysActiveFloorRow::sysId>},
+    {"endTime", asInt<&SysActiveFloorRow::endTime>},
+    {"sale", asInt<&SysActiveFloorRow::sale>},
+    {"position", [](SysActiveFloorRow& row, const char* value) { row.position = positionMap(value); }},
+};
+
+const TableForm<SysCitizenRow> kCitizens{"sys_citizen_", true, "citizenId", kCitizenColumns, false};
+const TableForm<SysFloorRow> kFloors{"sys_floor_", true, "sysId", kFloorColumns, false};
+const TableForm<SysWarehouseRow> kWarehouses{"sys_warehouse", false, "level", kWarehouseColumns, false};
+const TableForm<SysTaskRow> kTasks{"sys_task", false, "id", kTaskColumns, false};
+const TableForm<SysRegistrationRow> kRegistrations{"sys_registration", false, "day", kRegistrationColumns,
+                                                   false};
+const TableForm<SysNewFloorRow> kNewFloors{"sys_newFloor", false, "num", kNewFloorColumns, false};
+const TableForm<int> kConfigs{"sys_config", false, "type", kConfigColumns, false};
+const TableForm<SysShopRow> kShops{"sys_shop", false, nullptr, kShopColumns, false};
+const TableForm<SysRecruitRow> kRecruits{"sys_recruit", false, "buttonId", kRecruitColumns, false};
+const TableForm<std::string> kInfos{"sys_info_", true, "id", kTextColumns, false};
+const TableForm<SysRandomDropRow> kRandomDrops{"sys_randomDrop", false, "id", kRandomDropColumns, false};
+// No limited-time offer may be running.
+const TableForm<SysActiveFloorRow> kActiveFloors{"sys_activefloor", false, nullptr, kActiveFloorColumns,
+                                                 true};
+const TableForm<std::string> kWeibos{"sys_weibo", false, "id", kTextColumns, false};
+
+// The thirteen tables in the order a read takes them, each with the member
+// of the tables its rows go to; `visit` answers whether to go on, and so
+// does this.
+template <typename Visit> bool forEachTable(Visit&& visit) {
+    using T = XMLInfo::Tables;
+    return visit(kCitizens, &T::citizens) && visit(kFloors, &T::floors) &&
+           visit(kWarehouses, &T::warehouses) && visit(kTasks, &T::tasks) &&
+           visit(kRegistrations, &T::registrations) && visit(kNewFloors, &T::newFloors) &&
+           visit(kConfigs, &T::configs) && visit(kShops, &T::shops) && visit(kRecruits, &T::recruits) &&
+           visit(kInfos, &T::infos) && visit(kRandomDrops, &T::randomDrops) &&
+           visit(kActiveFloors, &T::activeFloors) && visit(kWeibos, &T::weibos);
+}
+
+// A row with defaults, each attribute the game reads of it set by name.
+template <typename Row> Row readRow(const TableForm<Row>& form, const tinyxml2::XMLElement& element) {
+    Row row{};
+    for (const tinyxml2::XMLAttribute* attribute = element.FirstAttribute(); attribute;
+         attribute = attribute->Next()) {
+        const std::string_view name = attribute->Name();
+        for (const Column<Row>& column : form.columns) {
+            if (name == column.name) column.read(row, attribute->Value());
+        }
+    }
+    return row;
+}
+
+// The first of the key and the attributes the game reads of a row that the
+// row lacks; nullptr when it has them all.
+template <typename Row> const char* lacking(const TableForm<Row>& form, const tinyxml2::XMLElement& element) {
+    if (form.key != nullptr && element.Attribute(form.key) == nullptr) return form.key;
+    for (const Column<Row>& column : form.columns)
+        if (element.Attribute(column.name) == nullptr) return column.name;
+    return nullptr;
+}
+
+// How many attributes a row of the table carries at least: its key and
+// those the game reads.
+template <typename Row> std::size_t attributeCount(const TableForm<Row>& form) {
+    const bool keyRead =
+        form.key != nullptr &&
+        std::any_of(form.columns.begin(), form.columns.end(),
+                    [&form](const Column<Row>& column) { return std::string_view(column.name) == form.key; });
+    return form.columns.size() + (form.key != nullptr && !keyRead ? 1 : 0);
+}
+
+// Whether the element is a row of the table: it carries the table's key and
+// the attributes the game reads, and not all those of a table of more of
+// them (a floor kind carries the gems, goods and coins of an exchange offer,
+// and is no offer). Else `why` says what it lacks or is.
+template <typename Row>
+bool isRowOf(const TableForm<Row>& form, const tinyxml2::XMLElement& element, const std::string& language,
+             std::string& why) {
+    if (const char* missing = lacking(form, element)) {
+        why = std::string("lacks ") + missing;
+        return false;
+    }
+    return forEachTable([&](const auto& other, auto) {
+        if (attributeCount(other) <= attributeCount(form) || lacking(other, element) != nullptr) return true;
+        why = "is one of " + fileOf(other, language);
+        return false;
+    });
 }
 
 // A count of a row kept within 0 .. most; one error line when it was not.
@@ -231,9 +392,50 @@ std::size_t maxBytesIn(const std::string& bundleDir, const std::string& fileName
 
 } // namespace
 
-bool XMLInfo::isReadableTable(const std::string& bytes, std::string* reason) {
+bool XMLInfo::isTableOf(const Sources& sources, const std::string& fileName, const std::string& bytes,
+                        std::string* reason) {
     std::string ignored;
-    return parseTable(bytes, tableKey, "downloaded", reason != nullptr ? reason : &ignored) != nullptr;
+    std::string& why = reason != nullptr ? *reason : ignored;
+    std::unique_ptr<tinyxml2::XMLDocument> document = parseTable(bytes, sources.key, fileName, &why);
+    if (!document) return false;
+    bool known = false, holds = false;
+    forEachTable([&](const auto& form, auto) {
+        if (fileOf(form, sources.language) != fileName) return true;
+        known = true;
+        const tinyxml2::XMLElement* row = document->RootElement()->FirstChildElement();
+        if (row == nullptr) {
+            holds = form.mayBeEmpty;
+            why = "table file has no row:" + fileName;
+            return false;
+        }
+        std::string first;
+        holds = isRowOf(form, *row, sources.language, first);
+        std::string later;
+        for (row = row->NextSiblingElement(); row != nullptr && !holds; row = row->NextSiblingElement())
+            holds = isRowOf(form, *row, sources.language, later);
+        if (!holds)
+            why = "no row of the table file is one of its table (the first " + first + "):" + fileName;
+        return false;
+    });
+    if (!known) why = "no table of the game is named " + fileName;
+    return known && holds;
+}
+
+std::vector<std::string> XMLInfo::copiesNotOfTheirKind(const Sources& sources) {
+    std::vector<std::string> stray;
+    forEachTable([&](const auto& form, auto) {
+        const std::string fileName = fileOf(form, sources.language);
+        const std::string path = Utils::getFilePathIn(sources.bundleDir, sources.homeDir, fileName);
+        if (path == Utils::getBundlePathIn(sources.bundleDir, fileName)) return true; // no copy in Documents
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(path, error);
+        std::string bytes;
+        if (error || size > maxBytesIn(sources.bundleDir, fileName) || !readWholeFile(path, bytes) ||
+            !isTableOf(sources, fileName, bytes))
+            stray.push_back(fileName);
+        return true;
+    });
+    return stray;
 }
 
 std::size_t XMLInfo::maxTableBytes(const std::string& fileName) {
@@ -313,6 +515,39 @@ const tinyxml2::XMLElement* TableReader::openXml(const std::string& fileName) {
     return document_->RootElement()->FirstChildElement();
 }
 
+// Reads one file into a map: every row element gives a row, and the first
+// row of a key stays.
+template <typename Key, typename Row>
+void readRows(TableReader& reader, const std::string& fileName, const TableForm<Row>& form,
+              std::map<Key, Row>& table) {
+    for (const tinyxml2::XMLElement* element = reader.openXml(fileName); element;
+         element = element->NextSiblingElement()) {
+        const char* key = element->Attribute(form.key);
+        table.emplace(key != nullptr ? keyOf<Key>(key) : Key{}, readRow(form, *element));
+    }
+}
+
+// Reads one file into a list, in file order.
+template <typename Row>
+void readRows(TableReader& reader, const std::string& fileName, const TableForm<Row>& form,
+              std::vector<Row>& table) {
+    for (const tinyxml2::XMLElement* element = reader.openXml(fileName); element;
+         element = element->NextSiblingElement())
+        table.push_back(readRow(form, *element));
+}
+
+// The beds of a house and the applicants of an advertisement, kept to what
+// the panels show; the other tables have no such count.
+void limitCounts(TableReader& reader, std::map<int, SysFloorRow>& floors) {
+    for (auto& [sysId, row] : floors)
+        limitCount(reader, row.citizen, kMostBeds, "sys_floor", sysId, "citizen");
+}
+void limitCounts(TableReader& reader, std::map<int, SysRecruitRow>& recruits) {
+    for (auto& [buttonId, row] : recruits)
+        limitCount(reader, row.citizenNum, kMostApplicants, "sys_recruit", buttonId, "citizenNum");
+}
+template <typename Table> void limitCounts(TableReader&, Table&) {}
+
 } // namespace
 
 XMLInfo::Sources XMLInfo::sources() {
@@ -337,186 +572,14 @@ std::optional<XMLInfo::Read> XMLInfo::readAllXml(const Sources& sources,
     TableReader reader(sources);
     Tables built;
     // Asked before each file.
-    auto goOn = [&stopped] { return !(stopped && stopped()); };
-
-    if (!goOn()) return std::nullopt;
-    readMap(reader, std::string("sys_citizen_") + sources.language, "citizenId", built.citizens,
-            [](SysCitizenRow& row, std::string_view name, const char* value) {
-                if (name == "name")
-                    row.name = value;
-                else if (name == "dreamId")
-                    row.dreamId = toInt(value);
-                else if (name == "value")
-                    row.value = value;
-                else if (name == "level")
-                    row.level = toInt(value);
-                else if (name == "decoration")
-                    row.decoration = value;
-            });
-
-    if (!goOn()) return std::nullopt;
-    readMap(reader, std::string("sys_floor_") + sources.language, "sysId", built.floors,
-            [](SysFloorRow& row, std::string_view name, const char* value) {
-                if (name == "name")
-                    row.name = value;
-                else if (name == "goods")
-                    row.goods = toInt(value);
-                else if (name == "time")
-                    row.time = minutesToSeconds(toInt(value));
-                else if (name == "income")
-                    row.income = toInt(value);
-                else if (name == "coins")
-                    row.coins = toInt(value);
-                else if (name == "gems")
-                    row.gems = toInt(value);
-                else if (name == "unlockFloorNum")
-                    row.unlockFloorNum = toInt(value);
-                else if (name == "unlockGems")
-                    row.unlockGems = toInt(value);
-                else if (name == "unlockDream")
-                    row.unlockDream = toInt(value);
-                else if (name == "unlockStorage")
-                    row.unlockStorage = toInt(value);
-                else if (name == "citizen")
-                    row.citizen = toInt(value);
-                else if (name == "hurryGems")
-                    row.hurryGems = toInt(value);
-            });
-
-    for (auto& [sysId, row] : built.floors)
-        limitCount(reader, row.citizen, kMostBeds, "sys_floor", sysId, "citizen");
-
-    if (!goOn()) return std::nullopt;
-    readMap(reader, std::string("sys_warehouse"), "level", built.warehouses,
-            [](SysWarehouseRow& row, std::string_view name, const char* value) {
-                if (name == "income")
-                    row.income = toInt(value);
-                else if (name == "storage")
-                    row.storage = toInt(value);
-                else if (name == "upgradeCoins")
-                    row.upgradeCoins = toInt(value);
-                else if (name == "upgradeGems")
-                    row.upgradeGems = toInt(value);
-            });
-
-    if (!goOn()) return std::nullopt;
-    readMap(reader, std::string("sys_task"), "id", built.tasks,
-            [](SysTaskRow& row, std::string_view name, const char* value) {
-                if (name == "id")
-                    row.id = toInt(value);
-                else if (name == "name")
-                    row.name = value;
-                else if (name == "description")
-                    row.description = value;
-                else if (name == "num")
-                    row.num = intList(value);
-                else if (name == "reward")
-                    row.reward = toInt(value);
-                else if (name == "unlock")
-                    row.unlock = toInt(value);
-                else if (name == "pretask")
-                    row.pretask = toInt(value);
-            });
-
-    if (!goOn()) return std::nullopt;
-    readMap(reader, std::string("sys_registration"), "day", built.registrations,
-            [](SysRegistrationRow& row, std::string_view name, const char* value) {
-                if (name == "day")
-                    row.day = toInt(value);
-                else if (name == "reward")
-                    row.reward = toInt(value);
-                else if (name == "type")
-                    row.type = toInt(value);
-            });
-
-    if (!goOn()) return std::nullopt;
-    readMap(reader, std::string("sys_newFloor"), "num", built.newFloors,
-            [](SysNewFloorRow& row, std::string_view name, const char* value) {
-                if (name == "time")
-                    row.time = toInt(value);
-                else if (name == "coins")
-                    row.coins = toInt(value);
-                else if (name == "gems")
-                    row.gems = toInt(value);
-            });
-
-    if (!goOn()) return std::nullopt;
-    readMap(reader, std::string("sys_config"), "type", built.configs,
-            [](int& row, std::string_view name, const char* value) {
-                if (name == "value") row = toInt(value);
-            });
-
-    if (!goOn()) return std::nullopt;
-    readList(reader, std::string("sys_shop"), built.shops,
-             [](SysShopRow& row, std::string_view name, const char* value) {
-                 if (name == "gems")
-                     row.gems = toInt(value);
-                 else if (name == "goods")
-                     row.goods = toInt(value);
-                 else if (name == "coins")
-                     row.coins = toInt(value);
-             });
-
-    if (!goOn()) return std::nullopt;
-    readMap(reader, std::string("sys_recruit"), "buttonId", built.recruits,
-            [](SysRecruitRow& row, std::string_view name, const char* value) {
-                if (name == "gems")
-                    row.gems = toInt(value);
-                else if (name == "coins")
-                    row.coins = toInt(value);
-                else if (name == "probability")
-                    row.probability = value;
-                else if (name == "citizenNum")
-                    row.citizenNum = toInt(value);
-                else if (name == "time")
-                    row.time = toInt(value);
-                else if (name == "price")
-                    row.price = Utils::splitString(value, ",");
-            });
-
-    for (auto& [buttonId, row] : built.recruits)
-        limitCount(reader, row.citizenNum, kMostApplicants, "sys_recruit", buttonId, "citizenNum");
-
-    auto readText = [](std::string& row, std::string_view name, const char* value) {
-        if (name == "info") row = value;
-    };
-    if (!goOn()) return std::nullopt;
-    readMap(reader, std::string("sys_info_") + sources.language, "id", built.infos, readText);
-
-    if (!goOn()) return std::nullopt;
-    readMap(reader, std::string("sys_randomDrop"), "id", built.randomDrops,
-            [](SysRandomDropRow& row, std::string_view name, const char* value) {
-                if (name == "id")
-                    row.id = toInt(value);
-                else if (name == "random")
-                    row.random = intList(value);
-                else if (name == "time")
-                    row.time = intList(value);
-                else if (name == "coins")
-                    row.coins = intList(value);
-                else if (name == "gems")
-                    row.gems = intList(value);
-                else if (name == "goods")
-                    row.goods = intList(value);
-            });
-
-    if (!goOn()) return std::nullopt;
-    readList(reader, std::string("sys_activefloor"), built.activeFloors,
-             [](SysActiveFloorRow& row, std::string_view name, const char* value) {
-                 if (name == "sysId")
-                     row.sysId = toInt(value);
-                 else if (name == "endTime")
-                     row.endTime = toInt(value);
-                 else if (name == "sale")
-                     row.sale = toInt(value);
-                 else if (name == "position")
-                     row.position = positionMap(value);
-             });
-
-    if (!goOn()) return std::nullopt;
-    readMap(reader, std::string("sys_weibo"), "id", built.weibos, readText);
-
+    const bool whole = forEachTable([&](const auto& form, auto member) {
+        if (stopped && stopped()) return false;
+        readRows(reader, fileOf(form, sources.language), form, built.*member);
+        limitCounts(reader, built.*member);
+        return true;
+    });
     reader.close();
+    if (!whole) return std::nullopt;
     return Read{std::move(built), reader.takeLines()};
 }
 

@@ -179,9 +179,18 @@ class XMLInfo {
     static void loadAllXml();
     // Empties every table and forgets remembered misses.
     static void clearAllXml();
-    // Whether the bytes of a table file decipher with the table key and
-    // parse as an XML document with a root element; else `reason` says why.
-    static bool isReadableTable(const std::string& bytes, std::string* reason = nullptr);
+    // Whether the bytes are a table of the file of that name: they decipher
+    // with the sources' key, parse as an XML document with a root element,
+    // and a row of it carries its key and every attribute the game reads of
+    // that table (the limited-time offers may be none: no row at all). A
+    // table of another kind (a task table named as the floor kinds, an empty
+    // one) is none; else `reason` says why. Any thread.
+    static bool isTableOf(const Sources& sources, const std::string& fileName, const std::string& bytes,
+                          std::string* reason = nullptr);
+    // The tables whose copy in Documents is no table of its file
+    // (isTableOf, or larger than maxTableBytes), in the order a read takes
+    // them. Any thread; it touches only the files.
+    static std::vector<std::string> copiesNotOfTheirKind(const Sources& sources);
     // The most bytes a table file of that name may hold: kTableGrowth times
     // the bundle's file of the name, and never less than kMinTableBytes. A
     // larger copy in Documents is not read (the bundle's is) and a larger

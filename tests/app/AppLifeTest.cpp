@@ -5,10 +5,13 @@
 
 #include "controller/OCFloorInfo.h"
 
+#include "model/Des.h"
+
 #include "money/IAPRewardManager.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
+#include "platform/LogCapture.h"
 
 #include <cstdio>
 #include <fstream>
@@ -25,9 +28,143 @@ using Kind = ui::RecordingSoundEngine::Kind;
 
 constexpr const char* kDataCheckQuestion = "数据表有更新,更新后方可进入游戏，确定开始更新！";
 
+// The tables a data-file check asks about, each beside the one whose
+// shipped file stands in for it as a well-formed table of another kind (of
+// no more bytes than the game takes of the table it stands in for: the
+// resident templates only as the floor kinds).
+const std::vector<std::pair<std::string, std::string>>& tablesOfAnotherKind() {
+    static const std::vector<std::pair<std::string, std::string>> pairs = [] {
+        const std::vector<std::string> names = {
+            "sys_floor_zh-Hans", "sys_citizen_zh-Hans", "sys_config",  "sys_task",         "sys_weibo",
+            "sys_newFloor",      "sys_activefloor",     "sys_recruit", "sys_registration", "sys_shop",
+            "sys_warehouse",     "sys_randomDrop"};
+        std::vector<std::pair<std::string, std::string>> out;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            out.emplace_back(names[i], names[(i + 1) % names.size()]);
+        return out;
+    }();
+    return pairs;
+}
+
+std::string shippedTable(const std::string& name) {
+    return readFile(std::filesystem::path(TOWER_BUNDLE_DIR) / name);
+}
+
 } // namespace
 
-class AppLifeTest : public AppTest {};
+class AppLifeTest : public AppTest {
+  protected:
+    // What the save holds of the tower: its floors' kinds.
+    static std::string towerOfSave() {
+        std::optional<std::string> text = JsonData::getInstance().getUserData();
+        std::optional<platform::Value> save = text ? platform::Value::fromJson(*text) : std::nullopt;
+        if (!save) return "no save";
+        std::string tower;
+        for (std::size_t i = 0; i < (*save)["f"].count(); ++i)
+            tower += (*save)["f"].at(i)["si"].stringValue() + " ";
+        return tower;
+    }
+    // The tower of writeTowerSave plays: its four floors shown, neither the
+    // tables' question nor the data error on the screen, and the save as it
+    // was written.
+    void expectThePlayersTower() {
+        EXPECT_EQ(scene()->floorCount(), 4);
+        EXPECT_NE(alertText(), kDataCheckQuestion);
+        EXPECT_EQ(alertText().find("游戏数据出现错误"), std::string::npos) << alertText();
+        EXPECT_EQ(towerOfSave(), "1001 4001 5001 6001 ");
+        EXPECT_TRUE(exits.empty());
+    }
+};
+
+// The server marks every table as newer and sends, under each name, another
+// table's well-formed file: none is written and no version stored, so the
+// next start, on the home as the first left it, plays on the tables it had.
+TEST_F(AppLifeTest, TablesOfAnotherKindAreRefusedAndTheNextStartPlays) {
+    platform::Value list = platform::Value::Dictionary{};
+    for (const auto& [name, other] : tablesOfAnotherKind()) {
+        list.set(name, platform::Value::Dictionary{{"isDownload", "1"}, {"version", "7"}});
+        server.server().serve("/xml/" + name, testserver::Response::ok(shippedTable(other)));
+    }
+    server.setData("1043", platform::Value::Dictionary{{"list", list}});
+    LogCapture log;
+    startPastTheGuide();
+    auto refused = [&log] {
+        return std::count_if(log.errors.begin(), log.errors.end(), [](const std::string& line) {
+            return line.find("not written") != std::string::npos;
+        });
+    };
+    auto stored = [] {
+        return std::count_if(
+            tablesOfAnotherKind().begin(), tablesOfAnotherKind().end(),
+            [](const auto& table) { return !GameConvert::getUserStatusData(table.first).isNull(); });
+    };
+    const auto all = static_cast<std::ptrdiff_t>(tablesOfAnotherKind().size());
+    ASSERT_TRUE(waitUntil([&] { return refused() == all || stored() == all; })) << log.allText();
+    for (const auto& [name, other] : tablesOfAnotherKind()) {
+        EXPECT_FALSE(std::filesystem::exists(home.documents() / name)) << name;
+        EXPECT_TRUE(GameConvert::getUserStatusData(name).isNull()) << name;
+    }
+    expectThePlayersTower();
+
+    restart();
+    ASSERT_TRUE(settle());
+    host->advance(1);
+    expectThePlayersTower();
+}
+
+// Tables an earlier version kept in the home that do not fit: those of
+// another kind, or floor kinds that leave out the save's house and shop. The
+// game starts on the shipped tables, forgets the versions (the login's
+// data-file check asks for every table again), and leaves the save alone.
+TEST_F(AppLifeTest, TablesKeptThatDoNotFitGiveWayToTheShippedOnes) {
+    const std::filesystem::path bundle = TOWER_BUNDLE_DIR;
+    const Des des(
+        Des::keyFromText(platform::Settings::load(bundle / platform::Settings::kFileName).tableKey()));
+    std::string floors = des.decipherToText(shippedTable("sys_floor_zh-Hans"));
+    for (const char* kind : {"5001", "6001"}) {
+        const std::size_t row = floors.rfind("<row", floors.find("sysId=\"" + std::string(kind) + "\""));
+        floors.erase(row, floors.find("/>", row) + 2 - row);
+    }
+    std::map<std::string, std::string> otherKinds;
+    for (const auto& [name, other] : tablesOfAnotherKind())
+        otherKinds[name] = shippedTable(other);
+    const struct {
+        const char* what;
+        std::map<std::string, std::string> kept;
+    } cases[] = {
+        {"tables of another kind", otherKinds},
+        {"floor kinds without the save's", {{"sys_floor_zh-Hans", des.encipherZeroPadded(floors)}}},
+    };
+    const std::filesystem::path defaultsFile = home.path() / platform::UserDefaults::kFileName;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeTowerSave();
+        endGame();
+        for (const auto& [name, bytes] : c.kept) {
+            std::ofstream(home.documents() / name, std::ios::binary) << bytes;
+            platform::UserDefaults(defaultsFile).set(name, platform::Value("7"));
+        }
+        server.clearRequests();
+        makeGame(host->runLoop());
+        start();
+        ASSERT_TRUE(settle());
+        host->advance(1);
+        expectThePlayersTower();
+        const std::vector<testserver::GameRequest> checks = requestsFor("1043");
+        ASSERT_FALSE(checks.empty());
+        for (const auto& [name, bytes] : c.kept) {
+            EXPECT_FALSE(std::filesystem::exists(home.documents() / name)) << name;
+            EXPECT_EQ(checks.front().dataFor("1043")["file_name"][name], platform::Value("0")) << name;
+        }
+        endGame();
+        // The next case starts from the shipped tables, whatever this one left.
+        for (const auto& [name, bytes] : c.kept) {
+            std::filesystem::remove(home.documents() / name);
+            platform::UserDefaults(defaultsFile).remove(name);
+        }
+        makeGame(host->runLoop());
+    }
+}
 
 TEST_F(AppLifeTest, ASavedTowerComesBackAndTheLifeCycleReachesTheController) {
     writeTowerSave();

@@ -46,7 +46,7 @@ class DataFilesServerTest : public ServerTest {
     }
 
     static constexpr const char* kNewTasks =
-        R"(<rows><r id="14001" name="新任务" num="1" reward="5"/></rows>)";
+        R"(<rows><r id="14001" name="新任务" description="新" num="1" reward="5" unlock="0" pretask="0"/></rows>)";
     static std::string newConfig() {
         return TableFixtures::rows(std::string(kConfig) + R"(<r type="MAX_FLOOR_NUM" value="77"/>)");
     }
@@ -135,30 +135,32 @@ TEST_F(DataFilesServerTest, AFailedFetchKeepsTheOthersAndTellsThePlayer) {
 TEST_F(DataFilesServerTest, FetchedTablesAndThoseOfAnAnswerAreWrittenInTheOrderTheyCame) {
     loginNow();
     TableLoader& loader = TableLoader::getInstance();
+    const std::string fetched =
+        TableFixtures::encipher(TableFixtures::rows(R"(<r id="901" info="fetched"/>)"));
+    files.serve("/xml/sys_weibo", Response::ok(fetched));
     const std::string sent = TableFixtures::encipherForJson(
-        {"<rows", ">", "<r", "id", "=", "\"14002\"", "name", "=", "\"sent\"", "num", "=", "\"1\"", "reward",
-         "=", "\"5\"", "/>", "</rows", ">"});
-    loader.holdBefore("sys_task");
+        {"<rows", ">", "<r", "id", "=", "\"902\"", "info", "=", "\"sent\"", "/>", "</rows", ">"});
+    loader.holdBefore("sys_weibo");
     server.addToEveryAnswer(
         "1010",
         Value::Dictionary{{"list", Value::Array{Value::Dictionary{
-                                       {"name", "sys_task"}, {"content", sent}, {"edit_time", "2"}}}}});
+                                       {"name", "sys_weibo"}, {"content", sent}, {"edit_time", "2"}}}}});
     net().sendRequest({}, ActionReportDevice);
-    ASSERT_TRUE(waitUntil([&] { return loader.heldAt() == "sys_task"; }));
+    ASSERT_TRUE(waitUntil([&] { return loader.heldAt() == "sys_weibo"; }));
     server.clearEveryAnswer();
 
     std::optional<bool> outcome;
-    downloader.downloadXmlFiles(answer({{"sys_task", "1", "1"}}), true, [&](bool ok) { outcome = ok; });
+    downloader.downloadXmlFiles(answer({{"sys_weibo", "1", "1"}}), true, [&](bool ok) { outcome = ok; });
     downloader.waitForQueue();
     drain();
-    EXPECT_EQ(documents("sys_task"), std::nullopt) << "the fetch wrote nothing itself";
+    EXPECT_EQ(documents("sys_weibo"), std::nullopt) << "the fetch wrote nothing itself";
     loader.releaseHeld();
     ASSERT_TRUE(waitUntil([&] { return outcome.has_value() && !loader.isLoading(); }));
     EXPECT_EQ(outcome, std::optional<bool>(true));
-    EXPECT_EQ(documents("sys_task"), TableFixtures::encipher(kNewTasks)) << "the fetched table came last";
-    EXPECT_EQ(xml.xmlVersion("sys_task"), "1");
-    EXPECT_NE(XMLInfo::getTask(14001), nullptr);
-    EXPECT_EQ(XMLInfo::getTask(14002), nullptr);
+    EXPECT_EQ(documents("sys_weibo"), fetched) << "the fetched table came last";
+    EXPECT_EQ(xml.xmlVersion("sys_weibo"), "1");
+    EXPECT_EQ(XMLInfo::weibos().count(901), 1u);
+    EXPECT_EQ(XMLInfo::weibos().count(902), 0u);
 }
 
 TEST_F(DataFilesServerTest, BadBodiesNeverReplaceATable) {

@@ -46,14 +46,11 @@ TEST_F(DataFilesTest, AnUpdateRefreshesTheDocumentsCopiesOnce) {
     EXPECT_EQ(documents("sys_weibo.xml"), std::optional<std::string>("changed since"));
 }
 
-TEST_F(DataFilesTest, VersionsAndCopiesKeyedByTableName) {
+TEST_F(DataFilesTest, VersionsKeyedByTableName) {
     EXPECT_EQ(xml.xmlVersion("sys_task"), "0");
-    EXPECT_TRUE(xml.saveXmlFile("sys_task", "<rows/>", "7"));
-    EXPECT_EQ(documents("sys_task.xml"), std::optional<std::string>("<rows/>"));
+    xml.setXmlVersion("sys_task", "7");
     EXPECT_EQ(xml.xmlVersion("sys_task"), "7");
-    EXPECT_FALSE(xml.saveXmlFile("sys_shop", "", "8"));
     EXPECT_EQ(xml.xmlVersion("sys_shop"), "0");
-    EXPECT_FALSE(xml.saveXmlFile("../info", "text", "9"));
 
     Value request = xml.formatXmlRequest();
     EXPECT_EQ(request.count(), 11u);

@@ -26,9 +26,10 @@ class ServerKeptFieldTest : public ServerTest {
   protected:
     void SetUp() override {
         ServerTest::SetUp();
-        files.serve("/xml/sys_task",
-                    Response::ok(TableFixtures::encipher(
-                        R"(<rows><r id="14001" name="新任务" num="1" reward="5"/></rows>)")));
+        files.serve(
+            "/xml/sys_task",
+            Response::ok(TableFixtures::encipher(
+                R"(<rows><r id="14001" name="新任务" description="新" num="1" reward="5" unlock="0" pretask="0"/></rows>)")));
         loginNow();
     }
 

@@ -646,7 +646,7 @@ TEST_F(ServerActionKeptTest, UpdatePromptOpensOnlyWebAndStoreAddressesAndAForced
 TEST_F(ServerActionKeptTest, DataFilesAreWrittenOnlyUnderTableNames) {
     loginNow();
     const std::string content = TableFixtures::encipherForJson(
-        {"<rows", ">", "<r", "id", "=", "\"1\"", "name", "=", "\"weibo\"", "/>", "</rows", ">"});
+        {"<rows", ">", "<r", "id", "=", "\"1\"", "info", "=", "\"weibo\"", "/>", "</rows", ">"});
     Value list = Value::Array{};
     for (const char* name : {"../info.json", "a/b", "unknown", "sys_weibo"}) {
         Value entry = Value::Dictionary{};

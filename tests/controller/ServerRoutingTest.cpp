@@ -145,11 +145,13 @@ class ServerRoutingTest : public NetTest {
             {1009, Sent::NeverSent, R"({"add_gems": 4})",
              [&user, this](const Value&) { EXPECT_EQ(user.gems, gemsBefore + 4); }},
             {1010, Sent::NeverSent,
-             Value(Value::Dictionary{
-                       {"list", Value::Array{Value::Dictionary{
-                                    {"name", "sys_weibo"},
-                                    {"content", TableFixtures::encipherForJson({"<rows", ">", "</rows", ">"})},
-                                    {"edit_time", "99"}}}}})
+             Value(
+                 Value::Dictionary{{"list", Value::Array{Value::Dictionary{
+                                                {"name", "sys_weibo"},
+                                                {"content", TableFixtures::encipherForJson(
+                                                                {"<rows", ">", "<r", "id", "=", "\"1\"",
+                                                                 "info", "=", "\"x\"", "/>", "</rows", ">"})},
+                                                {"edit_time", "99"}}}}})
                  .toJson(),
              [this](const Value&) { EXPECT_EQ(defaults->get("sys_weibo"), Value("99")); },
              [this] { defaults->set("sys_weibo", Value("1")); }},

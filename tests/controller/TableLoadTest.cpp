@@ -15,19 +15,27 @@ namespace {
 
 using platform::Value;
 
-// The warehouse's first level holding 150 (100 in the bundle's), as a newer sys_warehouse brings it.
-const std::string& newWarehouse() {
+// An exchange offer of 150 coins (the bundle has none), as a newer sys_shop brings it.
+const std::string& newShops() {
     static const std::string table =
-        TableFixtures::encipherForJson({"<rows", ">", "<r", "level", "=", "\"1\"", "income", "=", "\"1\"",
-                                        "storage", "=", "\"150\"", "/>", "</rows", ">"});
+        TableFixtures::encipherForJson({"<rows", ">", "<r", "gems", "=", "\"10\"", "goods", "=", "\"0\"",
+                                        "coins", "=", "\"150\"", "/>", "</rows", ">"});
     return table;
 }
-// One task, 14001 "new", as a newer sys_task brings it.
-const std::string& newTasks() {
-    static const std::string table =
-        TableFixtures::encipherForJson({"<rows", ">", "<r", "id", "=", "\"14001\"", "name", "=", "\"new\"",
-                                        "num", "=", "\"1\"", "reward", "=", "\"5\"", "/>", "</rows", ">"});
+// The coins of the first exchange offer in use; 0 when there is none.
+int shopCoins() {
+    return XMLInfo::shops().empty() ? 0 : XMLInfo::shops().front().coins;
+}
+// One share text, 901 "new", as a newer sys_weibo brings it.
+const std::string& newTexts() {
+    static const std::string table = TableFixtures::encipherForJson(
+        {"<rows", ">", "<r", "id", "=", "\"901\"", "info", "=", "\"new\"", "/>", "</rows", ">"});
     return table;
+}
+// Share text 901 in use, or nullptr.
+const std::string* newText() {
+    auto on = XMLInfo::weibos().find(901);
+    return on == XMLInfo::weibos().end() ? nullptr : &on->second;
 }
 
 Value entry(const char* name, std::string content, const char* version) {
@@ -53,31 +61,29 @@ class TableLoadTest : public NetTest {
 } // namespace
 
 TEST_F(TableLoadTest, ARealAnswerLoadsOnceAndTablesAtTheVersionHeldAreNotWrittenOrReadAgain) {
-    const Value list =
-        Value::Array{entry("sys_task", newTasks(), "7"), entry("sys_warehouse", newWarehouse(), "6")};
+    const Value list = Value::Array{entry("sys_weibo", newTexts(), "7"), entry("sys_shop", newShops(), "6")};
     LogCapture log;
     answer(1010, Value::Dictionary{{"list", list}});
     // Written as sent, and in use.
-    EXPECT_EQ(platform::AtomicFile::readFile(documents() / "sys_task"), newTasks());
-    EXPECT_EQ(platform::AtomicFile::readFile(documents() / "sys_warehouse"), newWarehouse());
-    EXPECT_EQ(defaults->get("sys_task"), Value("7"));
-    EXPECT_EQ(defaults->get("sys_warehouse"), Value("6"));
-    EXPECT_EQ(XMLInfo::getWareHouse(1)->storage, 150);
-    const SysTaskRow* task = XMLInfo::getTask(14001);
-    ASSERT_NE(task, nullptr);
-    EXPECT_EQ(task->name, "new");
+    EXPECT_EQ(platform::AtomicFile::readFile(documents() / "sys_weibo"), newTexts());
+    EXPECT_EQ(platform::AtomicFile::readFile(documents() / "sys_shop"), newShops());
+    EXPECT_EQ(defaults->get("sys_weibo"), Value("7"));
+    EXPECT_EQ(defaults->get("sys_shop"), Value("6"));
+    EXPECT_EQ(shopCoins(), 150);
+    const std::string* text = newText();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(*text, "new");
     EXPECT_TRUE(log.errors.empty()) << log.allText();
     for (const std::string& line : port.errors)
-        EXPECT_TRUE(line.find("sys_task") == std::string::npos &&
-                    line.find("sys_warehouse") == std::string::npos)
+        EXPECT_TRUE(line.find("sys_weibo") == std::string::npos && line.find("sys_shop") == std::string::npos)
             << line;
 
     // The same versions again, in every answer: nothing is written, nothing read.
-    std::filesystem::remove(documents() / "sys_task");
+    std::filesystem::remove(documents() / "sys_weibo");
     answer(1010, Value::Dictionary{{"list", list}});
     answer(1010, Value::Dictionary{{"list", list}});
-    EXPECT_FALSE(std::filesystem::exists(documents() / "sys_task"));
-    EXPECT_EQ(XMLInfo::getTask(14001), task) << "the tables in use are the ones read before";
+    EXPECT_FALSE(std::filesystem::exists(documents() / "sys_weibo"));
+    EXPECT_EQ(newText(), text) << "the tables in use are the ones read before";
 }
 
 // The tables of one answer together are held to what the game loads of one
@@ -110,47 +116,50 @@ TEST_F(TableLoadTest, TablesPastWhatOneAnswerMayBringTogetherAreAllRefused) {
     }
 }
 
-// A table that does not read as one never replaces the table kept: not the
-// file, not its version, not the tables in use (nothing is read again when
-// nothing was written); the server's next good table at that version is
-// taken.
+// A table that does not read as one, or is of another kind than its name,
+// never replaces the table kept: not the file, not its version, not the
+// tables in use (nothing is read again when nothing was written); the
+// server's next good table at that version is taken.
 TEST_F(TableLoadTest, ATableThatDoesNotLoadNeverReplacesTheOneKept) {
-    answer(1010, Value::Dictionary{{"list", Value::Array{entry("sys_task", newTasks(), "501")}}});
-    const SysTaskRow* task = XMLInfo::getTask(14001);
-    ASSERT_NE(task, nullptr);
-    const std::string& good = newTasks();
+    answer(1010, Value::Dictionary{{"list", Value::Array{entry("sys_weibo", newTexts(), "501")}}});
+    const std::string* text = newText();
+    ASSERT_NE(text, nullptr);
+    const std::string& good = newTexts();
     struct Case {
         const char* what;
         std::string bytes;
     } cases[] = {
         {"1,024 bytes that are no table", std::string(1024, 'x')},
         {"the table cut short", good.substr(0, good.size() - 8 - 3)},
-        {"a table under another key", TableFixtures::encipherForJson({"<rows", ">", "</rows", ">"}, "another key")},
+        {"a table under another key",
+         TableFixtures::encipherForJson({"<rows", ">", "</rows", ">"}, "another key")},
+        {"an exchange table", newShops()},
+        {"a text table without a row", TableFixtures::encipherForJson({"<rows", ">", "</rows", ">"})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LogCapture log;
-        answer(1010, Value::Dictionary{{"list", Value::Array{entry("sys_task", c.bytes, "502")}}});
-        EXPECT_EQ(platform::AtomicFile::readFile(documents() / "sys_task"), good);
-        EXPECT_FALSE(std::filesystem::exists(documents() / "sys_task.bad"));
-        EXPECT_EQ(defaults->get("sys_task"), Value("501"));
-        EXPECT_EQ(XMLInfo::getTask(14001), task) << "the tables in use are the ones read before";
+        answer(1010, Value::Dictionary{{"list", Value::Array{entry("sys_weibo", c.bytes, "502")}}});
+        EXPECT_EQ(platform::AtomicFile::readFile(documents() / "sys_weibo"), good);
+        EXPECT_FALSE(std::filesystem::exists(documents() / "sys_weibo.bad"));
+        EXPECT_EQ(defaults->get("sys_weibo"), Value("501"));
+        EXPECT_EQ(newText(), text) << "the tables in use are the ones read before";
         EXPECT_EQ(log.errors.size(), 1u) << log.allText();
     }
-    answer(1010, Value::Dictionary{{"list", Value::Array{entry("sys_task", good, "502")}}});
-    EXPECT_EQ(defaults->get("sys_task"), Value("502"));
+    answer(1010, Value::Dictionary{{"list", Value::Array{entry("sys_weibo", good, "502")}}});
+    EXPECT_EQ(defaults->get("sys_weibo"), Value("502"));
 }
 
 // A disk that takes no file (here: a folder where the table goes): the
 // version stays, and the tables are not read again at each answer.
 TEST_F(TableLoadTest, ALoadThatWroteNothingReadsNothing) {
-    std::filesystem::create_directories(documents() / "sys_warehouse" / "in the way");
-    const auto* warehouse = XMLInfo::getWareHouse(1);
+    std::filesystem::create_directories(documents() / "sys_shop" / "in the way");
+    const SysFloorRow* floor = XMLInfo::getFloor(1001);
     for (const char* version : {"6", "7"}) {
         LogCapture log;
-        answer(1010, Value::Dictionary{{"list", Value::Array{entry("sys_warehouse", newWarehouse(), version)}}});
-        EXPECT_TRUE(defaults->get("sys_warehouse").isNull());
-        EXPECT_EQ(XMLInfo::getWareHouse(1), warehouse) << "the tables in use are the ones read before";
+        answer(1010, Value::Dictionary{{"list", Value::Array{entry("sys_shop", newShops(), version)}}});
+        EXPECT_TRUE(defaults->get("sys_shop").isNull());
+        EXPECT_EQ(XMLInfo::getFloor(1001), floor) << "the tables in use are the ones read before";
         EXPECT_EQ(log.errors.size(), 1u) << log.allText();
     }
 }
@@ -158,15 +167,15 @@ TEST_F(TableLoadTest, ALoadThatWroteNothingReadsNothing) {
 // The answer's turn asks for the load and goes on; the files are written and
 // read while the main thread does nothing; the tables swap in at a later turn.
 TEST_F(TableLoadTest, NewTablesAreWrittenAndReadOffTheMainThread) {
-    sendDataFiles(Value::Array{entry("sys_warehouse", newWarehouse(), "6")});
+    sendDataFiles(Value::Array{entry("sys_shop", newShops(), "6")});
     ASSERT_TRUE(waitUntil([this] { return loader.isLoading(); })) << "the answer's turn is over";
     loader.waitForQueue(); // no turn of the main thread meanwhile
-    EXPECT_EQ(platform::AtomicFile::readFile(documents() / "sys_warehouse"), newWarehouse());
-    EXPECT_EQ(XMLInfo::getWareHouse(1)->storage, 100) << "read, not yet in use";
-    EXPECT_TRUE(defaults->get("sys_warehouse").isNull());
+    EXPECT_EQ(platform::AtomicFile::readFile(documents() / "sys_shop"), newShops());
+    EXPECT_EQ(shopCoins(), 0) << "read, not yet in use";
+    EXPECT_TRUE(defaults->get("sys_shop").isNull());
     ASSERT_TRUE(settle());
-    EXPECT_EQ(XMLInfo::getWareHouse(1)->storage, 150);
-    EXPECT_EQ(defaults->get("sys_warehouse"), Value("6"));
+    EXPECT_EQ(shopCoins(), 150);
+    EXPECT_EQ(defaults->get("sys_shop"), Value("6"));
 }
 
 // The game ends while new tables load, the loader at the first file: the
@@ -174,24 +183,23 @@ TEST_F(TableLoadTest, NewTablesAreWrittenAndReadOffTheMainThread) {
 // written); no tables swap in and no version is stored (the server sends
 // them again), and a later game loads them.
 TEST_F(TableLoadTest, TheEndDuringALoadLetsItGo) {
-    const Value list =
-        Value::Array{entry("sys_task", newTasks(), "7"), entry("sys_warehouse", newWarehouse(), "6")};
-    loader.holdBefore("sys_task");
+    const Value list = Value::Array{entry("sys_weibo", newTexts(), "7"), entry("sys_shop", newShops(), "6")};
+    loader.holdBefore("sys_weibo");
     sendDataFiles(list);
-    ASSERT_TRUE(waitUntil([this] { return loader.heldAt() == "sys_task"; }));
+    ASSERT_TRUE(waitUntil([this] { return loader.heldAt() == "sys_weibo"; }));
     net().stopDownloads();
     EXPECT_FALSE(loader.isLoading());
-    EXPECT_EQ(platform::AtomicFile::readFile(documents() / "sys_task"), newTasks());
-    EXPECT_FALSE(std::filesystem::exists(documents() / "sys_warehouse"));
+    EXPECT_EQ(platform::AtomicFile::readFile(documents() / "sys_weibo"), newTexts());
+    EXPECT_FALSE(std::filesystem::exists(documents() / "sys_shop"));
     while (loop.runReady()) {
     }
-    EXPECT_EQ(XMLInfo::getWareHouse(1)->storage, 100);
-    EXPECT_EQ(XMLInfo::getTask(14001), nullptr);
-    EXPECT_TRUE(defaults->get("sys_warehouse").isNull());
-    EXPECT_TRUE(defaults->get("sys_task").isNull());
+    EXPECT_EQ(shopCoins(), 0);
+    EXPECT_EQ(newText(), nullptr);
+    EXPECT_TRUE(defaults->get("sys_shop").isNull());
+    EXPECT_TRUE(defaults->get("sys_weibo").isNull());
 
     server.clearEveryAnswer();
     answer(1010, Value::Dictionary{{"list", list}});
-    EXPECT_EQ(XMLInfo::getWareHouse(1)->storage, 150);
-    EXPECT_NE(XMLInfo::getTask(14001), nullptr);
+    EXPECT_EQ(shopCoins(), 150);
+    EXPECT_NE(newText(), nullptr);
 }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -399,12 +400,88 @@ TEST_F(XMLInfoTest, LoadsTheThirteenFilesInOrder) {
     }
 }
 
-// --- the authored tables, as the build enciphers them ------------------------
-
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// What makes a table one of its name: a row carrying its key and every
+// field the game reads of that table.
+TEST_F(XMLInfoTest, ATableIsOneOfItsNameWhenARowHoldsItsFields) {
+    const XMLInfo::Sources sources = XMLInfo::sources();
+    const std::string shop = R"(<s gems="10" goods="0" coins="3000"/>)";
+    struct Case {
+        const char* what;
+        const char* name;
+        std::string bytes;
+        bool taken;
+    } cases[] = {
+        {"a row with every field", "sys_shop", TableFixtures::encipher(TableFixtures::rows(shop)), true},
+        {"a row without one beside one with all", "sys_shop",
+         TableFixtures::encipher(TableFixtures::rows(R"(<s gems="1"/>)" + shop)), true},
+        {"no row with every field", "sys_shop",
+         TableFixtures::encipher(TableFixtures::rows(R"(<s gems="10" goods="0"/><s coins="5"/>)")), false},
+        {"no row, a comment only", "sys_shop", TableFixtures::encipher(TableFixtures::rows("<!-- none -->")),
+         false},
+        {"no limited-time offer running", "sys_activefloor", TableFixtures::encipher(TableFixtures::rows("")),
+         true},
+        {"an offer without its corners", "sys_activefloor",
+         TableFixtures::encipher(TableFixtures::rows(R"(<a sysId="6001" endTime="1" sale="20"/>)")), false},
+        {"a day without its key", "sys_registration",
+         TableFixtures::encipher(TableFixtures::rows(R"(<d reward="5" type="1"/>)")), false},
+        {"a day with it", "sys_registration",
+         TableFixtures::encipher(TableFixtures::rows(R"(<d day="1" reward="5" type="1"/>)")), true},
+        {"texts of a language not played", "sys_info_en",
+         TableFixtures::encipher(TableFixtures::rows(R"(<i id="1" info="x"/>)")), false},
+        {"a name of no table", "sys_nothing", TableFixtures::encipher(TableFixtures::rows(shop)), false},
+        {"a table under another key", "sys_shop",
+         Des(Des::keyFromText("another key")).encipherZeroPadded(TableFixtures::rows(shop)), false},
+    };
+    for (const Case& c : cases) {
+        std::string reason;
+        EXPECT_EQ(XMLInfo::isTableOf(sources, c.name, c.bytes, &reason), c.taken) << c.what;
+        if (!c.taken) EXPECT_THAT(reason, HasSubstr(c.name)) << c.what;
+    }
+}
+
+// The copies in Documents that are no table of their name, whatever they
+// are instead, in the order a read takes them; a good copy and a table
+// with no copy are not among them.
+TEST_F(XMLInfoTest, CopiesInDocumentsThatAreNoTableOfTheirName) {
+    fx.writeDocuments("sys_task", TableFixtures::rows(R"(<s gems="10" goods="0" coins="3000"/>)"));
+    fx.writeDocuments("sys_shop", TableFixtures::rows(R"(<s gems="10" goods="0" coins="3000"/>)"));
+    TableFixtures::writeBytes(fx.documentsDir() / "sys_weibo", "garbage!");
+    fx.writeDocuments("sys_config", TableFixtures::rows(R"(<c type="A" value="1"/><!--)" +
+                                                        std::string(XMLInfo::kMinTableBytes, 'x') + "-->"));
+    EXPECT_THAT(XMLInfo::copiesNotOfTheirKind(XMLInfo::sources()),
+                ElementsAre("sys_task", "sys_config", "sys_weibo"));
+}
+
+// Each shipped table is a table of its own name and of no other one. The
+// player texts and the share texts are rows of the same two fields, an id
+// and a text: each passes for the other.
+TEST_F(XMLInfoTest, EachShippedTableIsOneOfItsOwnNameAndOfNoOther) {
+    const std::filesystem::path bundle = TOWER_BUNDLE_DIR;
+    const nlohmann::json settings = nlohmann::json::parse(readFile(bundle / "settings.json"));
+    const XMLInfo::Sources sources{settings.at("tableKey").get<std::string>(), "zh-Hans", bundle.string(),
+                                   fx.homeDir().string()};
+    const std::string names[] = {
+        "sys_citizen_zh-Hans", "sys_floor_zh-Hans", "sys_warehouse", "sys_task",    "sys_registration",
+        "sys_newFloor",        "sys_config",        "sys_shop",      "sys_recruit", "sys_info_zh-Hans",
+        "sys_randomDrop",      "sys_activefloor",   "sys_weibo"};
+    const std::set<std::string> texts = {"sys_info_zh-Hans", "sys_weibo"};
+    for (const std::string& name : names) {
+        const std::string bytes = readFile(bundle / name);
+        std::string reason;
+        EXPECT_TRUE(XMLInfo::isTableOf(sources, name, bytes, &reason)) << name << ": " << reason;
+        for (const std::string& other : names)
+            if (other != name)
+                EXPECT_EQ(XMLInfo::isTableOf(sources, other, bytes), texts.count(name) && texts.count(other))
+                    << name << " offered as " << other;
+    }
+}
+
+// --- the authored tables, as the build enciphers them ------------------------
 
 TEST_F(XMLInfoTest, AuthoredTablesSurviveTheBuildAndTheLoader) {
     const std::filesystem::path dataDir = std::filesystem::path(TOWER_SOURCE_DIR) / "resources" / "data";
