@@ -1022,7 +1022,9 @@ Meeting meetInput(hostile::InputServer& server, hostile::Kind kind, pid_t pid,
 //     start does on the way (a connect to the host) holds it; for a server
 //     that adds its input to every answer (a login, a lost login, data
 //     files, gifts), the turns from its first answer on (the player plays
-//     for 30 s, then quits) to the end;
+//     for 30 s, then quits) to the end; for Kept/offers, whose offers the
+//     home holds from the start, the turns from the player's first trip to
+//     the background on;
 //   - logins (LoginLost): the logins the game sent over the run (30 s of
 //     play; LoginLost/held 60 s);
 //   - peak_rss_mb: the process's peak resident memory over the whole run;
@@ -1089,6 +1091,9 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
         };
         std::string trouble; // what kept the game from taking in the input
         std::optional<Clock::time_point> keptFrom;
+        // Kept/offers: when the player's trips to the background began; its
+        // turns are timed from there, past the game's own start.
+        std::optional<Clock::time_point> tripsFrom;
         if (kind == Kind::Reachability) {
             // The game starts, then the player opens the player card, which
             // asks the game server, and quits a second later.
@@ -1127,6 +1132,7 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
                                                           std::chrono::duration<double>(kPlay));
                 GameWindow window(display().name(), "tower"); // its title changes in the background
                 if (!window.ok()) trouble = "no window named tower";
+                tripsFrom = Clock::now();
                 while (trouble.empty() && Clock::now() < until) {
                     window.setShown(false);
                     std::this_thread::sleep_for(milliseconds(2000));
@@ -1177,7 +1183,7 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
             break;
         }
         const double from = kind == Kind::Reachability ? 0 : steps.msAfterMain(*sent);
-        const double longest = steps.longestFrom(from);
+        const double longest = steps.longestFrom(tripsFrom ? steps.msAfterMain(*tripsFrom) : from);
         const double endMs = std::chrono::duration<double, std::milli>(ended - ending).count();
         if (!trouble.empty()) {
             std::snprintf(figures, sizeof figures, "%s: longest step %.0f ms, peak %.0f MB, end %.0f ms",
