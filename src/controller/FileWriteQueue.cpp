@@ -16,32 +16,27 @@
 
 using platform::Log;
 
-namespace {
-
-// What the queue last wrote to a file, or found in it: the text's hash,
-// and the file's size and time of change then. A file that still shows
-// them holds that text (the game's files have no other writer).
-struct Known {
-    std::size_t hash = 0;
-    std::uintmax_t size = 0;
-    std::filesystem::file_time_type changed;
-    bool operator==(const Known&) const = default;
-};
-
-// The file's size and time of change, with the text's hash; none when the file is not there.
-std::optional<Known> knownNow(const std::filesystem::path& file, std::size_t hash) {
-    std::error_code missing;
-    const std::uintmax_t size = std::filesystem::file_size(file, missing);
-    if (missing) return std::nullopt;
-    const std::filesystem::file_time_type changed = std::filesystem::last_write_time(file, missing);
-    if (missing) return std::nullopt;
-    return Known{hash, size, changed};
-}
-
-} // namespace
-
 // The writes waiting, shared with the queue's jobs.
 struct FileWriteQueue::Shared {
+    // What the queue last wrote to a file, or found in it: the text's hash,
+    // and the file's size and time of change then. A file that still shows
+    // them holds that text (the game's files have no other writer).
+    struct Known {
+        std::size_t hash = 0;
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type changed;
+        bool operator==(const Known&) const = default;
+    };
+    // The file's size and time of change, with the text's hash; none when the file is not there.
+    static std::optional<Known> knownNow(const std::filesystem::path& file, std::size_t hash) {
+        std::error_code missing;
+        const std::uintmax_t size = std::filesystem::file_size(file, missing);
+        if (missing) return std::nullopt;
+        const std::filesystem::file_time_type changed = std::filesystem::last_write_time(file, missing);
+        if (missing) return std::nullopt;
+        return Known{hash, size, changed};
+    }
+
     struct Write {
         std::filesystem::path file;
         std::string text;
@@ -49,9 +44,9 @@ struct FileWriteQueue::Shared {
     };
     std::mutex mutex;
     std::vector<Write> waiting;
-    std::optional<Write> writing; // the write under way
+    std::optional<Write> writing;                 // the write under way
     std::map<std::filesystem::path, Known> known; // by file
-    bool held = false; // the tests' hold
+    bool held = false;                            // the tests' hold
     std::condition_variable released;
     std::atomic<std::size_t> written = 0;
 };
@@ -98,7 +93,8 @@ void FileWriteQueue::write(std::filesystem::path file, std::string text, AtTheEn
         const std::size_t hash = std::hash<std::string>{}(write.text);
         // Whether the file holds the text already: as the queue knows it, or as it reads.
         bool holding = false;
-        if (std::optional<Known> now = knownNow(write.file, hash); now && now->size == write.text.size()) {
+        if (std::optional<Shared::Known> now = Shared::knownNow(write.file, hash);
+            now && now->size == write.text.size()) {
             {
                 std::lock_guard lock(shared->mutex);
                 auto known = shared->known.find(write.file);
@@ -117,7 +113,7 @@ void FileWriteQueue::write(std::filesystem::path file, std::string text, AtTheEn
                 Log::error("could not write " + write.file.filename().string() + ": " + error +
                            "; the file keeps what it held");
         }
-        std::optional<Known> now = holding ? knownNow(write.file, hash) : std::nullopt;
+        std::optional<Shared::Known> now = holding ? Shared::knownNow(write.file, hash) : std::nullopt;
         std::lock_guard lock(shared->mutex);
         if (now)
             shared->known[write.file] = *now;
