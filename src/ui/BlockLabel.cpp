@@ -15,7 +15,10 @@ namespace {
 // direction first where the line alone would take the other (its first
 // letter of another script); the mark takes no room and draws nothing.
 std::string inParagraphDirection(std::string_view text, bool rightToLeft) {
+    // Pango's own reading of a text's first strong letter, the one its layouts take.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     const PangoDirection own = pango_find_base_dir(text.data(), static_cast<int>(text.size()));
+    G_GNUC_END_IGNORE_DEPRECATIONS
     const bool ownRightToLeft = own == PANGO_DIRECTION_RTL;
     if (own == PANGO_DIRECTION_NEUTRAL || ownRightToLeft == rightToLeft) return std::string(text);
     return (rightToLeft ? "\u200F" : "\u200E") + std::string(text);

@@ -131,7 +131,7 @@ bool keepClustersWhole(PangoAttrList* list, std::string_view text) {
         if (marked > kMarkedBytes) return false;
         i = end - 1;
     }
-    for (const auto [from, to] : clusters) {
+    for (const auto& [from, to] : clusters) {
         // Pango takes away the places after the mark's first character and
         // before its end.
         PangoAttribute* whole = pango_attr_allow_breaks_new(FALSE);
@@ -573,9 +573,8 @@ std::vector<TextLayout::Block> TextLayout::blocks(std::string_view given, const 
     std::vector<PieceLine> blockLines;
     bool open = false;
     auto close = [&] {
-        Block block{std::string(text.substr(start, end - start)),
-                    std::ceil(points(bottom) - points(top) - 1e-6),
-                    {}};
+        Block block{
+            std::string(text.substr(start, end - start)), std::ceil(points(bottom) - points(top) - 1e-6), {}};
         // The lines centred in the block's height, as a label centres its text.
         const double down = (block.height - (points(bottom) - points(top))) / 2;
         block.lines.reserve(blockLines.size());

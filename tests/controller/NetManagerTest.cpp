@@ -593,7 +593,9 @@ TEST_F(NetManagerLoginTest, NoServerGetsMoreThanTwelveLoginsAMinute) {
         net().login();
         for (int step = 0; step < kSteps; ++step) {
             const double now = step * kStep;
-            if (net().outstandingCount() > 0 || net().isLoginLoading()) ASSERT_TRUE(settle());
+            if (net().outstandingCount() > 0 || net().isLoginLoading()) {
+                ASSERT_TRUE(settle());
+            }
             if (server.loginCount() != seen) {
                 seen = server.loginCount();
                 logins.push_back(now);

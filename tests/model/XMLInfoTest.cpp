@@ -440,7 +440,9 @@ TEST_F(XMLInfoTest, ATableIsOneOfItsNameWhenARowHoldsItsFields) {
     for (const Case& c : cases) {
         std::string reason;
         EXPECT_EQ(XMLInfo::isTableOf(sources, c.name, c.bytes, &reason), c.taken) << c.what;
-        if (!c.taken) EXPECT_THAT(reason, HasSubstr(c.name)) << c.what;
+        if (!c.taken) {
+            EXPECT_THAT(reason, HasSubstr(c.name)) << c.what;
+        }
     }
 }
 
@@ -474,10 +476,12 @@ TEST_F(XMLInfoTest, EachShippedTableIsOneOfItsOwnNameAndOfNoOther) {
         const std::string bytes = readFile(bundle / name);
         std::string reason;
         EXPECT_TRUE(XMLInfo::isTableOf(sources, name, bytes, &reason)) << name << ": " << reason;
-        for (const std::string& other : names)
-            if (other != name)
+        for (const std::string& other : names) {
+            if (other != name) {
                 EXPECT_EQ(XMLInfo::isTableOf(sources, other, bytes), texts.count(name) && texts.count(other))
                     << name << " offered as " << other;
+            }
+        }
     }
 }
 
