@@ -1038,6 +1038,16 @@ class InputServer {
         return GameServer::element(code, "true", "0", std::move(data), &empty);
     }
 
+    // Every result of the answer says the login is gone (-1).
+    static testserver::Response loginGone(const std::vector<std::string>& actions) {
+        const std::string empty;
+        platform::Value lost = platform::Value::Array{};
+        for (const std::string& code : actions)
+            lost.append(
+                testserver::GameServer::element(code, "false", "-1", platform::Value::Dictionary{}, &empty));
+        return testserver::Response::ok(lost.toJson(), "application/json");
+    }
+
     testserver::Response answer(const testserver::Request& request) {
         testserver::GameRequest decoded = testserver::GameServer::decode(request);
         bool offline = false;
@@ -1064,12 +1074,7 @@ class InputServer {
                 }
                 if (gone) {
                     noteSent();
-                    const std::string empty;
-                    platform::Value lost = platform::Value::Array{};
-                    for (const std::string& code : decoded.actions)
-                        lost.append(testserver::GameServer::element(code, "false", "-1",
-                                                                    platform::Value::Dictionary{}, &empty));
-                    return testserver::Response::ok(lost.toJson(), "application/json");
+                    return loginGone(decoded.actions);
                 }
             }
         }
@@ -1091,12 +1096,7 @@ class InputServer {
         if ((kind_ == Kind::LoginLost || (kind_ == Kind::LoginLostBehind && logins == 1)) && !login) {
             noteSent();
             if (largest_ || kind_ == Kind::LoginLostBehind) {
-                const std::string empty;
-                platform::Value lost = platform::Value::Array{};
-                for (const std::string& code : decoded.actions)
-                    lost.append(testserver::GameServer::element(code, "false", "-1",
-                                                                platform::Value::Dictionary{}, &empty));
-                return testserver::Response::ok(lost.toJson(), "application/json");
+                return loginGone(decoded.actions);
             }
         }
         if (decoded.actions == std::vector<std::string>{"1043"}) return check(decoded);
