@@ -725,8 +725,11 @@ void ComingIntoSightWindowTest::bringIntoSight(Coming& coming) {
         ASSERT_NE(roof, nullptr);
         click(centreOf(roof), 0);
         ASSERT_NE(topAlert(), nullptr);
-        AlertView* confirm = topAlert();
-        coming.button = [confirm] { return centreOf(confirm->viewWithTag(AlertView::kCancelTag)); };
+        std::weak_ptr<ui::View> confirm = topAlert()->weak_from_this();
+        coming.button = [confirm] {
+            ui::ViewPtr alert = confirm.lock();
+            return centreOf(alert ? alert->viewWithTag(AlertView::kCancelTag) : nullptr);
+        };
         coming.clicked = [this] { return topAlert() == nullptr; };
         coming.duration = 0.25;
         break;
