@@ -592,9 +592,20 @@ void NetManager::rewardAlertView(int buttonIndex) {
         addRewardId(id);
         sendRequest(object({{"id", id}}), ActionAckServerReward);
     }
-    if (platform::RunLoop* loop = ControllerSetup::current().runLoop)
-        loop->performAfter(kRewardReshowSeconds, this, "showReward",
-                           [] { NetManager::getInstance().showReward(); });
+    if (platform::RunLoop* loop = ControllerSetup::current().runLoop) {
+        if (serverReward_.count() > 0 && !holdingTapsForReward_) {
+            holdingTapsForReward_ = true;
+            ControllerSetup::shell().beginIgnoringInteractionEvents();
+        }
+        loop->performAfter(kRewardReshowSeconds, this, "showReward", [] {
+            NetManager& net = NetManager::getInstance();
+            net.showReward();
+            if (net.holdingTapsForReward_) {
+                net.holdingTapsForReward_ = false;
+                ControllerSetup::shell().endIgnoringInteractionEvents();
+            }
+        });
+    }
 }
 
 Value NetManager::rewardIds() {

@@ -172,6 +172,8 @@ class NetManager {
     // Shows the newest waiting server reward (those already granted only get acknowledged).
     void showReward();
     // The player closed the reward message (any button): it is credited.
+    // While another waits to come up, a moment later, taps go to nothing:
+    // the player's next tap is meant for it, not for the tower beneath.
     void rewardAlertView(int buttonIndex);
     // The update prompt; forced: one button that ends the game.
     void update(const platform::Value& answer, bool force);
@@ -384,5 +386,6 @@ class NetManager {
     platform::Value info1060_;
     std::set<int> cachesRead_; // the kept answers read from their files, or replaced
     platform::Value serverReward_ = platform::Value::Array{};
+    bool holdingTapsForReward_ = false; // between two reward messages
     std::string updateUrl_;
 };

@@ -75,7 +75,6 @@ void QuestionView::initUI() {
     backing->setBackgroundColor(UIColorCreate::r(237, 228, 215));
     backing->layer().setCornerRadius(10);
     backing->setClipsToBounds(true);
-    backing->setUserInteractionEnabled(false);
     addSubview(backing);
     textView_ = ui::make<ui::TextView>(ui::Rect(46, 242, 228, 60));
     textView_->setDelegate(this);
@@ -84,6 +83,11 @@ void QuestionView::initUI() {
     textView_->setFont({"ArialRoundedMTBold", 12});
     addSubview(textView_);
     wordCountLabel_ = label(ui::Rect(53, 304, 150, 14), 12, kLightGrey, "");
+    // The box is the question's all over: its margins and the count of what
+    // is left, below the text, take the finger to the text.
+    backing->addTapRecognizer([weak = std::weak_ptr<ui::TextView>(textView_)](ui::View&) {
+        if (auto text = weak.lock()) text->becomeFirstResponder();
+    });
 
     calculateTextLength();
     // The panel slides for the keyboard while the player's next tap may

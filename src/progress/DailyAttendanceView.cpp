@@ -64,5 +64,6 @@ void DailyAttendanceView::show(const ui::ViewPtr& root) {
     ui::AnimationPtr pop = ui::Animation::keyframe("transform.scale");
     pop->setValues({0.0, 1.2, 1.0});
     pop->setKeyTimes({0, 0.5, 1});
+    pop->setBringsIntoSight(true);
     layer().addAnimation(pop, "show");
 }

@@ -144,8 +144,12 @@ ui::AnimationPtr scaling(std::vector<ui::AnimationValue> values, const std::stri
 
 void MissionCompleteNotifyView::show() {
     if (MusicEngine* music = MusicEngine::getInstance()) music->playAudioClip("vip.wav");
-    contentView_->layer().addAnimation(scaling({0.0, 1.2, 1.0}, "1"), "1");
-    icon_->layer().addAnimation(scaling({0.0, 1.2, 1.0}, "1"), "1");
+    for (ui::View* part : std::initializer_list<ui::View*>{contentView_.get(), icon_.get()}) {
+        if (part == nullptr) continue;
+        ui::AnimationPtr pop = scaling({0.0, 1.2, 1.0}, "1");
+        pop->setBringsIntoSight(true);
+        part->layer().addAnimation(pop, "1");
+    }
     if (const auto& window = ui::Application::getInstance().window()) window->addSubview(shared_from_this());
 }
 

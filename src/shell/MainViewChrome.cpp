@@ -863,6 +863,7 @@ void MainView::showFloorNotifyWith(const platform::Value& data) {
     ui::AnimationPtr pop = ui::Animation::keyframe("transform.scale");
     pop->setValues({0.0, 1.2, 1.0});
     pop->setKeyTimes({0, 0.5, 1});
+    pop->setBringsIntoSight(true);
     view->layer().addAnimation(pop, "ani");
 }
 

@@ -110,7 +110,7 @@ void MenuView::menuOpen() {
     lockTouches();
     ui::Point centre = closeButton_->center();
     std::weak_ptr<View> weak = weak_from_this();
-    ui::View::animate(
+    ui::View::animateIntoSight(
         kDuration,
         [&] {
             for (size_t i = 0; i < menus_.size(); ++i) {

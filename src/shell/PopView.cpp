@@ -114,17 +114,21 @@ void PopView::pop() {
 
     double endY = isNeedFullScreen() ? 0 : screenHeight - kPanelHeight;
     std::weak_ptr<View> weak = weak_from_this();
-    ui::View::animate(
+    // The panel comes into sight; its dimming backdrop, which takes the taps
+    // around it, slides up with it all the same.
+    ui::View::animateIntoSight(
         kSlideDuration,
         [&] {
             ui::Rect end = frame();
             end.origin.y = endY;
             setFrame(end);
-            if (parentView_) parentView_->setFrame(ui::Rect(0, 0, kPanelWidth, screenHeight));
         },
         [weak](bool) {
             if (auto self = std::static_pointer_cast<PopView>(weak.lock())) self->releaseInteraction();
         });
+    if (parentView_)
+        ui::View::animate(kSlideDuration,
+                          [&] { parentView_->setFrame(ui::Rect(0, 0, kPanelWidth, screenHeight)); });
 
     if (root) {
         if (parentView_)

@@ -135,7 +135,7 @@ void FloorRankView::show() {
     setFrame(ui::Rect(0, QYGlobal::height(), 320, QYGlobal::height()));
     if (root) root->addSubview(shared_from_this());
     std::weak_ptr<View> weak = weak_from_this();
-    ui::View::animate(
+    ui::View::animateIntoSight(
         kSlideDuration, [this] { setFrame(ui::Rect(0, 0, 320, QYGlobal::height())); },
         [weak](bool) {
             if (auto self = std::static_pointer_cast<FloorRankView>(weak.lock())) self->releaseTouches();

@@ -76,6 +76,12 @@ class Animation {
     void setBeginTime(double t) { beginTime_ = t; }
     double beginTime() const { return beginTime_; }
 
+    // The layer's view comes into sight with this animation (a message
+    // popping in, a panel sliding up): in a window it takes no touch until a
+    // picture drawn after the animation's end showed it (View::touchState).
+    void setBringsIntoSight(bool brings) { bringsIntoSight_ = brings; }
+    bool bringsIntoSight() const { return bringsIntoSight_; }
+
     void setOnStop(StopCallback cb) { onStop_ = std::move(cb); }
     const StopCallback& onStop() const { return onStop_; }
 
@@ -107,6 +113,7 @@ class Animation {
     bool removedOnCompletion_ = true;
     bool fillForwards_ = false;
     bool fillBackwards_ = false;
+    bool bringsIntoSight_ = false;
     Timing timing_ = Timing::Linear;
     double beginTime_ = 0;
     StopCallback onStop_;

@@ -26,6 +26,7 @@ void Application::resetForTesting() {
     app.delegate_.reset();
     app.runLoop_ = nullptr;
     app.ignoreCount_ = 0;
+    app.endNotShown_ = false;
     app.screenSize_ = {320, 480};
     app.screenScale_ = 1;
     app.exitHook_ = nullptr;
@@ -50,7 +51,11 @@ void Application::setScreen(Size size, double scale) {
 }
 
 void Application::endIgnoringInteractionEvents() {
-    if (ignoreCount_ > 0) --ignoreCount_;
+    if (ignoreCount_ == 0) return;
+    if (--ignoreCount_ > 0 || !Layer::touchesGoByTheScreen()) return;
+    // A picture follows, though nothing else may change.
+    endNotShown_ = true;
+    Layer::askForPicture();
 }
 
 void Application::enterBackground() {

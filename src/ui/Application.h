@@ -37,10 +37,16 @@ class Application {
     const std::shared_ptr<Window>& window() const { return window_; }
     void setWindow(std::shared_ptr<Window> window) { window_ = std::move(window); }
 
-    // While at least one begin is not matched by an end, touches are swallowed.
+    // While at least one begin is not matched by an end, touches are
+    // swallowed. In a window (Layer::touchesGoByTheScreen) they are until the
+    // screen shows a picture drawn after the last end, too: what the lock
+    // held the player back from (a message that came meanwhile, a panel at
+    // the end of its slide) is on the screen before a finger reaches it.
     void beginIgnoringInteractionEvents() { ++ignoreCount_; }
     void endIgnoringInteractionEvents();
-    bool isIgnoringInteractionEvents() const { return ignoreCount_ > 0; }
+    bool isIgnoringInteractionEvents() const { return ignoreCount_ > 0 || endNotShown_; }
+    // The window's compositor drew the picture the screen shows.
+    void notePictureShown() { endNotShown_ = false; }
 
     const std::shared_ptr<ApplicationDelegate>& delegate() const { return delegate_; }
     void setDelegate(std::shared_ptr<ApplicationDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -70,6 +76,7 @@ class Application {
     double screenScale_ = 1;
     std::shared_ptr<Window> window_;
     int ignoreCount_ = 0;
+    bool endNotShown_ = false; // the lock ended after the picture on the screen was drawn
     std::shared_ptr<ApplicationDelegate> delegate_;
     std::function<void(int)> exitHook_;
 };

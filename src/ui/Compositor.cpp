@@ -243,6 +243,7 @@ const std::vector<PixelRect>& Compositor::render() {
     addUnhiddenDamage();
     settleDamage();
     draw(now);
+    if (showsTheScreen_) Application::getInstance().notePictureShown();
     return rects_;
 }
 
@@ -333,7 +334,7 @@ Compositor::Reach Compositor::collect(const Layer& layer, double time, const cai
     const View* view = layer.ownerView();
     const bool quiet = !layer.isAnimating() && !(view != nullptr && view->isAnimatingContents());
     Layer::State s = layer.presentation(time);
-    if (showsTheScreen_) layer.noteShown(s);
+    if (showsTheScreen_) layer.noteShown(s, layer.isComingIntoSight(time));
     const bool nothing = drawsNothing(s);
     if (nothing && quiet) return {std::nullopt, true};
     cairo_matrix_t m = layerMatrix(parent, s);

@@ -255,6 +255,12 @@ AnimationPtr Layer::animationForKey(const std::string& key) const {
     return nullptr;
 }
 
+bool Layer::isComingIntoSight(double time) const {
+    return std::any_of(running_.begin(), running_.end(), [time](const Running& r) {
+        return r.animation->bringsIntoSight() && !r.ended && time < r.begin + r.animation->activeDuration();
+    });
+}
+
 bool Layer::animatesBetween(double from, double to) const {
     for (const Running& r : running_) {
         double end = r.begin + r.animation->activeDuration();

@@ -134,6 +134,9 @@ class Layer : public std::enable_shared_from_this<Layer> {
     static const std::unordered_set<const Layer*>& animatingLayers() { return animating_; }
     // Called when the owner view starts or stops animating its contents.
     void noteAnimatingChanged();
+    // Whether an animation that brings the layer's view into sight
+    // (Animation::setBringsIntoSight) has not reached its end at `time`.
+    bool isComingIntoSight(double time) const;
     // Whether an animation of this layer (not its sublayers) moves between the two times.
     bool animatesBetween(double from, double to) const;
 
@@ -150,8 +153,15 @@ class Layer : public std::enable_shared_from_this<Layer> {
     // the clock by up to a turn of the run loop, and a slow turn leaves an
     // older picture up for longer.
     const std::optional<State>& shown() const { return shown_; }
-    // The compositor notes the state it draws the layer in for the screen (none: hidden).
-    void noteShown(const std::optional<State>& state) const { shown_ = state; }
+    // Whether that picture drew the layer while it was coming into sight
+    // (isComingIntoSight): on its way, not whole yet.
+    bool shownComing() const { return shownComing_; }
+    // The compositor notes the state it draws the layer in for the screen
+    // (none: hidden) and whether the layer was coming into sight then.
+    void noteShown(const std::optional<State>& state, bool coming = false) const {
+        shown_ = state;
+        shownComing_ = state && coming;
+    }
     // Whether touches go by the picture on the screen (a window's compositor
     // draws it), not by where the views are going (headless).
     static bool touchesGoByTheScreen() { return touchesGoByTheScreen_; }
@@ -174,6 +184,8 @@ class Layer : public std::enable_shared_from_this<Layer> {
 
     // Grows with every change that shows on screen; hosts redraw when it moved.
     static std::uint64_t changeCount() { return changeCount_; }
+    // Makes the hosts draw a picture though no layer changed.
+    static void askForPicture() { ++changeCount_; }
     // Sets `field` and marks the layer for redrawing when the value differs; true when it did.
     template <typename T> bool updateField(T& field, const T& value) {
         if (field == value) return false;
@@ -221,6 +233,7 @@ class Layer : public std::enable_shared_from_this<Layer> {
 
     State model_;
     mutable std::optional<State> shown_;
+    mutable bool shownComing_ = false;
     bool hidden_ = false;
     ImagePtr contents_;
     double contentsScale_ = 1;

@@ -159,12 +159,15 @@ bool View::pointInside(Point p) const {
 
 std::optional<Layer::State> View::touchState() const {
     std::optional<Layer::State> state;
-    if (Layer::touchesGoByTheScreen())
+    if (Layer::touchesGoByTheScreen()) {
+        // A view drawn on its way into sight is not there yet for the player.
+        if (layer_->shownComing()) return {};
         state = layer_->shown();
-    else if (touchesFollowDrawing_)
+    } else if (touchesFollowDrawing_) {
         state = layer_->presentation();
-    else
+    } else {
         state = layer_->modelState();
+    }
     if (state && (state->opacity < 0.01 || state->transform.sx == 0 || state->transform.sy == 0)) return {};
     return state;
 }
@@ -215,6 +218,16 @@ void View::drawRect(Canvas&) {}
 
 void View::animate(double duration, double delay, const std::function<void()>& changes,
                    std::function<void(bool)> completion) {
+    animateBlock(duration, delay, changes, std::move(completion), false);
+}
+
+void View::animateIntoSight(double duration, const std::function<void()>& changes,
+                            std::function<void(bool)> completion) {
+    animateBlock(duration, 0, changes, std::move(completion), true);
+}
+
+void View::animateBlock(double duration, double delay, const std::function<void()>& changes,
+                        std::function<void(bool)> completion, bool intoSight) {
     AnimationBlock block;
     openBlocks().push_back(&block);
     if (changes) changes();
@@ -244,6 +257,7 @@ void View::animate(double duration, double delay, const std::function<void()>& c
         a->setTiming(Animation::Timing::EaseInEaseOut);
         a->setBeginTime(begin);
         a->setFillBackwards(delay > 0);
+        a->setBringsIntoSight(intoSight);
         a->setOnStop([pending](Animation&, bool finished) {
             pending->finished = pending->finished && finished;
             if (--pending->count == 0 && pending->completion) pending->completion(pending->finished);

@@ -100,8 +100,11 @@ class View : public std::enable_shared_from_this<View> {
     // view is found where the picture on the screen shows it (Layer::shown),
     // which lags behind the clock by up to a turn of the run loop, and a slow
     // turn leaves it up for longer: a view that picture did not draw (it
-    // came up since, or lay hidden there) takes no touch, and the finger
-    // finds what the picture showed beneath it. Nowhere either way for a view
+    // came up since, or lay hidden there), or drew on its way into sight (an
+    // animation that brings it into sight ran, Animation::setBringsIntoSight:
+    // a message popping in, a panel sliding up), takes no touch, and the
+    // finger finds what the picture showed beneath it; a view already shown
+    // that moves is found where it was drawn. Nowhere either way for a view
     // drawn transparent or flattened to nothing.
     std::optional<Layer::State> touchState() const;
     bool touchesFollowDrawing() const { return touchesFollowDrawing_; }
@@ -153,6 +156,14 @@ class View : public std::enable_shared_from_this<View> {
                         std::function<void(bool finished)> completion = {}) {
         animate(duration, 0, changes, std::move(completion));
     }
+    // The same, for views that come into sight with these changes (a panel
+    // sliding up into the screen): each animation brings its view into sight.
+    static void animateIntoSight(double duration, const std::function<void()>& changes,
+                                 std::function<void(bool finished)> completion = {});
+
+  private:
+    static void animateBlock(double duration, double delay, const std::function<void()>& changes,
+                             std::function<void(bool finished)> completion, bool intoSight);
 
   protected:
     // Sets a field the drawing reads and marks the view for redrawing when the value differs;

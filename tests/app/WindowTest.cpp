@@ -9,6 +9,10 @@
 #include "panels/CharacterCreationView.h"
 #include "panels/QuestionView.h"
 
+#include "progress/DailyAttendanceView.h"
+
+#include "shell/PopView.h"
+
 #include "ui/TextView.h"
 #include "ui/sdl/SdlHost.h"
 
@@ -20,6 +24,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -129,6 +135,35 @@ class WindowTest : public AppTest {
         ASSERT_EQ(SDL_PushEvent(&e), 1);
         window->handleEvents();
         window->runLoop().advance(0);
+    }
+
+    // A click at the centre of a view, where it stands, and the requests it starts ended.
+    void clickView(const ui::View& view) {
+        click(windowFrame(view).center());
+        ASSERT_TRUE(settle());
+        window->runLoop().advance(1);
+    }
+    // The feedback form, opened from the menu's settings as the player does.
+    QuestionView* openFeedbackForm() {
+        clickView(*scene()->menuBar()->menuButton());
+        MenuView* menu = findView<MenuView>(*delegate->viewController()->view());
+        if (menu == nullptr) return nullptr;
+        const auto& names = menu->buttonNames();
+        const auto setting = std::find(names.begin(), names.end(), "setting");
+        if (setting == names.end()) return nullptr;
+        clickView(*menu->menus()[static_cast<std::size_t>(setting - names.begin())]);
+        auto* settings = panel<SettingView>(3003);
+        if (settings == nullptr) return nullptr;
+        CunstomButton* row = findButton(*settings, 41); // 问题反馈
+        if (row == nullptr || !windowFrame(*settings->scrollView()).contains(windowFrame(*row).center()))
+            return nullptr;
+        clickView(*row);
+        return panel<QuestionView>(2042);
+    }
+    // Whether the window's picture is drawn now at the size the tests click in.
+    bool windowAtItsSize() {
+        ui::SdlHost::Frame frame = window->drawAndReadBack();
+        return frame.width == 320 * scale_ && frame.height == 568 * scale_;
     }
 
     // The floors' art, loaded on the scene's queue, is in the picture.
@@ -246,8 +281,8 @@ TEST_F(WindowTest, HidingTheWindowIsTheBackgroundOfTheBKey) {
 // beneath is the message's, and "abc" typed then reaches nothing (no field
 // the player sees has the focus, and letters typed at a message over a
 // field are no commands of the window): the message's OK still takes the reward and says so to the
-// server. The field, tapped once the message has gone, is covered by the
-// next message: it keeps the focus but takes no keys until that one goes.
+// server. A click on the field between the two messages goes to nothing;
+// once the last has gone, the field takes the focus and the keys.
 TEST_F(WindowTest, AMessageOverTheNameFieldTakesItsTapsAndHidesTheFieldFromTyping) {
     using platform::Value;
     Value rewards = Value::Array{};
@@ -302,13 +337,15 @@ TEST_F(WindowTest, AMessageOverTheNameFieldTakesItsTapsAndHidesTheFieldFromTypin
 
     ASSERT_EQ(topAlert(), nullptr);
     click(field); // the next message comes up meanwhile
-    ASSERT_TRUE(name.isFirstResponder());
+    EXPECT_FALSE(name.isFirstResponder());
     ASSERT_NE(topAlert(), nullptr);
     type("abc");
     EXPECT_EQ(name.text(), "") << "typed under the message";
     tapOk();
     ASSERT_TRUE(waitUntil([&] { return acknowledged().size() == 2; }));
     EXPECT_EQ(General::userInfo[0].gems, gems + 200);
+    click(field);
+    ASSERT_TRUE(name.isFirstResponder());
     type("abc");
     EXPECT_EQ(name.text(), "abc");
 }
@@ -358,6 +395,160 @@ TEST_F(WindowTest, AClickAtAnUpdatePromptNoPictureShowedYetGoesToWhatThePictureS
     EXPECT_EQ(topAlert(), nullptr);
 }
 
+// Three reward messages from the server over a new player's character panel
+// (the window at scale 2). The next one comes up a moment after the
+// player's OK; a click meanwhile where the panel's second figure lies goes
+// to nothing, be it before the next message comes or as it comes, before
+// the window has drawn it. The click after the last message's OK chooses
+// the figure.
+TEST_F(WindowTest, AClickBetweenTwoRewardMessagesGoesToNothing) {
+    using platform::Value;
+    Value rewards = Value::Array{};
+    for (const char* id : {"R1", "R2", "R3"}) {
+        Value reward = Value::Dictionary{};
+        reward.set("id", id);
+        reward.set("type", "3"); // gems
+        reward.set("count", "100");
+        reward.set("message", "补偿：维护期间的损失 +100");
+        rewards.append(reward);
+    }
+    Value answer = Value::Dictionary{};
+    answer.set("list", rewards);
+    server.setData("1053", answer);
+    // The message's OK, and the clock `after` seconds on.
+    auto tapOk = [this](double after) {
+        AlertView* alert = topAlert();
+        ASSERT_NE(alert, nullptr);
+        ui::ViewPtr ok = alert->viewWithTag(AlertView::kSingleTag);
+        ASSERT_NE(ok, nullptr);
+        click(windowFrame(*ok).center(), after);
+    };
+
+    openWindow(2);
+    ASSERT_TRUE(settle());
+    window->runLoop().advance(1); // the message's pop is over
+    if (!windowAtItsSize()) GTEST_SKIP() << "the display gave the window another size";
+    auto* creation = dynamic_cast<CharacterCreationView*>(scene()->playerCreateView().get());
+    ASSERT_NE(creation, nullptr);
+    ASSERT_EQ(creation->citizenID(), 0);
+    const ui::Point figure = windowFrame(*creation->board2()).center();
+
+    struct Case {
+        const char* what;
+        bool asItComes; // else a fifth of a second after the OK, on a picture of that moment
+    } cases[] = {
+        {"a moment after the OK", false},
+        {"as the next message comes, before the window drew it", true},
+    };
+    for (const Case& c : cases) {
+        tapOk(0);
+        ASSERT_EQ(topAlert(), nullptr) << c.what;
+        if (c.asItComes) {
+            window->drawIfNeeded(); // the picture on the screen shows no message
+            for (int i = 0; i < 40 && topAlert() == nullptr; ++i)
+                window->runLoop().advance(0.05);
+            ASSERT_NE(topAlert(), nullptr) << c.what;
+            click(figure, 0, false);
+        } else {
+            window->runLoop().advance(0.2);
+            click(figure, 0);
+        }
+        EXPECT_EQ(creation->citizenID(), 0) << c.what;
+        window->runLoop().advance(1);
+        ASSERT_NE(topAlert(), nullptr) << c.what;
+    }
+    tapOk(1);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(requestsFor("1054").size(), 3u);
+    EXPECT_EQ(topAlert(), nullptr);
+    click(figure);
+    EXPECT_NE(creation->citizenID(), 0) << "the click after the last message";
+}
+
+// B sends the game to the background in the window: the window shows the
+// game's picture dimmed, with a line that says where the game is, and draws
+// nothing more; a click anywhere brings the game back, as F does, and is no
+// tap (here on the roof, whose confirm does not open).
+TEST_F(WindowTest, InTheBackgroundTheWindowSaysSoAndAClickBringsTheGameBack) {
+    writeTwoFloorSave();
+    openWindow();
+    window->runLoop().advance(2);
+    artLoaded();
+    if (!windowAtItsSize()) GTEST_SKIP() << "the display gave the window another size";
+    const ui::SdlHost::Frame before = window->drawAndReadBack();
+
+    SDL_Event key{};
+    key.key.type = SDL_KEYDOWN;
+    key.key.state = SDL_PRESSED;
+    key.key.keysym.sym = SDLK_b;
+    ASSERT_EQ(SDL_PushEvent(&key), 1);
+    window->handleEvents();
+    window->runLoop().advance(0);
+    ASSERT_TRUE(window->isInBackground());
+    EXPECT_TRUE(window->drawIfNeeded()) << "the cover is drawn";
+    window->runLoop().advance(1);
+    EXPECT_FALSE(window->drawIfNeeded()) << "and nothing more";
+
+    const ui::SdlHost::Frame covered = window->drawAndReadBack();
+    if (const char* dir = std::getenv("TOWER_SCREENSHOT_DIR"))
+        window->screenshot((std::filesystem::path(dir) / "background.png").string());
+    // The menu bar and the goods bar, still: each at 0.4 of its light.
+    for (auto [x, y] : {std::pair{50, 20}, {160, 550}, {300, 20}}) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        const std::array<int, 3> was = rgb(before.at(x, y)), now = rgb(covered.at(x, y));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(now[i], was[i] * 0.4, 2);
+    }
+    // The line across the middle: white letters.
+    int white = 0;
+    for (int y = 284 - 15; y < 284 + 15; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (const std::array<int, 3> p = rgb(covered.at(x, y)); p[0] > 220 && p[1] > 220 && p[2] > 220)
+                ++white;
+    EXPECT_GT(white, 100);
+
+    ui::ViewPtr roof = scene()->viewWithTag(MainView::kRoofButtonTag);
+    ASSERT_NE(roof, nullptr);
+    click(roof->convertPoint({roof->bounds().size.width / 2, roof->bounds().size.height / 2}, nullptr));
+    EXPECT_FALSE(window->isInBackground());
+    EXPECT_EQ(window->backgroundCover(), nullptr);
+    EXPECT_EQ(topAlert(), nullptr) << "the click that brings the game back is no tap";
+    const ui::SdlHost::Frame back = window->drawAndReadBack();
+    EXPECT_EQ(rgb(back.at(50, 20)), rgb(before.at(50, 20)));
+}
+
+// The feedback form's description box takes the focus for its text
+// wherever the finger meets it: its margins and the count below the text
+// are the box too. A click beside the box gives it nothing.
+TEST_F(WindowTest, AClickAnywhereOnTheDescriptionBoxGivesItTheFocus) {
+    writeTowerSave();
+    openWindow();
+    ASSERT_TRUE(settle());
+    window->runLoop().advance(1);
+    if (!windowAtItsSize()) GTEST_SKIP() << "the display gave the window another size";
+    QuestionView* form = openFeedbackForm();
+    ASSERT_NE(form, nullptr);
+    ui::TextView& text = *form->textView();
+    const ui::Rect textFrame = windowFrame(text), count = windowFrame(*form->wordCountLabel());
+    struct Case {
+        const char* what;
+        ui::Point at;
+        bool focuses;
+    } cases[] = {
+        {"the text", textFrame.center(), true},
+        {"the count of what is left", count.center(), true},
+        {"below the count", {count.center().x, count.origin.y + count.size.height + 2}, true},
+        {"the margin left of the text", {textFrame.origin.x - 3, textFrame.center().y}, true},
+        {"beside the box", {textFrame.origin.x - 12, textFrame.center().y}, false},
+    };
+    for (const Case& c : cases) {
+        text.resignFirstResponder();
+        window->runLoop().advance(1); // the form is back down
+        click(c.at);
+        EXPECT_EQ(text.isFirstResponder(), c.focuses) << c.what;
+    }
+}
+
 // The window behind another one on a desktop: the player's click in it
 // brings it to the front (the focus goes and comes back just before the
 // press) and is a tap all the same, here on the character panel's name
@@ -404,12 +595,6 @@ struct FeedbackInTheWindow {
 class FeedbackFormWindowTest : public WindowTest, public ::testing::WithParamInterface<FeedbackInTheWindow> {
   protected:
     bool online() const override { return GetParam().online; }
-    // A click at the centre of a view, where it stands, and the requests it starts ended.
-    void clickView(const ui::View& view) {
-        click(windowFrame(view).center());
-        ASSERT_TRUE(settle());
-        window->runLoop().advance(1);
-    }
     std::vector<testserver::GameRequest> feedbackSent() const { return requestsFor("1062"); }
 };
 
@@ -421,20 +606,7 @@ TEST_P(FeedbackFormWindowTest, ATapOnSubmitWhereThePictureShowsItSendsTheFeedbac
     ui::SdlHost::Frame frame = window->drawAndReadBack();
     if (frame.width != 320 * GetParam().scale || frame.height != 568 * GetParam().scale)
         GTEST_SKIP() << "the display made the window " << frame.width << "x" << frame.height;
-    clickView(*scene()->menuBar()->menuButton());
-    MenuView* menu = findView<MenuView>(*delegate->viewController()->view());
-    ASSERT_NE(menu, nullptr);
-    const auto& names = menu->buttonNames();
-    const auto setting = std::find(names.begin(), names.end(), "setting");
-    ASSERT_NE(setting, names.end());
-    clickView(*menu->menus()[static_cast<std::size_t>(setting - names.begin())]);
-    auto* settings = panel<SettingView>(3003);
-    ASSERT_NE(settings, nullptr);
-    CunstomButton* row = findButton(*settings, 41); // 问题反馈
-    ASSERT_NE(row, nullptr);
-    ASSERT_TRUE(windowFrame(*settings->scrollView()).contains(windowFrame(*row).center()));
-    clickView(*row);
-    auto* form = panel<QuestionView>(2042);
+    QuestionView* form = openFeedbackForm();
     ASSERT_NE(form, nullptr);
 
     clickView(*form->textField());
@@ -476,4 +648,174 @@ INSTANTIATE_TEST_SUITE_P(, FeedbackFormWindowTest,
                          [](const ::testing::TestParamInfo<FeedbackInTheWindow>& info) {
                              return std::string("Scale") + std::to_string(static_cast<int>(info.param.scale)) +
                                     (info.param.online ? "Online" : "Offline");
+                         });
+
+// What comes into sight in the window, each clicked where its button is
+// going while it comes (the window's picture of that moment draws it on its
+// way), and again once the window has shown it whole: only the second click
+// is the button's; the first goes to what the picture showed beneath (a
+// message's dimming, or nothing while a panel or the menu comes). The
+// feedback form, shown, rises for the keyboard: a click on its button where
+// the window draws it on its way is the button's.
+enum class Comes { UpdatePrompt, RewardMessage, Confirm, DailyReward, Panel, Menu, RisingForm };
+struct ComingInTheWindow {
+    const char* name;
+    Comes what;
+};
+
+class ComingIntoSightWindowTest : public WindowTest, public ::testing::WithParamInterface<ComingInTheWindow> {
+  protected:
+    struct Coming {
+        std::function<ui::Point()> button; // where the window draws it now, in window points
+        std::function<bool()> clicked;     // the click on it came
+        double duration = 0;               // of its coming (or of the move)
+        bool shown = false;                // it stood shown before it moved
+    };
+    // The game in the window, up to the view's coming.
+    void bringIntoSight(Coming& coming);
+    static ui::Point centreOf(const ui::ViewPtr& view) {
+        return view ? windowFrame(*view).center() : ui::Point{-1, -1};
+    }
+};
+
+void ComingIntoSightWindowTest::bringIntoSight(Coming& coming) {
+    using platform::Value;
+    const Comes what = GetParam().what;
+    const bool freshHome = what == Comes::UpdatePrompt || what == Comes::RewardMessage;
+    if (what == Comes::Confirm)
+        writeTwoFloorSave();
+    else if (!freshHome)
+        writeTowerSave();
+    if (what == Comes::RewardMessage) {
+        Value reward =
+            Value::Dictionary{{"id", "R1"}, {"type", "3"}, {"count", "100"}, {"message", "补偿 +100"}};
+        server.setData("1053", Value::Dictionary{{"list", Value::Array{reward}}});
+    }
+    const std::string address = server.gameHost() + "/update";
+    server.setData("1049", Value::Dictionary{{"need_update", "0"}, {"url", address}});
+    openWindow(freshHome ? 2 : 1);
+    if (what != Comes::RewardMessage) {
+        ASSERT_TRUE(settle());
+        window->runLoop().advance(2);
+        artLoaded();
+        if (!windowAtItsSize()) GTEST_SKIP() << "the display gave the window another size";
+    }
+    switch (what) {
+    case Comes::UpdatePrompt:
+        server.addToEveryAnswer("1021", Value::Dictionary{{"need_update", "1"}, {"update_msg", "有新版本"}});
+        NetManager::getInstance().downloadXMLs();
+        ASSERT_TRUE(settle());
+        coming.button = [this] {
+            return centreOf(topAlert() ? topAlert()->viewWithTag(AlertView::kApplyTag) : nullptr);
+        };
+        coming.clicked = [this] { return !desktop.opened.empty(); };
+        coming.duration = 0.25;
+        break;
+    case Comes::RewardMessage:
+        ASSERT_TRUE(settle()); // the message comes with the answer
+        if (!windowAtItsSize()) GTEST_SKIP() << "the display gave the window another size";
+        coming.button = [this] {
+            return centreOf(topAlert() ? topAlert()->viewWithTag(AlertView::kSingleTag) : nullptr);
+        };
+        coming.clicked = [this] { return !requestsFor("1054").empty(); };
+        coming.duration = 0.25;
+        break;
+    case Comes::Confirm: {
+        ui::ViewPtr roof = scene()->viewWithTag(MainView::kRoofButtonTag);
+        ASSERT_NE(roof, nullptr);
+        click(centreOf(roof), 0);
+        ASSERT_NE(topAlert(), nullptr);
+        std::weak_ptr<ui::View> confirm = topAlert()->weak_from_this();
+        coming.button = [confirm] {
+            ui::ViewPtr alert = confirm.lock();
+            return centreOf(alert ? alert->viewWithTag(AlertView::kCancelTag) : nullptr);
+        };
+        coming.clicked = [this] { return topAlert() == nullptr; };
+        coming.duration = 0.25;
+        break;
+    }
+    case Comes::DailyReward:
+        scene()->showDailyAttendanceViewWithDay(1, 0);
+        ASSERT_NE(scene()->getViewWithTag(2019), nullptr);
+        coming.button = [this] {
+            auto* daily = dynamic_cast<DailyAttendanceView*>(scene()->getViewWithTag(2019).get());
+            return daily ? centreOf(daily->closeButton()) : ui::Point{-1, -1};
+        };
+        coming.clicked = [this] { return scene()->getViewWithTag(2019) == nullptr; };
+        coming.duration = 0.25;
+        break;
+    case Comes::Panel:
+    case Comes::Menu: {
+        click(centreOf(scene()->menuBar()->menuButton()), what == Comes::Menu ? 0 : 1);
+        MenuView* menu = findView<MenuView>(*delegate->viewController()->view());
+        ASSERT_NE(menu, nullptr);
+        const auto& names = menu->buttonNames();
+        const auto setting = std::find(names.begin(), names.end(), "setting");
+        ASSERT_NE(setting, names.end());
+        const ui::ViewPtr item = menu->menus()[static_cast<std::size_t>(setting - names.begin())];
+        if (what == Comes::Menu) {
+            coming.button = [item] { return centreOf(item); };
+            coming.clicked = [this] { return panel<SettingView>(3003) != nullptr; };
+            coming.duration = MenuView::kDuration;
+            break;
+        }
+        click(centreOf(item), 0);
+        ASSERT_NE(panel<SettingView>(3003), nullptr);
+        coming.button = [this] {
+            auto* settings = panel<SettingView>(3003);
+            return settings ? centreOf(settings->closeButton()) : ui::Point{-1, -1};
+        };
+        coming.clicked = [this] { return panel<SettingView>(3003) == nullptr; };
+        coming.duration = PopView::kSlideDuration;
+        break;
+    }
+    case Comes::RisingForm: {
+        QuestionView* form = openFeedbackForm();
+        ASSERT_NE(form, nullptr);
+        click(windowFrame(*form->textField()).center());
+        type("qq 12345");
+        click(windowFrame(*form->textView()).center(), 0); // the form begins to rise
+        type("lift stops");
+        coming.button = [form] {
+            const ui::Layer& layer = form->layer();
+            return windowFrame(*form->submitButton()).center() +
+                   (layer.presentation().position - layer.position());
+        };
+        coming.clicked = [this] { return requestsFor("1062").size() == 1; };
+        coming.duration = QuestionView::kSlide;
+        coming.shown = true;
+        break;
+    }
+    }
+}
+
+TEST_P(ComingIntoSightWindowTest, TakesNoClickUntilTheWindowShowedItWhole) {
+    Coming coming;
+    bringIntoSight(coming);
+    if (IsSkipped() || HasFatalFailure()) return;
+    window->runLoop().advance(coming.duration * 0.6);
+    click(coming.button(), 0);
+    ASSERT_TRUE(settle());
+    window->runLoop().advance(1);
+    if (coming.shown) {
+        EXPECT_TRUE(coming.clicked()) << "a click where the window drew it on its way";
+        return;
+    }
+    EXPECT_FALSE(coming.clicked()) << "a click while it came";
+    click(coming.button(), 0);
+    ASSERT_TRUE(settle());
+    window->runLoop().advance(1);
+    EXPECT_TRUE(coming.clicked()) << "a click once the window showed it whole";
+}
+
+INSTANTIATE_TEST_SUITE_P(, ComingIntoSightWindowTest,
+                         ::testing::Values(ComingInTheWindow{"UpdatePrompt", Comes::UpdatePrompt},
+                                           ComingInTheWindow{"RewardMessage", Comes::RewardMessage},
+                                           ComingInTheWindow{"Confirm", Comes::Confirm},
+                                           ComingInTheWindow{"DailyReward", Comes::DailyReward},
+                                           ComingInTheWindow{"Panel", Comes::Panel},
+                                           ComingInTheWindow{"Menu", Comes::Menu},
+                                           ComingInTheWindow{"RisingFeedbackForm", Comes::RisingForm}),
+                         [](const ::testing::TestParamInfo<ComingInTheWindow>& info) {
+                             return std::string(info.param.name);
                          });

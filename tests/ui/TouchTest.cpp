@@ -447,3 +447,115 @@ TEST_F(TouchTest, InAWindowAStillFingerHoldsWhatItCameDownOn) {
     EXPECT_EQ(messageTaps, 1);
     EXPECT_EQ(taps, 0);
 }
+
+// A message (a button of its own) comes over the tower's button, the way
+// each kind of view comes into sight, or stands shown and moves; the last
+// picture is drawn at `drawnAt` seconds, and the finger taps at `tapAt`
+// where the message and the button lie. In a window a view on its way into
+// sight takes no tap (the button beneath does) until a picture drawn after
+// its coming ended showed it; a view shown that moves takes taps where it
+// is drawn. Headless the tap goes where the message is going.
+TEST_F(TouchTest, InAWindowAViewComingIntoSightTakesNoTapUntilAPictureShowedItWhole) {
+    auto pop = [](View& view, bool intoSight) {
+        AnimationPtr a = Animation::keyframe("transform.scale");
+        a->setValues({intoSight ? 0.0 : 1.0, 1.2, 1.0});
+        a->setKeyTimes({0, 0.5, 1});
+        a->setBringsIntoSight(intoSight);
+        view.layer().addAnimation(a, "pop");
+    };
+    // 20 points up into its place, within 0.3 s.
+    auto slide = [](View& view, bool intoSight) {
+        Rect end = view.frame();
+        view.setFrame(Rect(end.origin.x, end.origin.y + 20, end.size.width, end.size.height));
+        auto move = [&] { view.setFrame(end); };
+        if (intoSight)
+            View::animateIntoSight(0.3, move);
+        else
+            View::animate(0.3, move);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(View& comes)> how;
+        bool inAPanel;   // the message lies in a panel, which comes, else it comes alone
+        bool shownFirst; // a picture showed it before it moved
+        double drawnAt, tapAt;
+        bool inAWindow; // the message takes the tap, else the tower's button
+    } cases[] = {
+        {"popping in, drawn on its way", [&](View& v) { pop(v, true); }, false, false, 0.1, 0.2, false},
+        {"popped in, no picture since its end", [&](View& v) { pop(v, true); }, false, false, 0.1, 0.3,
+         false},
+        {"popped in, drawn whole", [&](View& v) { pop(v, true); }, false, false, 0.3, 0.35, true},
+        {"in a panel popping in", [&](View& v) { pop(v, true); }, true, false, 0.1, 0.2, false},
+        {"sliding up into sight", [&](View& v) { slide(v, true); }, false, false, 0.2, 0.25, false},
+        {"slid up into sight, drawn whole", [&](View& v) { slide(v, true); }, false, false, 0.35, 0.4, true},
+        {"shown, sliding up", [&](View& v) { slide(v, false); }, false, true, 0.2, 0.25, true},
+        {"shown, pulsing", [&](View& v) { pop(v, false); }, false, true, 0.1, 0.2, true},
+    };
+    for (bool inAWindow : {false, true}) {
+        host->compositor().setShowsTheScreen(inAWindow);
+        for (const Case& c : cases) {
+            auto message = make<Button>(Rect(60, 280, 200, 80));
+            int messageTaps = 0;
+            message->setOnTouchUpInside([&](Button&) { ++messageTaps; });
+            ViewPtr top = message;
+            if (c.inAPanel) {
+                top = make<View>(message->frame()); // the panel takes the taps around its message
+                message->setFrame(top->bounds());
+                top->addSubview(message);
+            }
+            if (c.shownFirst) {
+                window().addSubview(top);
+                host->render();
+            }
+            c.how(*top);
+            if (!c.shownFirst) window().addSubview(top);
+            taps = 0;
+            advance(c.drawnAt);
+            host->render();
+            advance(c.tapAt - c.drawnAt);
+            host->tap({160, 320});
+            const bool messageTakes = inAWindow ? c.inAWindow : true;
+            EXPECT_EQ(messageTaps, messageTakes ? 1 : 0)
+                << c.what << (inAWindow ? ", in a window" : ", headless");
+            EXPECT_EQ(taps, messageTakes ? 0 : 1) << c.what << (inAWindow ? ", in a window" : ", headless");
+            top->removeFromSuperview();
+            advance(1);
+        }
+    }
+}
+
+// The lock ends as a message comes up, before the window draws it: in a
+// window a tap then goes to nothing, neither to the message the player
+// has not seen nor to the tower's button beneath; once a picture showed
+// it, the message takes taps. Headless the lock's end is at once.
+TEST_F(TouchTest, InAWindowTheIgnoreLockHoldsUntilAPictureShowsWhatCameMeanwhile) {
+    Application& app = Application::getInstance();
+    for (bool inAWindow : {false, true}) {
+        host->compositor().setShowsTheScreen(inAWindow);
+        host->render();
+        auto message = make<Button>(Rect(60, 280, 200, 80));
+        int messageTaps = 0;
+        message->setOnTouchUpInside([&](Button&) { ++messageTaps; });
+        taps = 0;
+        app.beginIgnoringInteractionEvents();
+        window().addSubview(message);
+        app.endIgnoringInteractionEvents();
+        host->tap({160, 320});
+        EXPECT_EQ(taps, 0);
+        EXPECT_EQ(messageTaps, inAWindow ? 0 : 1) << (inAWindow ? "in a window" : "headless");
+        host->render();
+        EXPECT_FALSE(app.isIgnoringInteractionEvents());
+        host->tap({160, 320});
+        EXPECT_EQ(messageTaps, inAWindow ? 1 : 2) << (inAWindow ? "in a window" : "headless");
+        message->removeFromSuperview();
+        // A lock that ends with nothing new to show still waits for its picture, which comes.
+        app.beginIgnoringInteractionEvents();
+        app.endIgnoringInteractionEvents();
+        if (inAWindow) {
+            EXPECT_TRUE(host->compositor().needsRedraw());
+        }
+        host->render();
+        host->tap({160, 320});
+        EXPECT_EQ(taps, 1);
+    }
+}

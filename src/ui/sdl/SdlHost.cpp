@@ -1,6 +1,7 @@
 #include "ui/sdl/SdlHost.h"
 
 #include "ui/Application.h"
+#include "ui/Label.h"
 #include "ui/ScrollView.h"
 #include "ui/TextInput.h"
 
@@ -199,8 +200,8 @@ std::optional<double> SdlHost::turn() {
     runDueWork();
     if (quitting_) return 0.0;
     // At most one picture per frame interval, however many events come in;
-    // none in the background.
-    const bool drawing = !background_ && !hidden_;
+    // in the background only the cover's.
+    const bool drawing = !hidden_ && (!background_ || !coverShown_ || exposed_);
     double now = frameTime();
     if (drawing && now - lastFrame_ >= nextLook()) {
         // What the player did while the turn worked (or while the system
@@ -333,8 +334,11 @@ Point SdlHost::pointOf(int windowX, int windowY) const {
 
 void SdlHost::touch(Touch::Phase phase, Point point) {
     if (phase == Touch::Phase::Began) {
-        // A game in the background hears no fingers.
-        if (background_) return;
+        // A game in the background hears no fingers: a click brings it back.
+        if (background_) {
+            if (!hidden_) enterForeground();
+            return;
+        }
         fingerDown_ = true;
     } else if (!fingerDown_) {
         return;
@@ -405,12 +409,32 @@ void SdlHost::enterBackground() {
     background_ = true;
     updateTitle();
     Application::getInstance().enterBackground();
+    // The game stands still: the window says so, over its last picture.
+    const Rect whole = window_->bounds();
+    backgroundCover_ = make<View>(whole);
+    backgroundCover_->setBackgroundColor(Color::black().withAlpha(0.6));
+    backgroundCover_->setUserInteractionEnabled(false);
+    // The line on a darker band, readable over whatever the tower showed there.
+    auto band = make<View>(Rect(0, whole.size.height / 2 - 25, whole.size.width, 50));
+    band->setBackgroundColor(Color::black().withAlpha(0.6));
+    auto line = make<Label>(Rect(0, 10, whole.size.width, 30));
+    line->setFont({"ArialRoundedMTBold", 16});
+    line->setTextColor(Color::white());
+    line->setTextAlignment(TextAlignment::Center);
+    line->setText(kBackgroundText);
+    band->addSubview(line);
+    backgroundCover_->addSubview(band);
+    window_->addSubview(backgroundCover_);
+    coverShown_ = false;
 }
 
 void SdlHost::enterForeground() {
     if (!background_) return;
     background_ = false;
     backgroundForHiding_ = false;
+    if (backgroundCover_) backgroundCover_->removeFromSuperview();
+    backgroundCover_.reset();
+    coverShown_ = false;
     exposed_ = true;
     updateTitle();
     Application& app = Application::getInstance();
@@ -448,7 +472,7 @@ void SdlHost::setWindowShown(bool shown) {
 
 void SdlHost::updateTitle() {
     std::string title = options_.title;
-    if (background_) title += " (in the background: F brings it back)";
+    if (background_) title += " (in the background: a click or F brings it back)";
     SDL_SetWindowTitle(sdlWindow_, title.c_str());
 }
 
@@ -588,7 +612,9 @@ void SdlHost::present() {
 }
 
 bool SdlHost::drawIfNeeded() {
-    if (background_ || hidden_) return false; // a suspended game shows its last picture
+    // A suspended game shows its last picture, under the cover.
+    if (hidden_ || (background_ && coverShown_ && !exposed_)) return false;
+    if (background_) coverShown_ = true;
     if (compositor_->needsRedraw()) {
         const std::vector<Compositor::PixelRect>& rects = compositor_->render();
         if (exposed_ || !presented_) {

@@ -33,7 +33,9 @@ namespace ui {
 // something moves) the next frame. The first picture goes up before the run
 // loop's first turn, so the splash shows while the game starts. A window
 // hidden or minimised sends the game to the background as B does, and
-// showing it again brings it back; in the background nothing is drawn. The
+// showing it again brings it back. In the background the window shows the
+// game's last picture dimmed under a line that says so, drawn once, and a
+// click anywhere brings the game back, as F does (that click is no tap). The
 // mouse is the finger (the click that brings the window back to the front
 // too), and a click meets the picture on the screen when it came: touches
 // go by it (Layer::touchesGoByTheScreen), and the events of a turn are
@@ -100,8 +102,12 @@ class SdlHost {
     // Handles every window event waiting now, without blocking.
     void handleEvents();
     // Draws the picture when it changed or moves, and shows it; true when it drew.
-    // Nothing in the background.
+    // In the background only the cover, once (and again when the window needs it).
     bool drawIfNeeded();
+    // The dimmed cover over the game in the background (none in the foreground).
+    const ViewPtr& backgroundCover() const { return backgroundCover_; }
+    // Its line.
+    static constexpr const char* kBackgroundText = "游戏在后台，点一下回到游戏";
     // Draws the picture now and reads back what the window shows.
     Frame drawAndReadBack();
 
@@ -189,6 +195,8 @@ class SdlHost {
     bool background_ = false;
     bool hidden_ = false;
     bool backgroundForHiding_ = false; // hiding sent the game to the background
+    ViewPtr backgroundCover_;          // over the game while it is in the background
+    bool coverShown_ = false;          // the window shows the cover
     std::uint32_t wakeEvent_ = 0;      // posted to the run loop from another thread
     std::vector<SDL_Rect> updated_;    // what the next present shows (none: all)
     bool fingerDown_ = false;
