@@ -149,6 +149,17 @@ class TableValuesTest : public EconomyTest {
         answer(2016, 1);
         return 100 - user.gems;
     }
+    // Goods held after the first warehouse upgrade, none held before: the storage gained comes filled.
+    int64_t goodsAfterTheUpgrade() {
+        addFloor(1, 1001);
+        addFloor(2, 4001);
+        user.coins = 1000;
+        user.goods = 0;
+        start();
+        tap(2);
+        press(2007, 3);
+        return static_cast<int64_t>(user.goods);
+    }
     int64_t taskReward() {
         user.task[1001] = std::make_unique<TaskItem>();
         user.task[1001]->state = 1;
@@ -175,6 +186,12 @@ TEST_F(TableValuesTest, EveryValueIsComputedWithinRangeAndNoPriceGivesMoney) {
     };
     auto warehouse = [](int SysWarehouseRow::*field, int value) {
         return [field, value](XMLInfo::Tables& t) { t.warehouses.at(1).*field = value; };
+    };
+    auto storages = [](int first, int second) {
+        return [first, second](XMLInfo::Tables& t) {
+            t.warehouses.at(1).storage = first;
+            t.warehouses.at(2).storage = second;
+        };
     };
     auto newFloorTime = [](int seconds) {
         return [seconds](XMLInfo::Tables& t) { t.newFloors[2] = SysNewFloorRow{seconds, 0, 0}; };
@@ -256,6 +273,9 @@ TEST_F(TableValuesTest, EveryValueIsComputedWithinRangeAndNoPriceGivesMoney) {
         {"two warehouses' goods an hour, each the most: a double past the int range cast to int",
          warehouse(&SysWarehouseRow::income, 1), warehouse(&SysWarehouseRow::income, INT_MAX),
          [&] { return goodsAnHour(); }, 120, kIntMax},
+        {"the goods an upgrade fills, from a storage of -2 to the most an int holds: the difference "
+         "overflowed",
+         storages(100, 200), storages(-2, INT_MAX), [&] { return goodsAfterTheUpgrade(); }, 100, kIntMax},
         {"the gems for an upgrade short of coins, its own gems price -500: 498 gems given",
          warehouse(&SysWarehouseRow::upgradeGems, 3), warehouse(&SysWarehouseRow::upgradeGems, -500),
          [&] { return gemsForTheUpgrade(); }, 2 + 3 /* ceil(100 / 90) + 3 */, 2},
