@@ -8,6 +8,7 @@
 #include "model/FloorManage.h"
 #include "model/GameGuide.h"
 #include "model/General.h"
+#include "model/IntCast.h"
 #include "model/ModelPort.h"
 #include "model/Utils.h"
 #include "model/XMLInfo.h"
@@ -92,7 +93,7 @@ bool BedInfo::hire(int buttonId, int bedIndex) {
     }
     employType = buttonId;
     const SysRecruitRow* row = XMLInfo::getRecruit(buttonId);
-    hireEndTime = static_cast<int>(Utils::now() + (row ? row->time : 0));
+    hireEndTime = IntCast::clampToInt(Utils::now() + (row ? row->time : 0)); // never past the int range
     bedStates[bedIndex] = BED_ADVERTISED;
 
     if (GameGuide::getInstance()->isGuideRunning()) {

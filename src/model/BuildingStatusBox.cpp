@@ -5,6 +5,7 @@
 #include "model/FloorInfo.h"
 #include "model/General.h"
 #include "model/GoodsInfo.h"
+#include "model/IntCast.h"
 #include "model/XMLInfo.h"
 
 void BuildingStatusBox::showBox() {
@@ -23,8 +24,10 @@ std::vector<int> BuildingStatusBox::getStatusList() {
         if (floor->type == FLOOR_TYPE_WAREHOUSE && floor->goodsInfo) perHour += floor->goodsInfo->getIncome();
     int shops, houses, warehouses;
     countFloors(shops, houses, warehouses);
-    return {static_cast<int>(perHour), getGoodsCapacity(), shops, houses, warehouses, getCitizenCount(),
-            countDreamJob(), countJobless(), XMLInfo::getConfig("MAX_WAREHOUSE_NUM")};
+    int goodsAnHour = IntCast::truncToInt(perHour); // the warehouses' sum may pass the int range
+    return {goodsAnHour,     getGoodsCapacity(), shops,
+            houses,          warehouses,         getCitizenCount(),
+            countDreamJob(), countJobless(),     XMLInfo::getConfig("MAX_WAREHOUSE_NUM")};
 }
 
 void BuildingStatusBox::countFloors(int& shops, int& houses, int& warehouses) {
@@ -53,8 +56,8 @@ int BuildingStatusBox::countJobless() {
 int BuildingStatusBox::getCitizenCount() { return static_cast<int>(General::CitizenInfoMap.size()); }
 
 int BuildingStatusBox::getGoodsCapacity() {
-    int total = 0;
+    int64_t total = 0;
     for (const auto& [id, floor] : General::floorInfoMap)
         if (floor->type == FLOOR_TYPE_WAREHOUSE && floor->goodsInfo) total += floor->goodsInfo->storage;
-    return total;
+    return IntCast::clampToInt(total);
 }

@@ -100,7 +100,7 @@ DecorationShopItem makeShopItem(int sysId, const SysFloorRow& row, const TowerCo
         item.isFree = XMLInfo::activeFloors().front().sysId == sysId;
         item.iconPositions = offer->position;
         item.endTime = offer->endTime;
-        item.sale = offer->sale;
+        item.sale = std::clamp(offer->sale, 0, 100); // percent off
     }
     // A limited-time row shows its price and discount even while locked:
     // without its price it would strike "0" over "0".
@@ -114,7 +114,7 @@ DecorationShopItem makeShopItem(int sysId, const SysFloorRow& row, const TowerCo
         bool storageShort = counts.capacity < row.unlockStorage;
         item.lockType = storageShort ? 3 : 2;
         item.need = storageShort ? row.unlockStorage : row.unlockDream;
-        item.money = row.unlockGems;
+        item.money = std::max(row.unlockGems, 0); // a price: it never gives gems
     } else if (row.gems == 0 && row.coins == 0) {
         item.lockType = 4;
     } else {

@@ -50,6 +50,10 @@ void ExchangeBox::exchange(int kind, int quantity) {
         MODEL_REPORT("no exchange row of kind %d for the quantity %d", kind, quantity);
         return;
     }
+    if (row->coins < 0) { // a coins row that would take coins for the gems
+        MODEL_REPORT("exchange row of kind %d for %d has a negative amount", kind, quantity);
+        return;
+    }
     UserInfo& user = General::userInfo[0];
     if (row->gems < 0 || user.gems < row->gems) {
         if (row->gems >= 0) SysConfirmBox::showRechargeOffer();

@@ -3,6 +3,7 @@
 #include "model/BedInfo.h"
 #include "model/General.h"
 #include "model/GoodsInfo.h"
+#include "model/IntCast.h"
 #include "model/OrderInfo.h"
 #include "model/Utils.h"
 #include "model/XMLInfo.h"
@@ -32,7 +33,10 @@ FloorInfo* FloorInfo::getBuildFloorInfo(int floorId, int sysId) {
     if (row != XMLInfo::newFloors().end()) {
         t = row->second.time;
     } else {
-        t = (XMLInfo::getConfig("NEED_TIME_A") + XMLInfo::getConfig("NEED_TIME_B") * (n - 1)) * 60;
+        // In 64 bits: settings of any size give minutes, then seconds, within the int range.
+        int64_t minutes =
+            int64_t{XMLInfo::getConfig("NEED_TIME_A")} + int64_t{XMLInfo::getConfig("NEED_TIME_B")} * (n - 1);
+        t = IntCast::clampToInt(int64_t{IntCast::clampToInt(minutes)} * 60);
     }
     auto* info = new FloorInfo(sysId);
     info->floorId = floorId;
@@ -40,7 +44,7 @@ FloorInfo* FloorInfo::getBuildFloorInfo(int floorId, int sysId) {
     info->level = 1;
     info->type = FLOOR_TYPE_BUILD;
     info->totalTime = t;
-    info->endTime = static_cast<int>(Utils::now() + t);
+    info->endTime = IntCast::clampToInt(Utils::now() + t); // a long build never ends in the past
     return info;
 }
 

@@ -3,6 +3,7 @@
 #include "model/BuildingSceneManage.h"
 #include "model/CitizenInfo.h"
 #include "model/FloorInfo.h"
+#include "model/IntCast.h"
 #include "model/ModelClock.h"
 #include "model/ModelPort.h"
 #include "model/StatManage.h"
@@ -117,7 +118,7 @@ double General::getTimePerGems() {
 }
 
 double General::getGemsByTime(double seconds) {
-    int perGem = static_cast<int>(getTimePerGems());
+    int perGem = IntCast::truncToInt(getTimePerGems());
     if (perGem <= 0) {
         // Bad table values must not divide by zero: one gem per second then.
         MODEL_REPORT("time per gems error : %d", perGem);

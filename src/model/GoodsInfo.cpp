@@ -43,8 +43,9 @@ void GoodsInfo::setLevel(int newLevel) {
 
 void GoodsInfo::getUpgradeCost(int& coins, int& gems) const {
     const SysWarehouseRow* row = XMLInfo::getWareHouse(level);
-    coins = row ? row->upgradeCoins : 0;
-    gems = row ? row->upgradeGems : 0;
+    // Prices: they never give coins or gems.
+    coins = row ? std::max(row->upgradeCoins, 0) : 0;
+    gems = row ? std::max(row->upgradeGems, 0) : 0;
 }
 
 int GoodsInfo::upgrade() {

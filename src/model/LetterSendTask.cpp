@@ -209,7 +209,9 @@ void LetterSendTask::rewardShopVisitor() {
     const FloorInfo* target = General::findFloor(targetFloorId);
     double n = static_cast<double>(General::floorInfoMap.size());
     double f = target ? target->floorNum : 0;
-    rewardValue = IntCast::truncToInt(c * std::pow(std::ceil(n / a), static_cast<double>(b)) * f);
+    // A reward never takes coins.
+    rewardValue =
+        std::max(0, IntCast::truncToInt(c * std::pow(std::ceil(n / a), static_cast<double>(b)) * f));
 }
 
 void LetterSendTask::rewardDelivery() {

@@ -30,12 +30,12 @@
 namespace {
 // The goods of one restock of every shop floor's template together.
 int shopGoodsTotal() {
-    int total = 0;
+    int64_t total = 0;
     for (const auto& [id, floor] : General::floorInfoMap) {
         if (floor->type != FLOOR_TYPE_SHOP) continue;
         if (const SysFloorRow* row = XMLInfo::getFloor(floor->sysId)) total += row->goods;
     }
-    return total;
+    return IntCast::clampToInt(total);
 }
 } // namespace
 
@@ -74,7 +74,7 @@ OrderBoxInfo OrderBox::makeInfo(const FloorInfo& floor) {
     int sellTime = order.getSellTime();
     info.totals = {sellTime, order.getNeedGoods(), order.getIncome()};
     const SysFloorRow* row = XMLInfo::getFloor(order.sysId);
-    info.additions = {(sellTime - (row ? row->time : 0)) / 60,
+    info.additions = {IntCast::clampToInt((int64_t{sellTime} - (row ? row->time : 0)) / 60),
                       IntCast::truncToInt(order.getPurchaseAddition() * 1000),
                       IntCast::truncToInt(order.getSellAddition() * 1000)};
     for (int position = 0; position < 3; ++position) {

@@ -6,6 +6,7 @@
 #include "model/Utils.h"
 #include "model/XMLInfo.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -52,7 +53,7 @@ void OrderInfo::beginSell() {
     status = 2;
     totalEarn = getIncome();
     sellOutTotalTime = getSellTime();
-    sellOutTime = static_cast<int>(Utils::now() + sellOutTotalTime);
+    sellOutTime = IntCast::clampToInt(Utils::now() + sellOutTotalTime); // a long sale never ends in the past
 }
 
 void OrderInfo::updateSell() {
@@ -79,7 +80,7 @@ int OrderInfo::getStaffValue(int citizenId, int index) const {
     const CitizenInfo* citizen = General::getCitizenInfoMapValue(citizenId);
     if (!citizen || index < 0 || index >= static_cast<int>(citizen->value.size())) return 0;
     int v = citizen->value[index];
-    return citizen->isDreamJob() ? v * 2 : v;
+    return citizen->isDreamJob() ? IntCast::clampToInt(int64_t{v} * 2) : v;
 }
 
 double OrderInfo::getManageAddition() const {
@@ -107,11 +108,14 @@ int OrderInfo::getSellTime() const {
 int OrderInfo::getNeedGoods() const {
     const SysFloorRow* row = XMLInfo::getFloor(sysId);
     if (!row) return 0;
-    return IntCast::ceilToInt(row->goods * (1 + getManageAddition()) * (1 - getPurchaseAddition()));
+    // The goods a restock takes: never goods given.
+    return std::max(0,
+                    IntCast::ceilToInt(row->goods * (1 + getManageAddition()) * (1 - getPurchaseAddition())));
 }
 
 int OrderInfo::getIncome() const {
     const SysFloorRow* row = XMLInfo::getFloor(sysId);
     if (!row) return 0;
-    return IntCast::ceilToInt(row->income * (1 + getManageAddition()) * (1 + getSellAddition()));
+    // The coins a sale brings: never coins taken.
+    return std::max(0, IntCast::ceilToInt(row->income * (1 + getManageAddition()) * (1 + getSellAddition())));
 }

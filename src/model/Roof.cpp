@@ -39,7 +39,8 @@ int Roof::getNewFloorPrice() {
         double a = setting("NEW_FLOOR_A"), b = setting("NEW_FLOOR_B");
         price = std::ceil(b * std::pow(static_cast<double>(n), a) / 10000) * 10000;
     }
-    // Bad table values must not overflow the price.
+    // Bad table values must not overflow the price (0 times an endless power is no number).
+    if (std::isnan(price)) price = 0;
     price = std::clamp(price, 0.0, 2.1e9);
     return static_cast<int>(Utils::roundLargeNumber(static_cast<int64_t>(price)));
 }

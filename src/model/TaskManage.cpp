@@ -145,7 +145,7 @@ int TaskManage::claimReward(int taskId) {
     if (item == nullptr || task == nullptr || item->state != 1) return 0;
     item->state = 2;
     SoundManage::playEffect("vip.wav");
-    return task->reward;
+    return std::max(task->reward, 0); // a reward never takes gems
 }
 
 int TaskManage::hasReward() {

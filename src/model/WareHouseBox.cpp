@@ -174,7 +174,8 @@ void WareHouseBox::announce(int coinPrice, int storageBefore) {
     UserInfo& user = General::userInfo[0];
     double capacity = BuildingStatusBox::getGoodsCapacity();
     if (user.goods <= capacity) {
-        double gained = floor.goodsInfo->storage - storageBefore;
+        // In double: two levels' storage may lie further apart than an int holds.
+        double gained = static_cast<double>(floor.goodsInfo->storage) - storageBefore;
         MenuManage::getInstance()->setUserGoods(std::min(user.goods + gained, capacity));
     }
     StatManage::addStat(15, "升级仓库", 1);

@@ -13,8 +13,10 @@
 #include "model/MenuManage.h"
 #include "model/XMLInfo.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -27,11 +29,15 @@ std::unique_ptr<LocalDayMarkManager>& slot() {
 }
 
 // The table row of a day, without the missing-row error line (a day the
-// table no longer has is a known case, not a fault).
-const DayMarkReward* rowOf(int day) {
+// table no longer has is a known case, not a fault). Its reward is never
+// below 0: a sign-in takes nothing.
+std::optional<DayMarkReward> rowOf(int day) {
     const auto& rows = XMLInfo::registrations();
     auto it = rows.find(day);
-    return it == rows.end() ? nullptr : &it->second;
+    if (it == rows.end()) return std::nullopt;
+    DayMarkReward row = it->second;
+    row.reward = std::max(row.reward, 0);
+    return row;
 }
 
 } // namespace
@@ -90,8 +96,8 @@ std::string LocalDayMarkManager::rewardText(int type, int amount) {
 void LocalDayMarkManager::finishiDayMark(int day) {
     std::map<int, int>& marks = General::userInfo[0].dayMark;
     auto it = marks.find(day);
-    const DayMarkReward* row = rowOf(day);
-    if (it == marks.end() || it->second != 1 || row == nullptr) return;
+    const std::optional<DayMarkReward> row = rowOf(day);
+    if (it == marks.end() || it->second != 1 || !row) return;
     it->second = 2;
     rewardDay_ = day;
     rewardDic_ = platform::Value::Dictionary{{"type", row->type}, {"count", row->reward}};
@@ -104,8 +110,8 @@ void LocalDayMarkManager::finishiDayMark(int day) {
 }
 
 void LocalDayMarkManager::alertViewClick(int day) {
-    const DayMarkReward* row = rowOf(day);
-    if (row == nullptr) return;
+    const std::optional<DayMarkReward> row = rowOf(day);
+    if (!row) return;
     GameConvert::getInstance().runRewardAnimation();
     UserInfo& user = General::userInfo[0];
     MenuManage* menu = MenuManage::getInstance();
@@ -133,7 +139,7 @@ void LocalDayMarkManager::alertViewClick(int day) {
 platform::Value LocalDayMarkManager::getDayMarkList() const {
     platform::Value list = platform::Value::Array{};
     for (const auto& [day, state] : General::userInfo[0].dayMark) {
-        const DayMarkReward* row = rowOf(day);
+        const std::optional<DayMarkReward> row = rowOf(day);
         platform::Value entry = platform::Value::Dictionary{};
         entry.set("day", std::to_string(day));
         entry.set("state", std::to_string(state));
@@ -146,7 +152,7 @@ platform::Value LocalDayMarkManager::getDayMarkList() const {
 
 bool LocalDayMarkManager::isNeedReward() const {
     for (const auto& [day, state] : General::userInfo[0].dayMark)
-        if (state == 1 && rowOf(day) != nullptr) return true;
+        if (state == 1 && rowOf(day).has_value()) return true;
     return false;
 }
 

@@ -17,6 +17,9 @@
 #include "model/Utils.h"
 #include "model/XMLInfo.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +45,12 @@ int configOr(const char* key, int fallback) {
     const auto& configs = XMLInfo::configs();
     auto it = configs.find(key);
     return it == configs.end() ? fallback : it->second;
+}
+
+// A drop's amount: a setting times the floors plus a draw, in 64 bits, kept
+// within 0 .. the int range (a drop never takes).
+int dropAmount(int perFloor, int floors, int drawn) {
+    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{perFloor} * floors + drawn, 0, INT_MAX));
 }
 
 // min + a draw over [0, max - min]; a span below one pays min.
@@ -115,13 +124,13 @@ int RandomDropManager::getRandomRewardValue(int type, const CitizenInfo& citizen
     switch (type) {
     case 1:
         shell.playAudioClip("orderFinished.wav");
-        return configOr("RANDOM_COINS", 5) * floors + drawBetween(rule->coins);
+        return dropAmount(configOr("RANDOM_COINS", 5), floors, drawBetween(rule->coins));
     case 2:
         shell.playAudioClip("congrats.wav");
-        return drawBetween(rule->gems);
+        return dropAmount(0, floors, drawBetween(rule->gems));
     case 3:
         shell.playAudioClip("congrats.wav");
-        return configOr("RANDOM_GOODS", 10) * floors + drawBetween(rule->goods);
+        return dropAmount(configOr("RANDOM_GOODS", 10), floors, drawBetween(rule->goods));
     default:
         return 0;
     }

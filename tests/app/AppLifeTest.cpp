@@ -89,7 +89,7 @@ TEST_F(AppLifeTest, TablesOfAnotherKindAreRefusedAndTheNextStartPlays) {
     LogCapture log;
     startPastTheGuide();
     auto refused = [&log] {
-        return std::count_if(log.errors.begin(), log.errors.end(), [](const std::string& line) {
+        return std::ranges::count_if(log.errors.snapshot(), [](const std::string& line) {
             return line.find("not written") != std::string::npos;
         });
     };

@@ -99,7 +99,7 @@ TEST_F(ArtPassTest, OversizedArtAndBombsAreRefusedAndTheGamePlaysOn) {
         SCOPED_TRACE(artName(kind));
         const bool right = artOf(kind) == Art::Right;
         EXPECT_EQ(std::filesystem::exists(downloads / artName(kind)), right);
-        std::size_t lines = std::count_if(log.errors.begin(), log.errors.end(), [&](const std::string& line) {
+        std::size_t lines = std::ranges::count_if(log.errors.snapshot(), [&](const std::string& line) {
             return line.find(artName(kind)) != std::string::npos;
         });
         EXPECT_EQ(lines, right ? 0u : 1u);

@@ -50,9 +50,9 @@ TEST_F(GameLogTest, ServerTextCannotForgeALogLine) {
     start();
     ASSERT_TRUE(settle());
 
-    std::vector<std::string> lines = log.errors;
-    lines.insert(lines.end(), log.warnings.begin(), log.warnings.end());
-    lines.insert(lines.end(), log.infos.begin(), log.infos.end());
+    std::vector<std::string> lines = log.errors.snapshot();
+    for (const auto& more : {log.warnings.snapshot(), log.infos.snapshot()})
+        lines.insert(lines.end(), more.begin(), more.end());
     auto named = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
         return line.find("the save is lost") != std::string::npos;
     });

@@ -421,16 +421,16 @@ void HostileInputTest::artSet() {
     std::size_t stored = 0, refused = 0, asked = 0;
     for (const std::string& name : names) {
         const bool kept = std::filesystem::exists(downloads / name);
-        const std::size_t lines =
-            std::count_if(log.errors.begin(), log.errors.end(),
-                          [&](const std::string& line) { return line.find(name) != std::string::npos; });
+        const std::size_t lines = std::ranges::count_if(log.errors.snapshot(), [&](const std::string& line) {
+            return line.find(name) != std::string::npos;
+        });
         EXPECT_EQ(lines, !kept && refused == 0 ? 1u : 0u) << name;
         (kept ? stored : refused) += 1;
     }
-    EXPECT_EQ(
-        std::count_if(log.errors.begin(), log.errors.end(),
-                      [](const std::string& line) { return line.find("MiB on disk") != std::string::npos; }),
-        1);
+    EXPECT_EQ(std::ranges::count_if(
+                  log.errors.snapshot(),
+                  [](const std::string& line) { return line.find("MiB on disk") != std::string::npos; }),
+              1);
     for (const testserver::Request& request : server.server().requests())
         if (request.path.rfind(artPath, 0) == 0) ++asked;
     EXPECT_EQ(stored, kBudget / art->size());
@@ -502,7 +502,7 @@ void HostileInputTest::picture() {
         waitUntil([&] { return AppRecommendView::iconImage(right) && apps->iconsOnTheirWay().empty(); }));
     for (const std::string& url : bombs)
         EXPECT_EQ(AppRecommendView::iconImage(url), nullptr) << url;
-    const auto refusals = std::count_if(log.errors.begin(), log.errors.end(), [](const std::string& line) {
+    const auto refusals = std::ranges::count_if(log.errors.snapshot(), [](const std::string& line) {
         return line.find("an app icon refused: 4096x4096") != std::string::npos;
     });
     EXPECT_EQ(refusals, static_cast<long>(bombs.size())) << "a line each, and none for the dropped decodes";
@@ -548,7 +548,7 @@ void HostileInputTest::answerWithManyNames() {
     EXPECT_EQ(fetched, 1u) << "only the game's own table";
     EXPECT_TRUE(GameConvert::getUserStatusData("sys_table0").isNull());
     std::vector<std::string> named;
-    for (const std::string& line : log.errors)
+    for (const std::string& line : log.errors.snapshot())
         if (line.find("sys_table") != std::string::npos) named.push_back(line);
     ASSERT_EQ(named.size(), 1u) << "one line for all of them";
     EXPECT_NE(named[0].find(std::to_string(kNames) + " files"), std::string::npos) << named[0];
@@ -635,10 +635,10 @@ void HostileInputTest::noticeImages() {
     for (const auto& [key, item] : board->noticImageCache())
         shown += item->state.load() == NoticeImageItem::kLoaded ? 1 : 0;
     EXPECT_EQ(shown, kPadded) << "the padded pictures show";
-    EXPECT_EQ(
-        std::count_if(log.errors.begin(), log.errors.end(),
-                      [](const std::string& line) { return line.find("a notice picture not kept") == 0; }),
-        1)
+    EXPECT_EQ(std::ranges::count_if(
+                  log.errors.snapshot(),
+                  [](const std::string& line) { return line.find("a notice picture not kept") == 0; }),
+              1)
         << log.allText();
 
     // The first notice's title closes it; the second's, below it now, opens that one.
@@ -702,9 +702,10 @@ void HostileInputTest::looks() {
     ASSERT_NE(shop, nullptr);
     EXPECT_EQ(shop->saleButtons().size(), 3u) << "the list kept before";
     EXPECT_EQ(readFile(file).size(), kept.size()) << "the kept list was replaced";
-    EXPECT_EQ(std::count_if(log.errors.begin(), log.errors.end(),
-                            [](const std::string& line) { return line.find("1013") != std::string::npos; }),
-              1)
+    EXPECT_EQ(
+        std::ranges::count_if(log.errors.snapshot(),
+                              [](const std::string& line) { return line.find("1013") != std::string::npos; }),
+        1)
         << log.allText();
     closeShop(shop);
 
@@ -758,10 +759,11 @@ void HostileInputTest::save() {
         ASSERT_NO_FATAL_FAILURE(restore());
         ASSERT_EQ(topAlert(), nullptr) << "the copy is offered: " << alertText();
         EXPECT_TRUE(JsonData::getInstance().tmpDownloadData.isNull());
-        EXPECT_EQ(std::count_if(log.errors.begin(), log.errors.end(),
-                                [](const std::string& line) {
-                                    return line.find("the server's copy of the save") != std::string::npos;
-                                }),
+        EXPECT_EQ(std::ranges::count_if(log.errors.snapshot(),
+                                        [](const std::string& line) {
+                                            return line.find("the server's copy of the save") !=
+                                                   std::string::npos;
+                                        }),
                   1)
             << log.allText();
         if (auto* backup = panel<DataRecoverView>(2035)) tapView(backup->closeButton().get());
@@ -845,9 +847,10 @@ void HostileInputTest::loginInEveryAnswer() {
     EXPECT_EQ(checks, 1u);
     EXPECT_EQ(batches, 1u);
     EXPECT_EQ(NetManager::getInstance().token(), "T1");
-    EXPECT_EQ(std::count(log.errors.begin(), log.errors.end(),
-                         "game server: the answer to 1043 holds a login result, though it answers no login; "
-                         "refused"),
+    EXPECT_EQ(std::ranges::count(
+                  log.errors.snapshot(),
+                  "game server: the answer to 1043 holds a login result, though it answers no login; "
+                  "refused"),
               1);
     ASSERT_TRUE(settled) << "the game is still logging in";
     host->advance(1);
@@ -1054,7 +1057,7 @@ void HostileInputTest::texts() {
 // No line of the log holds more than a few KiB: none quotes what the server sent at length.
 void expectShortLines(const LogCapture& log) {
     for (const auto* lines : {&log.errors, &log.warnings, &log.infos})
-        for (const std::string& line : *lines)
+        for (const std::string& line : lines->snapshot())
             EXPECT_LE(line.size(), 4096u) << line.substr(0, 200);
 }
 
@@ -1074,11 +1077,11 @@ void HostileInputTest::updateAddress() {
     EXPECT_NE(alertText().find("新版本上线"), std::string::npos) << alertText().substr(0, 64);
     tapAlertButton(AlertView::kApplyTag); // 立即去更新
     ASSERT_TRUE(settle());
-    EXPECT_EQ(std::count_if(log.errors.begin(), log.errors.end(),
-                            [](const std::string& line) {
-                                return line.starts_with("game server: the result of 1049") &&
-                                       line.find("url") != std::string::npos;
-                            }),
+    EXPECT_EQ(std::ranges::count_if(log.errors.snapshot(),
+                                    [](const std::string& line) {
+                                        return line.starts_with("game server: the result of 1049") &&
+                                               line.find("url") != std::string::npos;
+                                    }),
               1)
         << log.allText().substr(0, 2000);
     EXPECT_TRUE(delegate->shell().openedURLs().empty());
@@ -1112,7 +1115,7 @@ void HostileInputTest::noticeId() {
         for (const auto& [name, value] : request.fields)
             EXPECT_EQ(value.find(id), std::string::npos) << "a request carried the id in " << name;
     for (const auto* lines : {&log.errors, &log.warnings, &log.infos})
-        for (const std::string& line : *lines)
+        for (const std::string& line : lines->snapshot())
             EXPECT_EQ(line.find(id), std::string::npos) << line.substr(0, 200);
     expectShortLines(log);
     endGame();
@@ -1163,8 +1166,8 @@ void HostileInputTest::updateAddressOpenedAgain() {
     for (int round = 0; round < 12 && opened <= AppShell::kMostOpenedURLs; ++round) {
         for (int left = 10; left > 0 && topAlert() != nullptr; --left)
             tapAlertButton(AlertView::kApplyTag);
-        opened = std::count_if(log.infos.begin(), log.infos.end(),
-                               [](const std::string& line) { return line.starts_with("open address: "); });
+        opened = std::ranges::count_if(
+            log.infos.snapshot(), [](const std::string& line) { return line.starts_with("open address: "); });
         NetManager::getInstance().downloadXMLs();
         ASSERT_TRUE(settle());
     }
@@ -1174,7 +1177,7 @@ void HostileInputTest::updateAddressOpenedAgain() {
     ASSERT_FALSE(kept.empty());
     EXPECT_EQ(kept.back(), url);
     for (const auto* lines : {&log.infos, &log.warnings, &log.errors})
-        for (const std::string& line : *lines)
+        for (const std::string& line : lines->snapshot())
             EXPECT_LT(line.size(), 1000u) << line.substr(0, 200);
     endGame();
 }

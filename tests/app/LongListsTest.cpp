@@ -39,7 +39,7 @@ std::size_t refusals(const LogCapture& log, std::size_t count, const std::string
     const std::string line = "game server: a list of " + std::to_string(count) + " " + what +
                              "; the game takes the first " + std::to_string(kept) +
                              " and refuses the other " + std::to_string(count - kept);
-    return static_cast<std::size_t>(std::count(log.errors.begin(), log.errors.end(), line));
+    return static_cast<std::size_t>(std::ranges::count(log.errors.snapshot(), line));
 }
 
 Value player(std::size_t i) {

@@ -242,7 +242,7 @@ TEST_F(SaveFileTest, ASaveWhoseCheckValueCannotBeStoredLeavesTheSaveOnDisk) {
     EXPECT_TRUE(read(saveFile()) == saved) << "gems on disk: " << gemsIn(read(saveFile()));
     EXPECT_EQ(jv(), checkOf(saved));
     std::vector<std::string> saveLines;
-    for (const std::string& line : log.errors)
+    for (const std::string& line : log.errors.snapshot())
         if (line.rfind("saved game:", 0) == 0) saveLines.push_back(line);
     EXPECT_EQ(saveLines,
               std::vector<std::string>(2, "saved game: the save failed: its check value cannot be "

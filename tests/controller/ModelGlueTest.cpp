@@ -118,7 +118,7 @@ TEST_F(ModelGlueTest, ServerPlayersAreHeldInTotalAcrossAnswers) {
     EXPECT_EQ(friends(5)[0].count("w" + std::to_string(most)), 0u);
     const std::string line = "game server: 2 new players to recruit refused; the game keeps " +
                              std::to_string(most) + " at most";
-    EXPECT_EQ(log.errors, (std::vector<std::string>{line, line}));
+    EXPECT_EQ(log.errors.snapshot(), (std::vector<std::string>{line, line}));
 }
 
 TEST_F(ModelGlueTest, AFollowCandidateBringsALetterOnlyWhenTheAccountDoesNotFollowYet) {

@@ -731,9 +731,10 @@ TEST_F(NetManagerLoginTest, ALoginResultCountsOnlyAsTheAnswerToTheLogin) {
         batches += sent.actions.size() > 5 ? 1 : 0;
     EXPECT_EQ(batches, 1u);
     EXPECT_EQ(net().token(), "T1");
-    EXPECT_EQ(std::count(log.errors.begin(), log.errors.end(),
-                         "game server: the answer to 1043 holds a login result, though it answers no login; "
-                         "refused"),
+    EXPECT_EQ(std::ranges::count(
+                  log.errors.snapshot(),
+                  "game server: the answer to 1043 holds a login result, though it answers no login; "
+                  "refused"),
               1);
 }
 
@@ -767,8 +768,9 @@ TEST_F(NetManagerLoginTest, ALoginResultInAnotherAnswerIsRefused) {
         } else {
             EXPECT_EQ(netView.named("setMoney"), std::vector<std::string>{"setMoney 5"});
         }
-        EXPECT_EQ(log.errors, std::vector<std::string>{"game server: the answer to 1019 holds a login "
-                                                       "result, though it answers no login; refused"});
+        EXPECT_EQ(log.errors.snapshot(),
+                  std::vector<std::string>{"game server: the answer to 1019 holds a login "
+                                           "result, though it answers no login; refused"});
     }
 }
 

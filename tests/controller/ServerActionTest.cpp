@@ -154,7 +154,7 @@ TEST_F(ServerActionRewardTest, GiftsPastTheRewardsWaitingAreRefused) {
     for (std::size_t i = 0; i < answers; ++i)
         answer(1027, gifts);
     EXPECT_EQ(net().serverReward().count(), NetManager::kMostRewards);
-    const auto refusals = std::count_if(log.errors.begin(), log.errors.end(), [](const std::string& line) {
+    const auto refusals = std::ranges::count_if(log.errors.snapshot(), [](const std::string& line) {
         return line.find("gift(s) refused") != std::string::npos;
     });
     EXPECT_EQ(refusals, 2) << "a line for each answer with gifts refused: " << log.allText();
@@ -690,10 +690,10 @@ TEST_F(ServerActionKeptTest, DataFilesPastWhatTheGameLoadsOrThatDoNotLoadAreNotW
         EXPECT_FALSE(std::filesystem::exists(documents / name)) << name;
         EXPECT_FALSE(std::filesystem::exists(documents / (name + ".bad"))) << name;
         EXPECT_TRUE(defaults->get(name).isNull()) << name;
-        EXPECT_EQ(
-            std::count_if(log.errors.begin(), log.errors.end(),
-                          [name](const std::string& line) { return line.find(name) != std::string::npos; }),
-            1)
+        EXPECT_EQ(std::ranges::count_if(
+                      log.errors.snapshot(),
+                      [name](const std::string& line) { return line.find(name) != std::string::npos; }),
+                  1)
             << log.allText();
     }
 }
@@ -922,11 +922,12 @@ TEST_F(ServerActionHandlerTest, PlayersToRecruitAndTheFamousOnOfferKeepTheirFirs
     EXPECT_EQ(net().info1033()["list"].count(), NetManager::kMostFamousResidents);
     EXPECT_EQ(net().info1033()["version"].stringValue(), "3");
 
-    EXPECT_EQ(log.errors, (std::vector<std::string>{
-                              "game server: a list of 2001 players to recruit; the game takes the first "
-                              "2000 and refuses the other 1",
-                              "game server: a list of 201 famous residents on offer; the game takes the "
-                              "first 200 and refuses the other 1"}));
+    EXPECT_EQ(
+        log.errors.snapshot(),
+        (std::vector<std::string>{"game server: a list of 2001 players to recruit; the game takes the first "
+                                  "2000 and refuses the other 1",
+                                  "game server: a list of 201 famous residents on offer; the game takes the "
+                                  "first 200 and refuses the other 1"}));
 }
 
 TEST_F(ServerActionHandlerTest, LooksOnSaleAreKeptAsAPropertyListAndShownWithoutThoseOwned) {

@@ -107,7 +107,7 @@ TEST_F(TableLoadTest, TablesPastWhatOneAnswerMayBringTogetherAreAllRefused) {
         EXPECT_TRUE(defaults->get("sys_shop").isNull());
         EXPECT_TRUE(defaults->get("sys_weibo").isNull());
         auto lines = [&log](const char* text) {
-            return std::count_if(log.errors.begin(), log.errors.end(), [text](const std::string& line) {
+            return std::ranges::count_if(log.errors.snapshot(), [text](const std::string& line) {
                 return line.find(text) != std::string::npos;
             });
         };

@@ -188,6 +188,30 @@ TEST_F(ElevatorTest, ANoughtCoinsSettingDividesByNothing) {
     EXPECT_EQ(port.of(3011)[0].ints, (std::vector<int>{1, 2400})); // the floors counted one by one
 }
 
+// A downloaded setting of -50000 beside the real 50000: the visitor's
+// coins were 50 * ceil(12 / 1) * 4 taken from the player; a reward never
+// takes coins.
+TEST_F(ElevatorTest, AShopVisitorsCoinsAreNeverBelowNought) {
+    const struct {
+        int setting, coins;
+    } cases[] = {{50000, 2400}, {-50000, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        writeConfig("<r type=\"TASK_COINS_C\" value=\"" + std::to_string(c.setting) + "\"/>");
+        freshModel();
+        buildTower();
+        hire(10001, 2, 0, 4, 2);
+        start();
+        tickToOffer({10, 50, 0});
+        startVisitor();
+        Utils::preloadRandomPool({50});
+        tap(4);
+        task().finishTask();
+        EXPECT_EQ(task().getRewardValue(), c.coins);
+        EXPECT_DOUBLE_EQ(user.coins, 10000 + c.coins);
+    }
+}
+
 TEST_F(ElevatorTest, AFollowLetterRidesWithTheNextShopVisitor) {
     hire(10001, 2, 0, 4, 2);
     start();

@@ -1,8 +1,12 @@
 #include "platform/Log.h"
 
+#include "LogCapture.h"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 using platform::Log;
 
@@ -29,4 +33,38 @@ TEST(LogTest, PrintableEscapesWhatSteersATerminalAndKeepsTheRest) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Log::printable(c.text), c.printed);
     }
+}
+
+// The table loader and the save writer log on their own threads while a test
+// reads the captured lines: every read sees whole lines, in order, and none
+// is lost.
+TEST(LogCaptureTest, LinesAreReadWhileAnotherThreadWritesThem) {
+    constexpr std::size_t kLines = 3000;
+    auto line = [](std::size_t i) { return "table " + std::to_string(i) + " refused"; };
+    LogCapture log;
+    std::atomic<bool> written{false};
+    std::thread writer([&] {
+        for (std::size_t i = 0; i < kLines; ++i)
+            Log::error(line(i));
+        written = true;
+    });
+    std::size_t seen = 0, reads = 0;
+    while (!written) {
+        const std::vector<std::string> lines = log.errors.snapshot();
+        EXPECT_GE(lines.size(), seen);
+        if (!lines.empty()) {
+            EXPECT_EQ(lines.back(), line(lines.size() - 1));
+        }
+        seen = lines.size();
+        if (!log.errors.empty()) {
+            EXPECT_EQ(log.errors[0], line(0));
+        }
+        EXPECT_GE(log.allText().size(), seen * line(0).size());
+        ++reads;
+    }
+    writer.join();
+    const std::vector<std::string> lines = log.errors.snapshot();
+    ASSERT_EQ(lines.size(), kLines) << "after " << reads << " reads";
+    for (std::size_t i = 0; i < kLines; ++i)
+        EXPECT_EQ(lines[i], line(i));
 }

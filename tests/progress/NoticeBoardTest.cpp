@@ -413,9 +413,10 @@ TEST_F(NoticeBoardTest, ALongNoticeIsMeasuredOnceAndTakesItsTextWholeWithinItsRo
     const std::size_t rest = NoticeView::kMaxTextBytes - 3 * paragraph.size();
     EXPECT_EQ(board->newList().at(3)["content"].stringValue(), paragraph.substr(0, rest - rest % 3));
     EXPECT_EQ(board->newList().at(4)["content"].stringValue(), NoticeView::kCutLine);
-    EXPECT_EQ(std::count(log.warnings.begin(), log.warnings.end(),
-                         "notice: more than 64 KiB of text; the rest is left out, with a line saying so"),
-              1);
+    EXPECT_EQ(
+        std::ranges::count(log.warnings.snapshot(),
+                           "notice: more than 64 KiB of text; the rest is left out, with a line saying so"),
+        1);
     auto shownLabels = [&] { return paragraphLabels(*board); };
     // The labels hold the paragraphs, to the room's last byte, then the line.
     std::string held;
@@ -710,10 +711,10 @@ TEST_F(NoticeBoardTest, ABoardsPicturesStayWithinItsBudget) {
     }
     EXPECT_LE(held, NoticeView::kMaxDecodedPictureBytes);
     EXPECT_EQ(board->fixHeightAtIndex(0), 10 + static_cast<int>(shown) * (568 + 12) + 2 * (40 + 12));
-    EXPECT_EQ(
-        std::count_if(log.errors.begin(), log.errors.end(),
-                      [](const std::string& line) { return line.find("a notice picture refused") == 0; }),
-        1);
+    EXPECT_EQ(std::ranges::count_if(
+                  log.errors.snapshot(),
+                  [](const std::string& line) { return line.find("a notice picture refused") == 0; }),
+              1);
     std::vector<std::shared_ptr<QYLoadingView>> waiting = indicators(*board);
     ASSERT_EQ(waiting.size(), 2u);
     for (const auto& refused : waiting)
@@ -774,11 +775,11 @@ TEST_F(NoticeBoardTest, KeptPicturesStayWithinTheirBudgetOnDisk) {
     EXPECT_EQ(board->fixHeightAtIndex(0), 10 + 2 * (80 + 12)) << "the pictures do not show";
     EXPECT_FALSE(fs::exists(pictureFile()));
     EXPECT_FALSE(fs::exists(secondFile));
-    EXPECT_EQ(std::count_if(log.errors.begin(), log.errors.end(),
-                            [](const std::string& line) {
-                                return line.find("notice_image") != std::string::npos &&
-                                       line.find("MiB on disk") != std::string::npos;
-                            }),
+    EXPECT_EQ(std::ranges::count_if(log.errors.snapshot(),
+                                    [](const std::string& line) {
+                                        return line.find("notice_image") != std::string::npos &&
+                                               line.find("MiB on disk") != std::string::npos;
+                                    }),
               1)
         << log.allText();
     board->onClose();

@@ -221,7 +221,7 @@ TEST_F(FollowDetailViewTest, APageLongerThanAPageMayBeKeepsItsFirstFollowers) {
     ASSERT_EQ(view->list().count(), FollowDetailView::kMaxPerPage);
     EXPECT_EQ(view->list().at(FollowDetailView::kMaxPerPage - 1), list.at(FollowDetailView::kMaxPerPage - 1));
     EXPECT_EQ(view->tableView()->numberOfRows(), static_cast<int>(FollowDetailView::kMaxPerPage) + 1);
-    EXPECT_EQ(log.errors,
+    EXPECT_EQ(log.errors.snapshot(),
               std::vector<std::string>{"game server: a list of 201 new followers in a page; the game "
                                        "takes the first 200 and refuses the other 1"});
 }

@@ -1,5 +1,5 @@
 #include "UiTestSupport.h"
-#include "platform/Log.h"
+#include "platform/LogCapture.h"
 #include "platform/TempDir.h"
 
 #include "ui/CairoCanvas.h"
@@ -442,15 +442,12 @@ TEST_F(ImageFiles, PixelsOfAFileDecodeWhenFirstAskedFor) {
     }
     std::ofstream(path("cut.png"), std::ios::binary) << bytes.substr(0, 40);
 
-    std::vector<std::string> errors;
-    auto previous = platform::Log::setSink([&](platform::Log::Level level, std::string_view line) {
-        if (level == platform::Log::Level::Error) errors.emplace_back(line);
-    });
+    LogCapture log; // taken away with the test, even when an assertion ends it early
     ImagePtr whole = Image::fromFile(path("whole.png"));
     ImagePtr cut = Image::fromFile(path("cut.png"));
     ASSERT_TRUE(whole && cut);
     EXPECT_EQ(cut->size(), (Size{6, 4}));
-    EXPECT_TRUE(errors.empty()); // nothing decoded yet
+    EXPECT_TRUE(log.errors.empty()); // nothing decoded yet
 
     auto* green = cairo_image_surface_get_data(whole->stretchable(1, 1)->surface());
     EXPECT_EQ(green[1], 255);
@@ -462,9 +459,8 @@ TEST_F(ImageFiles, PixelsOfAFileDecodeWhenFirstAskedFor) {
     // Decoded at once (files from outside), a cut file gives no image.
     EXPECT_FALSE(Image::fromFileNow(path("cut.png")));
     EXPECT_TRUE(Image::fromFileNow(path("whole.png")));
-    platform::Log::setSink(previous);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("cut.png"), std::string::npos);
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("cut.png"), std::string::npos);
 }
 
 // Pictures decoded together, on several threads: each once, the same pixels
