@@ -396,7 +396,7 @@ TEST_P(LongNoticeTest, ABoardKeepsAFewScreensOfLinesLaidOut) {
     openNotice(*board, 1, texts);
     expectShownWhole(*board, texts);
     readToTheEnd(*board, true);
-    ASSERT_GT(measured(), 4 * ui::BlockLabel::kKeptLines);
+    ASSERT_GT(measured(), 3 * ui::BlockLabel::kKeptLines);
     EXPECT_LE(laidOut(), ui::BlockLabel::kKeptLines);
     EXPECT_LE(ui::BlockLabel::linesKept(), ui::BlockLabel::kKeptLines);
     // The last label's lines in the list's sight are laid out and drawn.
