@@ -107,7 +107,8 @@ std::size_t paragraphEndAt(std::string_view text, std::size_t at) {
 // paragraph, the bytes from its start to the start of each mark at or
 // after it, and to the end of each mark ending before its end (back, before
 // it), and kMarkCopyBytes for each mark. Counts past `most` stop early.
-std::uint64_t marksCost(std::string_view text, const std::vector<std::pair<std::uint32_t, std::uint32_t>>& marks,
+std::uint64_t marksCost(std::string_view text,
+                        const std::vector<std::pair<std::uint32_t, std::uint32_t>>& marks,
                         std::uint64_t most) {
     if (marks.empty()) return 0;
     // The marks' starts and ends summed up to each mark.
@@ -119,12 +120,14 @@ std::uint64_t marksCost(std::string_view text, const std::vector<std::pair<std::
     const std::uint64_t count = marks.size();
     const auto firstStartingFrom = [&](std::size_t at) {
         return static_cast<std::size_t>(
-            std::lower_bound(marks.begin(), marks.end(), at, [](const auto& m, std::size_t a) { return m.first < a; }) -
+            std::lower_bound(marks.begin(), marks.end(), at,
+                             [](const auto& m, std::size_t a) { return m.first < a; }) -
             marks.begin());
     };
     const auto firstEndingFrom = [&](std::size_t at) {
         return static_cast<std::size_t>(
-            std::lower_bound(marks.begin(), marks.end(), at, [](const auto& m, std::size_t a) { return m.second < a; }) -
+            std::lower_bound(marks.begin(), marks.end(), at,
+                             [](const auto& m, std::size_t a) { return m.second < a; }) -
             marks.begin());
     };
     std::uint64_t cost = 0;
@@ -680,7 +683,8 @@ std::vector<TextLayout::Block> TextLayout::blocks(std::string_view given, const 
             // empties a white character that ends a wrapped line); laid out
             // alone, it would show as a box.
             const bool wrapped = i + 1 < lines.size() && lines[i + 1].start == line.end;
-            line.drawnEnd = wrapped && line.end > line.start && piece[line.end - 1] == '\f' ? line.end - 1 : line.end;
+            line.drawnEnd =
+                wrapped && line.end > line.start && piece[line.end - 1] == '\f' ? line.end - 1 : line.end;
             line.start += from;
             line.end += from;
             line.drawnEnd += from;
@@ -748,10 +752,12 @@ TextLayout::TextLayout(const AttributedString& text, const Options& options) {
     const std::string_view whole = withoutNuls(text.text(), nulsReplaced);
     std::vector<std::size_t> nuls;
     if (whole.size() != text.text().size())
-        for (std::size_t i = text.text().find('\0'); i != std::string::npos; i = text.text().find('\0', i + 1))
+        for (std::size_t i = text.text().find('\0'); i != std::string::npos;
+             i = text.text().find('\0', i + 1))
             nuls.push_back(i);
     const auto inWhole = [&nuls](std::size_t index) {
-        const auto before = static_cast<std::size_t>(std::lower_bound(nuls.begin(), nuls.end(), index) - nuls.begin());
+        const auto before =
+            static_cast<std::size_t>(std::lower_bound(nuls.begin(), nuls.end(), index) - nuls.begin());
         return index + before * (kReplacementCharacter.size() - 1);
     };
     std::optional<CutText> cut = cutToShow(whole, options, smallest);

@@ -167,8 +167,8 @@ class TextLayout {
         // line end left out, and a form feed after which the line wraps
         // (the paragraph draws none there, a line laid out alone a box).
         std::size_t start = 0, end = 0;
-        double x = 0;                   // its left, from the block's left
-        double baseline = 0;            // from the block's top (the lines centred in its height)
+        double x = 0;        // its left, from the block's left
+        double baseline = 0; // from the block's top (the lines centred in its height)
         // The paragraph's direction on that line (a line alone could take
         // another, from its own first letter).
         bool rightToLeft = false;

@@ -609,7 +609,8 @@ std::uint64_t marksWork(const TextLayout& layout) {
     GSList* attrs = pango_attr_list_get_attributes(pango_layout_get_attributes(pango));
     for (GSList* l = attrs; l != nullptr; l = l->next) {
         auto* attr = static_cast<PangoAttribute*>(l->data);
-        if (attr->klass->type == PANGO_ATTR_ALLOW_BREAKS) marks.emplace_back(attr->start_index, attr->end_index);
+        if (attr->klass->type == PANGO_ATTR_ALLOW_BREAKS)
+            marks.emplace_back(attr->start_index, attr->end_index);
         pango_attribute_destroy(attr);
     }
     g_slist_free(attrs);
@@ -668,8 +669,8 @@ TEST(TextLayoutTest, MarksCostPangoNoMoreThanOneParagraphsWhateverTheParagraphs)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const TextLayout plain(c.text, font, Color::black(), box);
-        const TextLayout attributed(AttributedString(c.text, AttributedString::Attributes::of(font, Color::black())),
-                                    box);
+        const TextLayout attributed(
+            AttributedString(c.text, AttributedString::Attributes::of(font, Color::black())), box);
         for (const TextLayout* layout : {&plain, &attributed}) {
             EXPECT_LE(marksWork(*layout), most);
             EXPECT_EQ(pango_layout_get_wrap(layout->pangoLayout()),
@@ -720,13 +721,14 @@ TEST(TextLayoutTest, ANulShowsAsAReplacementCharacter) {
     // label and in a layout of either kind: a text of NULs lays out no more
     // than its box shows, as a text of U+FFFD does.
     const std::size_t bound = TextLayout::maxBytesShown(box, kBold.size);
-    for (const std::string& many : {std::string(3 * bound, '\0'), std::string(3 * bound / 2, '\0') + "tail"}) {
+    for (const std::string& many :
+         {std::string(3 * bound, '\0'), std::string(3 * bound / 2, '\0') + "tail"}) {
         SCOPED_TRACE(many.size());
         TextLayout nuls(many, kBold, Color::black(), box);
         EXPECT_LE(nuls.text().size(), bound);
         EXPECT_TRUE(nuls.text().starts_with("\uFFFD\uFFFD"));
-        TextLayout attributedNuls(AttributedString(many, AttributedString::Attributes::of(kBold, Color::black())),
-                                  box);
+        TextLayout attributedNuls(
+            AttributedString(many, AttributedString::Attributes::of(kBold, Color::black())), box);
         EXPECT_LE(attributedNuls.text().size(), bound);
         auto label = make<Label>(Rect(0, 0, 200, 100));
         label->setFont(kBold);
