@@ -99,6 +99,13 @@
 //   - Notice/fallback, Notice/fallback/dragged: the same board, its first
 //     notice words of a Latin and a Vai letter in turn, which need a
 //     fallback font: 2 KiB, opened; 64 KiB, read to its end by dragging.
+//   - Notice/decorated: the same board, its first notice 64 KiB of lines of
+//     a letter with a skin tone, opened; the row gives the time until it is
+//     measured.
+//   - Notice/read: the same board, opened on a short notice; its second
+//     notice (1061), 25 paragraphs of some 2.9 KB (72 KB), opened from its
+//     title and read to its end by dragging, then the board closed; the row
+//     gives what the window holds resident at each step.
 #include "testserver/GameServer.h"
 #include "testserver/Notices.h"
 #include "testserver/Pages.h"
@@ -173,19 +180,22 @@ enum class Kind {
     LoginLostHeld,
     KeptOffers,
     NoticeFallback,
-    NoticeFallbackDragged
+    NoticeFallbackDragged,
+    NoticeDecorated,
+    NoticeRead
 };
 
-constexpr Kind kKinds[] = {Kind::Answer,       Kind::Page,           Kind::Picture,
-                           Kind::Message,      Kind::Alerts,         Kind::Notice,
-                           Kind::NoticeWord,   Kind::Login,          Kind::LoginLost,
-                           Kind::Looks,        Kind::SaveText,       Kind::SaveDictionary,
-                           Kind::NoticeImages, Kind::Reachability,   Kind::UpdateAddress,
-                           Kind::NoticeId,     Kind::SaveRestored,   Kind::End,
-                           Kind::DataFiles,    Kind::Gifts,          Kind::KeptLooks,
-                           Kind::Players,      Kind::KeptDefaults,   Kind::NoticeLines,
-                           Kind::NoticeWords,  Kind::NoticeList,     Kind::LoginLostHeld,
-                           Kind::KeptOffers,   Kind::NoticeFallback, Kind::NoticeFallbackDragged};
+constexpr Kind kKinds[] = {Kind::Answer,          Kind::Page,           Kind::Picture,
+                           Kind::Message,         Kind::Alerts,         Kind::Notice,
+                           Kind::NoticeWord,      Kind::Login,          Kind::LoginLost,
+                           Kind::Looks,           Kind::SaveText,       Kind::SaveDictionary,
+                           Kind::NoticeImages,    Kind::Reachability,   Kind::UpdateAddress,
+                           Kind::NoticeId,        Kind::SaveRestored,   Kind::End,
+                           Kind::DataFiles,       Kind::Gifts,          Kind::KeptLooks,
+                           Kind::Players,         Kind::KeptDefaults,   Kind::NoticeLines,
+                           Kind::NoticeWords,     Kind::NoticeList,     Kind::LoginLostHeld,
+                           Kind::KeptOffers,      Kind::NoticeFallback, Kind::NoticeFallbackDragged,
+                           Kind::NoticeDecorated, Kind::NoticeRead};
 
 // The names of the answer's rows in the benchmark's output.
 inline const char* nameOf(Kind kind) {
@@ -252,6 +262,10 @@ inline const char* nameOf(Kind kind) {
         return "Notice/fallback";
     case Kind::NoticeFallbackDragged:
         return "Notice/fallback/dragged";
+    case Kind::NoticeDecorated:
+        return "Notice/decorated";
+    case Kind::NoticeRead:
+        return "Notice/read";
     }
     return "";
 }
@@ -259,7 +273,8 @@ inline const char* nameOf(Kind kind) {
 // The kinds of one shape, with no real input beside it: one row each.
 inline bool isShape(Kind kind) {
     return kind == Kind::NoticeLines || kind == Kind::NoticeWords || kind == Kind::NoticeList ||
-           kind == Kind::NoticeFallback || kind == Kind::NoticeFallbackDragged;
+           kind == Kind::NoticeFallback || kind == Kind::NoticeFallbackDragged ||
+           kind == Kind::NoticeDecorated;
 }
 
 // The notice a shape's board opens on, and how tall it stands in the board,
@@ -280,7 +295,23 @@ inline std::string noticeShape(Kind kind) {
         while (text.size() + word.size() <= (kind == Kind::NoticeFallback ? 2 : 64) * 1024)
             text += word;
     }
+    // A letter with a skin tone on each line: pango puts a place to break a
+    // line inside each such cluster.
+    if (kind == Kind::NoticeDecorated) fill("a\U0001F3FD\n");
     return text;
+}
+
+// Notice/read's long notice: 25 paragraphs of the update log, some 2.9 KB each.
+inline std::vector<std::string> noticeToRead() {
+    const std::vector<std::string> log = testserver::updateLog();
+    std::vector<std::string> paragraphs;
+    for (std::size_t p = 0; p < 25; ++p) {
+        std::string text;
+        for (std::size_t i = 0; text.size() < 2800; ++i)
+            text += log[(i + p) % log.size()];
+        paragraphs.push_back(std::move(text));
+    }
+    return paragraphs;
 }
 inline double noticeShapeHeight(Kind kind) {
     switch (kind) {
@@ -299,7 +330,8 @@ inline double noticeShapeHeight(Kind kind) {
 
 // The kinds of one row, with no real input beside it.
 inline bool isOneRow(Kind kind) {
-    return isShape(kind) || kind == Kind::KeptOffers || kind == Kind::LoginLostHeld;
+    return isShape(kind) || kind == Kind::KeptOffers || kind == Kind::LoginLostHeld ||
+           kind == Kind::NoticeRead;
 }
 
 // The discount offers of Kept/offers: 100, as the server sends one (1045),
@@ -778,8 +810,15 @@ class InputServer {
         case Kind::NoticeList:
         case Kind::NoticeFallback:
         case Kind::NoticeFallbackDragged:
+        case Kind::NoticeDecorated:
             board_ = realBoard();
             board_.set("new", Value::Array{noticeElement(1, noticeShape(kind_))});
+            break;
+        case Kind::NoticeRead:
+            board_ = realBoard();
+            detail_ = Value::Array{};
+            for (const std::string& paragraph : noticeToRead())
+                detail_.append(noticeElement(1, paragraph));
             break;
         case Kind::NoticeImages: {
             Value content = Value::Array{};
@@ -1015,6 +1054,14 @@ class InputServer {
             // The board's button opens it with an answer of its own, which brings the input.
             if (code == "1060") data = alone ? board_ : realBoard();
             if (code == "1060" && alone) carries = true;
+        }
+        if (kind_ == Kind::NoticeRead) {
+            if (code == "1048") data = Value::Dictionary{{"show", "1"}};
+            if (code == "1060") data = alone ? board_ : realBoard();
+            if (code == "1061") {
+                carries = true;
+                data = Value::Dictionary{{"id", request.dataFor("1061")["id"]}, {"new", detail_}};
+            }
         }
         if (kind_ == Kind::NoticeId) {
             if (code == "1048") data = Value::Dictionary{{"show", "1"}}; // the board's button shows

@@ -824,6 +824,35 @@ bool waitQuiet(pid_t pid, double bound) {
     return false;
 }
 
+// Waits up to `bound` seconds until the process is quiet as waitQuiet
+// finds it, looking at its processor time every 50 ms: when it went
+// quiet, the end of the last 50 ms in which it used more than a tenth of a
+// core; none when it stayed busy.
+std::optional<std::chrono::steady_clock::time_point> quietFrom(pid_t pid, double bound) {
+    constexpr auto kStep = std::chrono::milliseconds(50);
+    constexpr double kQuiet = 0.1;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(bound);
+    std::vector<std::pair<std::chrono::steady_clock::time_point, double>> samples{
+        {std::chrono::steady_clock::now(), cpuSeconds(pid)}};
+    auto lastBusy = samples.back().first;
+    while (std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(kStep);
+        const double now = cpuSeconds(pid);
+        if (now < 0) return std::nullopt;
+        const auto at = std::chrono::steady_clock::now();
+        if (now - samples.back().second > kQuiet * 0.05) lastBusy = at;
+        samples.emplace_back(at, now);
+        // A whole second of less than a tenth of a core.
+        std::size_t first = samples.size() - 1;
+        while (first > 0 && at - samples[first - 1].first <= std::chrono::seconds(1))
+            --first;
+        if (first > 0 && at - samples[first - 1].first >= std::chrono::seconds(1) &&
+            now - samples[first - 1].second < kQuiet)
+            return lastBusy;
+    }
+    return std::nullopt;
+}
+
 // The bytes of the files under a folder, in megabytes; 0 when there is none.
 double folderMegabytes(const fs::path& folder) {
     std::error_code ec;
@@ -862,7 +891,7 @@ struct Meeting {
 // (the answers at login held until now). `keptFrom` is set when the look
 // shop is asked for with the game server gone.
 Meeting meetInput(hostile::InputServer& server, hostile::Kind kind, pid_t pid,
-                  std::optional<Clock::time_point>& keptFrom) {
+                  std::optional<Clock::time_point>& keptFrom, std::map<std::string, double>& figures) {
     using hostile::Kind;
     const auto waitSent = [&server](double seconds) {
         return server.waitSent(
@@ -957,6 +986,49 @@ Meeting meetInput(hostile::InputServer& server, hostile::Kind kind, pid_t pid,
             return {"the second notice's content did not go out", {}};
         return {};
     }
+    case Kind::NoticeRead: {
+        // What the window holds resident, once the heap handed back its free
+        // pages (every 10 s).
+        const auto resident = [pid] {
+            std::this_thread::sleep_for(std::chrono::seconds(12));
+            return residentMegabytes(pid);
+        };
+        const ui::Point button = sideButtonCentre(2);
+        window.tap(button.x, button.y); // the notices' button; the login's batch asked for the board once
+        if (!server.askedForAction("1060", milliseconds(10000), 2))
+            return {"the notice board did not open", {}};
+        if (!waitQuiet(pid, kBusy)) return {{}, "the notice board kept the game busy"};
+        figures["rss_board_mb"] = resident();
+        window.tap(160, noticeTitleY(0)); // the first notice, open, closes
+        std::this_thread::sleep_for(milliseconds(1200));
+        window.tap(160, noticeTitleY(1)); // the long one opens
+        if (!waitSent(10)) return {"the long notice did not go out", {}};
+        std::this_thread::sleep_for(std::chrono::duration<double>(kAfter));
+        if (!waitQuiet(pid, kBusy)) return {{}, "the long notice kept the game busy"};
+        // Read to its end: some 1,000 lines of 16 points, 1,500 points a sweep.
+        for (int i = 0; i < 16000 / 1500 * 13 / 10 + 10; ++i) {
+            window.drag(160, noticeTitleY(11), 160, noticeTitleY(1), 2);
+            std::this_thread::sleep_for(milliseconds(250));
+        }
+        if (!waitQuiet(pid, kBusy)) return {{}, "reading the long notice kept the game busy"};
+        figures["rss_read_mb"] = resident();
+        window.tap(160, closeButtonY());
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        figures["rss_closed_mb"] = resident();
+        return {};
+    }
+    case Kind::NoticeDecorated: {
+        const ui::Point button = sideButtonCentre(2);
+        window.tap(button.x, button.y); // the notices' button; the login's batch asked for the board once
+        if (!server.askedForAction("1060", milliseconds(10000), 2))
+            return {"the notice board did not open", {}};
+        if (!waitSent(10)) return {"the notice did not go out", {}};
+        // Measured once the game is quiet again.
+        const std::optional<Clock::time_point> quiet = quietFrom(pid, kBusy);
+        if (!quiet) return {{}, "the notice kept the game busy"};
+        figures["measured_ms"] = std::chrono::duration<double, std::milli>(*quiet - *server.sentAt()).count();
+        return {};
+    }
     case Kind::NoticeLines:
     case Kind::NoticeWords:
     case Kind::NoticeList:
@@ -1040,6 +1112,11 @@ Meeting meetInput(hostile::InputServer& server, hostile::Kind kind, pid_t pid,
 //   - main_written_kb, main_turn_written_kb (Kept/offers): the bytes the
 //     main thread wrote to files (TOWER_STEP_REPORT) in the turns from the
 //     login's batch on, in all and the most in one turn.
+//   - measured_ms (Notice/decorated): from the notice sent to the game
+//     quiet again, its text measured;
+//   - rss_board_mb, rss_read_mb, rss_closed_mb (Notice/read): what the
+//     window holds resident with the board just opened, with its long
+//     notice read to its end, and with the board closed.
 // A row whose game stays busy with the input for kBusy s, or does not end
 // within kEnd s of SIGTERM, fails with what it saw.
 void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) {
@@ -1090,6 +1167,7 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
             s.SkipWithError((why + ": " + tail(folders().log)).c_str());
         };
         std::string trouble; // what kept the game from taking in the input
+        std::map<std::string, double> metCounters; // the figures of the player's meeting
         std::optional<Clock::time_point> keptFrom;
         // Kept/offers: when the player's trips to the background began; its
         // turns are timed from there, past the game's own start.
@@ -1118,7 +1196,7 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
             const auto settled =
                 start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kSettle));
             std::this_thread::sleep_until(std::max(settled, Clock::now() + std::chrono::seconds(2)));
-            const Meeting met = meetInput(server, kind, pid, keptFrom);
+            const Meeting met = meetInput(server, kind, pid, keptFrom, metCounters);
             if (!met.failed.empty()) {
                 stop(met.failed, state);
                 break;
@@ -1196,6 +1274,8 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
         state.counters["peak_rss_mb"] = *peak;
         state.counters["end_ms"] = endMs;
         if (keptFrom) state.counters["kept_step_ms"] = steps.longestFrom(steps.msAfterMain(*keptFrom));
+        for (const auto& [name, figure] : metCounters)
+            state.counters[name] = figure;
         if (hostile::losesTheLogin(kind))
             state.counters["logins"] = static_cast<double>(server.timesAsked("1034"));
         if (kind == Kind::NoticeImages)

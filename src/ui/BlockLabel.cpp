@@ -35,6 +35,20 @@ BlockLabel::BlockLabel() {
     setUserInteractionEnabled(false);
 }
 
+BlockLabel::~BlockLabel() {
+    for (const LaidOut& line : layouts_)
+        if (line.layout) keptLines().erase(line.kept);
+}
+
+BlockLabel::KeptLines& BlockLabel::keptLines() {
+    static KeptLines lines;
+    return lines;
+}
+
+std::size_t BlockLabel::linesKept() {
+    return keptLines().size();
+}
+
 void BlockLabel::init(const Rect& frame, TextLayout::Block block, const Font& font, const Color& color) {
     View::init(frame);
     block_ = std::move(block);
@@ -60,14 +74,30 @@ std::size_t BlockLabel::linesLaidOut() const {
 }
 
 const TextLayout& BlockLabel::lineLayout(std::size_t i) const {
-    std::unique_ptr<const TextLayout>& layout = layouts_[i];
-    if (!layout) {
-        layout = std::make_unique<const TextLayout>(
+    LaidOut& line = layouts_[i];
+    KeptLines& kept = keptLines();
+    if (!line.layout) {
+        line.layout = std::make_unique<const TextLayout>(
             inParagraphDirection(lineText(i), block_.lines[i].rightToLeft), font_, color_,
             TextLayout::Options::box({-1, -1}, 1, TextAlignment::Left, LineBreakMode::Clip));
+        line.kept = kept.emplace(kept.end(), this, i);
         ++laidOut_;
+    } else {
+        kept.splice(kept.end(), kept, line.kept); // drawn last
     }
-    return *layout;
+    return *line.layout;
+}
+
+void BlockLabel::letGoOfOldLines(const std::vector<bool>& inSight) const {
+    KeptLines& kept = keptLines();
+    while (kept.size() > kKeptLines) {
+        const auto [label, i] = kept.front();
+        if (label == this && inSight[i]) break; // all after it were drawn now
+        LaidOut& line = label->layouts_[i];
+        line.layout.reset();
+        --label->laidOut_;
+        kept.pop_front();
+    }
 }
 
 // Text wider or taller than the bounds stands out of them.
@@ -92,12 +122,7 @@ void BlockLabel::drawRect(Canvas& canvas) {
         const double baseline = pango_layout_get_baseline(layout.pangoLayout()) / double(PANGO_SCALE);
         canvas.drawLayout(layout, {b.minX() + line.x, b.minY() + line.baseline - baseline});
     }
-    if (laidOut_ <= kKeptLines) return;
-    for (std::size_t i = 0; i < layouts_.size(); ++i)
-        if (!inSight[i] && layouts_[i]) {
-            layouts_[i].reset();
-            --laidOut_;
-        }
+    letGoOfOldLines(inSight);
 }
 
 } // namespace ui

@@ -70,21 +70,90 @@ std::size_t aloneCharacterBytes(std::string_view text) {
     return 0;
 }
 
-// Pango reads each mark of a cluster kept whole (below) by counting the
-// characters from its paragraph's start to the mark's ends: a cost that
-// grows with the marks and how far into the text they fall. Marks whose
-// ends lie this many bytes into the text in all are made: enough for any
-// text of kBlockBytes (a notice's label, a piece measured for it), each of
-// its clusters marked (a few milliseconds at most), so that both wrap it
-// alike, and for a long text with a few marks far into it. A text that
-// needs more wraps between its clusters throughout (a box full of toned
-// letters: 64 KiB of them took seconds).
+// Pango reads the marks of the clusters kept whole (below) once for each
+// paragraph of a layout, every mark of the text each time, counting the
+// characters from the paragraph's start to each end of the mark that
+// falls before the paragraph's end (back, for a mark before it); and it
+// copies and steps over every mark for each paragraph too. A text of many
+// short paragraphs, a mark in each (a list with a toned letter on every
+// line), cost it the square of its marks times their distance: a third of a
+// second for 2 KiB. The marks of a text are made when that count in all
+// (`marksCost`, bytes counted and kMarkCopyBytes for each mark a paragraph
+// copies) stays within kMarkedBytes: as much as one paragraph of
+// kBlockBytes (a notice's label, a piece measured for it) with each of its
+// clusters marked costs (a few milliseconds at most), or a long text with a
+// few marks far into it. A text that needs more wraps between its clusters
+// throughout (a box full of toned letters: 64 KiB of them took seconds).
 constexpr std::size_t kMarkedBytes = TextLayout::kBlockBytes * TextLayout::kBlockBytes / 2;
+constexpr std::size_t kMarkCopyBytes = 64;
+
+// The bytes of the paragraph end at `at` as pango ends its paragraphs (LF,
+// CR, CR LF, PS); 0 when none is there.
+std::size_t paragraphEndAt(std::string_view text, std::size_t at) {
+    switch (static_cast<unsigned char>(text[at])) {
+    case '\n':
+        return 1;
+    case '\r':
+        return at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
+    case 0xE2:
+        return text.substr(at, 3) == "\u2029" ? 3 : 0;
+    default:
+        return 0;
+    }
+}
+
+// What pango's reading of `marks` (the byte ranges of the clusters kept
+// whole, in order) costs over the paragraphs of `text`, as above: for each
+// paragraph, the bytes from its start to the start of each mark at or
+// after it, and to the end of each mark ending before its end (back, before
+// it), and kMarkCopyBytes for each mark. Counts past `most` stop early.
+std::uint64_t marksCost(std::string_view text,
+                        const std::vector<std::pair<std::uint32_t, std::uint32_t>>& marks,
+                        std::uint64_t most) {
+    if (marks.empty()) return 0;
+    // The marks' starts and ends summed up to each mark.
+    std::vector<std::uint64_t> starts(marks.size() + 1), ends(marks.size() + 1);
+    for (std::size_t k = 0; k < marks.size(); ++k) {
+        starts[k + 1] = starts[k] + marks[k].first;
+        ends[k + 1] = ends[k] + marks[k].second;
+    }
+    const std::uint64_t count = marks.size();
+    const auto firstStartingFrom = [&](std::size_t at) {
+        return static_cast<std::size_t>(
+            std::lower_bound(marks.begin(), marks.end(), at,
+                             [](const auto& m, std::size_t a) { return m.first < a; }) -
+            marks.begin());
+    };
+    const auto firstEndingFrom = [&](std::size_t at) {
+        return static_cast<std::size_t>(
+            std::lower_bound(marks.begin(), marks.end(), at,
+                             [](const auto& m, std::size_t a) { return m.second < a; }) -
+            marks.begin());
+    };
+    std::uint64_t cost = 0;
+    for (std::size_t start = 0;;) {
+        std::size_t end = start, delimiter = 0;
+        while (end < text.size() && (delimiter = paragraphEndAt(text, end)) == 0)
+            ++end;
+        const std::size_t next = end + delimiter; // the paragraph with its end
+        const std::uint64_t from = start;
+        const std::size_t after = firstStartingFrom(start);
+        cost += (starts[count] - starts[after]) - (count - after) * from;
+        const std::size_t within = firstEndingFrom(start), past = firstEndingFrom(next);
+        cost += within * from - ends[within];
+        cost += (ends[past] - ends[within]) - (past - within) * from;
+        cost += count * kMarkCopyBytes;
+        if (cost > most || delimiter == 0) break; // the text's last paragraph
+        start = next;
+    }
+    return cost;
+}
 
 // Marks in `list` each grapheme cluster of `text` (a layout's own copy of
 // its text) inside which pango's rules put a place to break a line as one
 // with no place to break inside it, between its characters neither; false
-// when the marks would cost more than kMarkedBytes, and none are made. Pango
+// when the marks would cost pango more than kMarkedBytes (`marksCost`),
+// and none are made. Pango
 // finds the places to break a line and the clusters by rules of their own,
 // and those for lines leave places inside some clusters: between a letter,
 // or a space, and a skin tone or an accent after it. Wrapping words, and a
@@ -115,7 +184,6 @@ bool keepClustersWhole(PangoAttrList* list, std::string_view text) {
     for (std::size_t i = 0; i < chars; ++i)
         at[i + 1] = static_cast<std::uint32_t>(g_utf8_next_char(start + at[i]) - start);
     std::vector<std::pair<std::uint32_t, std::uint32_t>> clusters;
-    std::size_t marked = 0;
     std::size_t cluster = 0; // the character the cluster of character i starts with
     for (std::size_t i = 1; i < chars; ++i) {
         if (attrs[i].is_char_break) {
@@ -127,10 +195,9 @@ bool keepClustersWhole(PangoAttrList* list, std::string_view text) {
         while (end < chars && !attrs[end].is_char_break)
             ++end;
         clusters.emplace_back(at[cluster], at[end]);
-        marked += at[cluster] + at[end];
-        if (marked > kMarkedBytes) return false;
         i = end - 1;
     }
+    if (marksCost(text, clusters, kMarkedBytes) > kMarkedBytes) return false;
     for (const auto& [from, to] : clusters) {
         // Pango takes away the places after the mark's first character and
         // before its end.
@@ -159,53 +226,25 @@ std::string_view withoutNuls(std::string_view text, std::string& storage) {
     return storage;
 }
 
-// A copy of `attrs`, made for `text`, for the text withoutNuls makes of it:
-// each index past a NUL moves on by the bytes U+FFFD takes more, so that a
-// run over a NUL covers its U+FFFD.
-PangoAttrList* shiftedPastNuls(PangoAttrList* attrs, std::string_view text) {
-    std::vector<std::size_t> nuls;
-    for (std::size_t i = text.find('\0'); i != std::string_view::npos; i = text.find('\0', i + 1))
-        nuls.push_back(i);
-    const std::size_t more = kReplacementCharacter.size() - 1;
-    const auto shifted = [&](guint index) {
-        if (index == PANGO_ATTR_INDEX_TO_TEXT_END) return index;
-        const auto before =
-            static_cast<std::size_t>(std::lower_bound(nuls.begin(), nuls.end(), index) - nuls.begin());
-        return static_cast<guint>(index + before * more);
-    };
-    PangoAttrList* list = pango_attr_list_new();
-    GSList* all = pango_attr_list_get_attributes(attrs); // copies, in order
-    for (GSList* l = all; l != nullptr; l = l->next) {
-        auto* attr = static_cast<PangoAttribute*>(l->data);
-        attr->start_index = shifted(attr->start_index);
-        attr->end_index = shifted(attr->end_index);
-        pango_attr_list_insert(list, attr); // the list's now
-    }
-    g_slist_free(all);
-    return list;
-}
-
 // Every pango layout of the game is made here, in `context`: `text` in
 // `font` with the runs of `attrs` (none: plain; their indices into
 // `text`), wrapped at `width` points (below 0: not wrapped) as `wrap`
 // says, and what every text needs:
-// - A NUL shows as U+FFFD, and the text goes on after it.
+// - A NUL shows as U+FFFD, and the text goes on after it: the layouts'
+//   texts come with each NUL replaced (`withoutNuls`), before they are cut
+//   to what their box shows, so that U+FFFD counts its bytes there.
 // - Text shows as sent: where a line breaks a word, no hyphen is added
 //   (an address read off the screen would be wrong).
 // - A grapheme cluster inside which pango's rules put a place to break a
 //   line has none (`keepClustersWhole`), and never ends the game; the text
 //   around it wraps as asked. A text with too many of them to mark wraps
 //   between its clusters throughout, which pango does safely.
-PangoLayout* makeLayout(PangoContext* context, std::string_view given, const PangoFontDescription* font,
+PangoLayout* makeLayout(PangoContext* context, std::string_view text, const PangoFontDescription* font,
                         PangoAttrList* attrs, double width, PangoWrapMode wrap) {
-    std::string storage;
-    const std::string_view text = withoutNuls(given, storage);
     PangoLayout* layout = pango_layout_new(context);
     pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
     pango_layout_set_font_description(layout, font);
-    PangoAttrList* all = attrs == nullptr              ? pango_attr_list_new()
-                         : text.size() != given.size() ? shiftedPastNuls(attrs, given)
-                                                       : pango_attr_list_ref(attrs);
+    PangoAttrList* all = attrs == nullptr ? pango_attr_list_new() : pango_attr_list_ref(attrs);
     pango_attr_list_insert(all, pango_attr_insert_hyphens_new(FALSE)); // the whole text
     if (width >= 0) {
         if (!keepClustersWhole(all, pango_layout_get_text(layout))) wrap = PANGO_WRAP_CHAR;
@@ -565,6 +604,7 @@ std::vector<TextLayout::Block> TextLayout::blocks(std::string_view given, const 
         std::int64_t top, bottom, baseline;
         PangoRectangle logical, ink;
         bool rightToLeft;
+        std::size_t drawnEnd = 0; // where what it draws ends
     };
     // The block being made: from its first line's start and top to its last
     // line's end and bottom (pango units from the text's top), and its lines.
@@ -579,7 +619,7 @@ std::vector<TextLayout::Block> TextLayout::blocks(std::string_view given, const 
         const double down = (block.height - (points(bottom) - points(top))) / 2;
         block.lines.reserve(blockLines.size());
         for (const PieceLine& line : blockLines) {
-            block.lines.push_back({line.start - start, line.end - start, points(line.logical.x),
+            block.lines.push_back({line.start - start, line.drawnEnd - start, points(line.logical.x),
                                    points(line.baseline - top) + down, line.rightToLeft,
                                    Rect(points(line.ink.x), points(line.top - top + line.ink.y) + down,
                                         points(line.ink.width), points(line.ink.height))});
@@ -639,8 +679,15 @@ std::vector<TextLayout::Block> TextLayout::blocks(std::string_view given, const 
         const std::size_t kept = last || lines.size() < 2 ? lines.size() : lines.size() - 1;
         for (std::size_t i = 0; i < kept; ++i) {
             PieceLine line = lines[i];
+            // A line wrapped after a form feed does not draw it (pango
+            // empties a white character that ends a wrapped line); laid out
+            // alone, it would show as a box.
+            const bool wrapped = i + 1 < lines.size() && lines[i + 1].start == line.end;
+            line.drawnEnd =
+                wrapped && line.end > line.start && piece[line.end - 1] == '\f' ? line.end - 1 : line.end;
             line.start += from;
             line.end += from;
+            line.drawnEnd += from;
             line.top += y;
             line.bottom += y;
             line.baseline += y;
@@ -680,10 +727,13 @@ void TextLayout::resetForTests() {
     allLaidOut.store(0);
 }
 
-TextLayout::TextLayout(const std::string& whole, const Font& font, const Color& color,
+TextLayout::TextLayout(const std::string& given, const Font& font, const Color& color,
                        const Options& options) {
+    // Each NUL as the U+FFFD it shows as, counted as such toward what the box lays out.
+    std::string storage;
+    const std::string_view whole = withoutNuls(given, storage);
     std::optional<CutText> cut = cutToShow(whole, options, font.size);
-    const std::string& text = cut ? cut->text : whole;
+    const std::string_view text = cut ? std::string_view(cut->text) : whole;
     laidOut(text.size());
     PangoAttrList* attrs = pango_attr_list_new();
     insertColor(attrs, color, 0, static_cast<guint>(text.size()));
@@ -696,8 +746,22 @@ TextLayout::TextLayout(const AttributedString& text, const Options& options) {
     double smallest = Font{}.size;
     for (const AttributedString::Run& run : text.runs())
         if (run.attributes.fontSize) smallest = std::min(smallest, *run.attributes.fontSize);
-    std::optional<CutText> cut = cutToShow(text.text(), options, smallest);
-    const std::string& shown = cut ? cut->text : text.text();
+    // Each NUL as the U+FFFD it shows as, counted as such toward what the
+    // box lays out; the runs' bytes move with them.
+    std::string nulsReplaced;
+    const std::string_view whole = withoutNuls(text.text(), nulsReplaced);
+    std::vector<std::size_t> nuls;
+    if (whole.size() != text.text().size())
+        for (std::size_t i = text.text().find('\0'); i != std::string::npos;
+             i = text.text().find('\0', i + 1))
+            nuls.push_back(i);
+    const auto inWhole = [&nuls](std::size_t index) {
+        const auto before =
+            static_cast<std::size_t>(std::lower_bound(nuls.begin(), nuls.end(), index) - nuls.begin());
+        return index + before * (kReplacementCharacter.size() - 1);
+    };
+    std::optional<CutText> cut = cutToShow(whole, options, smallest);
+    const std::string_view shown = cut ? std::string_view(cut->text) : whole;
     laidOut(shown.size());
     PangoAttrList* attrs = pango_attr_list_new();
     insertColor(attrs, Color::black(), 0, static_cast<guint>(shown.size()));
@@ -725,7 +789,7 @@ TextLayout::TextLayout(const AttributedString& text, const Options& options) {
     };
     for (const AttributedString::Run& run : text.runs()) {
         const auto& a = run.attributes;
-        shownRanges(run.start, run.start + run.length);
+        shownRanges(inWhole(run.start), inWhole(run.start + run.length));
         for (auto [from, to] : ranges) {
             auto start = static_cast<guint>(from), end = static_cast<guint>(to);
             auto insert = [&](PangoAttribute* attr) {

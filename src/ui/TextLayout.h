@@ -163,9 +163,12 @@ class TextLayout {
     // that wrapped the block's text again in a box of its height could find
     // its lines taller than measured and leave the last out.
     struct Line {
-        std::size_t start = 0, end = 0; // its bytes of the block's text, its line end left out
-        double x = 0;                   // its left, from the block's left
-        double baseline = 0;            // from the block's top (the lines centred in its height)
+        // Its bytes of the block's text as the paragraph draws them: its
+        // line end left out, and a form feed after which the line wraps
+        // (the paragraph draws none there, a line laid out alone a box).
+        std::size_t start = 0, end = 0;
+        double x = 0;        // its left, from the block's left
+        double baseline = 0; // from the block's top (the lines centred in its height)
         // The paragraph's direction on that line (a line alone could take
         // another, from its own first letter).
         bool rightToLeft = false;

@@ -125,8 +125,9 @@ class LongNoticeTest : public AppTest, public ::testing::WithParamInterface<Scre
         EXPECT_EQ(label.linesLaidOut(), inked) << label.text();
     }
     // Drags the board up, a finger's sweep at a time, until the open
-    // notice's last line stands in the board's list.
-    void readToTheEnd(const NoticeView& board) {
+    // notice's last line stands in the board's list; `shown`: the window
+    // drawn after each sweep, as a player sees it.
+    void readToTheEnd(const NoticeView& board, bool shown = false) {
         // The list's place in the window (its own origin moves as it scrolls).
         const ui::TableView& table = *board.tableView();
         const ui::Rect list(table.superview()->convertPoint(table.frame().origin, nullptr),
@@ -141,6 +142,7 @@ class LongNoticeTest : public AppTest, public ::testing::WithParamInterface<Scre
         for (int i = 0; i < 250 && !lastInSight(); ++i) {
             host->drag({list.center().x, list.maxY() - 40}, {list.center().x, list.minY() + 40}, 0.3);
             host->advance(1);
+            if (shown) host->render();
         }
         ASSERT_TRUE(lastInSight());
     }
@@ -352,6 +354,56 @@ TEST_P(LongNoticeTest, EveryLineMeasuredForALabelIsDrawn) {
     ASSERT_GE(labels(*board).size(), 2u);
     EXPECT_EQ(labels(*board).back()->text(), NoticeView::kCutLine);
     endGame();
+}
+
+// A notice of 64 KB, 25 paragraphs of some 2.5 KB each, opened from its title
+// and read to its end with the window drawn at every sweep: the labels
+// together keep a few screens of lines laid out (each with its picture),
+// not every line read, and the lines in sight are drawn; the game ended,
+// none are kept.
+TEST_P(LongNoticeTest, ABoardKeepsAFewScreensOfLinesLaidOut) {
+    const std::vector<std::string> log = testserver::updateLog();
+    std::vector<std::string> texts;
+    std::size_t all = 0;
+    for (std::size_t p = 0; p < 25; ++p) {
+        std::string text;
+        for (std::size_t i = 0; text.size() < 2400; ++i)
+            text += log[(i + p) % log.size()];
+        texts.push_back(text);
+        all += text.size();
+    }
+    ASSERT_LE(all, NoticeView::kMaxTextBytes); // shown whole
+    server.setData(
+        "1060", Value::Dictionary{{"list", Value::Array{Value::Dictionary{{"id", "1"}, {"title", "活动"}},
+                                                        Value::Dictionary{{"id", "2"}, {"title", "连载"}}}},
+                                  {"new", paragraphs({"节日期间，所有装修主题八折出售。"})}});
+    NoticeView* board = openTheBoard();
+    ASSERT_NE(board, nullptr);
+    host->render();
+    EXPECT_GT(ui::BlockLabel::linesKept(), 0u);
+    auto laidOut = [&] {
+        std::size_t lines = 0;
+        for (const ui::BlockLabel* label : labels(*board))
+            lines += label->linesLaidOut();
+        return lines;
+    };
+    auto measured = [&] {
+        std::size_t lines = 0;
+        for (const ui::BlockLabel* label : labels(*board))
+            lines += label->block().lines.size();
+        return lines;
+    };
+    openNotice(*board, 1, texts);
+    expectShownWhole(*board, texts);
+    readToTheEnd(*board, true);
+    ASSERT_GT(measured(), 3 * ui::BlockLabel::kKeptLines);
+    EXPECT_LE(laidOut(), ui::BlockLabel::kKeptLines);
+    EXPECT_LE(ui::BlockLabel::linesKept(), ui::BlockLabel::kKeptLines);
+    // The last label's lines in the list's sight are laid out and drawn.
+    EXPECT_GT(labels(*board).back()->linesLaidOut(), 0u);
+    shoot("notice-read-to-its-end");
+    endGame();
+    EXPECT_EQ(ui::BlockLabel::linesKept(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LongNoticeTest, ::testing::Values(Screen{568, 1}, Screen{480, 2}),

@@ -1,7 +1,9 @@
 #include "UiTestSupport.h"
 
 #include "ui/AttributedString.h"
+#include "ui/BlockLabel.h"
 #include "ui/CairoCanvas.h"
+#include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
 #include "ui/TextLayout.h"
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <future>
 #include <map>
@@ -592,6 +595,90 @@ TEST(TextLayoutTest, AnOddClusterLeavesTheWordsAroundItWrapped) {
     }
 }
 
+namespace {
+
+// What pango does to read the marks that keep clusters whole in a layout
+// (its allow-breaks attributes), once for each paragraph of the text: the
+// bytes it counts from the paragraph's start to the start of each mark at
+// or after it, and to the end of each mark that ends before the
+// paragraph's end (back, before its start).
+std::uint64_t marksWork(const TextLayout& layout) {
+    PangoLayout* pango = layout.pangoLayout();
+    const std::string_view text = pango_layout_get_text(pango);
+    std::vector<std::pair<std::size_t, std::size_t>> marks;
+    GSList* attrs = pango_attr_list_get_attributes(pango_layout_get_attributes(pango));
+    for (GSList* l = attrs; l != nullptr; l = l->next) {
+        auto* attr = static_cast<PangoAttribute*>(l->data);
+        if (attr->klass->type == PANGO_ATTR_ALLOW_BREAKS)
+            marks.emplace_back(attr->start_index, attr->end_index);
+        pango_attribute_destroy(attr);
+    }
+    g_slist_free(attrs);
+    std::uint64_t work = 0;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        const std::size_t next =
+            end == std::string_view::npos ? text.size() : end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        for (const auto& [from, to] : marks) {
+            if (from >= start) work += from - start;
+            if (to < next) work += to > start ? to - start : start - to;
+        }
+        if (end == std::string_view::npos) break;
+        start = next;
+    }
+    return work;
+}
+
+} // namespace
+
+// Pango reads every mark that keeps a cluster whole again for each
+// paragraph of a text: 2 KiB of lines with a toned letter on each cost it a
+// third of a second. Whatever its paragraphs, no text's marks cost pango
+// more than those of one paragraph of 2 KiB of toned letters, each marked
+// (which wraps its words): a list with one toned name in it keeps its mark
+// and its words wrapped; lines each with a toned letter or an accent after
+// a space, in a label of either kind, wrap between their clusters instead.
+TEST(TextLayoutTest, MarksCostPangoNoMoreThanOneParagraphsWhateverTheParagraphs) {
+    const Font font{"ArialRoundedMTBold", 12};
+    const auto box = TextLayout::Options::box({260, -1}, 0, TextAlignment::Left, LineBreakMode::WordWrap);
+    auto repeated = [](const std::string& unit, std::size_t bytes) {
+        std::string text;
+        while (text.size() + unit.size() <= bytes)
+            text += unit;
+        return text;
+    };
+    const std::string toned = "a\U0001F3FD";
+    const TextLayout paragraph(repeated(toned + " ", TextLayout::kBlockBytes), font, Color::black(), box);
+    ASSERT_EQ(pango_layout_get_wrap(paragraph.pangoLayout()), PANGO_WRAP_WORD_CHAR);
+    const std::uint64_t most = marksWork(paragraph);
+    ASSERT_GT(most, 0u);
+    std::string list;
+    for (int i = 0; i < 60; ++i)
+        list += "No." + std::to_string(1000 + i) + "  tower_player " + (i == 30 ? toned : "b") + " 998\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool marked;
+    } cases[] = {
+        {"a list with one toned name", list, true},
+        {"a toned letter on every line", repeated(toned + "\n", TextLayout::kBlockBytes), false},
+        {"an accent after a space on every line", repeated("ab \u0301\n", TextLayout::kBlockBytes), false},
+        {"toned letters on lines of CR LF", repeated(toned + "\r\n", TextLayout::kBlockBytes), false},
+        {"64 KiB of lines with a toned letter", repeated("tower " + toned + "\n", 64 * 1024), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TextLayout plain(c.text, font, Color::black(), box);
+        const TextLayout attributed(
+            AttributedString(c.text, AttributedString::Attributes::of(font, Color::black())), box);
+        for (const TextLayout* layout : {&plain, &attributed}) {
+            EXPECT_LE(marksWork(*layout), most);
+            EXPECT_EQ(pango_layout_get_wrap(layout->pangoLayout()),
+                      c.marked ? PANGO_WRAP_WORD_CHAR : PANGO_WRAP_CHAR);
+        }
+    }
+}
+
 // A NUL shows as U+FFFD, with the text after it: pango took it for the
 // text's end, and "abc", with no mark, was all that showed. In an
 // attributed text, a run over it or after it covers the same characters.
@@ -629,6 +716,58 @@ TEST(TextLayoutTest, ANulShowsAsAReplacementCharacter) {
     const std::vector<TextLayout::Block> blocks = TextLayout::blocks(text, kBold, 200, 1000);
     ASSERT_EQ(blocks.size(), 1u);
     EXPECT_EQ(blocks[0].text, shown);
+
+    // Each U+FFFD counts its three bytes toward what a box lays out, in a
+    // label and in a layout of either kind: a text of NULs lays out no more
+    // than its box shows, as a text of U+FFFD does.
+    const std::size_t bound = TextLayout::maxBytesShown(box, kBold.size);
+    for (const std::string& many :
+         {std::string(3 * bound, '\0'), std::string(3 * bound / 2, '\0') + "tail"}) {
+        SCOPED_TRACE(many.size());
+        TextLayout nuls(many, kBold, Color::black(), box);
+        EXPECT_LE(nuls.text().size(), bound);
+        EXPECT_TRUE(nuls.text().starts_with("\uFFFD\uFFFD"));
+        TextLayout attributedNuls(
+            AttributedString(many, AttributedString::Attributes::of(kBold, Color::black())), box);
+        EXPECT_LE(attributedNuls.text().size(), bound);
+        auto label = make<Label>(Rect(0, 0, 200, 100));
+        label->setFont(kBold);
+        label->setNumberOfLines(0);
+        label->setText(many);
+        EXPECT_LE(label->laidOutText().size(), bound);
+    }
+}
+
+// Each line of a notice's paragraph, laid out alone in its label, draws
+// what the paragraph drew of it: a line wrapped after a form feed, which the
+// paragraph draws nothing for, shows no box for it. The other characters a
+// line wraps after (a vertical tab and a next-line, which the paragraph
+// draws as boxes, a line separator, a space, a tab) draw as the paragraph
+// drew them.
+TEST(TextLayoutTest, ALabelsLinesDrawWhatTheParagraphDrewOfThem) {
+    const Font font{"ArialRoundedMTBold", 12};
+    for (const std::string end : {"\f", "\v", "\u0085", "\u2028", " ", "\t"}) {
+        SCOPED_TRACE(testing::PrintToString(end));
+        std::string text;
+        for (int i = 0; i < 40; ++i)
+            text += "tower" + end;
+        const std::vector<TextLayout::Block> blocks = TextLayout::blocks(text, font, 100, 1000);
+        ASSERT_EQ(blocks.size(), 1u);
+        const TextLayout::Block& block = blocks[0];
+        ASSERT_GT(block.lines.size(), 5u);
+        auto label = make<BlockLabel>(Rect(0, 0, 100, block.height), block, font, Color::black());
+        const ImagePtr drawn =
+            Image::draw(label->frame().size, 2, [&label](Canvas& canvas) { label->drawRect(canvas); });
+        // Each line's ink, in the band of its glyphs (12 points a line, 16 apart).
+        for (std::size_t i = 0; i < block.lines.size(); ++i) {
+            const TextLayout::Line& line = block.lines[i];
+            ImagePtr band = drawn->cropped(Rect(0, std::round((line.baseline - 12) * 2), 200, 32));
+            ASSERT_NE(band, nullptr);
+            const Image::PixelBox ink = band->inkBox();
+            EXPECT_NEAR(ink.x, line.ink.minX() * 2, 2) << "line " << i;
+            EXPECT_NEAR(ink.x + ink.width, line.ink.maxX() * 2, 2) << "line " << i;
+        }
+    }
 }
 
 // A run of an attributed text whose ends fall inside a character (bytes
