@@ -229,22 +229,33 @@ bool TableLoader::returnToShippedTables(const std::vector<std::string>& names, c
     stop();
     const fs::path documents = ControllerSetup::current().paths.documentsDir();
     std::shared_ptr<platform::UserDefaults> defaults = ControllerSetup::defaults();
-    bool any = false;
+    // The versions are forgotten on disk before a file goes: a game ended
+    // between the two steps still has the files, and a start goes back to
+    // the shipped tables again. The other way round it would keep versions
+    // of files it no longer has, and never ask the server for them again.
+    bool forgot = false;
+    for (const std::string& name : names) {
+        if (defaults->get(name).isNull()) continue;
+        defaults->remove(name);
+        forgot = true;
+    }
+    if (forgot && !defaults->synchronize()) {
+        Log::error(why + "; the versions of those tables could not be forgotten on disk, so their files stay "
+                         "until the next start");
+        return true;
+    }
+    bool removed = false;
     for (const std::string& name : names) {
         std::error_code error;
-        if (!documents.empty() && fs::remove(documents / name, error)) any = true;
+        if (!documents.empty() && fs::remove(documents / name, error)) removed = true;
         if (error)
             Log::error("data file " + name + " could not be removed: " + error.message() +
                        "; it is still read");
-        if (!defaults->get(name).isNull()) {
-            defaults->remove(name);
-            any = true;
-        }
     }
-    if (any)
+    if (forgot || removed)
         Log::error(
             why + "; the game goes back to the tables it ships with and asks the game server for them again");
-    return any;
+    return forgot || removed;
 }
 
 void TableLoader::holdBefore(std::optional<std::string> name) {
