@@ -5,19 +5,16 @@
 
 #include "controller/AppShellInterface.h"
 #include "controller/ControllerSetup.h"
-#include "controller/JsonConvert.h"
 #include "controller/JsonData.h"
 #include "controller/MainViewInterface.h"
 #include "controller/ModelGlue.h"
 #include "controller/MoneyServices.h"
 #include "controller/ProgressServices.h"
+#include "controller/SaveCheck.h"
 #include "controller/SocialServices.h"
 #include "controller/TableLoader.h"
 #include "controller/XmlData.h"
 
-#include "model/BuildingSceneManage.h"
-#include "model/CitizenInfo.h"
-#include "model/FloorInfo.h"
 #include "model/General.h"
 #include "model/LetterSendTask.h"
 #include "model/UserInfo.h"
@@ -55,27 +52,6 @@ platform::Value storedSave() {
     return save ? *save : platform::Value();
 }
 
-// Whether the model's own check of the save (the one that shows the data
-// error at the start) passes on the tables in use. A new player's save is
-// the one a new game begins with on these tables. The model is filled from
-// the save for the check and left empty again; the start fills it anew.
-bool modelCheckPasses(const std::optional<std::string>& stored) {
-    JsonData& data = JsonData::getInstance();
-    const std::string text = stored ? *stored : data.freshSaveText();
-    JsonConvert& convert = JsonConvert::getInstance();
-    std::optional<platform::Value> save = convert.jsonToData(text);
-    if (!save) return true; // no save to judge: the start says so itself
-    convert.formatUserInfo((*save)["u"], General::userInfo[0]);
-    convert.formatFloorInfo((*save)["f"], General::floorInfoMap);
-    convert.formatCitizenInfo((*save)["b"], General::CitizenInfoMap);
-    const bool passes = BuildingSceneManage::checkInfo() == 0;
-    General::CitizenInfoMap.clear();
-    General::floorInfoMap.clear();
-    General::usedCitizenIds.clear();
-    General::userInfo[0] = UserInfo();
-    return passes;
-}
-
 // The tables the data-file check asks the game server for: all but the
 // player texts.
 std::vector<std::string> checkedTables() {
@@ -94,7 +70,7 @@ bool playShippedTablesIfTheyPass(const std::optional<std::string>& stored) {
     XMLInfo::Read read = std::move(*XMLInfo::readAllXml(shipped));
     read.tables.infos = XMLInfo::infos();
     XMLInfo::Tables kept = XMLInfo::installXml(std::move(read));
-    if (!modelCheckPasses(stored)) {
+    if (!SaveCheck::passes(stored)) {
         XMLInfo::installXml({std::move(kept), {}, {}});
         return false;
     }
@@ -148,7 +124,7 @@ void GameConvert::checkAndDownloadXml(XmlCheckDone done) {
     // save stays as it is. A save that fails on the shipped tables too is
     // played on the kept ones; the server is asked for newer ones only when
     // those lack a floor kind or a resident template of the save.
-    bool fits = modelCheckPasses(stored) || playShippedTablesIfTheyPass(stored);
+    bool fits = SaveCheck::passes(stored) || playShippedTablesIfTheyPass(stored);
     if (!fits) {
         std::optional<platform::Value> save = stored ? platform::Value::fromJson(*stored) : std::nullopt;
         fits = !save || saveMatchesTables(*save);

@@ -578,6 +578,18 @@ void XMLInfo::loadAllXml() {
     installXml(*readAllXml(sources()));
 }
 
+const XMLInfo::Tables& XMLInfo::tablesInUse() {
+    return tables;
+}
+
+void XMLInfo::takeTable(Tables& into, const Tables& from, const std::string& fileName) {
+    forEachTable([&](const auto& form, auto member) {
+        if (fileOf(form, languageCode) != fileName) return true;
+        into.*member = from.*member;
+        return false;
+    });
+}
+
 XMLInfo::Tables XMLInfo::installXml(Read read) {
     std::swap(tables, read.tables);
     misses = Misses{};

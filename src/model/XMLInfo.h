@@ -185,6 +185,11 @@ class XMLInfo {
     // tables it replaced, for the caller to let go of where it likes. Main
     // thread.
     static Tables installXml(Read read);
+    // The tables in use, whole. Main thread.
+    static const Tables& tablesInUse();
+    // Copies into `into` the table of that file name (in the language set
+    // now) from `from`; a name of no table copies nothing.
+    static void takeTable(Tables& into, const Tables& from, const std::string& fileName);
     // Empties every table and reads all thirteen files again, here and now.
     static void loadAllXml();
     // Empties every table and forgets remembered misses.
