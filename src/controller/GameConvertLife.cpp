@@ -116,9 +116,7 @@ void GameConvert::loginGame() {
 }
 
 void GameConvert::checkAndDownloadXml(XmlCheckDone done) {
-    JsonData& data = JsonData::getInstance();
-    const std::optional<std::string> stored =
-        data.isExistJsonData() ? data.getUserData() : std::optional<std::string>();
+    const std::optional<std::string> stored = SaveCheck::currentSave();
     // Tables the game server sent that the save cannot be played on give
     // way to the shipped ones, before the player hears of an update; the
     // save stays as it is. A save that fails on the shipped tables too is
