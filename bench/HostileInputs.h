@@ -106,6 +106,10 @@
 //     notice (1061), 25 paragraphs of some 2.9 KB (72 KB), opened from its
 //     title and read to its end by dragging, then the board closed; the row
 //     gives what the window holds resident at each step.
+//   - Tables/bound: the thirteen tables kept in the home, each at the most
+//     bytes the game reads of it, their versions stored (nothing from the
+//     server). One row; the row times the first frame (a run of its own,
+//     TOWER_FIRST_FRAME) and the end after a SIGTERM during the start.
 #include "testserver/GameServer.h"
 #include "testserver/Notices.h"
 #include "testserver/Pages.h"
@@ -118,6 +122,7 @@
 #include "controller/AnswerLists.h"
 #include "controller/ServerSave.h"
 
+#include "model/Des.h"
 #include "model/Utils.h"
 #include "model/XMLInfo.h"
 
@@ -127,6 +132,7 @@
 
 #include "platform/HttpClient.h"
 #include "platform/Settings.h"
+#include "platform/UserDefaults.h"
 #include "platform/Value.h"
 
 #include <cairo.h>
@@ -182,7 +188,8 @@ enum class Kind {
     NoticeFallback,
     NoticeFallbackDragged,
     NoticeDecorated,
-    NoticeRead
+    NoticeRead,
+    TablesBound
 };
 
 constexpr Kind kKinds[] = {Kind::Answer,          Kind::Page,           Kind::Picture,
@@ -195,7 +202,7 @@ constexpr Kind kKinds[] = {Kind::Answer,          Kind::Page,           Kind::Pi
                            Kind::Players,         Kind::KeptDefaults,   Kind::NoticeLines,
                            Kind::NoticeWords,     Kind::NoticeList,     Kind::LoginLostHeld,
                            Kind::KeptOffers,      Kind::NoticeFallback, Kind::NoticeFallbackDragged,
-                           Kind::NoticeDecorated, Kind::NoticeRead};
+                           Kind::NoticeDecorated, Kind::NoticeRead,     Kind::TablesBound};
 
 // The names of the answer's rows in the benchmark's output.
 inline const char* nameOf(Kind kind) {
@@ -266,6 +273,8 @@ inline const char* nameOf(Kind kind) {
         return "Notice/decorated";
     case Kind::NoticeRead:
         return "Notice/read";
+    case Kind::TablesBound:
+        return "Tables/bound";
     }
     return "";
 }
@@ -331,7 +340,7 @@ inline double noticeShapeHeight(Kind kind) {
 // The kinds of one row, with no real input beside it.
 inline bool isOneRow(Kind kind) {
     return isShape(kind) || kind == Kind::KeptOffers || kind == Kind::LoginLostHeld ||
-           kind == Kind::NoticeRead;
+           kind == Kind::NoticeRead || kind == Kind::TablesBound;
 }
 
 // The discount offers of Kept/offers: 100, as the server sends one (1045),
@@ -429,6 +438,41 @@ constexpr const char* kTables[] = {
     "sys_recruit",         "sys_registration",  "sys_shop",         "sys_task",   "sys_warehouse",
     "sys_weibo",           "sys_activefloor",   "sys_randomDrop"};
 constexpr std::size_t kSaveBytes = 15000000;
+
+// Tables/bound: the thirteen tables kept in the home's Documents, each the
+// shipped table grown to just within the bytes the game reads of it
+// (XMLInfo::maxTableBytes) by copies of its first row (a row of a key
+// already read is dropped; a list without a key grows by a comment), with a
+// version stored for each. The game plays the shipped tables' values.
+inline void writeTablesAtTheirBounds(const std::filesystem::path& home) {
+    namespace fs = std::filesystem;
+    Utils::setPaths(TOWER_BUNDLE_DIR, "");
+    const std::string key =
+        platform::Settings::load(std::string(TOWER_BUNDLE_DIR) + "/settings.json").tableKey();
+    const Des des(Des::keyFromText(key));
+    platform::UserDefaults defaults(home / platform::UserDefaults::kFileName);
+    fs::create_directories(home / "Documents");
+    for (const char* name : kTables) {
+        std::ifstream in(fs::path(TOWER_BUNDLE_DIR) / name, std::ios::binary);
+        const std::string plain = des.decipherToText(
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        const std::size_t close = plain.rfind("</");
+        const std::size_t row = plain.find("<row");
+        const std::string unit = row != std::string::npos && row < close &&
+                                         std::string_view(name) != "sys_shop" &&
+                                         std::string_view(name) != "sys_activefloor"
+                                     ? plain.substr(row, plain.find("/>", row) + 2 - row) + "\n"
+                                     : "<!--" + std::string(1000, 'x') + "-->\n";
+        std::string table = plain.substr(0, close);
+        const std::size_t most = XMLInfo::maxTableBytes(name);
+        while (table.size() + unit.size() + (plain.size() - close) + 8 <= most)
+            table += unit;
+        table += plain.substr(close);
+        std::ofstream(home / "Documents" / name, std::ios::binary) << des.encipherZeroPadded(table);
+        defaults.set(name, platform::Value("7"));
+    }
+}
+
 // The update address (1049) and the id of the notice board's second notice, at their largest.
 constexpr std::size_t kAddressBytes = 10000000;
 constexpr std::size_t kNoticeIdBytes = 15000000;
@@ -1070,6 +1114,8 @@ class InputServer {
             if (code == "1061")
                 data = Value::Dictionary{{"id", request.dataFor("1061")["id"]}, {"new", Value::Array{}}};
         }
+        // The tables were in the home before the start: the login's batch is where the game plays on them.
+        if (code == "1048" && kind_ == Kind::TablesBound) carries = true;
         if (code == "1045" && kind_ == Kind::KeptOffers) {
             carries = true;
             data = offerAsSent(1);

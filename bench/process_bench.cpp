@@ -1076,6 +1076,36 @@ Meeting meetInput(hostile::InputServer& server, hostile::Kind kind, pid_t pid,
     }
 }
 
+// Tables/bound, once the row's run is over, on its home: the first frame, in
+// ms after the program's main started (a run that quits there), and the end
+// after a SIGTERM sent while the game starts (half the first frame's time
+// after the spawn), in ms. -1 for a figure that did not come.
+std::pair<double, double> timeTheStart(const fs::path& home) {
+    const std::vector<std::string> args = {"--home", home.string(), "--settings",
+                                           (home / "settings.json").string(), "--run", "60"};
+    double firstFrame = -1;
+    pid_t pid = spawnProgram(args, {"DISPLAY=" + display().name(), "TOWER_FIRST_FRAME=1"});
+    if (pid != 0 && waitForPeak(pid, 60)) {
+        std::ifstream log(folders().log);
+        for (std::string line; std::getline(log, line);)
+            if (std::sscanf(line.c_str(), "tower: first frame %lf ms", &firstFrame) == 1) break;
+    }
+    double startEnd = -1;
+    pid = spawnProgram(args, {"DISPLAY=" + display().name()});
+    if (pid != 0) {
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(std::max(50.0, firstFrame / 2)));
+        const auto sent = Clock::now();
+        kill(pid, SIGTERM);
+        if (waitForPeak(pid, kEnd)) {
+            startEnd = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
+        } else {
+            kill(pid, SIGKILL);
+            waitForPeak(pid, 10);
+        }
+    }
+    return {firstFrame, startEnd};
+}
+
 // One kind of hostile input, real or largest, as a player meets it in the
 // window on a small tower: the answers at login (the server holds them
 // until the game's start is over), the page from the settings' row, the
@@ -1109,6 +1139,10 @@ Meeting meetInput(hostile::InputServer& server, hostile::Kind kind, pid_t pid,
 //   - disk_mb (NoticeImages): what Documents/notice_image holds at the end;
 //     (DataFiles) what Documents holds at the end;
 //   - defaults_kb (KeptDefaults): the user defaults' file at the end;
+//   - first_frame_ms, start_end_ms, start_step_ms (Tables/bound): the first
+//     frame after main's start, the end after a SIGTERM during the start
+//     (timeTheStart), and the longest turn of the start (its
+//     longest_step_ms counts from once the start has settled).
 //   - main_written_kb, main_turn_written_kb (Kept/offers): the bytes the
 //     main thread wrote to files (TOWER_STEP_REPORT) in the turns from the
 //     login's batch on, in all and the most in one turn.
@@ -1137,6 +1171,7 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
         if (kind == Kind::KeptOffers)
             platform::UserDefaults(home / platform::UserDefaults::kFileName)
                 .set("reward_items", hostile::offersKeptInTheDefaults());
+        if (kind == Kind::TablesBound) hostile::writeTablesAtTheirBounds(home);
         std::ifstream saved(home / "Documents" / "info.json", std::ios::binary);
         hostile::InputServer server(
             kind, largest,
@@ -1202,6 +1237,9 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
                 break;
             }
             trouble = met.busy;
+            // Tables/bound: the home held the tables from the start; its
+            // turns are timed once the start has settled.
+            if (kind == Kind::TablesBound) tripsFrom = Clock::now();
             if (kind == Kind::End) {
                 // SIGTERM at once: the answers are still on their way in and being read.
             } else if (trouble.empty() && kind == Kind::KeptOffers) {
@@ -1285,6 +1323,12 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
             const auto [all, most] = steps.writtenFrom(from);
             state.counters["main_written_kb"] = all / 1024;
             state.counters["main_turn_written_kb"] = most / 1024;
+        }
+        if (kind == Kind::TablesBound) {
+            const auto [firstFrame, startEnd] = timeTheStart(home);
+            state.counters["first_frame_ms"] = firstFrame;
+            state.counters["start_end_ms"] = startEnd;
+            state.counters["start_step_ms"] = steps.longestFrom(0);
         }
         if (kind == Kind::KeptDefaults) {
             std::error_code missing;

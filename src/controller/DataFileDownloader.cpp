@@ -99,6 +99,8 @@ Files DataFileDownloader::filesToFetch(const Value& answer) {
             if (badVersions++ == 0) firstBad = name;
             continue;
         }
+        // A version the save could not be played on is not fetched again.
+        if (TableLoader::getInstance().isRefused(name, version.stringValue())) continue;
         files.emplace_back(name, version.stringValue());
     }
     if (badVersions > 0)

@@ -16,7 +16,8 @@ class SerialQueue;
 // The data-file pass that answers a data-file check (1043): the tables the
 // server marks {"isDownload": "1"} are fetched one after another on the
 // data-file queue from staticHost + "/xml/" + the escaped name, no longer
-// than XMLInfo::maxTableBytes. A table counts as arrived only with HTTP 200;
+// than XMLInfo::maxTableBytes; a version the table loader refused (the save
+// could not be played on it) is not fetched. A table counts as arrived only with HTTP 200;
 // the tables that arrived go to the table loader (TableLoader, the one
 // writer of the table files), which writes each that deciphers with the
 // table key and parses over Documents "<name>", stores its version and

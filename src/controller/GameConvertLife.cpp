@@ -10,6 +10,7 @@
 #include "controller/ModelGlue.h"
 #include "controller/MoneyServices.h"
 #include "controller/ProgressServices.h"
+#include "controller/SaveCheck.h"
 #include "controller/SocialServices.h"
 #include "controller/TableLoader.h"
 #include "controller/XmlData.h"
@@ -51,6 +52,33 @@ platform::Value storedSave() {
     return save ? *save : platform::Value();
 }
 
+// The tables the data-file check asks the game server for: all but the
+// player texts.
+std::vector<std::string> checkedTables() {
+    std::vector<std::string> names = XmlData::getInstance().tableNames();
+    std::erase_if(names, [](const std::string& name) { return name.starts_with("sys_info_"); });
+    return names;
+}
+
+// Where the save fails the model's check on the tables kept and passes it
+// on the tables the game ships with, the shipped ones are played (the
+// player texts stay) and the kept ones let go of with their versions;
+// otherwise the kept ones stay in use. Whether the shipped ones are played.
+bool playShippedTablesIfTheyPass(const std::optional<std::string>& stored) {
+    XMLInfo::Sources shipped = XMLInfo::sources();
+    shipped.homeDir.clear();
+    XMLInfo::Read read = std::move(*XMLInfo::readAllXml(shipped));
+    read.tables.infos = XMLInfo::infos();
+    XMLInfo::Tables kept = XMLInfo::installXml(std::move(read));
+    if (!SaveCheck::passes(stored)) {
+        XMLInfo::installXml({std::move(kept), {}, {}});
+        return false;
+    }
+    TableLoader::getInstance().returnToShippedTables(
+        checkedTables(), "the save fails the game's check on the tables kept and passes it on those it ships with");
+    return true;
+}
+
 // Marks today in the sign-in series; the arrow of side button "1" follows.
 void markDay() {
     ProgressServices& progress = ControllerSetup::progressServices();
@@ -66,17 +94,21 @@ void GameConvert::init() {
 
 void GameConvert::loginGame() {
     copyDataFilesToDocuments();
-    // A table the game server sent that is none of its name (an earlier
-    // version kept any that parsed) is not played on: the shipped one is,
-    // and the server is asked for it again.
-    const std::vector<std::string> stray = XMLInfo::copiesNotOfTheirKind(XMLInfo::sources());
+    // Each table is read once. A table the game server sent that is none of
+    // its name (an earlier version kept any that parsed) is not played on:
+    // the shipped one is read in its place, and the server is asked for it
+    // again.
+    XMLInfo::Read read = std::move(
+        *XMLInfo::readAllXml(XMLInfo::sources(), {}, XMLInfo::BadCopies::LeaveInPlace));
+    const std::vector<std::string> stray = read.strays;
+    XMLInfo::clearAllXml();
+    XMLInfo::installXml(std::move(read));
     if (!stray.empty()) {
         std::string why = "data files in Documents that are no table of their name:";
         for (const std::string& name : stray)
             why += " " + name;
         TableLoader::getInstance().returnToShippedTables(stray, why);
     }
-    XMLInfo::loadAllXml();
     // An earlier version kept the transfer code's answer whole, and the user
     // defaults are written whole at each change: only what is read back stays.
     platform::Value code = getUserStatusData(kTransferCodeKey);
@@ -84,15 +116,16 @@ void GameConvert::loginGame() {
 }
 
 void GameConvert::checkAndDownloadXml(XmlCheckDone done) {
-    bool fits = !JsonData::getInstance().isExistJsonData() || saveMatchesTables(storedSave());
-    // Tables the game server sent that leave out what the save holds give
+    const std::optional<std::string> stored = SaveCheck::currentSave();
+    // Tables the game server sent that the save cannot be played on give
     // way to the shipped ones, before the player hears of an update; the
-    // save stays as it is.
-    if (!fits && TableLoader::getInstance().returnToShippedTables(
-                     XmlData::getInstance().tableNames(),
-                     "the tables in use lack a floor kind or a resident template of the save")) {
-        XMLInfo::loadAllXml();
-        fits = saveMatchesTables(storedSave());
+    // save stays as it is. A save that fails on the shipped tables too is
+    // played on the kept ones; the server is asked for newer ones only when
+    // those lack a floor kind or a resident template of the save.
+    bool fits = SaveCheck::passes(stored) || playShippedTablesIfTheyPass(stored);
+    if (!fits) {
+        std::optional<platform::Value> save = stored ? platform::Value::fromJson(*stored) : std::nullopt;
+        fits = !save || saveMatchesTables(*save);
     }
     if (fits) {
         done(platform::Value());

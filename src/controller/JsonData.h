@@ -82,6 +82,8 @@ class JsonData {
     // The fresh player record and the two starting floors.
     platform::Value initUserData();
     platform::Value initFloorData();
+    // The fresh save's text: what a new game begins with on the tables in use.
+    std::string freshSaveText();
 
     // After the model found the loaded save broken: the save is kept as
     // "error.json" and the newest backup (which leaves the folder) becomes the
@@ -118,7 +120,6 @@ class JsonData {
   private:
     JsonData();
     template <typename Job> auto onQueue(Job job);
-    std::string freshSaveText();
 
     std::unique_ptr<platform::SerialQueue> queue_;
 };

@@ -747,8 +747,8 @@ void NetManager::handleDataFiles(const Value& data) {
         Log::error("game server: refused " + std::to_string(refused) +
                    " data file(s) with a name that is no table of the game");
     // Each table's edit_time is kept as its version and sent back in each
-    // data-file check. A table at the version the game has (or is loading)
-    // is not written again; the new ones are written and the tables read
+    // data-file check. A table at the version the game has (or is loading,
+    // or refused: the save could not be played on it) is not written again; the new ones are written and the tables read
     // again off the main thread.
     std::size_t badVersions = 0;
     std::string firstBad;
@@ -760,7 +760,8 @@ void NetManager::handleDataFiles(const Value& data) {
             if (badVersions++ == 0) firstBad = name;
             continue;
         }
-        if (loader.comingVersion(name) == version.stringValue()) continue;
+        if (loader.comingVersion(name) == version.stringValue() || loader.isRefused(name, version.stringValue()))
+            continue;
         files.push_back({name, (*entry)["content"].stringValue(), version.stringValue()});
     }
     if (badVersions > 0)

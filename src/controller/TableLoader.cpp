@@ -1,6 +1,7 @@
 #include "controller/TableLoader.h"
 
 #include "controller/ControllerSetup.h"
+#include "controller/SaveCheck.h"
 #include "controller/XmlData.h"
 
 #include "model/XMLInfo.h"
@@ -13,7 +14,10 @@
 #include <algorithm>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -44,12 +48,15 @@ struct TableLoader::Shared {
     std::condition_variable holdChanged;
 };
 
+// One file a load took, and whether it was written.
+struct TableLoader::Written {
+    std::string name, version;
+    bool ok = false;
+    std::optional<std::string> previous; // the file it replaced; none: there was none
+};
+
 // What one load did, handed to the main thread.
 struct TableLoader::Outcome {
-    struct Written {
-        std::string name, version;
-        bool ok = false;
-    };
     std::vector<Written> files;
     std::optional<XMLInfo::Read> read; // none when nothing was written, a newer load reads for it, or it stopped
     std::vector<Waiting> waiting;      // to call once `read` is in use
@@ -71,6 +78,19 @@ bool writeTable(const fs::path& documents, const XMLInfo::Sources& sources, cons
                "; the old table and its version stay");
     return false;
 }
+
+// The whole file, or none when there is none (or it cannot be read).
+std::optional<std::string> readWhole(const fs::path& path) {
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+// The user default of the table versions the save could not be played on, by table.
+constexpr const char* kRefusedKey = "refused_tables";
 
 } // namespace
 
@@ -152,15 +172,16 @@ void TableLoader::queueLoad() {
                     shared->holdChanged.notify_all();
                 }
             }
+            std::optional<std::string> previous = readWhole(documents / file.name);
             const bool ok = writeTable(documents, sources, file);
             wrote = wrote || ok;
-            outcome.files.push_back({file.name, file.version, ok});
+            outcome.files.push_back({file.name, file.version, ok, ok ? std::move(previous) : std::nullopt});
             file.bytes = std::string(); // not held while the tables are read
         }
         if (stopped()) return outcome;
         for (Waiting& waiting : outcome.waiting) {
             for (const std::string& name : waiting.names)
-                for (const Outcome::Written& file : outcome.files)
+                for (const Written& file : outcome.files)
                     if (file.name == name && !file.ok) waiting.written = false;
             waiting.names.clear();
         }
@@ -183,12 +204,20 @@ void TableLoader::queueLoad() {
         if (shared->stops != begun) return; // the game ended meanwhile
         TableLoader& loader = getInstance();
         --loader.loads_;
-        for (const Outcome::Written& file : outcome.files) {
-            if (file.ok) XmlData::getInstance().setXmlVersion(file.name, file.version);
+        for (Written& file : outcome.files) {
             auto on = loader.coming_.find(file.name);
             if (on != loader.coming_.end() && on->second == file.version) loader.coming_.erase(on);
+            // A file's version waits for the read that judges it.
+            if (file.ok) loader.unjudged_.push_back(std::move(file));
         }
         if (outcome.read) {
+            std::vector<Written> judged = std::exchange(loader.unjudged_, {});
+            const std::set<std::string> refused = loader.refuse(judged, outcome.read->tables);
+            for (const Written& file : judged)
+                if (!refused.count(file.name)) XmlData::getInstance().setXmlVersion(file.name, file.version);
+            if (!refused.empty())
+                for (Waiting& waiting : outcome.waiting)
+                    waiting.written = false;
             // The one step of the main thread; the tables replaced are let go on the queue.
             auto replaced =
                 std::make_shared<XMLInfo::Tables>(XMLInfo::installXml(std::move(*outcome.read)));
@@ -203,6 +232,63 @@ void TableLoader::queueLoad() {
         return;
     }
     queue_->async(this, std::move(job), *setup.runLoop, std::move(done));
+}
+
+std::set<std::string> TableLoader::refuse(const std::vector<Written>& judged, XMLInfo::Tables& read) {
+    if (judged.empty()) return {};
+    const std::optional<std::string> save = SaveCheck::currentSave();
+    if (SaveCheck::passesOn(read, save)) return {};
+    // Which of the new tables the save fails on, each beside the tables in use.
+    std::set<std::string> refused;
+    for (const Written& file : judged) {
+        XMLInfo::Tables one = XMLInfo::tablesInUse();
+        XMLInfo::takeTable(one, read, file.name);
+        if (!SaveCheck::passesOn(one, save)) refused.insert(file.name);
+    }
+    XMLInfo::Tables kept = read;
+    for (const std::string& name : refused)
+        XMLInfo::takeTable(kept, XMLInfo::tablesInUse(), name);
+    if (refused.empty() || !SaveCheck::passesOn(kept, save)) {
+        // The save fails only on them together: none is played.
+        for (const Written& file : judged)
+            refused.insert(file.name);
+        kept = read;
+        for (const std::string& name : refused)
+            XMLInfo::takeTable(kept, XMLInfo::tablesInUse(), name);
+    }
+    read = std::move(kept);
+    // The versions are remembered first, then the files the tables replaced
+    // are put back: a game ended between the two asks for none of them again.
+    std::shared_ptr<platform::UserDefaults> defaults = ControllerSetup::defaults();
+    platform::Value remembered = defaults->get(kRefusedKey);
+    if (!remembered.isDictionary()) remembered = platform::Value::Dictionary{};
+    std::string names;
+    std::vector<std::pair<std::string, std::optional<std::string>>> putBack;
+    for (const Written& file : judged) {
+        if (!refused.count(file.name)) continue;
+        remembered.set(file.name, file.version);
+        names += " " + file.name;
+        putBack.emplace_back(file.name, file.previous);
+    }
+    defaults->set(kRefusedKey, remembered);
+    defaults->synchronize();
+    queue_->async([documents = ControllerSetup::current().paths.documentsDir(), putBack = std::move(putBack)] {
+        for (const auto& [name, previous] : putBack) {
+            std::error_code ignored;
+            if (previous)
+                platform::AtomicFile::writeFileAtomically(documents / name, *previous);
+            else
+                fs::remove(documents / name, ignored);
+        }
+    });
+    Log::error("data files the save cannot be played on:" + names +
+               "; not put in use, their versions not stored and not fetched again");
+    return refused;
+}
+
+bool TableLoader::isRefused(const std::string& name, const std::string& version) const {
+    const platform::Value remembered = ControllerSetup::defaults()->get(kRefusedKey);
+    return remembered.isDictionary() && remembered[name].isString() && remembered[name].stringValue() == version;
 }
 
 void TableLoader::stop() {
@@ -223,28 +309,40 @@ void TableLoader::stop() {
     waitForQueue();
     loads_ = 0;
     coming_.clear();
+    unjudged_.clear();
 }
 
 bool TableLoader::returnToShippedTables(const std::vector<std::string>& names, const std::string& why) {
     stop();
     const fs::path documents = ControllerSetup::current().paths.documentsDir();
     std::shared_ptr<platform::UserDefaults> defaults = ControllerSetup::defaults();
-    bool any = false;
+    // The versions are forgotten on disk before a file goes: a game ended
+    // between the two steps still has the files, and a start goes back to
+    // the shipped tables again. The other way round it would keep versions
+    // of files it no longer has, and never ask the server for them again.
+    bool forgot = false;
+    for (const std::string& name : names) {
+        if (defaults->get(name).isNull()) continue;
+        defaults->remove(name);
+        forgot = true;
+    }
+    if (forgot && !defaults->synchronize()) {
+        Log::error(why + "; the versions of those tables could not be forgotten on disk, so their files stay "
+                         "until the next start");
+        return true;
+    }
+    bool removed = false;
     for (const std::string& name : names) {
         std::error_code error;
-        if (!documents.empty() && fs::remove(documents / name, error)) any = true;
+        if (!documents.empty() && fs::remove(documents / name, error)) removed = true;
         if (error)
             Log::error("data file " + name + " could not be removed: " + error.message() +
                        "; it is still read");
-        if (!defaults->get(name).isNull()) {
-            defaults->remove(name);
-            any = true;
-        }
     }
-    if (any)
+    if (forgot || removed)
         Log::error(
             why + "; the game goes back to the tables it ships with and asks the game server for them again");
-    return any;
+    return forgot || removed;
 }
 
 void TableLoader::holdBefore(std::optional<std::string> name) {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "model/XMLInfo.h"
+
 #include <atomic>
 #include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,10 +30,13 @@ class SerialQueue;
 // read follows for all. The tables are read again only when a file was
 // written: a load whose files were all refused or could not be written
 // leaves the tables in use as they are.
-// A file's version is stored once the file is written, and only then; the
-// tables in use follow once the read is over. A file is written only when
-// it is a table of its name (a task table sent as the floor kinds is
-// refused, with the old table and its version kept).
+// A file's version is stored once the file is written and the read after it
+// judged, and only then; the tables in use follow. A file is written only
+// when it is a table of its name (a task table sent as the floor kinds is
+// refused, with the old table and its version kept). A table the save fails
+// the model's check on (SaveCheck) is not put in use: its version is not
+// stored but remembered as refused (isRefused: not fetched again), and the
+// file it replaced is put back.
 // Main thread.
 class TableLoader {
   public:
@@ -57,6 +63,9 @@ class TableLoader {
     std::optional<std::string> comingVersion(const std::string& name) const;
     // Whether a load is asked for and its tables are not in use yet.
     bool isLoading() const { return loads_ > 0; }
+    // Whether that version of the table was refused: the save could not be
+    // played on it. It is not fetched or written again.
+    bool isRefused(const std::string& name, const std::string& version) const;
 
     // Goes back to the tables the game ships with for those tables: any
     // load stops (as at the game's end), their files the game server sent
@@ -88,11 +97,20 @@ class TableLoader {
     struct Shared;
     struct Waiting;
     struct Outcome;
+    struct Written;
     void queueLoad();
+    // The tables of `judged` the save fails the model's check on (each
+    // beside the tables in use; all when it fails only on them together):
+    // their versions are remembered as refused, the files they replaced are
+    // put back on the queue, and `read` is left with the tables in use in
+    // their place. None when the save passes on `read`.
+    std::set<std::string> refuse(const std::vector<Written>& judged, XMLInfo::Tables& read);
 
     std::unique_ptr<platform::SerialQueue> queue_;
     std::shared_ptr<Shared> shared_;
     // Versions of the files on the way, by table.
     std::map<std::string, std::string> coming_;
+    // The files written whose tables no read has judged yet, in order.
+    std::vector<Written> unjudged_;
     std::size_t loads_ = 0; // queued or under way, their tables not in use yet
 };

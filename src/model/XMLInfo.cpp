@@ -94,12 +94,18 @@ template <> std::string keyOf<std::string>(const char* value) {
 // has open, and the error lines it made (said on the main thread later).
 class TableReader {
   public:
-    explicit TableReader(const XMLInfo::Sources& sources) : sources_(sources) {}
+    // Whether a parsed document is a table of the file opened; else `why` says why not.
+    using KindCheck = std::function<bool(const tinyxml2::XMLDocument& document, std::string& why)>;
+
+    TableReader(const XMLInfo::Sources& sources, XMLInfo::BadCopies badCopies)
+        : sources_(sources), badCopies_(badCopies) {}
 
     // Finds, deciphers and parses one table file; the first row element, or
-    // nullptr (with one error line when the file is missing or bad). The
-    // document lives until the next openXml.
-    const tinyxml2::XMLElement* openXml(const std::string& fileName);
+    // nullptr (with one error line when the file is missing or bad). A copy
+    // in Documents that does not load or is no table of its file
+    // (`ofItsKind`) gives way to the bundle's file. The document lives until
+    // the next openXml.
+    const tinyxml2::XMLElement* openXml(const std::string& fileName, const KindCheck& ofItsKind);
     // Lets go of the open document.
     void close() { document_.reset(); }
 
@@ -107,11 +113,16 @@ class TableReader {
     void report(const char* file, const char* func, int line, const char* format, ...)
         __attribute__((format(printf, 5, 6)));
     std::vector<XMLInfo::ReadLine> takeLines() { return std::move(lines_); }
+    // The tables whose copy in Documents gave way to the bundle's, in the order read.
+    std::vector<std::string> takeStrays() { return std::move(strays_); }
+    const std::string& language() const { return sources_.language; }
 
   private:
     void keepAside(const std::string& path, const std::string& fileName, const std::string& reason);
 
     const XMLInfo::Sources& sources_;
+    const XMLInfo::BadCopies badCopies_;
+    std::vector<std::string> strays_;
     std::unique_ptr<tinyxml2::XMLDocument> document_;
     std::vector<XMLInfo::ReadLine> lines_;
 };
@@ -278,41 +289,63 @@ template <typename Row> Row readRow(const TableForm<Row>& form, const tinyxml2::
     return row;
 }
 
-// The first of the key and the attributes the game reads of a row that the
-// row lacks; nullptr when it has them all.
-template <typename Row> const char* lacking(const TableForm<Row>& form, const tinyxml2::XMLElement& element) {
-    if (form.key != nullptr && element.Attribute(form.key) == nullptr) return form.key;
-    for (const Column<Row>& column : form.columns)
-        if (element.Attribute(column.name) == nullptr) return column.name;
-    return nullptr;
+// How many of the row's attributes the table reads: its key and the
+// attributes the game reads of its rows, each counted once.
+template <typename Row>
+std::size_t attributesRead(const TableForm<Row>& form, const tinyxml2::XMLElement& element) {
+    std::size_t count = 0;
+    bool keyRead = false;
+    for (const Column<Row>& column : form.columns) {
+        if (element.Attribute(column.name) == nullptr) continue;
+        ++count;
+        keyRead = keyRead || (form.key != nullptr && std::string_view(column.name) == form.key);
+    }
+    if (form.key != nullptr && !keyRead && element.Attribute(form.key) != nullptr) ++count;
+    return count;
 }
 
-// How many attributes a row of the table carries at least: its key and
-// those the game reads.
-template <typename Row> std::size_t attributeCount(const TableForm<Row>& form) {
-    const bool keyRead =
-        form.key != nullptr &&
-        std::any_of(form.columns.begin(), form.columns.end(),
-                    [&form](const Column<Row>& column) { return std::string_view(column.name) == form.key; });
-    return form.columns.size() + (form.key != nullptr && !keyRead ? 1 : 0);
-}
-
-// Whether the element is a row of the table: it carries the table's key and
-// the attributes the game reads, and not all those of a table of more of
-// them (a floor kind carries the gems, goods and coins of an exchange offer,
-// and is no offer). Else `why` says what it lacks or is.
+// Whether the element is a row of the table. A row may leave out any
+// attribute but its key (the field keeps its default); a row of a table
+// without a key carries at least one attribute of it. It is no row of the
+// table when another table reads more of its attributes (a floor kind
+// carries the gems, goods and coins of an exchange offer and much more, and
+// is no offer). Else `why` says what it lacks or is.
 template <typename Row>
 bool isRowOf(const TableForm<Row>& form, const tinyxml2::XMLElement& element, const std::string& language,
              std::string& why) {
-    if (const char* missing = lacking(form, element)) {
-        why = std::string("lacks ") + missing;
+    if (form.key != nullptr && element.Attribute(form.key) == nullptr) {
+        why = std::string("lacks ") + form.key;
+        return false;
+    }
+    const std::size_t read = attributesRead(form, element);
+    if (read == 0) {
+        why = "carries no attribute of it";
         return false;
     }
     return forEachTable([&](const auto& other, auto) {
-        if (attributeCount(other) <= attributeCount(form) || lacking(other, element) != nullptr) return true;
+        if (attributesRead(other, element) <= read) return true;
         why = "is one of " + fileOf(other, language);
         return false;
     });
+}
+
+// Whether the document is a table of the form: a row of it is one of the
+// table's rows (the limited-time offers may have no row at all). Else `why`
+// says why not.
+template <typename Row>
+bool holdsTable(const TableForm<Row>& form, const tinyxml2::XMLDocument& document, const std::string& language,
+                const std::string& fileName, std::string& why) {
+    const tinyxml2::XMLElement* row = document.RootElement()->FirstChildElement();
+    if (row == nullptr) {
+        why = "table file has no row:" + fileName;
+        return form.mayBeEmpty;
+    }
+    std::string first, later;
+    if (isRowOf(form, *row, language, first)) return true;
+    for (row = row->NextSiblingElement(); row != nullptr; row = row->NextSiblingElement())
+        if (isRowOf(form, *row, language, later)) return true;
+    why = "no row of the table file is one of its table (the first " + first + "):" + fileName;
+    return false;
 }
 
 // A count of a row kept within 0 .. most; one error line when it was not.
@@ -402,40 +435,11 @@ bool XMLInfo::isTableOf(const Sources& sources, const std::string& fileName, con
     forEachTable([&](const auto& form, auto) {
         if (fileOf(form, sources.language) != fileName) return true;
         known = true;
-        const tinyxml2::XMLElement* row = document->RootElement()->FirstChildElement();
-        if (row == nullptr) {
-            holds = form.mayBeEmpty;
-            why = "table file has no row:" + fileName;
-            return false;
-        }
-        std::string first;
-        holds = isRowOf(form, *row, sources.language, first);
-        std::string later;
-        for (row = row->NextSiblingElement(); row != nullptr && !holds; row = row->NextSiblingElement())
-            holds = isRowOf(form, *row, sources.language, later);
-        if (!holds)
-            why = "no row of the table file is one of its table (the first " + first + "):" + fileName;
+        holds = holdsTable(form, *document, sources.language, fileName, why);
         return false;
     });
     if (!known) why = "no table of the game is named " + fileName;
     return known && holds;
-}
-
-std::vector<std::string> XMLInfo::copiesNotOfTheirKind(const Sources& sources) {
-    std::vector<std::string> stray;
-    forEachTable([&](const auto& form, auto) {
-        const std::string fileName = fileOf(form, sources.language);
-        const std::string path = Utils::getFilePathIn(sources.bundleDir, sources.homeDir, fileName);
-        if (path == Utils::getBundlePathIn(sources.bundleDir, fileName)) return true; // no copy in Documents
-        std::error_code error;
-        const std::uintmax_t size = std::filesystem::file_size(path, error);
-        std::string bytes;
-        if (error || size > maxBytesIn(sources.bundleDir, fileName) || !readWholeFile(path, bytes) ||
-            !isTableOf(sources, fileName, bytes))
-            stray.push_back(fileName);
-        return true;
-    });
-    return stray;
 }
 
 std::size_t XMLInfo::maxTableBytes(const std::string& fileName) {
@@ -494,18 +498,22 @@ void TableReader::keepAside(const std::string& path, const std::string& fileName
                 reason.c_str(), fileName.c_str());
 }
 
-const tinyxml2::XMLElement* TableReader::openXml(const std::string& fileName) {
+const tinyxml2::XMLElement* TableReader::openXml(const std::string& fileName, const KindCheck& ofItsKind) {
     document_.reset();
-    std::string path = Utils::getFilePathIn(sources_.bundleDir, sources_.homeDir, fileName);
     std::string inBundle = Utils::getBundlePathIn(sources_.bundleDir, fileName);
+    std::string path = sources_.homeDir.empty()
+                           ? inBundle
+                           : Utils::getFilePathIn(sources_.bundleDir, sources_.homeDir, fileName);
     std::string reason;
     document_ = readTable(sources_, path, fileName, &reason);
-    if (!document_ && path != inBundle) {
-        // A downloaded copy that does not load gives way to the bundle's own;
-        // it is kept aside for a look, not deleted. One copy is kept aside at
-        // a time, the newest: what a server sends again and again never fills
-        // the disk.
-        keepAside(path, fileName, reason);
+    if (path != inBundle && (!document_ || !ofItsKind(*document_, reason))) {
+        // A downloaded copy that does not load, or is a table of another
+        // kind, gives way to the bundle's own. It is kept aside for a look,
+        // not deleted (one copy at a time, the newest: what a server sends
+        // again and again never fills the disk), or left where it is for the
+        // caller to let go of with its version.
+        strays_.push_back(fileName);
+        if (badCopies_ == XMLInfo::BadCopies::KeepAside) keepAside(path, fileName, reason);
         document_ = readTable(sources_, inBundle, fileName, &reason);
     }
     if (!document_) {
@@ -515,12 +523,22 @@ const tinyxml2::XMLElement* TableReader::openXml(const std::string& fileName) {
     return document_->RootElement()->FirstChildElement();
 }
 
+// Whether a document read for the form is a table of it.
+template <typename Row>
+TableReader::KindCheck kindCheck(const TableForm<Row>& form, const TableReader& reader,
+                                 const std::string& fileName) {
+    return [&form, &reader, &fileName](const tinyxml2::XMLDocument& document, std::string& why) {
+        return holdsTable(form, document, reader.language(), fileName, why);
+    };
+}
+
 // Reads one file into a map: every row element gives a row, and the first
 // row of a key stays.
 template <typename Key, typename Row>
 void readRows(TableReader& reader, const std::string& fileName, const TableForm<Row>& form,
               std::map<Key, Row>& table) {
-    for (const tinyxml2::XMLElement* element = reader.openXml(fileName); element;
+    for (const tinyxml2::XMLElement* element = reader.openXml(fileName, kindCheck(form, reader, fileName));
+         element;
          element = element->NextSiblingElement()) {
         const char* key = element->Attribute(form.key);
         table.emplace(key != nullptr ? keyOf<Key>(key) : Key{}, readRow(form, *element));
@@ -531,7 +549,8 @@ void readRows(TableReader& reader, const std::string& fileName, const TableForm<
 template <typename Row>
 void readRows(TableReader& reader, const std::string& fileName, const TableForm<Row>& form,
               std::vector<Row>& table) {
-    for (const tinyxml2::XMLElement* element = reader.openXml(fileName); element;
+    for (const tinyxml2::XMLElement* element = reader.openXml(fileName, kindCheck(form, reader, fileName));
+         element;
          element = element->NextSiblingElement())
         table.push_back(readRow(form, *element));
 }
@@ -559,6 +578,18 @@ void XMLInfo::loadAllXml() {
     installXml(*readAllXml(sources()));
 }
 
+const XMLInfo::Tables& XMLInfo::tablesInUse() {
+    return tables;
+}
+
+void XMLInfo::takeTable(Tables& into, const Tables& from, const std::string& fileName) {
+    forEachTable([&](const auto& form, auto member) {
+        if (fileOf(form, languageCode) != fileName) return true;
+        into.*member = from.*member;
+        return false;
+    });
+}
+
 XMLInfo::Tables XMLInfo::installXml(Read read) {
     std::swap(tables, read.tables);
     misses = Misses{};
@@ -567,9 +598,9 @@ XMLInfo::Tables XMLInfo::installXml(Read read) {
     return std::move(read.tables);
 }
 
-std::optional<XMLInfo::Read> XMLInfo::readAllXml(const Sources& sources,
-                                                 const std::function<bool()>& stopped) {
-    TableReader reader(sources);
+std::optional<XMLInfo::Read> XMLInfo::readAllXml(const Sources& sources, const std::function<bool()>& stopped,
+                                                 BadCopies badCopies) {
+    TableReader reader(sources, badCopies);
     Tables built;
     // Asked before each file.
     const bool whole = forEachTable([&](const auto& form, auto member) {
@@ -580,7 +611,7 @@ std::optional<XMLInfo::Read> XMLInfo::readAllXml(const Sources& sources,
     });
     reader.close();
     if (!whole) return std::nullopt;
-    return Read{std::move(built), reader.takeLines()};
+    return Read{std::move(built), reader.takeLines(), reader.takeStrays()};
 }
 
 std::string XMLInfo::getInfo(int id) {

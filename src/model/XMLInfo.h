@@ -148,7 +148,7 @@ class XMLInfo {
         std::string key;
         std::string language;
         std::string bundleDir;
-        std::string homeDir; // holding Documents/
+        std::string homeDir; // holding Documents/; empty: the bundle's tables only
     };
     // One error line of a read, with the place in the code that made it.
     struct ReadLine {
@@ -161,36 +161,49 @@ class XMLInfo {
     struct Read {
         Tables tables;
         std::vector<ReadLine> lines;
+        // The tables whose copy in Documents does not load or is no table of
+        // its file (isTableOf, or larger than maxTableBytes): the bundle's
+        // was read in its place. In the order a read takes them.
+        std::vector<std::string> strays;
     };
+    // What a read does with a copy in Documents that gives way to the
+    // bundle's file: keeps it aside as "<file>.bad", with an error line, or
+    // leaves it where it is, for the caller to let go of with its version.
+    enum class BadCopies { KeepAside, LeaveInPlace };
 
     // The key, language and folders set now. Main thread.
     static Sources sources();
-    // Reads all thirteen files: a missing or bad one gives an empty table
-    // (and a line), a bad copy in Documents is kept aside and the bundle's
-    // read. `stopped`, when given, is asked before each file: true gives up
-    // the read (nullopt). Any thread; it touches only the files.
-    static std::optional<Read> readAllXml(const Sources& sources, const std::function<bool()>& stopped = {});
+    // Reads all thirteen files, each deciphered and parsed once: a missing or
+    // bad one gives an empty table (and a line); a copy in Documents that
+    // does not load or is no table of its file gives way to the bundle's
+    // (`badCopies`). `stopped`, when given, is asked before each file: true
+    // gives up the read (nullopt). Any thread; it touches only the files.
+    static std::optional<Read> readAllXml(const Sources& sources, const std::function<bool()>& stopped = {},
+                                          BadCopies badCopies = BadCopies::KeepAside);
     // Puts the read's tables in use in one step and says its lines (as
     // MODEL_REPORT does); the remembered misses are forgotten. Returns the
     // tables it replaced, for the caller to let go of where it likes. Main
     // thread.
     static Tables installXml(Read read);
+    // The tables in use, whole. Main thread.
+    static const Tables& tablesInUse();
+    // Copies into `into` the table of that file name (in the language set
+    // now) from `from`; a name of no table copies nothing.
+    static void takeTable(Tables& into, const Tables& from, const std::string& fileName);
     // Empties every table and reads all thirteen files again, here and now.
     static void loadAllXml();
     // Empties every table and forgets remembered misses.
     static void clearAllXml();
     // Whether the bytes are a table of the file of that name: they decipher
     // with the sources' key, parse as an XML document with a root element,
-    // and a row of it carries its key and every attribute the game reads of
-    // that table (the limited-time offers may be none: no row at all). A
-    // table of another kind (a task table named as the floor kinds, an empty
-    // one) is none; else `reason` says why. Any thread.
+    // and a row of it is one of the table's: it carries the table's key (a
+    // table without a key: an attribute the game reads of it), and no other
+    // table reads more of its attributes. A row may leave out any other
+    // attribute: its field keeps its default. The limited-time offers may
+    // have no row at all. A table of another kind (a task table named as the
+    // floor kinds, an empty one) is none; else `reason` says why. Any thread.
     static bool isTableOf(const Sources& sources, const std::string& fileName, const std::string& bytes,
                           std::string* reason = nullptr);
-    // The tables whose copy in Documents is no table of its file
-    // (isTableOf, or larger than maxTableBytes), in the order a read takes
-    // them. Any thread; it touches only the files.
-    static std::vector<std::string> copiesNotOfTheirKind(const Sources& sources);
     // The most bytes a table file of that name may hold: kTableGrowth times
     // the bundle's file of the name, and never less than kMinTableBytes. A
     // larger copy in Documents is not read (the bundle's is) and a larger

@@ -4,6 +4,7 @@
 #include "shell/StandardErrorFilter.h"
 
 #include "controller/OCFloorInfo.h"
+#include "controller/TableLoader.h"
 
 #include "model/Des.h"
 
@@ -163,6 +164,155 @@ TEST_F(AppLifeTest, TablesKeptThatDoNotFitGiveWayToTheShippedOnes) {
             platform::UserDefaults(defaultsFile).remove(name);
         }
         makeGame(host->runLoop());
+    }
+}
+
+// Tables kept from the game server, each of its kind, beside the shipped
+// one with one value changed. Where the game's own check of the save (the
+// one that shows the data error) fails on the kept table and passes on the
+// shipped ones, two starts each play the save on the shipped tables, and the
+// kept table goes with its version; where the check passes, the kept table
+// is played. The values the check reads of the tables: the beds of a house
+// kind and the skills of a resident's template (writeTowerSave's two
+// residents live in a 5001 house of two beds), and a new player's coins and
+// gems.
+TEST_F(AppLifeTest, KeptTablesTheSaveFailsOnGiveWayToTheShippedOnesAtEachStart) {
+    const std::filesystem::path bundle = TOWER_BUNDLE_DIR;
+    const Des des(
+        Des::keyFromText(platform::Settings::load(bundle / platform::Settings::kFileName).tableKey()));
+    // The shipped table with one attribute of one row set to `value`.
+    auto edited = [&des](const std::string& name, const std::string& row, const std::string& attribute,
+                         const std::string& value) {
+        std::string plain = des.decipherToText(shippedTable(name));
+        const std::size_t at = plain.find(row);
+        const std::size_t start = plain.find(" " + attribute + "=\"", plain.rfind('<', at)) + attribute.size() + 3;
+        plain.replace(start, plain.find('"', start) - start, value);
+        return des.encipherZeroPadded(plain);
+    };
+    const std::string floors = "sys_floor_zh-Hans", citizens = "sys_citizen_zh-Hans", config = "sys_config";
+    const struct {
+        const char* what;
+        bool newPlayer;
+        std::string name, bytes;
+        bool played;
+    } cases[] = {
+        {"a house kind with fewer beds than its residents", false, floors,
+         edited(floors, "sysId=\"5001\"", "citizen", "1"), false},
+        {"a house kind with more beds", false, floors, edited(floors, "sysId=\"5001\"", "citizen", "3"), true},
+        {"a template's skills one number, 0", false, citizens, edited(citizens, "citizenId=\"10001\"", "value", "0"),
+         false},
+        {"a template's skill above 200", false, citizens,
+         edited(citizens, "citizenId=\"10003\"", "value", "53,201,75"), false},
+        {"a template's skills at their bounds", false, citizens,
+         edited(citizens, "citizenId=\"10003\"", "value", "1,200,75"), true},
+        {"a new player's coins below 0", true, config, edited(config, "\"INIT_COINS\"", "value", "-1"), false},
+        {"a new player's gems below 0", true, config, edited(config, "\"INIT_GEMS\"", "value", "-1"), false},
+        {"a new player's coins 0", true, config, edited(config, "\"INIT_COINS\"", "value", "0"), true},
+    };
+    const std::filesystem::path defaultsFile = home.path() / platform::UserDefaults::kFileName;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A home of its own, with the player's tower unless a new player's.
+        endGame();
+        for (const auto& entry : std::filesystem::directory_iterator(home.path()))
+            std::filesystem::remove_all(entry.path());
+        std::filesystem::create_directories(home.documents());
+        writeSettings(settingsFile(), gameHost());
+        makeGame(host->runLoop());
+        if (!c.newPlayer) {
+            writeTowerSave();
+            endGame();
+            makeGame(host->runLoop());
+        }
+        std::ofstream(home.documents() / c.name, std::ios::binary) << c.bytes;
+        platform::UserDefaults(defaultsFile).set(c.name, platform::Value("7"));
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run == 0 ? "the first start" : "the next start");
+            if (run == 0)
+                start();
+            else
+                restart();
+            ASSERT_TRUE(settle());
+            host->advance(1);
+            EXPECT_EQ(alertText().find("游戏数据出现错误"), std::string::npos) << alertText();
+            if (c.newPlayer) {
+                EXPECT_GE(scene()->floorCount(), 2);
+                EXPECT_GE(General::userInfo[0].coins, 0);
+                EXPECT_GE(General::userInfo[0].gems, 0);
+            } else {
+                EXPECT_EQ(scene()->floorCount(), 4);
+                EXPECT_EQ(towerOfSave(), "1001 4001 5001 6001 ");
+            }
+            EXPECT_EQ(std::filesystem::exists(home.documents() / c.name), c.played);
+            EXPECT_EQ(GameConvert::getUserStatusData(c.name).isNull(), !c.played);
+        }
+    }
+}
+
+// The login's data-file check marks newer one table, each of its kind:
+// where the game's own check of the save fails on it (the values the check
+// reads of the tables: a house kind's beds, a template's skills), the table
+// is not put in use, its version is not stored, the file it replaced is back,
+// and the next start neither fetches that version again nor loses the
+// tower; where the check passes, the table is played with its version.
+TEST_F(AppLifeTest, ADownloadedTableTheSaveFailsOnIsNotPlayedNorFetchedAgain) {
+    const std::filesystem::path bundle = TOWER_BUNDLE_DIR;
+    const Des des(
+        Des::keyFromText(platform::Settings::load(bundle / platform::Settings::kFileName).tableKey()));
+    auto edited = [&des](const std::string& name, const std::string& row, const std::string& attribute,
+                         const std::string& value) {
+        std::string plain = des.decipherToText(shippedTable(name));
+        const std::size_t at = plain.find(row);
+        const std::size_t start = plain.find(" " + attribute + "=\"", plain.rfind('<', at)) + attribute.size() + 3;
+        plain.replace(start, plain.find('"', start) - start, value);
+        return des.encipherZeroPadded(plain);
+    };
+    const std::string floors = "sys_floor_zh-Hans", citizens = "sys_citizen_zh-Hans";
+    const struct {
+        const char* what;
+        std::string name, bytes;
+        bool played;
+    } cases[] = {
+        {"a house kind with fewer beds than its residents", floors,
+         edited(floors, "sysId=\"5001\"", "citizen", "1"), false},
+        {"a house kind with more beds", floors, edited(floors, "sysId=\"5001\"", "citizen", "3"), true},
+        {"a template's skills one number, 0", citizens, edited(citizens, "citizenId=\"10001\"", "value", "0"),
+         false},
+        {"a template's skills at their bounds", citizens,
+         edited(citizens, "citizenId=\"10003\"", "value", "1,200,75"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        endGame();
+        for (const auto& entry : std::filesystem::directory_iterator(home.path()))
+            std::filesystem::remove_all(entry.path());
+        std::filesystem::create_directories(home.documents());
+        writeSettings(settingsFile(), gameHost());
+        makeGame(host->runLoop());
+        server.clearRequests();
+        server.server().clearRequests();
+        server.setData("1043", platform::Value::Dictionary{
+                                   {"list", platform::Value::Dictionary{
+                                                {c.name, platform::Value::Dictionary{{"isDownload", "1"},
+                                                                                     {"version", "7"}}}}}});
+        server.server().serve("/xml/" + c.name, testserver::Response::ok(c.bytes));
+        startPastTheGuide();
+        auto fetched = [&] { return server.server().requestsFor("/xml/" + c.name).size(); };
+        ASSERT_TRUE(waitUntil([&] { return fetched() == 1 && !TableLoader::getInstance().isLoading(); }));
+        TableLoader::getInstance().waitForQueue();
+        EXPECT_EQ(GameConvert::getUserStatusData(c.name).isNull(), !c.played);
+        EXPECT_EQ(std::filesystem::exists(home.documents() / c.name), c.played);
+        EXPECT_EQ(XMLInfo::getFloor(5001)->citizen, c.name == floors && c.played ? 3 : 2);
+        expectThePlayersTower();
+
+        restart();
+        ASSERT_TRUE(settle());
+        host->advance(1);
+        ASSERT_TRUE(settle());
+        expectThePlayersTower();
+        // The tests' server marks the table newer at every check: the game
+        // fetches again what it played, never what it refused.
+        EXPECT_EQ(fetched(), c.played ? 2u : 1u);
     }
 }
 

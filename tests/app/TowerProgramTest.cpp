@@ -458,10 +458,12 @@ TEST_F(TowerProgramTest, SigtermEndsTheGameAsAQuitAndTheNextStartTakesItsSave) {
 // the other runs of the program.
 class KilledTowerTest : public TowerProgramTest {
   protected:
-    // The test's tower on the home, its game ended, kept aside for the runs.
-    void writeHomeToKill() {
+    // The test's tower on the home, its game ended, and what `alsoWrite`
+    // adds to the home, kept aside for the runs.
+    void writeHomeToKill(const std::function<void()>& alsoWrite = {}) {
         writeTowerSave();
         endGame();
+        if (alsoWrite) alsoWrite();
         std::filesystem::copy(home.path(), asWritten_.path(),
                               std::filesystem::copy_options::recursive |
                                   std::filesystem::copy_options::overwrite_existing);
@@ -514,6 +516,46 @@ TEST_F(KilledTowerTest, AGameKilledAtAnyFileItWritesStartsNextFromItsNewestSave)
     }
     // The kills reached the end's save: once it is in place, before its check value is.
     EXPECT_TRUE(newSaveOnDisk) << ::testing::PrintToString(killedAt);
+}
+
+// A game killed at any file it writes while it goes back to the tables it
+// ships with (tables kept in the home are of another kind, their versions
+// stored): a version on disk always has its table file beside it, so the
+// game never keeps a version of a table it no longer has (the server would
+// never send that table again). The run that is not killed lets go of them
+// all.
+TEST_F(KilledTowerTest, AGameKilledWhileItGoesBackToTheShippedTablesKeepsNoVersionWithoutItsFile) {
+    const std::filesystem::path bundle = TOWER_BUNDLE_DIR;
+    const std::pair<std::string, std::string> kept[] = {
+        {"sys_task", "sys_shop"}, {"sys_floor_zh-Hans", "sys_newFloor"}, {"sys_config", "sys_weibo"}};
+    const std::filesystem::path defaultsFile = home.path() / platform::UserDefaults::kFileName;
+    writeHomeToKill([&] {
+        for (const auto& [name, other] : kept) {
+            std::filesystem::copy_file(bundle / other, home.documents() / name);
+            platform::UserDefaults(defaultsFile).set(name, platform::Value("7"));
+        }
+    });
+    int killed = 0;
+    for (int commit = 1; commit < 100; ++commit) {
+        ProgramRun run = runKilledAt(commit);
+        const bool ended = run.status == 0;
+        if (!ended) {
+            ASSERT_EQ(run.status, 128 + SIGKILL) << (run.lines.empty() ? "" : run.lines.back());
+            ++killed;
+        }
+        SCOPED_TRACE(ended ? std::string("the run not killed") : "killed at file " + std::to_string(commit));
+        platform::UserDefaults defaults(defaultsFile);
+        for (const auto& [name, other] : kept) {
+            const bool stored = !defaults.get(name).isNull();
+            if (stored) EXPECT_TRUE(std::filesystem::exists(home.documents() / name)) << name;
+            if (ended) {
+                EXPECT_FALSE(stored) << name;
+                EXPECT_FALSE(std::filesystem::exists(home.documents() / name)) << name;
+            }
+        }
+        if (ended) break;
+    }
+    EXPECT_GE(killed, 1);
 }
 
 // A sandbox (a container, Flatpak's, systemd-nspawn) gives the game the same

@@ -405,8 +405,9 @@ std::string readFile(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// What makes a table one of its name: a row carrying its key and every
-// field the game reads of that table.
+// What makes a table one of its name: a row carrying its key (or, without
+// a key, something of the table) that no other table reads more of. The
+// fields a row leaves out keep their defaults.
 TEST_F(XMLInfoTest, ATableIsOneOfItsNameWhenARowHoldsItsFields) {
     const XMLInfo::Sources sources = XMLInfo::sources();
     const std::string shop = R"(<s gems="10" goods="0" coins="3000"/>)";
@@ -419,14 +420,22 @@ TEST_F(XMLInfoTest, ATableIsOneOfItsNameWhenARowHoldsItsFields) {
         {"a row with every field", "sys_shop", TableFixtures::encipher(TableFixtures::rows(shop)), true},
         {"a row without one beside one with all", "sys_shop",
          TableFixtures::encipher(TableFixtures::rows(R"(<s gems="1"/>)" + shop)), true},
-        {"no row with every field", "sys_shop",
-         TableFixtures::encipher(TableFixtures::rows(R"(<s gems="10" goods="0"/><s coins="5"/>)")), false},
+        {"no row with every field: the others keep their defaults", "sys_shop",
+         TableFixtures::encipher(TableFixtures::rows(R"(<s gems="10" goods="0"/><s coins="5"/>)")), true},
+        {"rows carrying nothing the game reads of it", "sys_shop",
+         TableFixtures::encipher(TableFixtures::rows(R"(<s price="10"/><s/>)")), false},
         {"no row, a comment only", "sys_shop", TableFixtures::encipher(TableFixtures::rows("<!-- none -->")),
          false},
         {"no limited-time offer running", "sys_activefloor", TableFixtures::encipher(TableFixtures::rows("")),
          true},
         {"an offer without its corners", "sys_activefloor",
-         TableFixtures::encipher(TableFixtures::rows(R"(<a sysId="6001" endTime="1" sale="20"/>)")), false},
+         TableFixtures::encipher(TableFixtures::rows(R"(<a sysId="6001" endTime="1" sale="20"/>)")), true},
+        {"a floor kind with only its key and name", "sys_floor_zh-Hans",
+         TableFixtures::encipher(TableFixtures::rows(R"(<f sysId="5001" name="小屋"/>)")), true},
+        {"a new floor's price sent as the exchange offers", "sys_shop",
+         TableFixtures::encipher(TableFixtures::rows(R"(<n num="3" time="5" coins="1000" gems="1"/>)")), false},
+        {"a day sent as the settings, its type read as theirs", "sys_config",
+         TableFixtures::encipher(TableFixtures::rows(R"(<d day="1" reward="5" type="1"/>)")), false},
         {"a day without its key", "sys_registration",
          TableFixtures::encipher(TableFixtures::rows(R"(<d reward="5" type="1"/>)")), false},
         {"a day with it", "sys_registration",
@@ -447,16 +456,88 @@ TEST_F(XMLInfoTest, ATableIsOneOfItsNameWhenARowHoldsItsFields) {
 }
 
 // The copies in Documents that are no table of their name, whatever they
-// are instead, in the order a read takes them; a good copy and a table
-// with no copy are not among them.
+// are instead, give way to the bundle's files in the order a read takes
+// them, each looked at on the document the read makes; a good copy is read
+// and a table with no copy is not among them. The start leaves them where
+// they are (their versions go first); a later read keeps them aside.
 TEST_F(XMLInfoTest, CopiesInDocumentsThatAreNoTableOfTheirName) {
-    fx.writeDocuments("sys_task", TableFixtures::rows(R"(<s gems="10" goods="0" coins="3000"/>)"));
-    fx.writeDocuments("sys_shop", TableFixtures::rows(R"(<s gems="10" goods="0" coins="3000"/>)"));
-    TableFixtures::writeBytes(fx.documentsDir() / "sys_weibo", "garbage!");
-    fx.writeDocuments("sys_config", TableFixtures::rows(R"(<c type="A" value="1"/><!--)" +
-                                                        std::string(XMLInfo::kMinTableBytes, 'x') + "-->"));
-    EXPECT_THAT(XMLInfo::copiesNotOfTheirKind(XMLInfo::sources()),
-                ElementsAre("sys_task", "sys_config", "sys_weibo"));
+    for (XMLInfo::BadCopies badCopies : {XMLInfo::BadCopies::LeaveInPlace, XMLInfo::BadCopies::KeepAside}) {
+        fx.writeBundle("sys_task", TableFixtures::rows(R"(<t id="1" name="shipped"/>)"));
+        fx.writeDocuments("sys_task", TableFixtures::rows(R"(<s gems="10" goods="0" coins="3000"/>)"));
+        fx.writeDocuments("sys_shop", TableFixtures::rows(R"(<s gems="10" goods="0" coins="3000"/>)"));
+        TableFixtures::writeBytes(fx.documentsDir() / "sys_weibo", "garbage!");
+        fx.writeDocuments("sys_config", TableFixtures::rows(R"(<c type="A" value="1"/><!--)" +
+                                                            std::string(XMLInfo::kMinTableBytes, 'x') + "-->"));
+        std::optional<XMLInfo::Read> read = XMLInfo::readAllXml(XMLInfo::sources(), {}, badCopies);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_THAT(read->strays, ElementsAre("sys_task", "sys_config", "sys_weibo"));
+        ASSERT_EQ(read->tables.tasks.size(), 1u);
+        EXPECT_EQ(read->tables.tasks.begin()->second.name, "shipped");
+        EXPECT_EQ(read->tables.shops.size(), 1u);
+        const bool leftInPlace = badCopies == XMLInfo::BadCopies::LeaveInPlace;
+        EXPECT_EQ(std::filesystem::exists(fx.documentsDir() / "sys_task"), leftInPlace);
+        EXPECT_EQ(std::filesystem::exists(fx.documentsDir() / "sys_weibo.bad"), !leftInPlace);
+        EXPECT_TRUE(std::filesystem::exists(fx.documentsDir() / "sys_shop"));
+    }
+}
+
+// Each shipped table with any one attribute left out of every row (a
+// server leaves out zero and empty values) is still a table of its name, and
+// read from Documents as one; offered under the name of any other table it
+// is refused, as the whole shipped table is (rows left with nothing but
+// their key excepted: they are rows of any table of that key). The key of a
+// row is never left out.
+TEST_F(XMLInfoTest, ShippedTablesWithAnAttributeLeftOutAreStillTheirTables) {
+    const std::filesystem::path bundle = TOWER_BUNDLE_DIR;
+    const nlohmann::json settings = nlohmann::json::parse(readFile(bundle / "settings.json"));
+    const std::string key = settings.at("tableKey").get<std::string>();
+    const XMLInfo::Sources sources{key, "zh-Hans", bundle.string(), fx.homeDir().string()};
+    const Des des(Des::keyFromText(key));
+    const std::pair<std::string, const char*> tables[] = {
+        {"sys_citizen_zh-Hans", "citizenId"}, {"sys_floor_zh-Hans", "sysId"}, {"sys_warehouse", "level"},
+        {"sys_task", "id"},                   {"sys_registration", "day"},    {"sys_newFloor", "num"},
+        {"sys_config", "type"},               {"sys_shop", nullptr},          {"sys_recruit", "buttonId"},
+        {"sys_info_zh-Hans", "id"},           {"sys_randomDrop", "id"},       {"sys_activefloor", nullptr},
+        {"sys_weibo", "id"}};
+    const std::set<std::string> texts = {"sys_info_zh-Hans", "sys_weibo"};
+    int tried = 0;
+    for (const auto& [name, rowKey] : tables) {
+        tinyxml2::XMLDocument shipped(true, tinyxml2::PRESERVE_WHITESPACE);
+        const std::string plain = des.decipherToText(readFile(bundle / name));
+        ASSERT_EQ(shipped.Parse(plain.data(), plain.size()), tinyxml2::XML_SUCCESS) << name;
+        std::set<std::string> attributes;
+        for (const tinyxml2::XMLElement* row = shipped.RootElement()->FirstChildElement(); row;
+             row = row->NextSiblingElement())
+            for (const tinyxml2::XMLAttribute* a = row->FirstAttribute(); a; a = a->Next())
+                if (rowKey == nullptr || a->Name() != std::string_view(rowKey)) attributes.insert(a->Name());
+        for (const std::string& leftOut : attributes) {
+            SCOPED_TRACE(name + " without " + leftOut);
+            tinyxml2::XMLDocument table(true, tinyxml2::PRESERVE_WHITESPACE);
+            table.Parse(plain.data(), plain.size());
+            for (tinyxml2::XMLElement* row = table.RootElement()->FirstChildElement(); row;
+                 row = row->NextSiblingElement())
+                row->DeleteAttribute(leftOut.c_str());
+            tinyxml2::XMLPrinter printer;
+            table.Print(&printer);
+            const std::string bytes = des.encipherZeroPadded(printer.CStr());
+            std::string reason;
+            EXPECT_TRUE(XMLInfo::isTableOf(sources, name, bytes, &reason)) << reason;
+            // Rows left with their key alone are rows of any table of that key.
+            const bool keyAlone = attributes.size() == 1;
+            for (const auto& [other, otherKey] : tables)
+                if (other != name)
+                    EXPECT_EQ(XMLInfo::isTableOf(sources, other, bytes),
+                              (texts.count(name) && texts.count(other)) ||
+                                  (keyAlone && rowKey != nullptr && otherKey != nullptr &&
+                                   std::string_view(rowKey) == otherKey))
+                        << "offered as " << other;
+            TableFixtures::writeBytes(fx.documentsDir() / name, bytes);
+            EXPECT_THAT(XMLInfo::readAllXml(sources)->strays, IsEmpty());
+            std::filesystem::remove(fx.documentsDir() / name);
+            ++tried;
+        }
+    }
+    EXPECT_GT(tried, 13); // the tables' attributes were found
 }
 
 // Each shipped table is a table of its own name and of no other one. The
