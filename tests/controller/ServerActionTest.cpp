@@ -8,7 +8,9 @@
 #include "controller/JsonConvert.h"
 #include "controller/JsonData.h"
 #include "controller/LookCatalogue.h"
+#include "controller/ModelGlue.h"
 #include "controller/PropertyList.h"
+#include "controller/ServerGrants.h"
 #include "controller/ServerSave.h"
 
 #include "model/EventBase.h"
@@ -48,6 +50,8 @@ using ServerActionRewardTest = NetTest;
 TEST_F(ServerActionRewardTest, NewestRewardShowsFirstIsGrantedOnceAndTheNextFollows) {
     loginNow();
     UserInfo& user = General::userInfo[0];
+    user.guideFlag = kGuideDone; // the game saves, on its save
+    ASSERT_TRUE(JsonData::getInstance().AsynSaveUserData(JsonConvert::getInstance().dataToJson()));
     server.setData("1054", parseJson(R"({"id": "B"})"));
     answer(1053, parseJson(R"({"list": [{"id": "A", "type": "3", "count": "5", "message": "奖励A"},
                                      {"id": "B", "type": "4", "count": "100", "message": "奖励B"}]})"));
@@ -60,7 +64,7 @@ TEST_F(ServerActionRewardTest, NewestRewardShowsFirstIsGrantedOnceAndTheNextFoll
     EXPECT_TRUE(net().isRewardIdExist("B"));
     ASSERT_EQ(port.records.size(), 1u);
     EXPECT_EQ(port.records[0].rfind("1023|4|100|", 0), 0u) << port.records[0];
-    ASSERT_FALSE(sentSince().empty());
+    ASSERT_TRUE(settle()); // once saved
     EXPECT_EQ(sentSince().back().data, parseJson(R"({"1054": {"id": "B"}})"));
     ASSERT_TRUE(settle());
     EXPECT_FALSE(net().isRewardIdExist("B")); // acknowledged
@@ -80,11 +84,13 @@ TEST_F(ServerActionRewardTest, NewestRewardShowsFirstIsGrantedOnceAndTheNextFoll
 // A server that does not acknowledge the rewards (its 1054 answers name
 // none) and sends the whole list again: each reward of the list, as many
 // as the queue holds, was granted once and is only acknowledged again, and
-// the ids the game keeps for it are in the user defaults' file for the
-// next run. A reward acknowledged and then sent again is new to the game.
+// the ids the game keeps for it are in the save for the next run. A
+// reward acknowledged and then sent again is new to the game.
 TEST_F(ServerActionRewardTest, ARewardTheServerSendsAgainUnacknowledgedIsNotGrantedTwice) {
     loginNow();
     UserInfo& user = General::userInfo[0];
+    user.guideFlag = kGuideDone; // the game saves, on its save
+    ASSERT_TRUE(JsonData::getInstance().AsynSaveUserData(JsonConvert::getInstance().dataToJson()));
     for (const std::size_t rewards : {std::size_t{25}, NetManager::kMostRewards}) {
         SCOPED_TRACE(rewards);
         Value list = Value::Array{};
@@ -115,7 +121,9 @@ TEST_F(ServerActionRewardTest, ARewardTheServerSendsAgainUnacknowledgedIsNotGran
             if (sent.actions == std::vector<int>{1054})
                 acknowledged.insert(sent.data["1054"]["id"].stringValue());
         EXPECT_EQ(acknowledged.size(), rewards);
-        EXPECT_EQ(platform::UserDefaults(defaults->file()).get("reward_ids").count(), rewards);
+        std::optional<Value> save = Value::fromJson(JsonData::getInstance().getUserData().value_or(""));
+        ASSERT_TRUE(save.has_value());
+        EXPECT_EQ((*save)[ServerGrants::kRewardsKey].count(), rewards);
     }
 
     // Acknowledged, the id is forgotten: the server's next reward of that id is granted.
@@ -180,6 +188,8 @@ using ServerActionOrderTest = NetTest;
 TEST_F(ServerActionOrderTest, OrderConfirmationsCreditOnlyKnownOrders) {
     loginNow();
     UserInfo& user = General::userInfo[0];
+    user.guideFlag = kGuideDone; // the game saves, on its save
+    ASSERT_TRUE(JsonData::getInstance().AsynSaveUserData(JsonConvert::getInstance().dataToJson()));
     netMoney.orders = {"o1", "o2", "o3"};
     int gems = user.gems;
     int recharges = user.rechargeCount;
