@@ -460,6 +460,44 @@ TEST_F(ServerActionKeptTest, RewardIdsWaitingForTheServerAreTheNewestOfAFullQueu
     EXPECT_TRUE(net().isRewardIdExist("R" + std::to_string(granted - 1)));
 }
 
+// A server that never acknowledges its rewards, each with an id of 256
+// bytes (letters, or control characters that a JSON text writes six times
+// as long), a full queue of them: every turn from the player's OK to the
+// server's answer writes a few KB at most on the main thread, the ids kept
+// for the next run (in the save, written off it) as many as they are.
+TEST_F(ServerActionKeptTest, AGrantWritesAFewKilobytesOnTheMainThreadWhateverItsIds) {
+    loginNow();
+    UserInfo& user = General::userInfo[0];
+    user.guideFlag = kGuideDone;
+    ASSERT_TRUE(JsonData::getInstance().AsynSaveUserData(JsonConvert::getInstance().dataToJson()));
+    for (const char fill : {'a', '\x01'}) {
+        SCOPED_TRACE(fill == 'a' ? "letters" : "control characters");
+        Value list = Value::Array{};
+        for (std::size_t i = 0; i < NetManager::kMostRewards; ++i) {
+            std::string id = std::to_string(i) + std::string(AnswerLists::kMostIdentifierBytes, fill);
+            id.resize(AnswerLists::kMostIdentifierBytes);
+            list.append(Value::Dictionary{{"id", id}, {"type", "4"}, {"count", "1"}, {"message", "奖励"}});
+        }
+        const double coins = user.coins;
+        answer(1053, Value::Dictionary{{"list", list}});
+        std::uint64_t most = 0;
+        for (std::size_t shown = 1; shown <= NetManager::kMostRewards; ++shown) {
+            ASSERT_EQ(netView.named("showMessage").size(), shown);
+            const std::uint64_t before = platform::AtomicFile::bytesWrittenOnThisThread();
+            netView.answerLast(0);
+            ASSERT_TRUE(settle());
+            loop.advance(0.7);
+            most = std::max(most, platform::AtomicFile::bytesWrittenOnThisThread() - before);
+        }
+        EXPECT_LE(most, 4096u);
+        EXPECT_EQ(user.coins, coins + static_cast<double>(NetManager::kMostRewards));
+        std::optional<Value> save = Value::fromJson(JsonData::getInstance().getUserData().value_or(""));
+        ASSERT_TRUE(save.has_value());
+        EXPECT_EQ((*save)[ServerGrants::kRewardsKey].count(), NetManager::kMostRewards);
+        forgetRecorded();
+    }
+}
+
 // The answers kept across runs have no reader in the game: one past the
 // bounds of what is kept is refused whole, in one line, and neither the
 // kept answer nor its file changes; a file past the bound is not read.
