@@ -5,6 +5,7 @@
 #include "controller/AnswerFields.h"
 #include "controller/AnswerLists.h"
 #include "controller/ControllerModelPort.h"
+#include "controller/GameConvert.h"
 #include "controller/JsonConvert.h"
 #include "controller/JsonData.h"
 #include "controller/LookCatalogue.h"
@@ -458,6 +459,33 @@ TEST_F(ServerActionKeptTest, RewardIdsWaitingForTheServerAreTheNewestOfAFullQueu
     EXPECT_FALSE(net().isRewardIdExist("R4"));
     EXPECT_TRUE(net().isRewardIdExist("R5"));
     EXPECT_TRUE(net().isRewardIdExist("R" + std::to_string(granted - 1)));
+}
+
+// An earlier version kept the ids of rewards granted in the user defaults:
+// the start takes them, a reward sent again is only acknowledged, and once
+// a save holds them they leave the defaults.
+TEST_F(ServerActionKeptTest, RewardIdsAnEarlierVersionKeptInTheUserDefaultsMoveToTheSave) {
+    loginNow();
+    UserInfo& user = General::userInfo[0];
+    user.guideFlag = kGuideDone;
+    ASSERT_TRUE(JsonData::getInstance().AsynSaveUserData(JsonConvert::getInstance().dataToJson()));
+    defaults->set(ServerGrants::kOldRewardIdsKey, Value::Dictionary{{"X", "1"}});
+    ASSERT_TRUE(JsonData::getInstance().formatUserData()); // the start
+    EXPECT_TRUE(net().isRewardIdExist("X"));
+    const double coins = user.coins;
+    answer(1053, parseJson(R"({"list": [{"id": "X", "type": "4", "count": "5", "message": "奖励X"}]})"));
+    EXPECT_TRUE(netView.named("showMessage").empty());
+    EXPECT_EQ(user.coins, coins);
+    ASSERT_FALSE(sentSince().empty());
+    EXPECT_EQ(sentSince().back().data, parseJson(R"({"1054": {"id": "X"}})"));
+    EXPECT_FALSE(defaults->get(ServerGrants::kOldRewardIdsKey).isNull()) << "no save holds it yet";
+
+    GameConvert::getInstance().saveGameData();
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(platform::UserDefaults(defaults->file()).get(ServerGrants::kOldRewardIdsKey).isNull());
+    std::optional<Value> save = Value::fromJson(JsonData::getInstance().getUserData().value_or(""));
+    ASSERT_TRUE(save.has_value());
+    EXPECT_EQ((*save)[ServerGrants::kRewardsKey], Value(Value::Array{"X"}));
 }
 
 // A server that never acknowledges its rewards, each with an id of 256
