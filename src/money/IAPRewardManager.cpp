@@ -142,8 +142,8 @@ void IAPRewardManager::init() {
             if (key == currentId.stringValue()) current_ = item;
     }
     if (!store || file().empty()) return;
-    const bool inDefaults = !oldItems.isNull() || !store->get(kCurrentKey).isNull() ||
-                            !store->get(kFinishedKey).isNull();
+    const bool inDefaults =
+        !oldItems.isNull() || !store->get(kCurrentKey).isNull() || !store->get(kFinishedKey).isNull();
     if (!inDefaults) return;
     if (!isWhole(kept)) {
         // Moved to the file at once, the one time, then taken out of the defaults.

@@ -4,8 +4,8 @@
 #include "LoopWait.h"
 
 #include "controller/FileWriteQueue.h"
-#include "controller/JsonData.h"
 #include "controller/GameConvert.h"
+#include "controller/JsonData.h"
 #include "controller/NetManager.h"
 #include "controller/TableLoader.h"
 

@@ -111,8 +111,9 @@ TEST_F(ToldOnceSavedTest, AGameKilledAtAnyFileAfterAGrantHasItOnce) {
         kills.stop();
         ASSERT_FALSE(kills.shots().empty());
         for (const KillSnapshots::Shot& shot : kills.shots()) {
-            SCOPED_TRACE((shot.file.empty() ? "killed later"
-                                            : "killed before " + shot.file.filename().string() + " was put in place") +
+            SCOPED_TRACE((shot.file.empty()
+                              ? "killed later"
+                              : "killed before " + shot.file.filename().string() + " was put in place") +
                          (shot.note.empty() ? ", not heard" : ", heard"));
             kills.restore(shot);
             startAgain();
