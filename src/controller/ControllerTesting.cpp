@@ -11,12 +11,14 @@
 #include "controller/NetManager.h"
 #include "controller/QYGameAnalytics.h"
 #include "controller/ResourceDownloader.h"
+#include "controller/ServerGrants.h"
 #include "controller/TableLoader.h"
 
 void resetControllerForTests() {
     JsonData::resetForTests();
     GameConvert::resetForTests();
     NetManager::resetForTests();
+    ServerGrants::resetForTests();
     DataFileDownloader::resetForTests();
     TableLoader::resetForTests();
     FileWriteQueue::resetForTests();

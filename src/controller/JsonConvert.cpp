@@ -1,6 +1,7 @@
 #include "controller/JsonConvert.h"
 
 #include "controller/MoneyCipher.h"
+#include "controller/ServerGrants.h"
 
 #include "model/BedInfo.h"
 #include "model/CitizenInfo.h"
@@ -267,6 +268,7 @@ std::string JsonConvert::dataToJson() {
     save.set("u", userToDictionary());
     save.set("f", floorToDictionary());
     save.set("b", citizenToDictionary());
+    ServerGrants::getInstance().addTo(save);
     return save.toJson();
 }
 

@@ -5,6 +5,7 @@
 #include "controller/JsonConvert.h"
 #include "controller/LocalTime.h"
 #include "controller/MainViewInterface.h"
+#include "controller/ServerGrants.h"
 
 #include "model/General.h"
 #include "model/XMLInfo.h"
@@ -13,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/Crypto.h"
 #include "platform/Log.h"
+#include "platform/RunLoop.h"
 #include "platform/SerialQueue.h"
 #include "platform/UserDefaults.h"
 
@@ -282,6 +284,9 @@ void JsonData::resetForTests() {
     JsonData& data = getInstance();
     data.flush();
     data.tmpDownloadData = Value();
+    data.afterSave_.clear();
+    // News of a save may have gone to a run loop that is gone.
+    data.unannounced_ = std::make_shared<std::atomic<int>>(0);
 }
 
 fs::path JsonData::getFile() const {
@@ -321,9 +326,36 @@ void JsonData::saveUserData() {
     Store store = currentStore();
     // The text is the model as it is now; the queue writes it after what came before.
     std::string text = JsonConvert::getInstance().dataToJson();
-    queue_->async([store, text = std::move(text)] {
-        if (backupNow(store)) writeSave(store, text);
+    const std::uint64_t number = ++savesAsked_;
+    platform::RunLoop* loop = afterSave_.empty() ? nullptr : ControllerSetup::current().runLoop;
+    queue_->async([store, text = std::move(text), number, loop, unannounced = unannounced_] {
+        if (!backupNow(store) || !writeSave(store, text) || loop == nullptr) return;
+        ++*unannounced;
+        loop->post([number, unannounced] {
+            --*unannounced;
+            JsonData::getInstance().saveWritten(number);
+        });
     });
+}
+
+bool JsonData::isSaving() {
+    return queue_->pendingCount() > 0 || *unannounced_ > 0;
+}
+
+void JsonData::afterNextSave(std::function<void()> then) {
+    afterSave_.emplace_back(savesAsked_, std::move(then));
+}
+
+void JsonData::saveWritten(std::uint64_t number) {
+    // Taken out first: what runs may ask for more.
+    std::vector<std::function<void()>> due;
+    std::erase_if(afterSave_, [&](auto& waiting) {
+        if (waiting.first >= number) return false;
+        due.push_back(std::move(waiting.second));
+        return true;
+    });
+    for (auto& then : due)
+        then();
 }
 
 bool JsonData::AsynSaveUserData(const std::string& text) {
@@ -372,6 +404,7 @@ bool JsonData::formatUserData() {
     convert.formatUserInfo((*save)["u"], General::userInfo[0]);
     convert.formatFloorInfo((*save)["f"], General::floorInfoMap);
     convert.formatCitizenInfo((*save)["b"], General::CitizenInfoMap);
+    ServerGrants::getInstance().readFrom(*save);
     return true;
 }
 

@@ -2,7 +2,10 @@
 
 #include "platform/Value.h"
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +64,18 @@ class JsonData {
     // Backs up, builds the save text now, and writes it with its check value
     // on the queue; returns at once. Nothing is saved when the backup fails.
     void saveUserData();
+    // Calls `then` on the main thread once a save asked for from now on
+    // (saveUserData, which builds its text from the game as it is then) is
+    // on disk with its check value: what the game tells the game server it
+    // gave waits for it. Nothing asks for that save here (the guide's end
+    // makes the first save of a new player); a save that fails is followed
+    // by the next one. Main thread.
+    void afterNextSave(std::function<void()> then);
+    // How many saves were asked for since the start.
+    std::uint64_t savesAsked() const { return savesAsked_; }
+    // Whether a save is on its way, or what waits for one written has not
+    // run yet. For tests.
+    bool isSaving();
     // Writes the text as the save, then stores its check value. False (the
     // previous save and check value kept) when the write fails.
     bool AsynSaveUserData(const std::string& text);
@@ -121,5 +136,13 @@ class JsonData {
     JsonData();
     template <typename Job> auto onQueue(Job job);
 
+    // A save of this number (counted from the start) is on disk.
+    void saveWritten(std::uint64_t number);
+
     std::unique_ptr<platform::SerialQueue> queue_;
+    std::uint64_t savesAsked_ = 0;
+    // Saves written whose news has not reached the main thread.
+    std::shared_ptr<std::atomic<int>> unannounced_ = std::make_shared<std::atomic<int>>(0);
+    // What waits for a save after the number, in the order asked.
+    std::vector<std::pair<std::uint64_t, std::function<void()>>> afterSave_;
 };

@@ -13,6 +13,7 @@
 #include "controller/MainViewInterface.h"
 #include "controller/ModelGlue.h"
 #include "controller/MoneyServices.h"
+#include "controller/ServerGrants.h"
 #include "controller/SocialServices.h"
 #include "controller/TableLoader.h"
 #include "controller/XmlData.h"
@@ -49,7 +50,6 @@ const Value kOrderColour = Value::Array{206, 231, 107};
 const Value kFollowColour = Value::Array{94, 191, 326};
 constexpr double kRewardReshowSeconds = 0.7;
 constexpr double kUploadDelaySeconds = 10;
-constexpr const char* kRewardIdsKey = "reward_ids";
 constexpr const char* kCacheFolder = "encode";
 
 MainViewInterface& scene() {
@@ -458,9 +458,22 @@ void NetManager::handleOrder(int action, const Value& data) {
     MoneyServices& money = ControllerSetup::moneyServices();
     std::string orderId = data["order_id"].stringValue();
     if (data["order_id"].isNull() || !money.checkOrderID(orderId)) return;
-    money.removeorderID(orderId);
+    // Given already: confirmed once its save is on disk (now, when it was
+    // given before this run).
+    if (ordersAwaitingSave_.count(orderId) > 0) return;
+    ServerGrants& grants = ServerGrants::getInstance();
+    if (grants.hasOrder(orderId)) {
+        confirmOrder(action, orderId);
+        return;
+    }
 
     UserInfo& user = General::userInfo[0];
+    const std::uint64_t asked = JsonData::getInstance().savesAsked();
+    // The order's id goes in the save with what it gives.
+    grants.addOrder(orderId);
+    ordersAwaitingSave_.insert(orderId);
+    JsonData::getInstance().afterNextSave(
+        [action, orderId] { NetManager::getInstance().confirmOrder(action, orderId); });
     std::string record;
     if (action == ActionCheckFlowerOrder) {
         int fans = data["add_fans"].intValue();
@@ -485,11 +498,22 @@ void NetManager::handleOrder(int action, const Value& data) {
         }
         record = format("%d|%d|%lld|%s", 1016, 3, static_cast<long long>(coins), orderId.c_str());
     }
+    ++user.rechargeCount;
+    saveSince(asked);
+    writeBehaviour(record);
+}
+
+void NetManager::confirmOrder(int action, const std::string& orderId) {
+    ordersAwaitingSave_.erase(orderId);
+    ControllerSetup::moneyServices().removeorderID(orderId);
+    ServerGrants::getInstance().removeOrder(orderId);
     sendRequest(object({{"order_id", orderId}}), ActionConfirmOrder);
     if (action == ActionCheckGemsOrder) sendRequest(Value(), ActionGetIAPRewardPrice);
-    ++user.rechargeCount;
-    saveGameDataIfGuideDone();
-    writeBehaviour(record);
+}
+
+void NetManager::saveSince(std::uint64_t asked) {
+    // The guide's end makes the first save of a new player.
+    if (JsonData::getInstance().savesAsked() == asked) saveGameDataIfGuideDone();
 }
 
 void NetManager::handleBalancePurchase(const Value& data) {
@@ -555,8 +579,9 @@ void NetManager::showReward() {
         const Value& reward = serverReward_.at(serverReward_.count() - 1);
         std::string id = reward["id"].stringValue();
         if (!id.empty() && isRewardIdExist(id)) {
-            // Granted on this device already: only the acknowledgement is missing.
-            sendRequest(object({{"id", id}}), ActionAckServerReward);
+            // Granted already: only the acknowledgement is missing, which
+            // goes once the save that holds the grant is on disk.
+            if (rewardsAwaitingSave_.count(id) == 0) acknowledgeReward(id);
             serverReward_.mutableArray()->pop_back();
             continue;
         }
@@ -582,16 +607,21 @@ void NetManager::rewardAlertView(int buttonIndex) {
     UserInfo& user = General::userInfo[0];
     int type = rewardType(reward["type"]);
     int count = reward["count"].intValue();
+    const std::uint64_t asked = JsonData::getInstance().savesAsked();
+    // The id goes in the save with what the reward gives, and the server
+    // hears of it once that save is on disk. A reward without id cannot be
+    // told apart from the next one: it is not remembered.
+    if (std::string id = reward["id"].stringValue(); !id.empty()) {
+        addRewardId(id);
+        rewardsAwaitingSave_.insert(id);
+        JsonData::getInstance().afterNextSave([id] { NetManager::getInstance().acknowledgeReward(id); });
+    }
     MenuManage& menu = *MenuManage::getInstance();
     if (type == 3) menu.addUserGems(count);
     if (type == 4) menu.setUserCoins(user.coins + count);
     if (type == 5) menu.setUserGoods(user.goods + count);
+    saveSince(asked);
     writeBehaviour(format("%d|%d|%d|%d|%.0f|%.0f", 1023, type, count, user.gems, user.coins, user.goods));
-    // A reward without id cannot be told apart from the next one: it is not remembered.
-    if (std::string id = reward["id"].stringValue(); !id.empty()) {
-        addRewardId(id);
-        sendRequest(object({{"id", id}}), ActionAckServerReward);
-    }
     if (platform::RunLoop* loop = ControllerSetup::current().runLoop) {
         if (serverReward_.count() > 0 && !holdingTapsForReward_) {
             holdingTapsForReward_ = true;
@@ -608,28 +638,27 @@ void NetManager::rewardAlertView(int buttonIndex) {
     }
 }
 
+void NetManager::acknowledgeReward(const std::string& id) {
+    rewardsAwaitingSave_.erase(id);
+    // Acknowledged meanwhile (a server that sent it again and heard of it).
+    if (!isRewardIdExist(id)) return;
+    sendRequest(object({{"id", id}}), ActionAckServerReward);
+}
+
 Value NetManager::rewardIds() {
-    Value ids = GameConvert::getUserStatusData(kRewardIdsKey);
-    return ids.isDictionary() ? ids : Value(Value::Dictionary{});
+    return ServerGrants::getInstance().rewards();
 }
 
 void NetManager::addRewardId(const std::string& id) {
-    Value ids = rewardIds();
-    ids.set(id, "1");
-    while (ids.count() > kMostRewardIds) {
-        const std::string oldest = ids.dictionary().front().first;
-        ids.remove(oldest);
-    }
-    GameConvert::setUserStatusData(kRewardIdsKey, ids);
+    ServerGrants::getInstance().addReward(id);
 }
 
 void NetManager::removeRewardId(const std::string& id) {
-    Value ids = rewardIds();
-    if (ids.remove(id)) GameConvert::setUserStatusData(kRewardIdsKey, ids);
+    ServerGrants::getInstance().removeReward(id);
 }
 
 bool NetManager::isRewardIdExist(const std::string& id) {
-    return rewardIds().contains(id);
+    return ServerGrants::getInstance().hasReward(id);
 }
 
 // --- update prompt ---------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "controller/AnswerFields.h"
 #include "controller/NetCallBackItem.h"
 #include "controller/ServerActions.h"
+#include "controller/ServerGrants.h"
 
 #include "platform/HttpClient.h"
 #include "platform/Value.h"
@@ -181,12 +182,10 @@ class NetManager {
     // as the client's thread read it (ServerSave), a save or none.
     void saveDataWithCheck(platform::Value answer, bool check);
     // The ids of the server rewards granted here and not yet acknowledged by
-    // the server, kept in the user defaults across runs: at most
-    // kMostRewardIds, the newest (a server that never acknowledges does not
-    // grow the file). As many as the rewards waiting may be, so that a
-    // server that sends again every reward of a full queue, none
-    // acknowledged, has each of them granted once.
+    // the server, kept in the save (ServerGrants): at most kMostRewardIds,
+    // the newest.
     static constexpr std::size_t kMostRewardIds = kMostRewards;
+    static_assert(kMostRewardIds <= ServerGrants::kMostIds);
     platform::Value rewardIds();
     void addRewardId(const std::string& id);
     void removeRewardId(const std::string& id);
@@ -330,6 +329,12 @@ class NetManager {
     // that is no identifier: the login failed.
     bool handleLogin(const platform::Value& data);
     void handleOrder(int action, const platform::Value& data);
+    // An order given and its save on disk: out of the order queue, and confirmed to the server.
+    void confirmOrder(int action, const std::string& orderId);
+    // A reward given and its save on disk: acknowledged to the server.
+    void acknowledgeReward(const std::string& id);
+    // Asks for a save (after the guide) unless one was asked since `asked`.
+    static void saveSince(std::uint64_t asked);
     void handleBalancePurchase(const platform::Value& data);
     void handleFollowResult(platform::Value& data, const Pending& pending);
     void handleNotices(platform::Value& data, const Pending& pending);
@@ -387,5 +392,9 @@ class NetManager {
     std::set<int> cachesRead_; // the kept answers read from their files, or replaced
     platform::Value serverReward_ = platform::Value::Array{};
     bool holdingTapsForReward_ = false; // between two reward messages
+    // The rewards and orders granted in this run whose save is not on disk
+    // yet: the server hears of them once it is.
+    std::set<std::string> rewardsAwaitingSave_;
+    std::set<std::string> ordersAwaitingSave_;
     std::string updateUrl_;
 };

@@ -82,6 +82,16 @@ Value parseKept(const std::optional<std::string>& text) {
     return Value();
 }
 
+// The offers of a kept file: its "offers", or the whole of a file an
+// earlier version wrote (the offers alone).
+bool isWhole(const Value& kept) {
+    return kept.isDictionary() && kept.contains(IAPRewardManager::kOffersField);
+}
+
+Value offersOf(const Value& kept) {
+    return isWhole(kept) ? kept[IAPRewardManager::kOffersField] : kept;
+}
+
 Value archiveOf(const std::vector<std::pair<std::string, IAPRewardItem>>& items) {
     Value archived = Value::Dictionary{};
     for (const auto& [key, item] : items)
@@ -92,7 +102,15 @@ Value archiveOf(const std::vector<std::pair<std::string, IAPRewardItem>>& items)
 } // namespace
 
 Value IAPRewardManager::kept() {
-    return parseKept(keptText());
+    return offersOf(parseKept(keptText()));
+}
+
+std::string IAPRewardManager::textToKeep() const {
+    Value kept = Value::Dictionary{};
+    kept.set(kOffersField, archiveOf(items_));
+    if (current_) kept.set(kCurrentField, std::to_string(current_->iapID));
+    kept.set(kFinishedField, finishTime_);
+    return kept.toJson();
 }
 
 void IAPRewardManager::init() {
@@ -100,13 +118,37 @@ void IAPRewardManager::init() {
     finishTime_ = 0;
     keptText_.clear();
     auto store = defaults();
-    if (Value old = store ? store->get(kItemsKey) : Value(); !old.isNull() && !file().empty()) {
-        // An earlier version kept the offers in the user defaults: moved to
-        // the file at once, the one time, then taken out of the defaults.
-        items_ = itemsOf(old);
-        std::string text = archiveOf(items_).toJson();
+    // Where an earlier version kept what the file holds now: the offers in
+    // the user defaults, or in the file alone with the running offer in the
+    // user defaults.
+    Value oldItems = store ? store->get(kItemsKey) : Value();
+    Value kept;
+    if (oldItems.isNull()) {
+        std::optional<std::string> text = keptText();
+        kept = parseKept(text);
+        if (text) keptText_ = std::move(*text);
+    }
+    Value currentId;
+    if (isWhole(kept)) {
+        currentId = kept[kCurrentField];
+        finishTime_ = kept[kFinishedField].longLongValue();
+    } else if (store) {
+        currentId = store->get(kCurrentKey);
+        finishTime_ = store->get(kFinishedKey).longLongValue();
+    }
+    items_ = itemsOf(oldItems.isNull() ? offersOf(kept) : oldItems);
+    if (!currentId.isNull()) {
+        for (const auto& [key, item] : items_)
+            if (key == currentId.stringValue()) current_ = item;
+    }
+    if (!store || file().empty()) return;
+    const bool inDefaults =
+        !oldItems.isNull() || !store->get(kCurrentKey).isNull() || !store->get(kFinishedKey).isNull();
+    if (!inDefaults) return;
+    if (!isWhole(kept)) {
+        // Moved to the file at once, the one time, then taken out of the defaults.
+        std::string text = textToKeep();
         FileWriteQueue& writer = FileWriteQueue::getInstance();
-        bool moved = true;
         if (writer.coming(file())) {
             // A write of the file on its way would land after this one.
             writer.write(file(), text, FileWriteQueue::AtTheEnd::Written);
@@ -114,27 +156,16 @@ void IAPRewardManager::init() {
             std::error_code ignored;
             platform::AtomicFile::createFolders(file().parent_path(), ignored);
             std::string error;
-            moved = platform::AtomicFile::writeFileAtomically(file(), text, &error);
-            if (!moved)
+            if (!platform::AtomicFile::writeFileAtomically(file(), text, &error)) {
                 platform::Log::error("could not write " + file().filename().string() + ": " + error +
                                      "; the discount offers stay in the user defaults");
+                return;
+            }
         }
-        if (moved) {
-            keptText_ = std::move(text);
-            store->remove(kItemsKey);
-        }
-    } else {
-        std::optional<std::string> text = keptText();
-        items_ = itemsOf(parseKept(text));
-        if (text) keptText_ = std::move(*text);
+        keptText_ = std::move(text);
     }
-    if (!store) return;
-    Value currentId = store->get(kCurrentKey);
-    if (!currentId.isNull()) {
-        for (const auto& [key, item] : items_)
-            if (key == currentId.stringValue()) current_ = item;
-    }
-    finishTime_ = store->get(kFinishedKey).longLongValue();
+    for (const char* key : {kItemsKey, kCurrentKey, kFinishedKey})
+        store->remove(key);
 }
 
 std::vector<std::pair<std::string, IAPRewardItem>> IAPRewardManager::allLocalItems() {
@@ -160,9 +191,8 @@ std::vector<std::pair<std::string, IAPRewardItem>> IAPRewardManager::itemsOf(con
 }
 
 void IAPRewardManager::save() {
-    // Off the main thread, and only when the list changed; the game's end
-    // waits for it, as the running offer's id in the user defaults needs it.
-    std::string text = archiveOf(items_).toJson();
+    // Off the main thread, and only when something changed; the game's end waits for it.
+    std::string text = textToKeep();
     if (text == keptText_ || file().empty()) return;
     keptText_ = text;
     FileWriteQueue::getInstance().write(file(), std::move(text), FileWriteQueue::AtTheEnd::Written);
@@ -217,11 +247,7 @@ void IAPRewardManager::startReward(std::int64_t seconds, const IAPRewardItem& it
     if (isReward()) return;
     finishTime_ = nowSeconds() + seconds;
     current_ = item;
-    auto store = defaults();
-    if (!store) return;
-    store->set(kFinishedKey, finishTime_);
-    store->set(kCurrentKey, std::to_string(item.iapID));
-    store->synchronize();
+    save();
 }
 
 std::int64_t IAPRewardManager::remainTime() {
@@ -229,10 +255,7 @@ std::int64_t IAPRewardManager::remainTime() {
     std::int64_t diff = finishTime_ - now;
     if (diff > kDuration) {
         finishTime_ = now + kDuration;
-        if (auto store = defaults()) {
-            store->set(kFinishedKey, finishTime_);
-            store->synchronize();
-        }
+        save();
         diff = kDuration;
     }
     if (!current_) return -1;
@@ -246,6 +269,5 @@ void IAPRewardManager::finishReward() {
         std::erase_if(items_, [&](const auto& entry) { return entry.first == key; });
     }
     current_.reset();
-    if (auto store = defaults()) store->remove(kCurrentKey);
     save();
 }

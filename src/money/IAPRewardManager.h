@@ -17,20 +17,29 @@
 // hour; it survives restarts (its end is stored) and is removed for good
 // when it ends. Offers are tried in the order they were first received.
 //
-// The offers are kept in Documents "reward_items.json" ({"%d" of the id:
-// stored offer}), written off the main thread (FileWriteQueue) when they
-// changed, and before the game ends: up to 80 KB that the user defaults,
-// written whole at each change of any key, do not carry. An earlier
-// version kept them in the user defaults under "reward_items": a start
-// that finds them there moves them to the file and removes them. User
-// defaults: "currentIAPItemId" (the running offer's id, absent when none
-// runs), "reward_finished_time" (the end of the running or last offer,
-// seconds since 1970; the previous offer's end in the day rule). Main thread.
+// The offers, the running offer and its end are kept together in
+// Documents "reward_items.json" ({"offers": {"%d" of the id: stored
+// offer}, "current": the running offer's id, absent when none runs,
+// "finished": the end of the running or last offer, seconds since 1970;
+// the previous offer's end in the day rule}), one write for all three, so
+// that a game ended at any moment keeps an offer that runs with its end and
+// an offer that ran without it. It is written off the main thread
+// (FileWriteQueue) when it changed, and before the game ends: up to 80 KB
+// that the user defaults, written whole at each change of any key, do not
+// carry. Earlier versions kept the offers in the user defaults under
+// "reward_items", then in the file alone (the offers' dictionary), and the
+// running offer in the user defaults ("currentIAPItemId",
+// "reward_finished_time"): a start that finds them there moves them to the
+// file and removes them from the defaults. Main thread.
 class IAPRewardManager {
   public:
     static constexpr const char* kItemsKey = "reward_items";
     static constexpr const char* kCurrentKey = "currentIAPItemId";
     static constexpr const char* kFinishedKey = "reward_finished_time";
+    // The file's fields.
+    static constexpr const char* kOffersField = "offers";
+    static constexpr const char* kCurrentField = "current";
+    static constexpr const char* kFinishedField = "finished";
     static constexpr std::int64_t kDuration = 3600;
     // The most offers kept: the server runs a handful at a time, each
     // removed once it has run, but one that never starts stays. Past it a
@@ -44,17 +53,17 @@ class IAPRewardManager {
 
     // The offers' file (none without a Documents folder: nothing is kept).
     static std::filesystem::path file();
-    // The offers as kept: the newest on their way to the file, else the
-    // file's (null when there is none, or it is past the bytes kept or
-    // damaged, with a line).
+    // The offers as kept (their dictionary): the newest on their way to the
+    // file, else the file's (null when there is none, or it is past the
+    // bytes kept or damaged, with a line).
     static platform::Value kept();
 
-    // Reads the list (moving it from the user defaults where an earlier
-    // version kept it), the running offer and its end.
+    // Reads the list, the running offer and its end (moving them from the
+    // user defaults where an earlier version kept them).
     void init();
     // Every stored offer; unreadable ones are dropped with an error line.
     std::vector<std::pair<std::string, IAPRewardItem>> allLocalItems();
-    // Keeps the list, when it changed.
+    // Keeps the list, the running offer and its end, when they changed.
     void save();
     // Stores the offer under its id (replacing one with the same id; a new
     // one only below kMostOffers, else one line), saves, checks.
@@ -83,6 +92,8 @@ class IAPRewardManager {
   private:
     IAPRewardManager() = default;
 
+    // The file's text for the offers, the running one and its end.
+    std::string textToKeep() const;
     // The offers from a stored dictionary; unreadable ones are dropped with an error line.
     static std::vector<std::pair<std::string, IAPRewardItem>> itemsOf(const platform::Value& stored);
 

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include <fcntl.h>
@@ -72,6 +73,11 @@ std::optional<long> writerOf(std::string_view name) {
 // in the environment the process kills itself (SIGKILL, as a power cut or an
 // out-of-memory kill would end it) just before it puts its Nth file in place,
 // counted from 1 over every file it writes; the temporary file stays.
+// The tests' call before each rename, and what holds the other renames meanwhile.
+std::mutex beforeRenameMutex;
+std::function<void(const std::filesystem::path&)> beforeRename;
+std::atomic<bool> beforeRenameSet{false};
+
 void killHereIfAsked() {
     static const long killAt = [] {
         const char* value = std::getenv("TOWER_KILL_AT_COMMIT");
@@ -128,9 +134,21 @@ bool AtomicFile::writeFileAtomically(const std::filesystem::path& path, std::str
     fd = -1;
     if (closed != 0) return abandon("cannot close", temporaryPath);
     killHereIfAsked();
+    std::unique_lock<std::mutex> heldForTests;
+    if (beforeRenameSet.load()) {
+        heldForTests = std::unique_lock(beforeRenameMutex);
+        if (beforeRename) beforeRename(path);
+    }
     if (::rename(temporaryPath.c_str(), path.c_str()) != 0) return abandon("cannot replace", path);
+    heldForTests = {};
     bytesWrittenHere += bytes.size();
     return syncFolder(path.parent_path(), error);
+}
+
+void AtomicFile::setBeforeEachRenameForTests(std::function<void(const std::filesystem::path&)> hook) {
+    std::lock_guard lock(beforeRenameMutex);
+    beforeRenameSet = static_cast<bool>(hook);
+    beforeRename = std::move(hook);
 }
 
 std::uint64_t AtomicFile::bytesWrittenOnThisThread() {

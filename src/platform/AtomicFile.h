@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,12 @@ class AtomicFile {
     // files replaced, since the thread began: what a turn of the main thread
     // writes is the difference over the turn. For tests and benchmarks.
     static std::uint64_t bytesWrittenOnThisThread();
+    // For tests of a game ended at any file it puts in place, in one
+    // process: called with the file just before each rename (where
+    // TOWER_KILL_AT_COMMIT kills), every other thread's rename waiting
+    // meanwhile, so that the folders then hold what a kill there would
+    // leave. Empty: none (the renames do not wait for one another).
+    static void setBeforeEachRenameForTests(std::function<void(const std::filesystem::path&)> hook);
 
     // Which temporary files removeLeftovers takes.
     enum class Leftovers {

@@ -474,7 +474,7 @@ class AppTest : public ::testing::Test {
         NetManager& net = NetManager::getInstance();
         return waitUntil([&net] {
             return net.outstandingCount() == 0 && !net.isLoginLoading() &&
-                   !FileWriteQueue::getInstance().isWriting();
+                   !FileWriteQueue::getInstance().isWriting() && !JsonData::getInstance().isSaving();
         });
     }
 

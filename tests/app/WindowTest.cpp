@@ -280,9 +280,9 @@ TEST_F(WindowTest, HidingTheWindowIsTheBackgroundOfTheBKey) {
 // (the window at scale 2). A click in the message where the name field lies
 // beneath is the message's, and "abc" typed then reaches nothing (no field
 // the player sees has the focus, and letters typed at a message over a
-// field are no commands of the window): the message's OK still takes the reward and says so to the
-// server. A click on the field between the two messages goes to nothing;
-// once the last has gone, the field takes the focus and the keys.
+// field are no commands of the window): the message's OK still takes the reward (the server hears
+// of it once the new player is saved). A click on the field between the two messages goes to
+// nothing; once the last has gone, the field takes the focus and the keys.
 TEST_F(WindowTest, AMessageOverTheNameFieldTakesItsTapsAndHidesTheFieldFromTyping) {
     using platform::Value;
     Value rewards = Value::Array{};
@@ -331,9 +331,8 @@ TEST_F(WindowTest, AMessageOverTheNameFieldTakesItsTapsAndHidesTheFieldFromTypin
     type("abc");
     EXPECT_FALSE(window->isInBackground());
     tapOk();
-    ASSERT_TRUE(waitUntil([&] { return acknowledged().size() == 1; }));
-    EXPECT_EQ(acknowledged().front(), "R2") << "the message shown";
-    EXPECT_EQ(General::userInfo[0].gems, gems + 100);
+    ASSERT_TRUE(waitUntil([&] { return General::userInfo[0].gems == gems + 100; }));
+    EXPECT_TRUE(NetManager::getInstance().isRewardIdExist("R2")) << "the message shown";
 
     ASSERT_EQ(topAlert(), nullptr);
     click(field); // the next message comes up meanwhile
@@ -342,8 +341,10 @@ TEST_F(WindowTest, AMessageOverTheNameFieldTakesItsTapsAndHidesTheFieldFromTypin
     type("abc");
     EXPECT_EQ(name.text(), "") << "typed under the message";
     tapOk();
-    ASSERT_TRUE(waitUntil([&] { return acknowledged().size() == 2; }));
-    EXPECT_EQ(General::userInfo[0].gems, gems + 200);
+    ASSERT_TRUE(waitUntil([&] { return General::userInfo[0].gems == gems + 200; }));
+    // A new player is saved at the guide's end: the server hears of the rewards then.
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(acknowledged().empty());
     click(field);
     ASSERT_TRUE(name.isFirstResponder());
     type("abc");

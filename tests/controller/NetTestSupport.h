@@ -5,6 +5,7 @@
 
 #include "controller/FileWriteQueue.h"
 #include "controller/GameConvert.h"
+#include "controller/JsonData.h"
 #include "controller/NetManager.h"
 #include "controller/TableLoader.h"
 
@@ -168,7 +169,8 @@ class NetTest : public ControllerTest {
         // The tables an answer brought are in use too.
         return waitUntil([this] {
             return net().outstandingCount() == 0 && !net().isLoginLoading() &&
-                   !TableLoader::getInstance().isLoading() && !FileWriteQueue::getInstance().isWriting();
+                   !TableLoader::getInstance().isLoading() && !FileWriteQueue::getInstance().isWriting() &&
+                   !JsonData::getInstance().isSaving();
         });
     }
 

@@ -5,10 +5,13 @@
 #include "controller/AnswerFields.h"
 #include "controller/AnswerLists.h"
 #include "controller/ControllerModelPort.h"
+#include "controller/GameConvert.h"
 #include "controller/JsonConvert.h"
 #include "controller/JsonData.h"
 #include "controller/LookCatalogue.h"
+#include "controller/ModelGlue.h"
 #include "controller/PropertyList.h"
+#include "controller/ServerGrants.h"
 #include "controller/ServerSave.h"
 
 #include "model/EventBase.h"
@@ -48,6 +51,8 @@ using ServerActionRewardTest = NetTest;
 TEST_F(ServerActionRewardTest, NewestRewardShowsFirstIsGrantedOnceAndTheNextFollows) {
     loginNow();
     UserInfo& user = General::userInfo[0];
+    user.guideFlag = kGuideDone; // the game saves, on its save
+    ASSERT_TRUE(JsonData::getInstance().AsynSaveUserData(JsonConvert::getInstance().dataToJson()));
     server.setData("1054", parseJson(R"({"id": "B"})"));
     answer(1053, parseJson(R"({"list": [{"id": "A", "type": "3", "count": "5", "message": "奖励A"},
                                      {"id": "B", "type": "4", "count": "100", "message": "奖励B"}]})"));
@@ -60,7 +65,7 @@ TEST_F(ServerActionRewardTest, NewestRewardShowsFirstIsGrantedOnceAndTheNextFoll
     EXPECT_TRUE(net().isRewardIdExist("B"));
     ASSERT_EQ(port.records.size(), 1u);
     EXPECT_EQ(port.records[0].rfind("1023|4|100|", 0), 0u) << port.records[0];
-    ASSERT_FALSE(sentSince().empty());
+    ASSERT_TRUE(settle()); // once saved
     EXPECT_EQ(sentSince().back().data, parseJson(R"({"1054": {"id": "B"}})"));
     ASSERT_TRUE(settle());
     EXPECT_FALSE(net().isRewardIdExist("B")); // acknowledged
@@ -80,11 +85,13 @@ TEST_F(ServerActionRewardTest, NewestRewardShowsFirstIsGrantedOnceAndTheNextFoll
 // A server that does not acknowledge the rewards (its 1054 answers name
 // none) and sends the whole list again: each reward of the list, as many
 // as the queue holds, was granted once and is only acknowledged again, and
-// the ids the game keeps for it are in the user defaults' file for the
-// next run. A reward acknowledged and then sent again is new to the game.
+// the ids the game keeps for it are in the save for the next run. A
+// reward acknowledged and then sent again is new to the game.
 TEST_F(ServerActionRewardTest, ARewardTheServerSendsAgainUnacknowledgedIsNotGrantedTwice) {
     loginNow();
     UserInfo& user = General::userInfo[0];
+    user.guideFlag = kGuideDone; // the game saves, on its save
+    ASSERT_TRUE(JsonData::getInstance().AsynSaveUserData(JsonConvert::getInstance().dataToJson()));
     for (const std::size_t rewards : {std::size_t{25}, NetManager::kMostRewards}) {
         SCOPED_TRACE(rewards);
         Value list = Value::Array{};
@@ -115,7 +122,9 @@ TEST_F(ServerActionRewardTest, ARewardTheServerSendsAgainUnacknowledgedIsNotGran
             if (sent.actions == std::vector<int>{1054})
                 acknowledged.insert(sent.data["1054"]["id"].stringValue());
         EXPECT_EQ(acknowledged.size(), rewards);
-        EXPECT_EQ(platform::UserDefaults(defaults->file()).get("reward_ids").count(), rewards);
+        std::optional<Value> save = Value::fromJson(JsonData::getInstance().getUserData().value_or(""));
+        ASSERT_TRUE(save.has_value());
+        EXPECT_EQ((*save)[ServerGrants::kRewardsKey].count(), rewards);
     }
 
     // Acknowledged, the id is forgotten: the server's next reward of that id is granted.
@@ -180,6 +189,8 @@ using ServerActionOrderTest = NetTest;
 TEST_F(ServerActionOrderTest, OrderConfirmationsCreditOnlyKnownOrders) {
     loginNow();
     UserInfo& user = General::userInfo[0];
+    user.guideFlag = kGuideDone; // the game saves, on its save
+    ASSERT_TRUE(JsonData::getInstance().AsynSaveUserData(JsonConvert::getInstance().dataToJson()));
     netMoney.orders = {"o1", "o2", "o3"};
     int gems = user.gems;
     int recharges = user.rechargeCount;
@@ -448,6 +459,71 @@ TEST_F(ServerActionKeptTest, RewardIdsWaitingForTheServerAreTheNewestOfAFullQueu
     EXPECT_FALSE(net().isRewardIdExist("R4"));
     EXPECT_TRUE(net().isRewardIdExist("R5"));
     EXPECT_TRUE(net().isRewardIdExist("R" + std::to_string(granted - 1)));
+}
+
+// An earlier version kept the ids of rewards granted in the user defaults:
+// the start takes them, a reward sent again is only acknowledged, and once
+// a save holds them they leave the defaults.
+TEST_F(ServerActionKeptTest, RewardIdsAnEarlierVersionKeptInTheUserDefaultsMoveToTheSave) {
+    loginNow();
+    UserInfo& user = General::userInfo[0];
+    user.guideFlag = kGuideDone;
+    ASSERT_TRUE(JsonData::getInstance().AsynSaveUserData(JsonConvert::getInstance().dataToJson()));
+    defaults->set(ServerGrants::kOldRewardIdsKey, Value::Dictionary{{"X", "1"}});
+    ASSERT_TRUE(JsonData::getInstance().formatUserData()); // the start
+    EXPECT_TRUE(net().isRewardIdExist("X"));
+    const double coins = user.coins;
+    answer(1053, parseJson(R"({"list": [{"id": "X", "type": "4", "count": "5", "message": "奖励X"}]})"));
+    EXPECT_TRUE(netView.named("showMessage").empty());
+    EXPECT_EQ(user.coins, coins);
+    ASSERT_FALSE(sentSince().empty());
+    EXPECT_EQ(sentSince().back().data, parseJson(R"({"1054": {"id": "X"}})"));
+    EXPECT_FALSE(defaults->get(ServerGrants::kOldRewardIdsKey).isNull()) << "no save holds it yet";
+
+    GameConvert::getInstance().saveGameData();
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(platform::UserDefaults(defaults->file()).get(ServerGrants::kOldRewardIdsKey).isNull());
+    std::optional<Value> save = Value::fromJson(JsonData::getInstance().getUserData().value_or(""));
+    ASSERT_TRUE(save.has_value());
+    EXPECT_EQ((*save)[ServerGrants::kRewardsKey], Value(Value::Array{"X"}));
+}
+
+// A server that never acknowledges its rewards, each with an id of 256
+// bytes (letters, or control characters that a JSON text writes six times
+// as long), a full queue of them: every turn from the player's OK to the
+// server's answer writes a few KB at most on the main thread, the ids kept
+// for the next run (in the save, written off it) as many as they are.
+TEST_F(ServerActionKeptTest, AGrantWritesAFewKilobytesOnTheMainThreadWhateverItsIds) {
+    loginNow();
+    UserInfo& user = General::userInfo[0];
+    user.guideFlag = kGuideDone;
+    ASSERT_TRUE(JsonData::getInstance().AsynSaveUserData(JsonConvert::getInstance().dataToJson()));
+    for (const char fill : {'a', '\x01'}) {
+        SCOPED_TRACE(fill == 'a' ? "letters" : "control characters");
+        Value list = Value::Array{};
+        for (std::size_t i = 0; i < NetManager::kMostRewards; ++i) {
+            std::string id = std::to_string(i) + std::string(AnswerLists::kMostIdentifierBytes, fill);
+            id.resize(AnswerLists::kMostIdentifierBytes);
+            list.append(Value::Dictionary{{"id", id}, {"type", "4"}, {"count", "1"}, {"message", "奖励"}});
+        }
+        const double coins = user.coins;
+        answer(1053, Value::Dictionary{{"list", list}});
+        std::uint64_t most = 0;
+        for (std::size_t shown = 1; shown <= NetManager::kMostRewards; ++shown) {
+            ASSERT_EQ(netView.named("showMessage").size(), shown);
+            const std::uint64_t before = platform::AtomicFile::bytesWrittenOnThisThread();
+            netView.answerLast(0);
+            ASSERT_TRUE(settle());
+            loop.advance(0.7);
+            most = std::max(most, platform::AtomicFile::bytesWrittenOnThisThread() - before);
+        }
+        EXPECT_LE(most, 4096u);
+        EXPECT_EQ(user.coins, coins + static_cast<double>(NetManager::kMostRewards));
+        std::optional<Value> save = Value::fromJson(JsonData::getInstance().getUserData().value_or(""));
+        ASSERT_TRUE(save.has_value());
+        EXPECT_EQ((*save)[ServerGrants::kRewardsKey].count(), NetManager::kMostRewards);
+        forgetRecorded();
+    }
 }
 
 // The answers kept across runs have no reader in the game: one past the

@@ -2,6 +2,7 @@
 
 #include "controller/JsonConvert.h"
 #include "controller/JsonData.h"
+#include "controller/ModelGlue.h"
 #include "controller/ServerActions.h"
 
 #include "model/General.h"
@@ -59,7 +60,12 @@ class ServerRoutingTest : public NetTest {
         Value save = JsonConvert::getInstance().dataToJson();
         Value visit = Value::Dictionary{{"u_id", "7"}, {"game_data", save}};
         Value restore = Value::Dictionary{{"game_data", save}};
-        auto knownOrder = [this] { netMoney.orders = {"o1"}; };
+        // An order known to the game, confirmed once the save that holds what it gives is on disk.
+        auto knownOrder = [this, &user] {
+            netMoney.orders = {"o1"};
+            user.guideFlag = kGuideDone;
+            ASSERT_TRUE(JsonData::getInstance().AsynSaveUserData(JsonConvert::getInstance().dataToJson()));
+        };
         auto orderConfirmed = [this](const Value&) {
             EXPECT_TRUE(hasLine(netMoney.calls, "removeorderID o1"));
         };

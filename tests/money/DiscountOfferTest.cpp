@@ -6,9 +6,12 @@
 #include "controller/GameConvert.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/KillSnapshots.h"
 #include "platform/LogCapture.h"
 
 #include "model/General.h"
+
+#include <atomic>
 
 using moneytest::parse;
 using platform::Value;
@@ -37,6 +40,13 @@ Value offer(int id, int start, int end, int remainGems = 1000, int day = 0) {
                              {"item_count", 80},
                              {"item_id", "com.Vantrel.qiyunTowerCN.cashoff002"},
                              {"rate", "20%"}};
+}
+
+// What the offers' file holds, or will once written: the offers, the running one and its end.
+Value keptFile() {
+    std::optional<std::string> text = FileWriteQueue::getInstance().coming(IAPRewardManager::file());
+    if (!text) text = platform::AtomicFile::readFile(IAPRewardManager::file());
+    return Value::fromJson(text.value_or("")).value_or(Value());
 }
 
 } // namespace
@@ -90,7 +100,7 @@ TEST_F(DiscountOfferTest, AnOfferRunsAnHourSurvivesARestartAndEndsForGood) {
     manager.addIAPRewardItem(offer(7, 0, 23));
     manager.addIAPRewardItem(offer(8, 0, 23)); // waits: one offer at a time
     EXPECT_EQ(manager.currentIAPItem()["iapID"].intValue(), 7);
-    EXPECT_EQ(defaults->get(IAPRewardManager::kCurrentKey).stringValue(), "7");
+    EXPECT_EQ(keptFile()[IAPRewardManager::kCurrentField].stringValue(), "7");
     EXPECT_EQ(manager.remainTime(), 3600);
 
     advance(1);
@@ -113,7 +123,7 @@ TEST_F(DiscountOfferTest, AnOfferRunsAnHourSurvivesARestartAndEndsForGood) {
     EXPECT_TRUE(manager.currentIAPItem().isNull());
     EXPECT_FALSE(IAPRewardManager::kept().contains("7"));
     EXPECT_TRUE(IAPRewardManager::kept().contains("8"));
-    EXPECT_TRUE(defaults->get(IAPRewardManager::kCurrentKey).isNull());
+    EXPECT_TRUE(keptFile()[IAPRewardManager::kCurrentField].isNull());
     EXPECT_EQ(manager.remainTime(), -1);
 
     // The next check starts the waiting one (no day gap asked).
@@ -127,10 +137,13 @@ TEST_F(DiscountOfferTest, TheClockSetBackOrForwardDuringAnOffer) {
     manager.addIAPRewardItem(offer(3, 0, 23));
     // Set back: more than an hour seems left; cut to one hour from now and stored.
     std::int64_t now = static_cast<std::int64_t>(platformClock.now());
-    defaults->set(IAPRewardManager::kFinishedKey, now + 5000);
+    Value kept = keptFile();
+    kept.set(IAPRewardManager::kFinishedField, now + 5000);
+    FileWriteQueue::getInstance().waitForQueue();
+    ASSERT_TRUE(platform::AtomicFile::writeFileAtomically(IAPRewardManager::file(), kept.toJson()));
     resetMoneyForTests();
     EXPECT_EQ(manager.remainTime(), 3600);
-    EXPECT_EQ(defaults->get(IAPRewardManager::kFinishedKey).longLongValue(), now + 3600);
+    EXPECT_EQ(keptFile()[IAPRewardManager::kFinishedField].longLongValue(), now + 3600);
     GameConvert::getInstance().excuteTimeLogic(1);
     EXPECT_EQ(view.named("setIAPTimeText"), std::vector<std::string>{"setIAPTimeText 60:00"});
 
@@ -235,28 +248,83 @@ TEST_F(DiscountOfferTest, TheOffersAreKeptInAFileOfTheirOwnWrittenOnlyWhenTheyCh
     EXPECT_EQ(offers.rewardItemes()[0].second.remainGems, 3000);
 }
 
-// A home of an earlier version holds the offers in the user defaults: the
-// start moves them to their file, the defaults no longer hold them, and the
-// running offer runs on.
+// A home of an earlier version holds the offers in the user defaults, or
+// in their file alone, and the running offer in the user defaults: the
+// start moves them all to the file, the defaults no longer hold them, and
+// the running offer runs on.
 TEST_F(DiscountOfferTest, OffersAnEarlierVersionKeptInTheUserDefaultsAreMovedToTheirFile) {
     platformClock.set(atLocalHour(12));
     Value stored = Value::Dictionary{};
     for (int id = 1; id <= 3; ++id)
         stored.set(std::to_string(id), IAPRewardItem::initWithData(offer(id, 0, 23)).encodeWithCoder());
-    defaults->set(IAPRewardManager::kItemsKey, stored);
-    defaults->set(IAPRewardManager::kCurrentKey, "2");
     const auto end = static_cast<std::int64_t>(platformClock.now()) + 600;
-    defaults->set(IAPRewardManager::kFinishedKey, end);
-    for (int start = 0; start < 2; ++start) {
-        SCOPED_TRACE(start);
+    for (const bool inTheirFile : {false, true}) {
+        SCOPED_TRACE(inTheirFile ? "the offers in their file" : "the offers in the user defaults");
+        FileWriteQueue::getInstance().waitForQueue();
+        std::filesystem::remove(IAPRewardManager::file());
+        if (inTheirFile)
+            ASSERT_TRUE(platform::AtomicFile::writeFileAtomically(IAPRewardManager::file(), stored.toJson()));
+        else
+            defaults->set(IAPRewardManager::kItemsKey, stored);
+        defaults->set(IAPRewardManager::kCurrentKey, "2");
+        defaults->set(IAPRewardManager::kFinishedKey, end);
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE(start);
+            resetMoneyForTests();
+            const IAPRewardManager& offers = IAPRewardManager::getInstance();
+            ASSERT_EQ(offers.rewardItemes().size(), 3u);
+            EXPECT_EQ(offers.rewardItemes()[2].first, "3");
+            ASSERT_TRUE(offers.currentIAPItem().has_value());
+            EXPECT_EQ(offers.currentIAPItem()->iapID, 2);
+            EXPECT_EQ(offers.finishTime(), end);
+            for (const char* key :
+                 {IAPRewardManager::kItemsKey, IAPRewardManager::kCurrentKey, IAPRewardManager::kFinishedKey})
+                EXPECT_TRUE(defaults->get(key).isNull()) << key;
+            EXPECT_EQ(IAPRewardManager::kept(), stored);
+            EXPECT_EQ(keptFile()[IAPRewardManager::kCurrentField].stringValue(), "2");
+            EXPECT_EQ(keptFile()[IAPRewardManager::kFinishedField].longLongValue(), end);
+        }
+    }
+}
+
+// An offer starts and, an hour on, ends, the game killed before each file
+// it puts in place on the way: started again on the home the kill left (at
+// the kill's time), an offer runs only with the end it was given, and the
+// end kept says whether one runs: none runs twice, none is lost.
+TEST_F(DiscountOfferTest, AGameKilledAtAnyFileKeepsTheRunningOfferWithItsEnd) {
+    platformClock.set(atLocalHour(12));
+    General::userInfo[0].gems = 0;
+    const std::int64_t started = static_cast<std::int64_t>(platformClock.now());
+    std::atomic<std::int64_t> now = started;
+    KillSnapshots kills(defaults->file().parent_path(), [&now] { return std::to_string(now.load()); });
+    manager.addIAPRewardItem(offer(7, 0, 23));
+    ASSERT_EQ(manager.remainTime(), 3600);
+    FileWriteQueue::getInstance().waitForQueue();
+    now += 3600;
+    advance(3600);
+    manager.remainTime(); // the second it ends
+    manager.check();
+    ASSERT_TRUE(manager.currentIAPItem().isNull()) << "an offer runs once";
+    FileWriteQueue::getInstance().waitForQueue();
+    kills.stop();
+    ASSERT_FALSE(kills.shots().empty());
+    for (const KillSnapshots::Shot& shot : kills.shots()) {
+        SCOPED_TRACE("killed at " + shot.note + " before " + shot.file.filename().string() + " was put in place");
+        FileWriteQueue::resetForTests();
+        kills.restore(shot);
+        defaults = std::make_shared<platform::UserDefaults>(defaults->file());
+        ControllerSetup setup = ControllerSetup::current();
+        setup.userDefaults = defaults;
+        ControllerSetup::install(std::move(setup));
+        platformClock.set(std::stod(shot.note));
         resetMoneyForTests();
-        const IAPRewardManager& offers = IAPRewardManager::getInstance();
-        ASSERT_EQ(offers.rewardItemes().size(), 3u);
-        EXPECT_EQ(offers.rewardItemes()[2].first, "3");
-        ASSERT_TRUE(offers.currentIAPItem().has_value());
-        EXPECT_EQ(offers.currentIAPItem()->iapID, 2);
-        EXPECT_EQ(offers.finishTime(), end);
-        EXPECT_TRUE(defaults->get(IAPRewardManager::kItemsKey).isNull());
-        EXPECT_EQ(IAPRewardManager::kept(), stored);
+        IAPRewardManager& offers = IAPRewardManager::getInstance();
+        EXPECT_TRUE(offers.currentIAPItem().has_value() ||
+                    offers.finishTime() <= static_cast<std::int64_t>(platformClock.now()))
+            << "an offer kept as running till " << offers.finishTime() << " is gone";
+        offers.check();
+        if (offers.currentIAPItem()) {
+            EXPECT_EQ(offers.finishTime(), started + 3600) << "it runs again";
+        }
     }
 }

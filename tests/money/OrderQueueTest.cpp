@@ -2,6 +2,12 @@
 // end against the test server: nothing is credited before the server says so.
 #include "MoneyTestSupport.h"
 
+#include "controller/ModelGlue.h"
+
+#include "controller/JsonData.h"
+
+#include "controller/JsonConvert.h"
+
 #include "money/AlipayManager.h"
 
 #include "controller/ButtonInfo.h"
@@ -117,6 +123,9 @@ using ReceiptQueueTest = moneytest::MoneyNetTest;
 TEST_F(ReceiptQueueTest, ADeliveredReceiptIsQueuedSentAndCreditedOnlyByTheAnswer) {
     loginNow();
     UserInfo& user = General::userInfo[0];
+    // Past the guide, saved: an order is confirmed once the save that holds what it gives is on disk.
+    user.guideFlag = kGuideDone;
+    ASSERT_TRUE(JsonData::getInstance().AsynSaveUserData(JsonConvert::getInstance().dataToJson()));
     int gems = user.gems;
     int purchases = user.rechargeCount;
     server.setData("1029", parse(R"({"add_gems": 0})")); // the first check is not answered with a credit
@@ -201,6 +210,8 @@ TEST_F(ReceiptQueueTest, ProductsOfOtherKindsAndUnknownProductsAreDropped) {
 
     // A coin order goes to 1041 and its answer credits the converted coins.
     UserInfo& user = General::userInfo[0];
+    user.guideFlag = kGuideDone; // saved: the order leaves the queue once its save is on disk
+    ASSERT_TRUE(JsonData::getInstance().AsynSaveUserData(JsonConvert::getInstance().dataToJson()));
     double coins = user.coins;
     server.setData("1041", parse(R"({"add_coins": 0})"));
     layer.completeTransaction(kCoin, "r2");
