@@ -458,9 +458,12 @@ TEST_F(WindowTest, AClickBetweenTwoRewardMessagesGoesToNothing) {
         window->runLoop().advance(1);
         ASSERT_NE(topAlert(), nullptr) << c.what;
     }
+    const int gems = General::userInfo[0].gems;
     tapOk(1);
     ASSERT_TRUE(settle());
-    EXPECT_EQ(requestsFor("1054").size(), 3u);
+    EXPECT_EQ(General::userInfo[0].gems, gems + 100) << "the last reward taken";
+    for (const char* id : {"R1", "R2", "R3"})
+        EXPECT_TRUE(NetManager::getInstance().isRewardIdExist(id)) << id;
     EXPECT_EQ(topAlert(), nullptr);
     click(figure);
     EXPECT_NE(creation->citizenID(), 0) << "the click after the last message";
@@ -718,7 +721,8 @@ void ComingIntoSightWindowTest::bringIntoSight(Coming& coming) {
         coming.button = [this] {
             return centreOf(topAlert() ? topAlert()->viewWithTag(AlertView::kSingleTag) : nullptr);
         };
-        coming.clicked = [this] { return !requestsFor("1054").empty(); };
+        // A new player's rewards are told to the server once the guide's end saves the player.
+        coming.clicked = [] { return NetManager::getInstance().isRewardIdExist("R1"); };
         coming.duration = 0.25;
         break;
     case Comes::Confirm: {
