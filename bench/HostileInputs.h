@@ -110,6 +110,15 @@
 //     bytes the game reads of it, their versions stored (nothing from the
 //     server). One row; the row times the first frame (a run of its own,
 //     TOWER_FIRST_FRAME) and the end after a SIGTERM during the start.
+//   - LoginLost/cycle, LoginLost/cut: the player sends the window to the
+//     background and back every 3 s, each return a batch that needs a
+//     login. Cycle: every fifth login, from the first, holds 61 s, and
+//     every answer after it then says the login is gone (error_code -1);
+//     the four logins between hear it in every answer at once; 600 s of
+//     play from the first loss. Cut: the first login holds none (every
+//     answer after it says it is gone), and the answer to every login after
+//     it is cut short (its connection closed after the headers); 60 s of
+//     play. One row each; the rows count the logins of their play.
 #include "testserver/GameServer.h"
 #include "testserver/Notices.h"
 #include "testserver/Pages.h"
@@ -189,7 +198,9 @@ enum class Kind {
     NoticeFallbackDragged,
     NoticeDecorated,
     NoticeRead,
-    TablesBound
+    TablesBound,
+    LoginLostCycle,
+    LoginLostCut
 };
 
 constexpr Kind kKinds[] = {Kind::Answer,          Kind::Page,           Kind::Picture,
@@ -202,7 +213,8 @@ constexpr Kind kKinds[] = {Kind::Answer,          Kind::Page,           Kind::Pi
                            Kind::Players,         Kind::KeptDefaults,   Kind::NoticeLines,
                            Kind::NoticeWords,     Kind::NoticeList,     Kind::LoginLostHeld,
                            Kind::KeptOffers,      Kind::NoticeFallback, Kind::NoticeFallbackDragged,
-                           Kind::NoticeDecorated, Kind::NoticeRead,     Kind::TablesBound};
+                           Kind::NoticeDecorated, Kind::NoticeRead,     Kind::TablesBound,
+                           Kind::LoginLostCycle,  Kind::LoginLostCut};
 
 // The names of the answer's rows in the benchmark's output.
 inline const char* nameOf(Kind kind) {
@@ -275,6 +287,10 @@ inline const char* nameOf(Kind kind) {
         return "Notice/read";
     case Kind::TablesBound:
         return "Tables/bound";
+    case Kind::LoginLostCycle:
+        return "LoginLost/cycle";
+    case Kind::LoginLostCut:
+        return "LoginLost/cut";
     }
     return "";
 }
@@ -340,7 +356,8 @@ inline double noticeShapeHeight(Kind kind) {
 // The kinds of one row, with no real input beside it.
 inline bool isOneRow(Kind kind) {
     return isShape(kind) || kind == Kind::KeptOffers || kind == Kind::LoginLostHeld ||
-           kind == Kind::NoticeRead || kind == Kind::TablesBound;
+           kind == Kind::NoticeRead || kind == Kind::TablesBound || kind == Kind::LoginLostCycle ||
+           kind == Kind::LoginLostCut;
 }
 
 // The discount offers of Kept/offers: 100, as the server sends one (1045),
@@ -400,8 +417,23 @@ inline bool comesAtLogin(Kind kind) {
 
 // The kinds whose server says the login is gone (the row counts the logins).
 inline bool losesTheLogin(Kind kind) {
-    return kind == Kind::LoginLost || kind == Kind::LoginLostBehind || kind == Kind::LoginLostHeld;
+    return kind == Kind::LoginLost || kind == Kind::LoginLostBehind || kind == Kind::LoginLostHeld ||
+           kind == Kind::LoginLostCycle || kind == Kind::LoginLostCut;
 }
+
+// The kinds whose player sends the window to the background and back every
+// kReturnEvery while the server loses the logins, and how long they play
+// from the first loss.
+inline bool returnsAgainAndAgain(Kind kind) {
+    return kind == Kind::LoginLostCycle || kind == Kind::LoginLostCut;
+}
+constexpr std::chrono::seconds kReturnEvery{3};
+inline std::chrono::seconds returnsPlay(Kind kind) {
+    return std::chrono::seconds(kind == Kind::LoginLostCycle ? 600 : 60);
+}
+// LoginLost/cycle: every this many logins, from the first, one holds this long.
+constexpr std::size_t kCycleLogins = 5;
+constexpr std::chrono::seconds kCycleHeld{61};
 
 // How long the login held when the server says it is gone (LoginLostHeld),
 // and how long an answer after the login takes to come.
@@ -764,6 +796,15 @@ class InputServer {
         std::lock_guard lock(mutex_);
         auto it = actionsAsked_.find(code);
         return it != actionsAsked_.end() ? it->second.size() : 0;
+    }
+    // How many times the game asked for that action from `from` on, until `until`.
+    std::size_t timesAsked(const std::string& code, std::chrono::steady_clock::time_point from,
+                           std::chrono::steady_clock::time_point until) const {
+        std::lock_guard lock(mutex_);
+        auto it = actionsAsked_.find(code);
+        if (it == actionsAsked_.end()) return 0;
+        return static_cast<std::size_t>(std::count_if(it->second.begin(), it->second.end(),
+                                                      [&](auto at) { return at >= from && at <= until; }));
     }
     // Waits up to `bound` until the game asked for that action `count` times;
     // when it did, the time of the last of them.
@@ -1169,6 +1210,26 @@ class InputServer {
                     noteSent();
                     return loginGone(decoded.actions);
                 }
+            }
+        }
+        if (kind_ == Kind::LoginLostCycle || kind_ == Kind::LoginLostCut) {
+            std::size_t logins = 0;
+            std::chrono::steady_clock::time_point at;
+            {
+                std::lock_guard lock(mutex_);
+                if (login) {
+                    ++loginsAnswered_;
+                    loginAt_ = std::chrono::steady_clock::now();
+                }
+                logins = loginsAnswered_;
+                at = loginAt_.value_or(std::chrono::steady_clock::now());
+            }
+            if (login && kind_ == Kind::LoginLostCut && logins > 1) return testserver::Response::dropped();
+            const bool holds = kind_ == Kind::LoginLostCycle && (logins - 1) % kCycleLogins == 0 &&
+                               std::chrono::steady_clock::now() - at < kCycleHeld;
+            if (!login && !holds) {
+                noteSent();
+                return loginGone(decoded.actions);
             }
         }
         std::size_t logins = 0;

@@ -1125,10 +1125,11 @@ std::pair<double, double> timeTheStart(const fs::path& home) {
 //     that adds its input to every answer (a login, a lost login, data
 //     files, gifts), the turns from its first answer on (the player plays
 //     for 30 s, then quits) to the end; for Kept/offers, whose offers the
-//     home holds from the start, the turns from the player's first trip to
-//     the background on;
+//     home holds from the start, and for LoginLost/cycle and LoginLost/cut,
+//     the turns from the player's first trip to the background on;
 //   - logins (LoginLost): the logins the game sent over the run (30 s of
-//     play; LoginLost/held 60 s);
+//     play; LoginLost/held 60 s); LoginLost/cycle and LoginLost/cut: those
+//     of their play from the first lost login on (600 s, 60 s);
 //   - peak_rss_mb: the process's peak resident memory over the whole run;
 //   - end_ms: from SIGTERM, once the game has taken in the input (waitQuiet,
 //     or after the fixed play of the two above; for the end, as soon as the
@@ -1188,9 +1189,13 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
             break;
         }
         writeHostSettings(home / "settings.json", host);
+        // The game's own end comes after the longest play of a row.
+        const double longerPlay = hostile::returnsAgainAndAgain(kind)
+                                      ? std::chrono::duration<double>(hostile::returnsPlay(kind)).count() + 120
+                                      : 0;
         auto start = Clock::now();
         pid_t pid = spawnProgram({"--home", home.string(), "--settings", (home / "settings.json").string(),
-                                  "--run", std::to_string(kBusy + kEnd + 300)},
+                                  "--run", std::to_string(kBusy + kEnd + 300 + longerPlay)},
                                  {"DISPLAY=" + display().name(), "TOWER_STEP_REPORT=1"});
         if (pid == 0) {
             state.SkipWithError("the program did not start");
@@ -1204,8 +1209,9 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
         std::string trouble; // what kept the game from taking in the input
         std::map<std::string, double> metCounters; // the figures of the player's meeting
         std::optional<Clock::time_point> keptFrom;
-        // Kept/offers: when the player's trips to the background began; its
-        // turns are timed from there, past the game's own start.
+        // Kept/offers, LoginLost/cycle, LoginLost/cut: when the player's
+        // trips to the background began; their turns are timed from there,
+        // past the game's own start.
         std::optional<Clock::time_point> tripsFrom;
         if (kind == Kind::Reachability) {
             // The game starts, then the player opens the player card, which
@@ -1255,6 +1261,24 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
                     window.setShown(true);
                     std::this_thread::sleep_for(milliseconds(2000));
                 }
+            } else if (trouble.empty() && hostile::returnsAgainAndAgain(kind)) {
+                // The player switches to another app and back every 3 s,
+                // until the row's play from the first lost login on is over
+                // (the server loses the first login 61 s on, or at once).
+                GameWindow window(display().name(), "tower");
+                if (!window.ok()) trouble = "no window named tower";
+                tripsFrom = Clock::now();
+                const auto giveUp = *tripsFrom + std::chrono::seconds(120);
+                for (auto next = *tripsFrom; trouble.empty(); next += hostile::kReturnEvery) {
+                    const std::optional<Clock::time_point> lost = server.sentAt();
+                    if (lost ? next >= *lost + hostile::returnsPlay(kind) : next >= giveUp) break;
+                    std::this_thread::sleep_until(next);
+                    window.setShown(false);
+                    std::this_thread::sleep_for(milliseconds(500));
+                    window.setShown(true);
+                }
+                if (trouble.empty() && !server.sentAt()) trouble = "the server never said the login was gone";
+                if (trouble.empty()) std::this_thread::sleep_until(*server.sentAt() + hostile::returnsPlay(kind));
             } else if (trouble.empty() && (hostile::inEveryAnswer(kind) || hostile::losesTheLogin(kind))) {
                 const auto played = [&server](double seconds) {
                     return *server.sentAt() + std::chrono::duration_cast<Clock::duration>(
@@ -1314,7 +1338,10 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
         if (keptFrom) state.counters["kept_step_ms"] = steps.longestFrom(steps.msAfterMain(*keptFrom));
         for (const auto& [name, figure] : metCounters)
             state.counters[name] = figure;
-        if (hostile::losesTheLogin(kind))
+        if (hostile::returnsAgainAndAgain(kind))
+            state.counters["logins"] =
+                static_cast<double>(server.timesAsked("1034", *sent, *sent + hostile::returnsPlay(kind)));
+        else if (hostile::losesTheLogin(kind))
             state.counters["logins"] = static_cast<double>(server.timesAsked("1034"));
         if (kind == Kind::NoticeImages)
             state.counters["disk_mb"] = folderMegabytes(home / "Documents" / NoticeView::kImageFolder);

@@ -386,6 +386,14 @@ void NetManager::startRequest(HttpClient::Request request, Pending pending) {
     // There too the answer is held to what the game takes of it.
     request.afterJson = [tables = XmlData::getInstance().tableBounds()](
                             Value& answer, const std::function<bool()>& stopped) { takeIn(answer, tables, stopped); };
+    if (pending.isLogin()) {
+        // Counted as it goes: the server may have it, whatever ends it.
+        const double now = ControllerSetup::clock().monotonic();
+        pending.loginSentAt = now;
+        loginsSent_.push_back(now);
+        while (loginsSent_.size() > kMostLoginsAnHour)
+            loginsSent_.pop_front();
+    }
     pending_[id] = std::make_unique<Pending>(std::move(pending));
     std::weak_ptr<int> alive = alive_;
     http->send(std::move(request), [this, alive, id](HttpClient::Result result) {
@@ -548,8 +556,7 @@ void NetManager::loginHeld(const Pending& pending) {
     // holds now, which no -1 followed: the login holds from now, unless it
     // held already. An answer to a request sent under an earlier login
     // says nothing of this one.
-    if (!pending.isLogin() && loginPause_ > 0 && !loginHeldSince_ && !token_.empty() &&
-        pending.login == loginNumber_)
+    if (!pending.isLogin() && !loginHeldSince_ && !token_.empty() && pending.login == loginNumber_)
         loginHeldSince_ = ControllerSetup::clock().monotonic();
 }
 
@@ -611,16 +618,37 @@ void NetManager::serverError(Pending& pending, const Value& element) {
 }
 
 void NetManager::pauseNextLogin() {
-    // The pause grows with each -1 or refused login, and starts from the
-    // first again only once a login has held a long time: a server that says
-    // the login is gone to everything, to every other request, or once each
-    // login has held a moment, is not asked again and again. Timed on the
-    // monotonic clock, so that a date set back holds no login.
+    // The pause grows with each login lost: a server that says the login is
+    // gone to everything, to every other request, or once each login has
+    // held a moment, is not asked again and again. A login that held a long
+    // time is followed after the first pause, as when a server's sessions
+    // run out; but a server that holds one login a minute now and then, and
+    // loses the others at once, gets the pause it had grown to for those:
+    // the growth is forgotten only once two logins in a row have held long.
+    // Timed on the monotonic clock, so that a date set back holds no login.
     const double now = ControllerSetup::clock().monotonic();
-    if (loginHeldSince_ && now - *loginHeldSince_ >= kLoginHeldLong) loginPause_ = 0;
+    const bool heldLong = loginHeldSince_ && now - *loginHeldSince_ >= kLoginHeldLong;
     loginHeldSince_.reset();
-    loginPause_ = loginPause_ > 0 ? std::min(loginPause_ * 2, kLongestLoginPause) : kFirstLoginPause;
-    loginHeldUntil_ = now + loginPause_;
+    double pause = kFirstLoginPause;
+    if (heldLong) {
+        if (std::exchange(lostAfterAHold_, true) || loginPause_ == 0) loginPause_ = kFirstLoginPause;
+    } else {
+        lostAfterAHold_ = false;
+        loginPause_ = loginPause_ > 0 ? std::min(loginPause_ * 2, kLongestLoginPause) : kFirstLoginPause;
+        pause = loginPause_;
+    }
+    loginHeldUntil_ = now + pause;
+}
+
+double NetManager::loginBudgetWait(double now) const {
+    // The login would be the last of too many in the minute or the hour
+    // before it: it waits until the first of them is that far behind.
+    double wait = 0;
+    for (const auto& [most, span] : {std::pair{kMostLoginsAMinute, 60.0}, std::pair{kMostLoginsAnHour, 3600.0}}) {
+        if (loginsSent_.size() < most) continue;
+        wait = std::max(wait, loginsSent_[loginsSent_.size() - most] + span - now);
+    }
+    return wait;
 }
 
 void NetManager::loginRefused() {
@@ -640,22 +668,34 @@ void NetManager::requestFailed(Pending& pending, const HttpClient::Result& resul
     if (Block block = std::exchange(pending.block, nullptr))
         block(netErrorAnswer(what, result.status != 0 ? static_cast<int>(result.status) : -1));
     failItem(pending, "net_error");
-    // A login the server answered with an error status was refused; one
-    // that did not reach it ends as failed.
+    // A login the server answered with an error status was refused. One
+    // whose connection the server took and closed, cut short or left
+    // unanswered is lost all the same: the next one waits its pause. One
+    // that could not connect reached no server: it counts as no login.
     if (!pending.isLogin()) return;
-    if (transport)
+    if (result.error == HttpClient::Error::CouldNotConnect) {
+        if (pending.loginSentAt) {
+            auto sent = std::find(loginsSent_.rbegin(), loginsSent_.rend(), *pending.loginSentAt);
+            if (sent != loginsSent_.rend()) loginsSent_.erase(std::next(sent).base());
+        }
         loginFailed(true);
-    else
+    } else if (transport) {
+        pauseNextLogin();
+        loginFailed(true);
+    } else {
         loginRefused();
+    }
 }
 
 // --- login --------------------------------------------------------------------------------------
 
 void NetManager::login(Block block) {
     if (loginLoading_) return;
-    // After a -1 the login waits out its pause, then goes on its own; the
+    // After a lost login the login waits out its pause, and the server's
+    // logins of the minute and the hour before, then goes on its own; the
     // requests meanwhile wait or fail as while logged out.
-    if (double wait = loginHeldUntil_ - ControllerSetup::clock().monotonic(); wait > 0) {
+    const double now = ControllerSetup::clock().monotonic();
+    if (double wait = std::max(loginHeldUntil_ - now, loginBudgetWait(now)); wait > kLoginTimeSlack) {
         platform::RunLoop* loop = ControllerSetup::current().runLoop;
         if (loop != nullptr && !std::exchange(loginWaits_, true)) {
             std::weak_ptr<int> alive = alive_;
@@ -679,6 +719,7 @@ void NetManager::login(Block block) {
     loginLoading_ = true;
     token_.clear();
     ++loginNumber_;
+    loginHeldSince_.reset(); // what held was the login before
     GameConvert& controller = GameConvert::getInstance();
     Value data = Value::Dictionary{};
     data.set("uuid", controller.getUUID());

@@ -36,12 +36,17 @@
 // request did not ask for that fails gets its action's own handling and
 // does not fail the request, unless it says the login is gone (-1).
 //
-// After a -1, or a login the server refused, the next login waits a pause,
-// 1 s doubling to 64 s with each that follows, until answers have shown a
-// login holding (no -1) for a minute: answers to requests sent with the pair
-// of the login held now, not of an earlier one. However the server loses
-// its logins, the game logs in a few times a minute at most. The pause runs
-// on the monotonic clock. A login whose own answer says further on that the
+// After a -1, a login the server refused, or a login whose connection the
+// server closed, cut short or left unanswered, the next login waits a
+// pause, 1 s doubling to 64 s with each that follows. A login that had held
+// (no -1) for a minute, as answers to requests sent with its own pair
+// showed, not those of an earlier one, is followed after the first pause;
+// what the pause had grown to is forgotten only once the login after it
+// holds a minute too. Whatever ends its logins, a server gets at most
+// kMostLoginsAMinute logins in any minute and kMostLoginsAnHour in any
+// hour: a login that would pass either waits until it no longer does. A
+// login that could not connect at all reached no server: it waits no pause
+// and counts as none. The pauses run on the monotonic clock. A login whose own answer says further on that the
 // login is gone is not taken: it ends as refused, and nothing goes out with
 // its pair. A -1 on a request sent with the pair of an earlier login ends
 // that request only: it says nothing of the login held now.
@@ -84,6 +89,9 @@ class NetManager {
 
     static constexpr const char* kEndpointPath = "/view/index.php";
     static constexpr const char* kNetworkTip = "网络不给力！";
+    // The most logins the server gets in any minute and in any hour.
+    static constexpr std::size_t kMostLoginsAMinute = 12;
+    static constexpr std::size_t kMostLoginsAnHour = 60;
     // The most entries the game takes of an answer's list (the rest refused
     // with one error line), far more than the game server sends: players
     // recommended or to recruit, server rewards waiting, famous residents on
@@ -243,13 +251,15 @@ class NetManager {
     static void resetForTests();
 
   private:
-    // The pause before a login that follows a -1 or a refused login:
-    // doubling from the first to the longest, and back to the first once a
-    // login held for kLoginHeldLong.
+    // The pause before a login that follows a lost one: doubling from the
+    // first to the longest; the first after a login that held for
+    // kLoginHeldLong.
     static constexpr double kFirstLoginPause = 1;
     static constexpr double kLongestLoginPause = 64;
     static constexpr double kLoginHeldLong = 60;
     static constexpr const char* kPausedLogin = "pausedLogin";
+    // A wait shorter than this is none: the clock's rounding never holds a login on.
+    static constexpr double kLoginTimeSlack = 1e-6;
 
     // One request on the wire.
     struct Pending {
@@ -260,6 +270,7 @@ class NetManager {
         Options options;
         bool itemDone = false; // the item was called (or handed to the one who calls it)
         std::uint64_t login = 0; // the login whose pair it carries (loginNumber_ then); 0: none
+        std::optional<double> loginSentAt; // a login: when it went out (monotonic seconds)
 
         // The login: the one POST of 1034, which login() alone sends, one at a time.
         bool isLogin() const { return post && actions.size() == 1 && actions.front() == ActionLogin; }
@@ -302,9 +313,12 @@ class NetManager {
     // The server answered the login with no login it can take: the next
     // login waits its pause, then the login failed.
     void loginRefused();
-    // A -1 came, or the server refused a login: the next login waits the
-    // pause, which grows unless the login held long.
+    // A -1 came, or the server refused or dropped a login: the next login
+    // waits the pause, which grows unless the login held long.
     void pauseNextLogin();
+    // How long a login now would have to wait for the server to have had no
+    // more than its logins a minute and an hour; 0: none.
+    double loginBudgetWait(double now) const;
     // Whether the game server can be reached; notes the first time it cannot.
     bool serverReachable();
     // Whether an old "unreachable" is being checked again (see
@@ -370,14 +384,19 @@ class NetManager {
     struct CheckWaker;
     std::vector<std::function<void()>> awaitingCheck_;
     std::shared_ptr<CheckWaker> checkWaker_;
-    // The pause before a login that follows a -1 or a refused login (none
-    // until one came), and when it ends; a login asked for meanwhile waits on
-    // the run loop. Since when the login held after it: the next pause is the
-    // first once it held for kLoginHeldLong. Monotonic seconds.
+    // What the pause before a login that follows a lost one has grown to
+    // (none until one was lost), and when the pause ends; a login asked for
+    // meanwhile waits on the run loop. Since when the login held now has
+    // held: the pause after it is the first once it held for kLoginHeldLong,
+    // and the growth is forgotten when the login lost before it had held so
+    // long too (lostAfterAHold_). Monotonic seconds.
     double loginPause_ = 0;
     double loginHeldUntil_ = 0;
     std::optional<double> loginHeldSince_;
+    bool lostAfterAHold_ = false;
     bool loginWaits_ = false;
+    // When the latest logins went out, oldest first (at most kMostLoginsAnHour).
+    std::deque<double> loginsSent_;
     // Counts the logins sent: which login a request's pair came from.
     std::uint64_t loginNumber_ = 0;
 

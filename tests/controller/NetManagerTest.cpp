@@ -1,5 +1,6 @@
 #include "NetTestSupport.h"
 
+#include "platform/ClosingPort.h"
 #include "platform/LogCapture.h"
 
 #include "controller/ControllerModelPort.h"
@@ -8,6 +9,7 @@
 #include "platform/OpenDeviceId.h"
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 namespace {
@@ -510,8 +512,9 @@ TEST_F(NetManagerLoginTest, ALoginIsTakenUnlessItsAnswerSaysFurtherOnThatItIsGon
 // A server that says the login is gone behind the login's own result, in
 // every login's answer or in some while it loses the others at their first
 // request: no login holds, though the lost ones sent nothing, so the pauses
-// grow to the longest. Once a login holds a minute again, the next lost one
-// starts from the first pause.
+// grow to the longest. Once a login holds a minute again, the next one comes
+// after the first pause; once that one holds a minute too, the pauses start
+// from the first again.
 TEST_F(NetManagerLoginTest, ALoginLostInItsOwnAnswerGetsLoginsAtGrowingPauses) {
     loginNow();
     for (bool nowAndThen : {false, true}) {
@@ -531,6 +534,11 @@ TEST_F(NetManagerLoginTest, ALoginLostInItsOwnAnswerGetsLoginsAtGrowingPauses) {
         net().sendRequest(Value(), ActionGetBalance);
         expectLoginAfter(64);
         ASSERT_FALSE(net().token().empty());
+        loop.advance(64);
+        net().sendRequest(Value(), ActionGetBalance);
+        ASSERT_TRUE(settle());
+        loseTheLogin();
+        expectLoginAfter(1);
         loop.advance(64);
         net().sendRequest(Value(), ActionGetBalance);
         ASSERT_TRUE(settle());
@@ -625,6 +633,114 @@ TEST_F(NetManagerLoginTest, NoServerGetsMoreThanTwelveLoginsAMinute) {
         }
         EXPECT_EQ(pauses, expected);
         ASSERT_TRUE(settle());
+    }
+}
+
+// Every way a login ends, each for two hours of the game's clock, while the
+// player brings the game back every 3 s (each return asks for a login when
+// the game holds none): the server sees at most 12 logins in any minute and
+// 60 in any hour. A login the server issued is lost (-1) once it has held
+// the time its row gives. The real cases stand beside them: a login lost
+// after it held a minute is followed within 2 s, each time, for hours; and
+// once a server that lost every login comes back after an hour in which it
+// could not be reached, the game logs in at once.
+TEST_F(NetManagerLoginTest, HoweverLoginsEndTheServerGetsTwelveAMinuteAndSixtyAnHourAtMost) {
+    ClosingPort closing;
+    ASSERT_GT(closing.port(), 0);
+    constexpr double kStep = 0.5, kReturn = 3, kPlay = 7200;
+    constexpr double kLost = 600, kBack = 4200; // the last row: losing every login, then gone until back
+    struct Case {
+        const char* what;
+        std::function<void()> serve;
+        // How long the n-th login the server issues holds before it is lost; none: as served.
+        std::function<std::optional<double>(int)> heldFor;
+        bool closes = false;      // the game host is the port that hangs up
+        double timeout = 20;      // the game's request time-out, in seconds of real time
+        bool heldAMinute = false; // each login lost after a minute is followed within 2 s
+        bool offlineAnHour = false;
+    } cases[] = {
+        {"-1 on the login's first request", [&] { server.loseEveryLogin(true); }, {}},
+        {"-1 once the login held 1.1 s", {}, [](int) { return std::optional<double>(1.1); }},
+        {"-1 in the login's own answer", [&] { server.loseEachLoginInItsAnswer(true); }, {}},
+        {"the login refused", [&] { server.failEveryLogin(GameFault::statusFalse("服务器维护中")); }, {}},
+        {"an error status", [&] { server.failEveryLogin(GameFault::of(GameFault::Kind::HttpError)); }, {}},
+        {"an answer that is no list", [&] { server.failEveryLogin(GameFault::of(GameFault::Kind::NotJson)); },
+         {}},
+        {"the connection closed with no answer", {}, {}, true},
+        {"the answer cut short", [&] { server.failEveryLogin(GameFault::of(GameFault::Kind::Drop)); }, {}},
+        {"no answer in time",
+         [&] { server.failEveryLogin(GameFault::delayed(std::chrono::milliseconds(50))); }, {}, false, 0.01},
+        {"four lost at once between logins that held 61 s", {},
+         [](int n) { return std::optional<double>(n % 5 == 0 ? 61 : 0); }},
+        {"each login lost once it held a minute", {}, [](int) { return std::optional<double>(61); }, false, 20,
+         true},
+        {"every login lost, then an hour unreachable", [&] { server.loseEveryLogin(true); }, {}, false, 20, false,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.loseEveryLogin(false);
+        server.loseEachLoginInItsAnswer(false);
+        server.failEveryLogin(std::nullopt);
+        installWith(c.closes ? closing.baseUrl() : server.gameHost(), c.timeout, "");
+        if (c.serve) c.serve();
+        auto asked = [&] { return c.closes ? closing.taken() : server.loginsAsked(); };
+        int seen = asked();
+        std::vector<double> logins;  // when the server was sent each login
+        std::vector<double> waits;   // from each loss after a minute's hold to the next login
+        std::optional<double> loseAt, lostAt;
+        const int port = std::stoi(server.gameHost().substr(server.gameHost().rfind(':') + 1));
+        for (int step = 0; step * kStep < kPlay; ++step) {
+            const double now = step * kStep;
+            if (c.offlineAnHour && now == kLost) {
+                server.loseEveryLogin(false);
+                server.stop();
+            }
+            if (c.offlineAnHour && now == kBack) {
+                ASSERT_TRUE(server.start(port));
+            }
+            if (std::fmod(now, kReturn) == 0 && net().token().empty()) net().login();
+            if (net().outstandingCount() > 0 || net().isLoginLoading()) {
+                ASSERT_TRUE(settle());
+            }
+            for (const int count = asked(); seen < count; ++seen) {
+                logins.push_back(now);
+                if (lostAt) waits.push_back(now - *std::exchange(lostAt, std::nullopt));
+                if (c.heldFor) {
+                    if (std::optional<double> held = c.heldFor(static_cast<int>(logins.size()))) {
+                        loseAt = now + *held;
+                        if (c.heldAMinute) lostAt = loseAt;
+                    }
+                }
+            }
+            if (loseAt && now >= *loseAt - 1e-9 && !net().token().empty()) {
+                loseAt.reset();
+                server.issue("gone", "gone");
+                net().sendRequest(Value(), ActionGetBalance);
+                ASSERT_TRUE(settle());
+            }
+            loop.advance(kStep);
+        }
+        ASSERT_TRUE(settle());
+        ASSERT_GE(logins.size(), 3u);
+        auto mostIn = [&logins](double span) {
+            std::ptrdiff_t most = 0;
+            for (auto from = logins.begin(); from != logins.end(); ++from)
+                most = std::max(most, std::lower_bound(from, logins.end(), *from + span) - from);
+            return most;
+        };
+        EXPECT_LE(mostIn(60), 12);
+        EXPECT_LE(mostIn(3600), 60);
+        if (c.heldAMinute) {
+            EXPECT_GE(waits.size(), 100u);
+            EXPECT_LE(*std::max_element(waits.begin(), waits.end()), 2.0);
+        }
+        if (c.offlineAnHour) {
+            auto back = std::lower_bound(logins.begin(), logins.end(), kBack);
+            ASSERT_NE(back, logins.end()) << "no login once the server was back";
+            EXPECT_EQ(*back, kBack) << "the login waited past the player's return";
+            EXPECT_FALSE(net().token().empty());
+        }
     }
 }
 

@@ -99,8 +99,12 @@ Response GameServer::answer(const GameRequest& decoded) {
     std::lock_guard lock(mutex_);
     requests_.push_back(decoded);
 
+    const bool isLogin = decoded.actions == std::vector<std::string>{kLogin};
+    if (isLogin) ++loginsAsked_;
     GameFault fault;
-    if (!faults_.empty()) {
+    if (isLogin && loginFault_) {
+        fault = *loginFault_;
+    } else if (!faults_.empty()) {
         fault = std::move(faults_.front());
         faults_.pop_front();
     }
@@ -123,7 +127,6 @@ Response GameServer::answer(const GameRequest& decoded) {
     }
 
     const std::string empty;
-    bool isLogin = decoded.actions == std::vector<std::string>{kLogin};
     bool lost = fault.kind == GameFault::Kind::LoginLost ||
                 (!isLogin && (loseEveryLogin_ || token_.empty() || decoded.token != token_ ||
                               decoded.phpsessid != phpsessid_));
@@ -207,6 +210,11 @@ void GameServer::loseEachLoginInItsAnswer(bool lost) {
     loseLoginsInTheirAnswers_ = lost;
 }
 
+void GameServer::failEveryLogin(std::optional<GameFault> fault) {
+    std::lock_guard lock(mutex_);
+    loginFault_ = std::move(fault);
+}
+
 void GameServer::holdAnswers(const std::string& code) {
     std::lock_guard lock(mutex_);
     holding_ = true;
@@ -259,6 +267,11 @@ std::string GameServer::phpsessid() const {
 int GameServer::loginCount() const {
     std::lock_guard lock(mutex_);
     return logins_;
+}
+
+int GameServer::loginsAsked() const {
+    std::lock_guard lock(mutex_);
+    return loginsAsked_;
 }
 
 void GameServer::issue(std::string token, std::string phpsessid) {

@@ -11,6 +11,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -119,6 +120,9 @@ class GameServer {
     // (gems, 1009) with error_code "-1". The pair it issued still holds for
     // the requests that carry it.
     void loseEachLoginInItsAnswer(bool lost);
+    // From now on every login goes wrong this way, before the queued faults
+    // (none: logins are answered as they are).
+    void failEveryLogin(std::optional<GameFault> fault);
     // From now on every answer, once made, waits until releaseAnswers() (or
     // the server's stop), so that several go out together; heldCount() of
     // them wait now. Given a code, only the answers to requests that hold it
@@ -136,6 +140,8 @@ class GameServer {
     std::string token() const;
     std::string phpsessid() const;
     int loginCount() const;
+    // The logins the server was sent, whatever it answered.
+    int loginsAsked() const;
     // Makes the issued pair this one, as if a login had issued it.
     void issue(std::string token, std::string phpsessid);
 
@@ -168,6 +174,8 @@ class GameServer {
     std::vector<Added> everyAnswer_;
     bool loseEveryLogin_ = false;
     bool loseLoginsInTheirAnswers_ = false;
+    std::optional<GameFault> loginFault_;
+    int loginsAsked_ = 0;
     bool holding_ = false;
     std::string heldCode_; // "": every answer is held
     std::size_t held_ = 0;
