@@ -62,8 +62,10 @@ TEST_F(ReportsTest, LinesAreKeptPerHourInTheOrderWritten) {
 TEST_F(ReportsTest, LinesReachTheFileOffTheMainThreadAndAtTheEnd) {
     FileWriteQueue& writes = FileWriteQueue::getInstance();
     writes.hold();
+    const std::uint64_t written = platform::AtomicFile::bytesWrittenOnThisThread();
     store.saveErrorInfo("first");
     store.saveErrorInfo("second");
+    EXPECT_EQ(platform::AtomicFile::bytesWrittenOnThisThread(), written);
     EXPECT_FALSE(fs::exists(file()));
     EXPECT_EQ(store.getCurrentInfo().toJson(), R"(["first","second"])");
     writes.release();
