@@ -131,6 +131,12 @@ std::optional<std::string> TableLoader::comingVersion(const std::string& name) c
 
 void TableLoader::load(std::vector<File> files, Loaded loaded) {
     Waiting waiting{std::move(loaded), {}, true};
+    // A version refused since its caller looked (answers that crossed) is not written.
+    std::erase_if(files, [this, &waiting](const File& file) {
+        if (!isRefused(file.name, file.version)) return false;
+        waiting.written = false;
+        return true;
+    });
     for (const File& file : files) {
         coming_[file.name] = file.version;
         waiting.names.push_back(file.name);

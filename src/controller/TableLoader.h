@@ -64,7 +64,8 @@ class TableLoader {
 
     // Writes the files to Documents and reads the tables again, off the main
     // thread; `loaded` follows. A file that is no table of its name, or
-    // cannot be written, keeps the old one and its version, with an error line.
+    // cannot be written, keeps the old one and its version, with an error
+    // line; one at a version refused is not written.
     void load(std::vector<File> files, Loaded loaded = nullptr);
     // The version a table has once what is asked for is loaded: that of its
     // newest file on the way, else the stored one; none when neither is.

@@ -116,14 +116,31 @@ class AppLifeTest : public AppTest {
         EXPECT_EQ(towerOfSave(), "1001 4001 5001 6001 ");
         EXPECT_TRUE(exits.empty());
     }
-    // A home of its own for the next case: the game ended, the home emptied
+    // The first start (run 0) or the next one on the same home, its first
+    // answers in and a second on, without the data error on the screen.
+    ::testing::AssertionResult startPlaying(int run) {
+        if (run == 0)
+            start();
+        else
+            restart();
+        if (!settle()) return ::testing::AssertionFailure() << "the first answers did not come";
+        host->advance(1);
+        if (alertText().find("游戏数据出现错误") != std::string::npos)
+            return ::testing::AssertionFailure() << alertText();
+        return ::testing::AssertionSuccess();
+    }
+    // A home and a screen of its own for the next case: the game ended, the
+    // home emptied, a new host (no view of the last game's is left on it)
     // and the game made again, the servers' records and answers cleared.
     void emptyHome() {
+        const double now = host->clock().now();
         endGame();
         for (const auto& entry : std::filesystem::directory_iterator(home.path()))
             std::filesystem::remove_all(entry.path());
         std::filesystem::create_directories(home.documents());
         writeSettings(settingsFile(), gameHost());
+        host = std::make_unique<ui::HeadlessHost>(
+            ui::HeadlessHost::Options{{320, height()}, static_cast<double>(scale()), now + 1, 8 * 3600});
         makeGame(host->runLoop());
         server.clearEveryAnswer();
         server.setData("1043", platform::Value());
@@ -301,13 +318,7 @@ TEST_F(AppLifeTest, KeptTablesTheSaveFailsOnGiveWayToTheShippedOnesAtEachStart) 
         platform::UserDefaults(defaultsFile).set(c.name, platform::Value("7"));
         for (int run = 0; run < 2; ++run) {
             SCOPED_TRACE(run == 0 ? "the first start" : "the next start");
-            if (run == 0)
-                start();
-            else
-                restart();
-            ASSERT_TRUE(settle());
-            host->advance(1);
-            EXPECT_EQ(alertText().find("游戏数据出现错误"), std::string::npos) << alertText();
+            ASSERT_TRUE(startPlaying(run));
             if (c.newPlayer) {
                 EXPECT_GE(scene()->floorCount(), 2);
                 EXPECT_GE(General::userInfo[0].coins, 0);
@@ -471,13 +482,7 @@ TEST_F(AppLifeTest, ANewRowIsJudgedAsIfTheSaveUsedIt) {
         }
         for (int run = 0; run < 2; ++run) {
             SCOPED_TRACE(run == 0 ? "the first start" : "the next start");
-            if (run == 0)
-                start();
-            else
-                restart();
-            ASSERT_TRUE(settle());
-            host->advance(1);
-            EXPECT_EQ(alertText().find("游戏数据出现错误"), std::string::npos) << alertText();
+            ASSERT_TRUE(startPlaying(run));
             if (c.use)
                 EXPECT_EQ(scene()->floorCount(), 4);
             else
@@ -539,10 +544,13 @@ TEST_F(AppLifeTest, AVersionRefusedForWhatItIsIsNeitherFetchedNorWrittenAgain) {
             ASSERT_TRUE(settle());
             host->advance(1);
             if (run == 0)
-                ASSERT_TRUE(waitUntil([&] {
+                EXPECT_TRUE(waitUntil([&] {
                     return TableLoader::getInstance().isRefused(c.name, "7") || said() > 0;
                 })) << log.allText();
-            // A fetch asked for is made by now.
+            // This start's data-file check answered, and a fetch it asked for made.
+            ASSERT_TRUE(
+                waitUntil([&] { return requestsFor("1043").size() >= static_cast<std::size_t>(run + 1); }));
+            ASSERT_TRUE(settle());
             DataFileDownloader::getInstance().waitForQueue();
             ASSERT_TRUE(settle());
             EXPECT_EQ(fetched(), c.byAnswers ? 0u : 1u);

@@ -10,16 +10,10 @@ namespace {
 // TowerTest's small tables with one table changed per case.
 class TableRowsTest : public TowerTest {
   protected:
-    // Hall, warehouse, a house of resident 20001, a shop: the player's tower,
-    // which a judgement of the tables leaves as it is.
+    // The four floors of buildFourFloors, the player's tower, which a
+    // judgement of the tables leaves as it is.
     void buildPlayersTower() {
-        addFloor(1, 1001);
-        addFloor(2, 4001);
-        FloorInfo* house = addFloor(3, 5001);
-        addFloor(4, 6001);
-        addResident(20001, 3);
-        house->bedInfo->citizenIds[0] = 20001;
-        house->bedInfo->bedStates[0] = BED_OCCUPIED;
+        buildFourFloors();
         General::usedCitizenIds = {20001, 20002};
         General::userInfo[0].coins = 1234;
     }
