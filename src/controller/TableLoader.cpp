@@ -18,7 +18,6 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
-#include <set>
 #include <system_error>
 #include <utility>
 
