@@ -162,6 +162,48 @@ TEST_F(TableLoadTest, ATableThatDoesNotLoadNeverReplacesTheOneKept) {
     EXPECT_EQ(defaults->get("sys_weibo"), Value("508"));
 }
 
+// The tables in use fail the check on a row already (template 20003 has
+// two skills, as in tables an earlier version of the game took): a table
+// is refused for a failure it brings, in one line that names it, and taken
+// when it brings none, as when it mends the old row.
+TEST_F(TableLoadTest, ATableIsRefusedForWhatItBringsNotForWhatTheTablesInUseHold) {
+    const std::string citizens = "sys_citizen_zh-Hans";
+    const std::string first = R"(<r citizenId="20001" name="甲" value="10,20,30" level="2"/>)";
+    const std::string twoSkills = R"(<r citizenId="20003" name="丙" value="150,80" level="2"/>)";
+    const struct {
+        const char* what;
+        std::string rows;
+        const char* version;
+        bool taken;
+    } cases[] = {
+        {"a good new template beside the old ones",
+         first + twoSkills + R"(<r citizenId="20009" value="5,5,5"/>)", "8", true},
+        {"a new template whose skills are 0", first + twoSkills + R"(<r citizenId="20999" value="0"/>)", "9",
+         false},
+        {"the old template mended", first + R"(<r citizenId="20003" name="丙" value="150,80,1" level="2"/>)",
+         "10", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        std::optional<bool> written;
+        loader.load({{citizens, TableFixtures::encipher(TableFixtures::rows(c.rows)), c.version}},
+                    [&written](bool all) { written = all; });
+        ASSERT_TRUE(waitUntil([&written] { return written.has_value(); }));
+        EXPECT_EQ(*written, c.taken);
+        EXPECT_EQ(defaults->get(citizens) == Value(c.version), c.taken);
+        EXPECT_EQ(loader.isRefused(citizens, c.version), !c.taken);
+        if (c.taken) {
+            EXPECT_TRUE(log.errors.empty()) << log.allText();
+        } else {
+            ASSERT_EQ(log.errors.size(), 1u) << log.allText();
+            EXPECT_NE(log.errors[0].find("resident template 20999: citizen->value error:0"),
+                      std::string::npos)
+                << log.errors[0];
+        }
+    }
+}
+
 // A disk that takes no file (here: a folder where the table goes): the
 // version stays, and the tables are not read again at each answer.
 TEST_F(TableLoadTest, ALoadThatWroteNothingReadsNothing) {
