@@ -1,5 +1,7 @@
-// Times reading every data table of the built bundle (decipher, parse, copy rows).
+// Times reading every data table of the built bundle (decipher, parse, copy
+// rows), and the model's check of every row of them.
 
+#include "model/BuildingSceneManage.h"
 #include "model/Utils.h"
 #include "model/XMLInfo.h"
 #include "platform/Settings.h"
@@ -43,5 +45,30 @@ void BM_LoadAllXml(benchmark::State& state) {
     std::filesystem::remove_all(home, error);
 }
 BENCHMARK(BM_LoadAllXml)->Unit(benchmark::kMillisecond);
+
+// The check of every row a tower can take of the bundle's tables
+// (BuildingSceneManage::checkRows): what a start and each table download
+// cost the main thread for it.
+void BM_CheckRows(benchmark::State& state) {
+    const std::filesystem::path bundle = TOWER_BUNDLE_DIR;
+    XMLInfo::setKey(platform::Settings::load(bundle / platform::Settings::kFileName).tableKey());
+    std::string home = (std::filesystem::temp_directory_path() / "tower-bench-XXXXXX").string();
+    if (!mkdtemp(home.data())) {
+        state.SkipWithError("cannot make a temporary home folder");
+        return;
+    }
+    Utils::setPaths(bundle.string(), home);
+    XMLInfo::loadAllXml();
+    if (XMLInfo::citizens().empty())
+        state.SkipWithError("the bundle holds no data tables; build the bundle target first");
+    std::size_t failures = 0;
+    for (auto _ : state)
+        failures += BuildingSceneManage::checkRows().size();
+    state.counters["failures"] = static_cast<double>(failures);
+    XMLInfo::clearAllXml();
+    std::error_code error;
+    std::filesystem::remove_all(home, error);
+}
+BENCHMARK(BM_CheckRows)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "controller/Analytics.h"
 #include "controller/ControllerSetup.h"
 #include "controller/DailyNoteManager.h"
+#include "controller/DataError.h"
 #include "controller/DataFileDownloader.h"
 #include "controller/DataHttpEngine.h"
 #include "controller/FileWriteQueue.h"
@@ -22,6 +23,7 @@ void resetControllerForTests() {
     DataFileDownloader::resetForTests();
     TableLoader::resetForTests();
     FileWriteQueue::resetForTests();
+    DataError::resetForTests(); // after the writes on their way are done
     DataHttpEngine::resetForTests();
     ResourceDownloader::resetForTests();
     DailyNoteManager::resetForTests();

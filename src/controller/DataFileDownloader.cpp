@@ -31,18 +31,22 @@ using Files = std::vector<std::pair<std::string, std::string>>;
 
 struct Outcome {
     std::vector<TableLoader::File> arrived; // for the table loader to check and write
+    std::vector<std::pair<std::string, std::string>> tooLarge; // name, version: refused for their size
     bool failed = false;
 };
 
 // One table from the static server; a table longer than the game loads
-// ends its transfer early. None, with an error line, when it did not come.
+// ends its transfer early (`tooLarge`, for its line on the main thread).
+// None, with an error line for any other failure, when it did not come.
 // Worker thread.
 std::optional<std::string> fetchTable(const std::string& staticHost, HttpClient::Config config,
-                                      const std::string& name) {
+                                      const std::string& name, bool& tooLarge) {
     config.maxBodyBytes = XMLInfo::maxTableBytes(name);
     HttpClient::Result result = HttpClient::fetch(
         HttpClient::Request::get(staticHost + "/xml/" + platform::Url::escape(name)), config);
     if (result.error == HttpClient::Error::Cancelled) return std::nullopt; // the game is ending
+    tooLarge = result.tooLarge;
+    if (tooLarge) return std::nullopt;
     std::string reason;
     if (result.error != HttpClient::Error::None)
         reason = std::string(HttpClient::errorName(result.error));
@@ -99,7 +103,7 @@ Files DataFileDownloader::filesToFetch(const Value& answer) {
             if (badVersions++ == 0) firstBad = name;
             continue;
         }
-        // A version the save could not be played on is not fetched again.
+        // A version refused (the game's check, or what it is) is not fetched again.
         if (TableLoader::getInstance().isRefused(name, version.stringValue())) continue;
         files.emplace_back(name, version.stringValue());
     }
@@ -141,16 +145,23 @@ void DataFileDownloader::downloadXmlFiles(const Value& answer, bool onWifi, Fini
             Outcome outcome;
             for (const auto& [name, version] : files) {
                 if (*stops != begun) break;
-                if (std::optional<std::string> bytes = fetchTable(staticHost, config, name))
+                bool tooLarge = false;
+                if (std::optional<std::string> bytes = fetchTable(staticHost, config, name, tooLarge))
                     outcome.arrived.push_back({name, std::move(*bytes), version});
                 else
                     outcome.failed = true;
+                if (tooLarge) outcome.tooLarge.emplace_back(name, version);
             }
             return outcome;
         },
         *setup.runLoop,
         [onWifi, finished = std::move(finished), stops, begun](Outcome outcome) {
             if (*stops != begun) return;
+            for (const auto& [name, version] : outcome.tooLarge)
+                TableLoader::getInstance().refuse(name, version,
+                                                  "not written: it is more than the " +
+                                                      std::to_string(XMLInfo::maxTableBytes(name)) +
+                                                      " bytes the game loads of it");
             auto told = [onWifi, finished, failed = outcome.failed](bool written) {
                 if (failed || !written) {
                     ControllerSetup::scene().showNotification(std::string(kFailedNote));

@@ -47,7 +47,7 @@ void DataHttpEngine::sendReport(int type, const Device& device, std::function<bo
     std::function<void()> confirmed;
     if (type == 6) {
         platform::Value store = DataError::getInstance().getAllError();
-        DataError::Sent sent = DataError::linesOf(store);
+        DataError::Sent sent = DataError::getInstance().linesOf(store);
         std::size_t lines = 0;
         for (const auto& entry : sent)
             lines += entry.second;

@@ -26,6 +26,7 @@
 #include "platform/Value.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -60,22 +61,27 @@ std::vector<std::string> checkedTables() {
     return names;
 }
 
-// Where the save fails the model's check on the tables kept and passes it
-// on the tables the game ships with, the shipped ones are played (the
-// player texts stay) and the kept ones let go of with their versions;
-// otherwise the kept ones stay in use. Whether the shipped ones are played.
-bool playShippedTablesIfTheyPass(const std::optional<std::string>& stored) {
+// Where the model's check finds the tables kept unfit to play (the save,
+// a new player's tower or a row fails it: SaveCheck::failures) and the
+// tables the game ships with fit, the shipped ones are played (the player
+// texts stay) and the kept ones let go of with their versions; otherwise
+// the kept ones stay in use. Whether the shipped ones are played.
+bool playShippedTablesIfTheyFit(const std::optional<std::string>& stored) {
     XMLInfo::Sources shipped = XMLInfo::sources();
     shipped.homeDir.clear();
     XMLInfo::Read read = std::move(*XMLInfo::readAllXml(shipped));
     read.tables.infos = XMLInfo::infos();
+    // What reading the shipped tables says is said only when they are played.
+    std::vector<XMLInfo::ReadLine> lines = std::exchange(read.lines, {});
     XMLInfo::Tables kept = XMLInfo::installXml(std::move(read));
-    if (!SaveCheck::passes(stored)) {
+    if (!SaveCheck::failures(stored).empty()) {
         XMLInfo::installXml({std::move(kept), {}, {}});
         return false;
     }
+    for (const XMLInfo::ReadLine& line : lines)
+        General::reportError(line.file, line.func, line.line, line.text.c_str());
     TableLoader::getInstance().returnToShippedTables(
-        checkedTables(), "the save fails the game's check on the tables kept and passes it on those it ships with");
+        checkedTables(), "the game's check finds the tables kept unfit to play and those it ships with fit");
     return true;
 }
 
@@ -117,15 +123,18 @@ void GameConvert::loginGame() {
 
 void GameConvert::checkAndDownloadXml(XmlCheckDone done) {
     const std::optional<std::string> stored = SaveCheck::currentSave();
-    // Tables the game server sent that the save cannot be played on give
-    // way to the shipped ones, before the player hears of an update; the
-    // save stays as it is. A save that fails on the shipped tables too is
-    // played on the kept ones; the server is asked for newer ones only when
-    // those lack a floor kind or a resident template of the save.
-    bool fits = SaveCheck::passes(stored) || playShippedTablesIfTheyPass(stored);
+    // Tables the game server sent that the save cannot be played on, or
+    // with a row the check fails on (a template a resident of the save may
+    // yet be made from...), give way to the shipped ones, before the player
+    // hears of an update; the save stays as it is. Where the shipped tables
+    // do not fit either, the kept ones stay: a save that passes on them is
+    // played; one that fails is played when they hold every floor kind and
+    // resident template of it, and the server is asked for newer ones when
+    // they do not.
+    bool fits = SaveCheck::failures(stored).empty() || playShippedTablesIfTheyFit(stored);
     if (!fits) {
         std::optional<platform::Value> save = stored ? platform::Value::fromJson(*stored) : std::nullopt;
-        fits = !save || saveMatchesTables(*save);
+        fits = !save || SaveCheck::passes(stored) || saveMatchesTables(*save);
     }
     if (fits) {
         done(platform::Value());

@@ -753,7 +753,8 @@ void NetManager::handleDataFiles(const Value& data) {
     std::vector<std::pair<std::string, const Value*>> tables;
     std::size_t refused = 0;
     auto take = [&](std::string name, const Value& entry) {
-        if (entry["content"].stringValue().empty()) return;
+        // A content past what the game loads of its table came too (refuseOversizedTables).
+        if (entry["content"].stringValue().empty() && !entry.contains(XmlData::kOversizedKey)) return;
         if (!XmlData::isTableName(name)) {
             ++refused;
             return;
@@ -777,8 +778,8 @@ void NetManager::handleDataFiles(const Value& data) {
                    " data file(s) with a name that is no table of the game");
     // Each table's edit_time is kept as its version and sent back in each
     // data-file check. A table at the version the game has (or is loading,
-    // or refused: the save could not be played on it) is not written again; the new ones are written and the tables read
-    // again off the main thread.
+    // or refused: the game's check or what it is) is not written again; the
+    // new ones are written and the tables read again off the main thread.
     std::size_t badVersions = 0;
     std::string firstBad;
     TableLoader& loader = TableLoader::getInstance();
@@ -791,6 +792,13 @@ void NetManager::handleDataFiles(const Value& data) {
         }
         if (loader.comingVersion(name) == version.stringValue() || loader.isRefused(name, version.stringValue()))
             continue;
+        if (entry->contains(XmlData::kOversizedKey)) {
+            loader.refuse(name, version.stringValue(),
+                          "not written: it is " + (*entry)[XmlData::kOversizedKey].stringValue() +
+                              " bytes, more than the " + std::to_string(XMLInfo::maxTableBytes(name)) +
+                              " the game loads of it");
+            continue;
+        }
         files.push_back({name, (*entry)["content"].stringValue(), version.stringValue()});
     }
     if (badVersions > 0)

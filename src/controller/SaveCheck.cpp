@@ -4,54 +4,10 @@
 #include "controller/JsonData.h"
 
 #include "model/BuildingSceneManage.h"
-#include "model/CitizenInfo.h"
-#include "model/FloorInfo.h"
 #include "model/General.h"
-#include "model/UserInfo.h"
+#include "model/ModelTrial.h"
 
-#include <map>
 #include <utility>
-#include <vector>
-
-namespace {
-
-// The friend lists a save's residents mark as taken.
-constexpr int kFriendTypes[] = {2, 3, 4, 7, 8};
-
-// The player's records, moved aside while a save is judged, and put back.
-class ModelAside {
-  public:
-    ModelAside()
-        : user_(std::move(General::userInfo[0])), floors_(std::move(General::floorInfoMap)),
-          citizens_(std::move(General::CitizenInfoMap)), used_(General::usedCitizenIds) {
-        General::userInfo[0] = UserInfo();
-        General::floorInfoMap.clear();
-        General::CitizenInfoMap.clear();
-        for (int type : kFriendTypes)
-            if (FriendInfoMaps* maps = General::getFriendInfoMapByAddType(type)) friends_[type] = *maps;
-    }
-    ~ModelAside() {
-        General::CitizenInfoMap.clear();
-        General::floorInfoMap.clear();
-        General::userInfo[0] = std::move(user_);
-        General::floorInfoMap = std::move(floors_);
-        General::CitizenInfoMap = std::move(citizens_);
-        General::usedCitizenIds = std::move(used_);
-        for (auto& [type, maps] : friends_)
-            if (FriendInfoMaps* kept = General::getFriendInfoMapByAddType(type)) *kept = std::move(maps);
-    }
-    ModelAside(const ModelAside&) = delete;
-    ModelAside& operator=(const ModelAside&) = delete;
-
-  private:
-    UserInfo user_;
-    FloorInfoMap floors_;
-    CitizenInfoMapType citizens_;
-    std::vector<int> used_;
-    std::map<int, FriendInfoMaps> friends_;
-};
-
-} // namespace
 
 namespace SaveCheck {
 
@@ -62,23 +18,39 @@ std::optional<std::string> currentSave() {
     return data.getUserData();
 }
 
-bool passes(const std::optional<std::string>& save) {
+std::optional<std::string> failure(const std::optional<std::string>& save) {
     const std::string text = save ? *save : JsonData::getInstance().freshSaveText();
     JsonConvert& convert = JsonConvert::getInstance();
     std::optional<platform::Value> parsed = convert.jsonToData(text);
-    if (!parsed) return true; // no save to judge: the start says so itself
-    ModelAside aside;
+    if (!parsed) return std::nullopt; // no save to judge: the start says so itself
+    ModelTrial trial;
     convert.formatUserInfo((*parsed)["u"], General::userInfo[0]);
     convert.formatFloorInfo((*parsed)["f"], General::floorInfoMap);
     convert.formatCitizenInfo((*parsed)["b"], General::CitizenInfoMap);
-    return BuildingSceneManage::checkInfo() == 0;
+    if (BuildingSceneManage::checkInfo() == 0) return std::nullopt;
+    return trial.lines().empty() ? std::string() : trial.lines().back();
 }
 
-bool passesOn(XMLInfo::Tables& tables, const std::optional<std::string>& save) {
+std::vector<std::string> failures(const std::optional<std::string>& save) {
+    std::vector<std::string> found;
+    if (std::optional<std::string> why = failure(save))
+        found.push_back((save ? "the save: " : "a new player's tower: ") + *why);
+    if (save)
+        if (std::optional<std::string> why = failure(std::nullopt))
+            found.push_back("a new player's tower: " + *why);
+    std::vector<std::string> rows = BuildingSceneManage::checkRows();
+    found.insert(found.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    return found;
+}
+
+std::vector<std::string> failuresOn(XMLInfo::Tables& tables, const std::optional<std::string>& save) {
+    // The tables in use come back as they were, and so do their lookups' misses.
+    XMLInfo::Misses misses = XMLInfo::takeMisses();
     XMLInfo::Tables inUse = XMLInfo::installXml({std::move(tables), {}, {}});
-    const bool passed = passes(save);
+    std::vector<std::string> found = failures(save);
     tables = XMLInfo::installXml({std::move(inUse), {}, {}});
-    return passed;
+    XMLInfo::restoreMisses(std::move(misses));
+    return found;
 }
 
 } // namespace SaveCheck

@@ -1,6 +1,7 @@
 #include "controller/TableLoader.h"
 
 #include "controller/ControllerSetup.h"
+#include "controller/DataError.h"
 #include "controller/SaveCheck.h"
 #include "controller/XmlData.h"
 
@@ -17,7 +18,6 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
-#include <set>
 #include <system_error>
 #include <utility>
 
@@ -53,6 +53,7 @@ struct TableLoader::Written {
     std::string name, version;
     bool ok = false;
     std::optional<std::string> previous; // the file it replaced; none: there was none
+    std::string refused;                 // not written for what it is: why; else empty
 };
 
 // What one load did, handed to the main thread.
@@ -64,15 +65,23 @@ struct TableLoader::Outcome {
 
 namespace {
 
-// The file, once it is a table of its name, written whole over the old one.
-bool writeTable(const fs::path& documents, const XMLInfo::Sources& sources, const TableLoader::File& file) {
-    std::string reason;
-    if (!XMLInfo::isTableOf(sources, file.name, file.bytes, &reason)) {
-        Log::error("data file " + file.name + " not written: " + reason + "; the old table and its version stay");
+// The file, once it is a table of its name within what the game loads of
+// one, written whole over the old one. A file refused for what it is leaves
+// why in `refused`, for its line on the main thread; a write that fails
+// says its line here.
+bool writeTable(const fs::path& documents, const XMLInfo::Sources& sources, const TableLoader::File& file,
+                std::string& refused) {
+    const std::size_t most = XMLInfo::maxTableBytes(file.name);
+    if (file.bytes.size() > most) {
+        refused = "it is " + std::to_string(file.bytes.size()) + " bytes, more than the " +
+                  std::to_string(most) + " the game loads of it";
         return false;
     }
+    if (!XMLInfo::isTableOf(sources, file.name, file.bytes, &refused)) return false;
+    refused.clear();
     std::error_code ignored;
     platform::AtomicFile::createFolders(documents, ignored);
+    std::string reason;
     if (platform::AtomicFile::writeFileAtomically(documents / file.name, file.bytes, &reason)) return true;
     Log::error("data file " + file.name + " could not be written: " + reason +
                "; the old table and its version stay");
@@ -89,7 +98,7 @@ std::optional<std::string> readWhole(const fs::path& path) {
     return bytes;
 }
 
-// The user default of the table versions the save could not be played on, by table.
+// The user default of the table versions refused, by table.
 constexpr const char* kRefusedKey = "refused_tables";
 
 } // namespace
@@ -121,6 +130,12 @@ std::optional<std::string> TableLoader::comingVersion(const std::string& name) c
 
 void TableLoader::load(std::vector<File> files, Loaded loaded) {
     Waiting waiting{std::move(loaded), {}, true};
+    // A version refused since its caller looked (answers that crossed) is not written.
+    std::erase_if(files, [this, &waiting](const File& file) {
+        if (!isRefused(file.name, file.version)) return false;
+        waiting.written = false;
+        return true;
+    });
     for (const File& file : files) {
         coming_[file.name] = file.version;
         waiting.names.push_back(file.name);
@@ -173,9 +188,11 @@ void TableLoader::queueLoad() {
                 }
             }
             std::optional<std::string> previous = readWhole(documents / file.name);
-            const bool ok = writeTable(documents, sources, file);
+            std::string refused;
+            const bool ok = writeTable(documents, sources, file, refused);
             wrote = wrote || ok;
-            outcome.files.push_back({file.name, file.version, ok, ok ? std::move(previous) : std::nullopt});
+            outcome.files.push_back(
+                {file.name, file.version, ok, ok ? std::move(previous) : std::nullopt, std::move(refused)});
             file.bytes = std::string(); // not held while the tables are read
         }
         if (stopped()) return outcome;
@@ -204,20 +221,53 @@ void TableLoader::queueLoad() {
         if (shared->stops != begun) return; // the game ended meanwhile
         TableLoader& loader = getInstance();
         --loader.loads_;
+        std::vector<Refusal> refusals;
         for (Written& file : outcome.files) {
             auto on = loader.coming_.find(file.name);
             if (on != loader.coming_.end() && on->second == file.version) loader.coming_.erase(on);
+            if (!file.refused.empty())
+                refusals.push_back({file.name, file.version, "not written: " + file.refused});
             // A file's version waits for the read that judges it.
             if (file.ok) loader.unjudged_.push_back(std::move(file));
         }
-        if (outcome.read) {
+        if (!outcome.read) {
+            loader.remember(refusals);
+        } else {
             std::vector<Written> judged = std::exchange(loader.unjudged_, {});
-            const std::set<std::string> refused = loader.refuse(judged, outcome.read->tables);
+            const std::map<std::string, std::string> refused = loader.judge(judged, outcome.read->tables);
+            std::vector<std::pair<std::string, std::optional<std::string>>> putBack;
+            for (const Written& file : judged) {
+                auto why = refused.find(file.name);
+                if (why == refused.end()) continue;
+                refusals.push_back({file.name, file.version,
+                                    "not put in use: the game's check fails on it (" + why->second + ")",
+                                    true});
+                putBack.emplace_back(file.name, file.previous);
+            }
+            // The versions are remembered first, then the files the tables
+            // replaced are put back: a game ended between the two asks for
+            // none of them again.
+            loader.remember(refusals);
+            if (!putBack.empty())
+                loader.queue_->async([documents = ControllerSetup::current().paths.documentsDir(),
+                                      putBack = std::move(putBack)] {
+                    for (const auto& [name, previous] : putBack) {
+                        std::error_code ignored;
+                        if (previous)
+                            platform::AtomicFile::writeFileAtomically(documents / name, *previous);
+                        else
+                            fs::remove(documents / name, ignored);
+                    }
+                });
             for (const Written& file : judged)
                 if (!refused.count(file.name)) XmlData::getInstance().setXmlVersion(file.name, file.version);
             if (!refused.empty())
                 for (Waiting& waiting : outcome.waiting)
                     waiting.written = false;
+            // What the read said of a table not put in use is not said.
+            std::erase_if(outcome.read->lines, [&refused](const XMLInfo::ReadLine& line) {
+                return refused.count(line.table) > 0;
+            });
             // The one step of the main thread; the tables replaced are let go on the queue.
             auto replaced =
                 std::make_shared<XMLInfo::Tables>(XMLInfo::installXml(std::move(*outcome.read)));
@@ -234,56 +284,69 @@ void TableLoader::queueLoad() {
     queue_->async(this, std::move(job), *setup.runLoop, std::move(done));
 }
 
-std::set<std::string> TableLoader::refuse(const std::vector<Written>& judged, XMLInfo::Tables& read) {
+std::map<std::string, std::string> TableLoader::judge(const std::vector<Written>& judged,
+                                                      XMLInfo::Tables& read) {
     if (judged.empty()) return {};
     const std::optional<std::string> save = SaveCheck::currentSave();
-    if (SaveCheck::passesOn(read, save)) return {};
-    // Which of the new tables the save fails on, each beside the tables in use.
-    std::set<std::string> refused;
+    const std::vector<std::string> found = SaveCheck::failuresOn(read, save);
+    if (found.empty()) return {};
+    // A table is refused for what it brings, not for what the game plays on
+    // already (tables an earlier version of the game took).
+    const std::vector<std::string> before = SaveCheck::failures(save);
+    auto brings = [&before](const std::vector<std::string>& failures) -> std::optional<std::string> {
+        for (const std::string& failure : failures)
+            if (std::find(before.begin(), before.end(), failure) == before.end()) return failure;
+        return std::nullopt;
+    };
+    const std::optional<std::string> together = brings(found);
+    if (!together) return {};
+    // Which of the new tables bring one, each beside the tables in use.
+    std::map<std::string, std::string> refused;
     for (const Written& file : judged) {
         XMLInfo::Tables one = XMLInfo::tablesInUse();
         XMLInfo::takeTable(one, read, file.name);
-        if (!SaveCheck::passesOn(one, save)) refused.insert(file.name);
+        if (std::optional<std::string> why = brings(SaveCheck::failuresOn(one, save)))
+            refused[file.name] = *why;
     }
     XMLInfo::Tables kept = read;
-    for (const std::string& name : refused)
+    for (const auto& [name, why] : refused)
         XMLInfo::takeTable(kept, XMLInfo::tablesInUse(), name);
-    if (refused.empty() || !SaveCheck::passesOn(kept, save)) {
-        // The save fails only on them together: none is played.
+    const std::optional<std::string> left =
+        refused.empty() ? together : brings(SaveCheck::failuresOn(kept, save));
+    if (left) {
+        // They bring it only together: none is played.
         for (const Written& file : judged)
-            refused.insert(file.name);
+            refused.emplace(file.name, "with the other tables of its load, " + *left);
         kept = read;
-        for (const std::string& name : refused)
+        for (const auto& [name, why] : refused)
             XMLInfo::takeTable(kept, XMLInfo::tablesInUse(), name);
     }
     read = std::move(kept);
-    // The versions are remembered first, then the files the tables replaced
-    // are put back: a game ended between the two asks for none of them again.
+    return refused;
+}
+
+void TableLoader::remember(const std::vector<Refusal>& refusals) {
+    if (refusals.empty()) return;
     std::shared_ptr<platform::UserDefaults> defaults = ControllerSetup::defaults();
     platform::Value remembered = defaults->get(kRefusedKey);
     if (!remembered.isDictionary()) remembered = platform::Value::Dictionary{};
-    std::string names;
-    std::vector<std::pair<std::string, std::optional<std::string>>> putBack;
-    for (const Written& file : judged) {
-        if (!refused.count(file.name)) continue;
-        remembered.set(file.name, file.version);
-        names += " " + file.name;
-        putBack.emplace_back(file.name, file.previous);
-    }
+    for (const Refusal& refusal : refusals)
+        remembered.set(refusal.name, refusal.version);
     defaults->set(kRefusedKey, remembered);
     defaults->synchronize();
-    queue_->async([documents = ControllerSetup::current().paths.documentsDir(), putBack = std::move(putBack)] {
-        for (const auto& [name, previous] : putBack) {
-            std::error_code ignored;
-            if (previous)
-                platform::AtomicFile::writeFileAtomically(documents / name, *previous);
-            else
-                fs::remove(documents / name, ignored);
-        }
-    });
-    Log::error("data files the save cannot be played on:" + names +
-               "; not put in use, their versions not stored and not fetched again");
-    return refused;
+    for (const Refusal& refusal : refusals) {
+        const std::string line =
+            "data file " + refusal.name + " version " + refusal.version + " " + refusal.why +
+            "; the old table and its version stay, and that version is neither fetched nor "
+            "read again until the game server names another";
+        Log::error(line);
+        // The check's trial of the table is no error of the player's game: its one line is.
+        if (refusal.reported) DataError::getInstance().saveErrorInfo(line);
+    }
+}
+
+void TableLoader::refuse(const std::string& name, const std::string& version, const std::string& why) {
+    remember({{name, version, why}});
 }
 
 bool TableLoader::isRefused(const std::string& name, const std::string& version) const {

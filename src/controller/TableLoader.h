@@ -8,7 +8,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -32,11 +31,19 @@ class SerialQueue;
 // leaves the tables in use as they are.
 // A file's version is stored once the file is written and the read after it
 // judged, and only then; the tables in use follow. A file is written only
-// when it is a table of its name (a task table sent as the floor kinds is
-// refused, with the old table and its version kept). A table the save fails
-// the model's check on (SaveCheck) is not put in use: its version is not
-// stored but remembered as refused (isRefused: not fetched again), and the
-// file it replaced is put back.
+// when it is a table of its name, within what the game loads of one (a task
+// table sent as the floor kinds is refused, with the old table and its
+// version kept). The read is judged by the model's check (SaveCheck): of the
+// save, of a new player's tower and of every row a tower can take of the
+// tables (each resident template as a resident's, each floor kind as a
+// built floor's...), as if the save used them; a table that brings a
+// failure the tables in use do not have is not put in use, and the file it
+// replaced is put back. A version refused for what it is, here or by the
+// data-file check or the game server's answers (refuse), is remembered
+// (isRefused): it is neither fetched nor written nor read again until the
+// server names another. Each refusal says one line; a table the check
+// refused, also in the player's error report: what the check wrote while
+// judging it is no error of the player's game.
 // Main thread.
 class TableLoader {
   public:
@@ -56,16 +63,22 @@ class TableLoader {
 
     // Writes the files to Documents and reads the tables again, off the main
     // thread; `loaded` follows. A file that is no table of its name, or
-    // cannot be written, keeps the old one and its version, with an error line.
+    // cannot be written, keeps the old one and its version, with an error
+    // line; one at a version refused is not written.
     void load(std::vector<File> files, Loaded loaded = nullptr);
     // The version a table has once what is asked for is loaded: that of its
     // newest file on the way, else the stored one; none when neither is.
     std::optional<std::string> comingVersion(const std::string& name) const;
     // Whether a load is asked for and its tables are not in use yet.
     bool isLoading() const { return loads_ > 0; }
-    // Whether that version of the table was refused: the save could not be
-    // played on it. It is not fetched or written again.
+    // Whether that version of the table was refused (the check refused it,
+    // or it is no table of its name, or larger than the game loads of one).
+    // It is not fetched or written again.
     bool isRefused(const std::string& name, const std::string& version) const;
+    // Remembers that version of the table as refused for what it is (`why`,
+    // said in one line: "not written: ..."): it is neither fetched nor
+    // written nor read again until the game server names another version.
+    void refuse(const std::string& name, const std::string& version, const std::string& why);
 
     // Goes back to the tables the game ships with for those tables: any
     // load stops (as at the game's end), their files the game server sent
@@ -98,13 +111,22 @@ class TableLoader {
     struct Waiting;
     struct Outcome;
     struct Written;
+    // A version refused, why (for its line), and whether the line goes to
+    // the player's error report too.
+    struct Refusal {
+        std::string name, version, why;
+        bool reported = false;
+    };
     void queueLoad();
-    // The tables of `judged` the save fails the model's check on (each
-    // beside the tables in use; all when it fails only on them together):
-    // their versions are remembered as refused, the files they replaced are
-    // put back on the queue, and `read` is left with the tables in use in
-    // their place. None when the save passes on `read`.
-    std::set<std::string> refuse(const std::vector<Written>& judged, XMLInfo::Tables& read);
+    // The tables of `judged` the model's check refuses, each with why: those
+    // that bring a failure of the check (SaveCheck::failures) that the
+    // tables in use do not have, each tried beside the tables in use, or all
+    // of them when only together they do. `read` is left with the tables in
+    // use in their place. None when `read` brings no failure.
+    std::map<std::string, std::string> judge(const std::vector<Written>& judged, XMLInfo::Tables& read);
+    // Remembers the versions as refused, on disk when this returns, and says
+    // one line for each.
+    void remember(const std::vector<Refusal>& refusals);
 
     std::unique_ptr<platform::SerialQueue> queue_;
     std::shared_ptr<Shared> shared_;

@@ -162,9 +162,7 @@ void XmlData::refuseOversizedTables(Value& answer, const TableBounds& bounds) {
             return;
         }
         *content = std::string();
-        Log::error("game server: the data file " + name + " is " + std::to_string(size) +
-                   " bytes, more than the " + std::to_string(bound) +
-                   " the game loads of it; refused, not written");
+        entry.set(kOversizedKey, Value(static_cast<std::int64_t>(size)));
     });
     if (together <= bounds.together) return;
     // Tables past what one answer may bring together are refused all: none

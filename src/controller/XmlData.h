@@ -57,12 +57,16 @@ class XmlData {
     // The data files the game server sends of its own accord (1010), as the
     // HTTP client's thread reads its answer, with the bounds the main thread
     // gave when the request went out: a table's "content" past its bound
-    // becomes an empty text (the entry is then one without a content), with
-    // one error line per table; when the contents left are more than the
-    // tables of one answer may hold together, all of them become empty
-    // texts, with one error line. So nothing of them reaches the disk or the
-    // main thread. Any thread.
+    // becomes an empty text and the entry gets its size as kOversizedKey
+    // (for the main thread to refuse that version, in one line); when the
+    // contents left are more than the tables of one answer may hold
+    // together, all of them become empty texts (entries without a content:
+    // the tables may come again, one at a time), with one error line. So
+    // nothing of them reaches the disk or the main thread. Any thread.
     static void refuseOversizedTables(platform::Value& answer, const TableBounds& bounds);
+    // What refuseOversizedTables adds to an entry whose content was past its
+    // bound: the content's size (the answer's own fields are gone by then).
+    static constexpr const char* kOversizedKey = "oversized_bytes";
 
   private:
     XmlData();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 // Starts the shown tower: the player's own after the save has been read.
 class BuildingSceneManage {
@@ -12,4 +14,20 @@ class BuildingSceneManage {
     // 1 on the first inconsistency of the player, the floor count, the
     // floors and the residents (its error line is already written), else 0.
     static int checkInfo();
+    // The floors' and then the residents' checks of checkInfo, each in the
+    // order of the ids. Without `failed` they stop at the first record
+    // that fails; with it, each record that fails is told (its floor
+    // number, or 0 for a resident, and its resident id, or 0 for a floor)
+    // and the checks go on. 1 when a record failed, else 0.
+    static int checkRecords(const std::function<void(int floorNum, int citizenId)>& failed = {});
+    // The rows of the tables in use as a tower holds them, each judged by
+    // the checks checkInfo runs on a save's records: a tower with a floor
+    // under construction and a finished floor of every kind a rough floor
+    // is built as, a warehouse of each such kind at every level the
+    // warehouses reach, and a resident made from every resident template
+    // and from the guide's first (INIT_CITIZEN), each in a house of its own.
+    // A trial (ModelTrial): the player's records stay aside meanwhile and
+    // no error line is said. The rows that fail, each as "<row>: <the
+    // check's error line>", in the order checked; none when every row passes.
+    static std::vector<std::string> checkRows();
 };

@@ -159,9 +159,8 @@ int CitizenInfo::getNewCitizenId(int category) {
     if (!candidates.empty()) {
         id = candidates[Utils::getRandom(static_cast<int>(candidates.size()))];
     } else {
-        // Templates up to 10000 are faces of elevator visitors, never residents.
         for (const auto& [templateId, row] : templates) {
-            if (templateId > 10000 && isCitizenIdFree(templateId)) {
+            if (isResidentTemplate(templateId) && isCitizenIdFree(templateId)) {
                 id = templateId;
                 break;
             }

@@ -33,6 +33,9 @@ public:
     // Appends the numbers of a ","-separated text to decoration.
     void parseDecoration(const std::string& text);
 
+    // Whether residents are made from that template: templates up to 10000
+    // are faces of elevator visitors, never residents.
+    static bool isResidentTemplate(int id) { return id > 10000; }
     // A free template id of that category, marked used; 0 when none is free.
     static int getNewCitizenId(int category);
     static bool isCitizenIdFree(int id);

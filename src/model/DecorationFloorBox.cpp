@@ -212,7 +212,7 @@ void DecorationFloorBox::onEventHandle(int type, void*, void* data) {
     int sysId = data ? *static_cast<int*>(data) : 0;
     // Only kinds of the floor table that a rough floor can become.
     auto row = XMLInfo::floors().find(sysId);
-    if (sysId < 4001 || sysId > 6999 || row == XMLInfo::floors().end()) {
+    if (!FloorInfo::isBuildKind(sysId) || row == XMLInfo::floors().end()) {
         MODEL_REPORT("sysId error  : sysId = %d", sysId);
         return;
     }

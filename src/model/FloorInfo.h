@@ -34,6 +34,9 @@ public:
     static FloorInfo* getBuildFloorInfo(int floorId, int sysId);
     // A finished floor of template sysId with its sub-record.
     static FloorInfo* getFinishFloorInfo(int floorId, int sysId, int floorNum);
+    // Whether a rough floor can be built as that template: a warehouse,
+    // house or shop kind (4001-6999).
+    static bool isBuildKind(int sysId) { return sysId >= 4001 && sysId <= 6999; }
 
     void setOrderInfo(int managerId, int buyerId, int sellerId, int sellOutTime, int sellOutTotalTime,
                       double totalEarn, int status);

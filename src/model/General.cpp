@@ -22,6 +22,7 @@ std::vector<int> General::usedCitizenIds;
 FloorInfoMap General::floorInfoMap;
 CitizenInfoMapType General::CitizenInfoMap;
 std::array<UserInfo, 3> General::userInfo;
+std::vector<std::string>* General::heldLines = nullptr;
 
 namespace {
 // The model's shared formatting buffers. Main thread only.
@@ -31,6 +32,10 @@ char lineBuffer[1024];
 } // namespace
 
 void General::reportError(const char* file, const char* func, int line, const char* info) {
+    if (heldLines != nullptr) {
+        heldLines->emplace_back(info ? info : "");
+        return;
+    }
     std::tm t = ModelClock::get().localTime(ModelClock::get().now());
     std::snprintf(timeBuffer, sizeof timeBuffer, "%04d/%02d/%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1,
                   t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);

@@ -30,6 +30,9 @@ public:
     static std::vector<int> usedCitizenIds;
     // [0] the player; [1] holds the uid of the tower being shown; [2] unused.
     static std::array<UserInfo, 3> userInfo;
+    // Where the error lines go, their texts alone, while a trial of the
+    // model's check runs (ModelTrial); none: out through the model port.
+    static std::vector<std::string>* heldLines;
 
     // The floor or resident with that id (from the visited tower while one is
     // being built); nullptr with an error line when absent.
@@ -53,7 +56,8 @@ public:
     static double getGemsByTime(double seconds);
 
     // Builds one error line "<local time> | FILE: <base name> | FUNC: <func>():<line>  | INFO: <info>"
-    // (cut at 1023 bytes) and hands it to the model port.
+    // (cut at 1023 bytes) and hands it to the model port; during a trial
+    // the info alone is held (heldLines).
     static void reportError(const char* file, const char* func, int line, const char* info);
     // Formats the message into the shared message buffer (cut at 1023 bytes), then reports it.
     static void reportErrorf(const char* file, const char* func, int line, const char* fmt, ...)

@@ -19,6 +19,7 @@
 #include <span>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -32,11 +33,7 @@ std::string languageCode = "zh-Hans";
 XMLInfo::Tables tables;
 
 // Keys already reported missing; no second report until the next load.
-struct Misses {
-    std::set<int> infos, recruits, newFloors, floors, citizens, warehouses, dayMarks, weibos;
-    std::set<std::string> configs;
-};
-Misses misses;
+XMLInfo::Misses misses;
 
 // True the first time a key is missed since the last load.
 template <typename Key> bool firstMiss(std::set<Key>& missed, const Key& key) {
@@ -125,6 +122,7 @@ class TableReader {
     std::vector<std::string> strays_;
     std::unique_ptr<tinyxml2::XMLDocument> document_;
     std::vector<XMLInfo::ReadLine> lines_;
+    std::string reading_; // the table file opened last
 };
 
 // An error line of a read, kept to be said on the main thread as MODEL_REPORT says it.
@@ -381,6 +379,14 @@ void XMLInfo::clearAllXml() {
     misses = Misses{};
 }
 
+XMLInfo::Misses XMLInfo::takeMisses() {
+    return std::exchange(misses, Misses{});
+}
+
+void XMLInfo::restoreMisses(Misses kept) {
+    misses = std::move(kept);
+}
+
 namespace {
 
 // The document of a table file's bytes, or none with the error line (naming the file) in `reason`.
@@ -482,7 +488,7 @@ void TableReader::report(const char* file, const char* func, int line, const cha
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    lines_.push_back({file, func, line, text});
+    lines_.push_back({file, func, line, text, reading_});
 }
 
 // Moves the copy at `path` that does not load to "<path>.bad", in place of
@@ -500,6 +506,7 @@ void TableReader::keepAside(const std::string& path, const std::string& fileName
 
 const tinyxml2::XMLElement* TableReader::openXml(const std::string& fileName, const KindCheck& ofItsKind) {
     document_.reset();
+    reading_ = fileName;
     std::string inBundle = Utils::getBundlePathIn(sources_.bundleDir, fileName);
     std::string path = sources_.homeDir.empty()
                            ? inBundle

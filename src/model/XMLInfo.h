@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -150,12 +151,14 @@ class XMLInfo {
         std::string bundleDir;
         std::string homeDir; // holding Documents/; empty: the bundle's tables only
     };
-    // One error line of a read, with the place in the code that made it.
+    // One error line of a read, with the place in the code that made it and
+    // the table file it was reading.
     struct ReadLine {
         const char* file;
         const char* func;
         int line;
         std::string text;
+        std::string table;
     };
     // The tables of one read and the error lines it made, still to be said.
     struct Read {
@@ -220,6 +223,17 @@ class XMLInfo {
     // table at its own bound at once (what a load need never take) does not.
     // Any thread, as maxTableBytes.
     static std::size_t maxTablesBytes(const std::vector<std::string>& fileNames);
+
+    // The keys the lookups below reported missing since the tables were put
+    // in use: each is reported once.
+    struct Misses {
+        std::set<int> infos, recruits, newFloors, floors, citizens, warehouses, dayMarks, weibos;
+        std::set<std::string> configs;
+    };
+    // The misses reported so far, handed over and forgotten; restoreMisses
+    // puts them back (a trial's misses are not the game's: ModelTrial).
+    static Misses takeMisses();
+    static void restoreMisses(Misses misses);
 
     // Lookups by key. A missing key writes one error line and is then
     // remembered (no further lines) until the next loadAllXml.

@@ -3,6 +3,8 @@
 #include "shell/MenuBar.h"
 #include "shell/StandardErrorFilter.h"
 
+#include "controller/DataError.h"
+#include "controller/DataFileDownloader.h"
 #include "controller/OCFloorInfo.h"
 #include "controller/TableLoader.h"
 
@@ -51,6 +53,45 @@ std::string shippedTable(const std::string& name) {
     return readFile(std::filesystem::path(TOWER_BUNDLE_DIR) / name);
 }
 
+// The shipped table as the game server would send it after `edit` changed
+// its plain XML.
+std::string shippedTableEdited(const std::string& name, const std::function<void(std::string& plain)>& edit) {
+    const std::filesystem::path bundle = TOWER_BUNDLE_DIR;
+    const Des des(
+        Des::keyFromText(platform::Settings::load(bundle / platform::Settings::kFileName).tableKey()));
+    std::string plain = des.decipherToText(shippedTable(name));
+    edit(plain);
+    return des.encipherZeroPadded(plain);
+}
+
+// The shipped table with one row more, before the end of its root.
+std::string shippedTableWithRow(const std::string& name, const std::string& row) {
+    return shippedTableEdited(
+        name, [&row](std::string& plain) { plain.insert(plain.rfind("</root>"), row + "\n"); });
+}
+
+// The shipped table with one attribute of the row holding `rowMark` set to `value`.
+std::string shippedTableWithValue(const std::string& name, const std::string& rowMark,
+                                  const std::string& attribute, const std::string& value) {
+    return shippedTableEdited(name, [&](std::string& plain) {
+        const std::size_t at = plain.find(rowMark);
+        const std::size_t start =
+            plain.find(" " + attribute + "=\"", plain.rfind('<', at)) + attribute.size() + 3;
+        plain.replace(start, plain.find('"', start) - start, value);
+    });
+}
+
+// The data-file check marks those tables newer, at version 7, and the
+// static server serves each as its bytes.
+void serveNewerTables(testserver::GameServer& server, const std::map<std::string, std::string>& tables) {
+    platform::Value list = platform::Value::Dictionary{};
+    for (const auto& [name, bytes] : tables) {
+        list.set(name, platform::Value::Dictionary{{"isDownload", "1"}, {"version", "7"}});
+        server.server().serve("/xml/" + name, testserver::Response::ok(bytes));
+    }
+    server.setData("1043", platform::Value::Dictionary{{"list", list}});
+}
+
 } // namespace
 
 class AppLifeTest : public AppTest {
@@ -74,6 +115,55 @@ class AppLifeTest : public AppTest {
         EXPECT_EQ(alertText().find("游戏数据出现错误"), std::string::npos) << alertText();
         EXPECT_EQ(towerOfSave(), "1001 4001 5001 6001 ");
         EXPECT_TRUE(exits.empty());
+    }
+    // The first start (run 0) or the next one on the same home, its first
+    // answers in and a second on, without the data error on the screen.
+    ::testing::AssertionResult startPlaying(int run) {
+        if (run == 0)
+            start();
+        else
+            restart();
+        if (!settle()) return ::testing::AssertionFailure() << "the first answers did not come";
+        host->advance(1);
+        if (alertText().find("游戏数据出现错误") != std::string::npos)
+            return ::testing::AssertionFailure() << alertText();
+        return ::testing::AssertionSuccess();
+    }
+    // A home and a screen of its own for the next case: the game ended, the
+    // home emptied, a new host (no view of the last game's is left on it)
+    // and the game made again, the servers' records and answers cleared.
+    void emptyHome() {
+        const double now = host->clock().now();
+        endGame();
+        for (const auto& entry : std::filesystem::directory_iterator(home.path()))
+            std::filesystem::remove_all(entry.path());
+        std::filesystem::create_directories(home.documents());
+        writeSettings(settingsFile(), gameHost());
+        host = std::make_unique<ui::HeadlessHost>(
+            ui::HeadlessHost::Options{{320, height()}, static_cast<double>(scale()), now + 1, 8 * 3600});
+        makeGame(host->runLoop());
+        server.clearEveryAnswer();
+        server.setData("1043", platform::Value());
+        server.clearRequests();
+        server.server().clearRequests();
+    }
+    // writeTowerSave's save with resident `id` in the bed of 10003, in its
+    // place: as the player hires one when a bed is free.
+    static void replaceResident(platform::Value& save, int id) {
+        platform::Value residents = save["b"];
+        for (platform::Value& resident : *residents.mutableArray())
+            if (resident["bi"].intValue() == 10003) resident.set("bi", id);
+        save.set("b", residents);
+        platform::Value floors = save["f"];
+        for (platform::Value& floor : *floors.mutableArray()) {
+            platform::Value beds = floor["bi"];
+            platform::Value::Array* ids = beds.find("bi") ? beds.find("bi")->mutableArray() : nullptr;
+            if (ids == nullptr) continue;
+            for (platform::Value& bed : *ids)
+                if (bed.intValue() == 10003) bed = platform::Value(id);
+            floor.set("bi", beds);
+        }
+        save.set("f", floors);
     }
 };
 
@@ -228,13 +318,7 @@ TEST_F(AppLifeTest, KeptTablesTheSaveFailsOnGiveWayToTheShippedOnesAtEachStart) 
         platform::UserDefaults(defaultsFile).set(c.name, platform::Value("7"));
         for (int run = 0; run < 2; ++run) {
             SCOPED_TRACE(run == 0 ? "the first start" : "the next start");
-            if (run == 0)
-                start();
-            else
-                restart();
-            ASSERT_TRUE(settle());
-            host->advance(1);
-            EXPECT_EQ(alertText().find("游戏数据出现错误"), std::string::npos) << alertText();
+            ASSERT_TRUE(startPlaying(run));
             if (c.newPlayer) {
                 EXPECT_GE(scene()->floorCount(), 2);
                 EXPECT_GE(General::userInfo[0].coins, 0);
@@ -314,6 +398,213 @@ TEST_F(AppLifeTest, ADownloadedTableTheSaveFailsOnIsNotPlayedNorFetchedAgain) {
         // fetches again what it played, never what it refused.
         EXPECT_EQ(fetched(), c.played ? 2u : 1u);
     }
+}
+
+// The data-file check brings a table with a new row the save does not use
+// yet: the row is judged as if the save used it, by the game's own check
+// of the record made from it. A resident template with skills out of
+// 1..200, a guide's first resident (INIT_CITIZEN) of no template, a new
+// tower's coins below 0: the table is not played. The real row beside each
+// wrong one is played, and so is a new shop kind (every floor kind a rough
+// floor is built as fits its floor). Then the player uses what the game
+// plays on (hires the new template or the guide's first resident, starts a
+// new tower, builds the new shop kind) and two starts play that tower.
+TEST_F(AppLifeTest, ANewRowIsJudgedAsIfTheSaveUsedIt) {
+    using platform::Value;
+    const std::string citizens = "sys_citizen_zh-Hans", config = "sys_config", floors = "sys_floor_zh-Hans";
+    auto withTemplate10999 = [&citizens](const std::string& skills) {
+        return shippedTableWithRow(citizens,
+                                   R"(<row citizenId="10999" name="新人" dreamId="0" value=")" + skills +
+                                       R"(" level="1" decoration="107,201,305,401,510,601,708,806"/>)");
+    };
+    const std::string withShop6033 = shippedTableEdited(floors, [](std::string& plain) {
+        const std::size_t at = plain.rfind('<', plain.find(R"(sysId="6001")"));
+        std::string row = plain.substr(at, plain.find("/>", at) + 2 - at);
+        row.replace(row.find("6001"), 4, "6033");
+        plain.insert(plain.rfind("</root>"), row + "\n");
+    });
+    // What the player does on the tables the game plays on, in the save.
+    const std::function<void(Value&)> hire10999 = [](Value& save) {
+        if (XMLInfo::getCitizen(10999) != nullptr) replaceResident(save, 10999);
+    };
+    const std::function<void(Value&)> hireTheGuidesFirst = [](Value& save) {
+        replaceResident(save, XMLInfo::getConfig("INIT_CITIZEN"));
+    };
+    const std::function<void(Value&)> buildShop6033 = [](Value& save) {
+        if (XMLInfo::getFloor(6033) == nullptr) return;
+        Value tower = save["f"];
+        for (Value& floor : *tower.mutableArray())
+            if (floor["si"].intValue() == 6001) floor.set("si", 6033);
+        save.set("f", tower);
+    };
+    const std::function<void(Value&)> newTower; // none: a new tower, the fresh save of the tables
+    const struct {
+        const char* what;
+        std::string name, bytes;
+        bool played;
+        std::function<void(Value&)> use;
+    } cases[] = {
+        {"a new template with its skills", citizens, withTemplate10999("50,50,50"), true, hire10999},
+        {"a new template whose skills are 0", citizens, withTemplate10999("0"), false, hire10999},
+        {"a new template with a skill of 201", citizens, withTemplate10999("50,201,50"), false, hire10999},
+        {"the guide's first resident another template", config,
+         shippedTableWithValue(config, R"("INIT_CITIZEN")", "value", "10081"), true, hireTheGuidesFirst},
+        {"the guide's first resident of no template", config,
+         shippedTableWithValue(config, R"("INIT_CITIZEN")", "value", "19999"), false, hireTheGuidesFirst},
+        {"a new tower's coins 0", config, shippedTableWithValue(config, R"("INIT_COINS")", "value", "0"),
+         true, newTower},
+        {"a new tower's coins below 0", config,
+         shippedTableWithValue(config, R"("INIT_COINS")", "value", "-1"), false, newTower},
+        {"a new shop kind", floors, withShop6033, true, buildShop6033},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        emptyHome();
+        serveNewerTables(server, {{c.name, c.bytes}});
+        startPastTheGuide();
+        TableLoader& loader = TableLoader::getInstance();
+        ASSERT_TRUE(waitUntil([&] {
+            return !GameConvert::getUserStatusData(c.name).isNull() || loader.isRefused(c.name, "7");
+        }));
+        loader.waitForQueue(); // a refused table's file goes on the queue once it is refused
+        EXPECT_EQ(GameConvert::getUserStatusData(c.name).isNull(), !c.played);
+        EXPECT_EQ(std::filesystem::exists(home.documents() / c.name), c.played);
+        expectThePlayersTower();
+
+        // The save that uses what the game plays on.
+        endGame();
+        makeGame(host->runLoop());
+        if (c.use) {
+            writeTowerSave(c.use);
+        } else {
+            launch();
+            ASSERT_TRUE(JsonData::getInstance().AsynSaveUserData(JsonData::getInstance().freshSaveText()));
+        }
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run == 0 ? "the first start" : "the next start");
+            ASSERT_TRUE(startPlaying(run));
+            if (c.use)
+                EXPECT_EQ(scene()->floorCount(), 4);
+            else
+                EXPECT_GE(scene()->floorCount(), 2);
+            EXPECT_GE(General::userInfo[0].coins, 0);
+            EXPECT_EQ(GameConvert::getUserStatusData(c.name).isNull(), !c.played);
+        }
+    }
+}
+
+// A table the static server serves as what it is not (a table of another
+// kind, one cut short, bytes that are no table, more than the game loads
+// of one) at a version the data-file check marks newer at every start, or
+// that the game server's answers bring each time: the first start refuses
+// that version in one line, and the next two neither fetch it nor write it
+// nor say so again. The tower plays at each.
+TEST_F(AppLifeTest, AVersionRefusedForWhatItIsIsNeitherFetchedNorWrittenAgain) {
+    const std::string floors = "sys_floor_zh-Hans", shops = "sys_shop";
+    const std::string floorTable = shippedTable(floors);
+    const struct {
+        const char* what;
+        std::string name, bytes;
+        bool byAnswers; // in the game server's answers (1010), else fetched after the data-file check
+    } cases[] = {
+        {"a floor table that is a shop table", floors, shippedTable(shops), false},
+        {"a shop table that is a floor table", shops, floorTable, false},
+        {"a floor table cut short", floors, floorTable.substr(0, floorTable.size() - 8 - 3), false},
+        {"a floor table that is no table", floors, std::string(1024, 'x'), false},
+        {"a shop table past what the game loads", shops, std::string(XMLInfo::maxTableBytes(shops) + 8, 'x'),
+         false},
+        {"a shop table that is a floor table, in every answer", shops, floorTable, true},
+        {"a shop table past what the game loads, in every answer", shops,
+         std::string(XMLInfo::maxTableBytes(shops) + 8, 'x'), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        emptyHome();
+        if (c.byAnswers)
+            server.addToEveryAnswer(
+                "1010", platform::Value::Dictionary{
+                            {"list", platform::Value::Array{platform::Value::Dictionary{
+                                         {"name", c.name}, {"content", c.bytes}, {"edit_time", "7"}}}}});
+        else
+            serveNewerTables(server, {{c.name, c.bytes}});
+        LogCapture log;
+        auto said = [&log, &c] {
+            return std::ranges::count_if(log.errors.snapshot(), [&c](const std::string& line) {
+                return line.find(c.name) != std::string::npos &&
+                       line.find("not written") != std::string::npos;
+            });
+        };
+        auto fetched = [&] { return server.server().requestsFor("/xml/" + c.name).size(); };
+        for (int run = 0; run < 3; ++run) {
+            SCOPED_TRACE("start " + std::to_string(run + 1));
+            if (run == 0)
+                startPastTheGuide();
+            else
+                restart();
+            ASSERT_TRUE(settle());
+            host->advance(1);
+            if (run == 0)
+                EXPECT_TRUE(waitUntil([&] {
+                    return TableLoader::getInstance().isRefused(c.name, "7") || said() > 0;
+                })) << log.allText();
+            // This start's data-file check answered, and a fetch it asked for made.
+            ASSERT_TRUE(
+                waitUntil([&] { return requestsFor("1043").size() >= static_cast<std::size_t>(run + 1); }));
+            ASSERT_TRUE(settle());
+            DataFileDownloader::getInstance().waitForQueue();
+            ASSERT_TRUE(settle());
+            EXPECT_EQ(fetched(), c.byAnswers ? 0u : 1u);
+            EXPECT_EQ(said(), 1) << log.allText();
+            EXPECT_FALSE(std::filesystem::exists(home.documents() / c.name));
+            EXPECT_TRUE(GameConvert::getUserStatusData(c.name).isNull());
+            expectThePlayersTower();
+        }
+    }
+    server.clearEveryAnswer();
+}
+
+// Tables the game's check refuses at a download (a house kind of fewer beds
+// than the save's residents, a new template whose skills are 0) and a table
+// of another kind: the player's error report holds one line for each table
+// the check refused, naming it, its version and why, and nothing the check
+// wrote while it tried them. The tower plays on.
+TEST_F(AppLifeTest, TheErrorReportHoldsOneLineForEachTableTheCheckRefusedAndNothingOfItsTrials) {
+    const std::string floors = "sys_floor_zh-Hans", citizens = "sys_citizen_zh-Hans", shops = "sys_shop";
+    serveNewerTables(
+        server, {{floors, shippedTableWithValue(floors, R"(sysId="5001")", "citizen", "1")},
+                 {citizens, shippedTableWithRow(citizens, R"(<row citizenId="10999" name="新人" dreamId="0" )"
+                                                          R"(value="0" level="1" decoration=""/>)")},
+                 {shops, shippedTable("sys_weibo")}});
+    LogCapture log;
+    startPastTheGuide();
+    TableLoader& loader = TableLoader::getInstance();
+    ASSERT_TRUE(waitUntil([&] {
+        return std::ranges::all_of(
+            std::vector<std::string>{floors, citizens, shops}, [&](const std::string& name) {
+                // An earlier version said a table of another kind, and no more.
+                return loader.isRefused(name, "7") || !GameConvert::getUserStatusData(name).isNull() ||
+                       (name == shops && log.allText().find(shops + " not written") != std::string::npos);
+            });
+    })) << log.allText();
+    expectThePlayersTower();
+    std::vector<std::string> lines;
+    const platform::Value store = DataError::getInstance().getAllError();
+    for (const auto& [hour, kept] : store.dictionary())
+        for (const platform::Value& line : kept.array())
+            lines.push_back(line.stringValue());
+    auto linesOf = [&lines](const std::string& words) {
+        return std::ranges::count_if(
+            lines, [&words](const std::string& line) { return line.find(words) != std::string::npos; });
+    };
+    // The check's lines are in the refusals' lines, and nowhere else.
+    EXPECT_EQ(linesOf("data file "), 2) << store.toJson();
+    EXPECT_EQ(linesOf("data file sys_floor_zh-Hans version 7 not put in use"), 1) << store.toJson();
+    EXPECT_EQ(linesOf("not found citizenInfo->citizenId(house):10003"), 1) << store.toJson();
+    EXPECT_EQ(linesOf("data file sys_citizen_zh-Hans version 7 not put in use"), 1) << store.toJson();
+    EXPECT_EQ(linesOf("citizen->value error:0"), 1) << store.toJson();
+    EXPECT_EQ(linesOf("resident template 10999: citizen->value error:0"), 1) << store.toJson();
+    EXPECT_EQ(linesOf("citizen->"), 1) << store.toJson();
+    EXPECT_EQ(linesOf(shops), 0) << store.toJson();
 }
 
 TEST_F(AppLifeTest, ASavedTowerComesBackAndTheLifeCycleReachesTheController) {

@@ -1144,7 +1144,8 @@ void HostileInputTest::dataFilesInEveryAnswer() {
         EXPECT_FALSE(std::filesystem::exists(home.documents() / (name + ".bad"))) << name;
         EXPECT_TRUE(GameConvert::getUserStatusData(name).isNull()) << name;
     }
-    EXPECT_NE(log.allText().find("the data file " + names.front() + " is"), std::string::npos)
+    EXPECT_NE(log.allText().find("data file " + names.front() + " version 99 not written: it is"),
+              std::string::npos)
         << log.allText();
     EXPECT_EQ(server.loginCount(), 1);
     EXPECT_TRUE(exits.empty());

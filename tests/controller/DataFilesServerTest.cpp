@@ -163,6 +163,11 @@ TEST_F(DataFilesServerTest, FetchedTablesAndThoseOfAnAnswerAreWrittenInTheOrderT
     EXPECT_EQ(XMLInfo::weibos().count(902), 0u);
 }
 
+// A body that is no table of its name, or past what the game loads of one,
+// never replaces the table kept, and its version is refused for good: the
+// next check that names it again does not fetch it. A failed fetch (an
+// error status, a dropped connection) leaves the version to be fetched
+// again.
 TEST_F(DataFilesServerTest, BadBodiesNeverReplaceATable) {
     const std::string good = TableFixtures::encipher(newConfig());
     TableFixtures::writeBytes(tables->documentsDir() / "sys_config", "the old table");
@@ -175,22 +180,32 @@ TEST_F(DataFilesServerTest, BadBodiesNeverReplaceATable) {
     struct Case {
         const char* what;
         Response answer;
+        bool refused; // for what it is: not fetched again
     } cases[] = {
-        {"HTTP 500 with an HTML page", Response::error(500, "<html><body>error</body></html>")},
-        {"an empty body", Response::ok("")},
-        {"a truncated body", truncated},
-        {"random bytes", Response::ok(std::string("\x13\x9a\x07\xff\x00\x42\x99\x10", 8) + "abcdefgh")},
-        {"another key", otherKey},
-        {"a table far longer than the bundle's", tooLong},
-        {"a dropped connection", Response::dropped()},
+        {"HTTP 500 with an HTML page", Response::error(500, "<html><body>error</body></html>"), false},
+        {"an empty body", Response::ok(""), true},
+        {"a truncated body", truncated, true},
+        {"random bytes", Response::ok(std::string("\x13\x9a\x07\xff\x00\x42\x99\x10", 8) + "abcdefgh"), true},
+        {"another key", otherKey, true},
+        {"a table far longer than the bundle's", tooLong, true},
+        {"a dropped connection", Response::dropped(), false},
     };
+    int version = 6;
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string named = std::to_string(version++);
         files.serve("/xml/sys_config", c.answer);
-        netView.calls.clear();
-        EXPECT_EQ(pass(answer({{"sys_config", "1", "6"}})), std::optional<bool>(false)) << c.what;
-        EXPECT_EQ(documents("sys_config"), std::optional<std::string>("the old table")) << c.what;
-        EXPECT_EQ(xml.xmlVersion("sys_config"), "3") << c.what;
-        EXPECT_EQ(netView.calls.size(), 1u) << c.what;
+        const std::size_t before = files.requestsFor("/xml/sys_config").size();
+        for (int check = 0; check < 2; ++check) {
+            netView.calls.clear();
+            const bool fetched = check == 0 || !c.refused;
+            EXPECT_EQ(pass(answer({{"sys_config", "1", named.c_str()}})), std::optional<bool>(!fetched));
+            EXPECT_EQ(documents("sys_config"), std::optional<std::string>("the old table"));
+            EXPECT_EQ(xml.xmlVersion("sys_config"), "3");
+            EXPECT_EQ(netView.calls.size(), fetched ? 1u : 0u);
+        }
+        EXPECT_EQ(files.requestsFor("/xml/sys_config").size() - before, c.refused ? 1u : 2u);
+        EXPECT_EQ(TableLoader::getInstance().isRefused("sys_config", named), c.refused);
     }
 }
 

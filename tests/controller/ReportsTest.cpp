@@ -2,6 +2,7 @@
 
 #include "controller/DataError.h"
 #include "controller/DataHttpEngine.h"
+#include "controller/FileWriteQueue.h"
 #include "controller/GameConvert.h"
 #include "controller/JsonData.h"
 #include "controller/NullServices.h"
@@ -38,18 +39,50 @@ TEST_F(ReportsTest, LinesAreKeptPerHourInTheOrderWritten) {
     store.saveErrorInfo("second");
     platformClock.advance(3600);
     store.saveErrorInfo("third");
+    FileWriteQueue::getInstance().waitForQueue();
     EXPECT_EQ(platform::AtomicFile::readFile(file()),
               std::optional<std::string>(R"({"2026121409":["first","second"],"2026121410":["third"]})"));
     EXPECT_EQ(store.getCurrentHour(), "2026121410");
     EXPECT_EQ(store.getCurrentInfo().toJson(), R"(["third"])");
 
     store.deleteAllError();
+    FileWriteQueue::getInstance().waitForQueue();
     EXPECT_EQ(platform::AtomicFile::readFile(file()), std::optional<std::string>("{}"));
+    // The next game reads what this one left.
+    store.saveErrorInfo("fourth");
+    FileWriteQueue::getInstance().waitForQueue();
+    DataError::resetForTests();
+    EXPECT_EQ(store.getAllError().toJson(), R"({"2026121410":["fourth"]})");
+}
+
+// A line goes to the store at once and to its file off the main thread:
+// while the disk takes nothing (the file queue held), lines keep coming
+// and the store has them; the file gets the newest store once the disk
+// moves, and the game's end writes what is still on its way.
+TEST_F(ReportsTest, LinesReachTheFileOffTheMainThreadAndAtTheEnd) {
+    FileWriteQueue& writes = FileWriteQueue::getInstance();
+    writes.hold();
+    const std::uint64_t written = platform::AtomicFile::bytesWrittenOnThisThread();
+    store.saveErrorInfo("first");
+    store.saveErrorInfo("second");
+    EXPECT_EQ(platform::AtomicFile::bytesWrittenOnThisThread(), written);
+    EXPECT_FALSE(fs::exists(file()));
+    EXPECT_EQ(store.getCurrentInfo().toJson(), R"(["first","second"])");
+    writes.release();
+    writes.waitForQueue();
+    EXPECT_EQ(platform::AtomicFile::readFile(file()),
+              std::optional<std::string>(R"({"2026121409":["first","second"]})"));
+
+    writes.hold();
+    store.saveErrorInfo("third");
+    writes.stop();
+    EXPECT_EQ(platform::AtomicFile::readFile(file()),
+              std::optional<std::string>(R"({"2026121409":["first","second","third"]})"));
 }
 
 TEST_F(ReportsTest, AConfirmedReportRemovesOnlyTheLinesItSent) {
     store.saveErrorInfo("sent");
-    DataError::Sent sent = DataError::linesOf(store.getAllError());
+    DataError::Sent sent = store.linesOf(store.getAllError());
     store.saveErrorInfo("stored after the report was built");
     platformClock.advance(3600);
     store.saveErrorInfo("next hour");
@@ -58,13 +91,72 @@ TEST_F(ReportsTest, AConfirmedReportRemovesOnlyTheLinesItSent) {
               R"({"2026121409":["stored after the report was built"],"2026121410":["next hour"]})");
 }
 
+// The store keeps at most kMostLines lines and kMostBytes bytes of them,
+// the oldest going first, each line cut to kMostLineBytes; a report built
+// before the oldest went removes, once confirmed, only what it sent and
+// the store still holds. A file an earlier version let grow past what the
+// store ever holds is not read.
+TEST_F(ReportsTest, TheStoreIsBoundedTheOldestLinesGoingFirst) {
+    auto total = [this] {
+        std::size_t lines = 0;
+        const Value all = store.getAllError();
+        for (const auto& [hour, kept] : all.dictionary())
+            lines += kept.count();
+        return lines;
+    };
+    const struct {
+        const char* what;
+        std::size_t lineBytes, lines, kept;
+    } cases[] = {
+        {"short lines, by their number", 10, DataError::kMostLines + 50, DataError::kMostLines},
+        {"lines of 1,000 bytes, by their bytes", 1000, 100, DataError::kMostBytes / 1003},
+        {"lines of 5,000 bytes, each cut", 5000, 60, DataError::kMostBytes / (DataError::kMostLineBytes + 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        store.deleteAllError();
+        for (std::size_t i = 0; i < c.lines; ++i) {
+            std::string line = std::to_string(i) + " ";
+            line.resize(c.lineBytes, 'x');
+            store.saveErrorInfo(line);
+        }
+        EXPECT_EQ(total(), c.kept);
+        const Value lines = store.getCurrentInfo();
+        ASSERT_EQ(lines.count(), c.kept);
+        EXPECT_TRUE(lines.at(0).stringValue().starts_with(std::to_string(c.lines - c.kept) + " "));
+        EXPECT_TRUE(lines.at(c.kept - 1).stringValue().starts_with(std::to_string(c.lines - 1) + " "));
+        EXPECT_LE(lines.at(0).stringValue().size(), DataError::kMostLineBytes);
+        FileWriteQueue::getInstance().waitForQueue();
+        EXPECT_LE(platform::AtomicFile::readFile(file()).value_or("").size(), DataError::kMostBytes + 64);
+    }
+
+    // A report of the store; then as many lines again, the report's going.
+    const Value reported = store.getAllError();
+    DataError::Sent sent = store.linesOf(reported);
+    const std::size_t half = total() / 2;
+    for (std::size_t i = 0; i < half; ++i)
+        store.saveErrorInfo(std::string(5000, 'n'));
+    store.deleteSent(sent);
+    EXPECT_EQ(total(), half) << "the lines since the report stay, and only they";
+
+    LogCapture log;
+    TableFixtures::writeBytes(file(), R"({"2024010112": [")" + std::string(DataError::kMostFileBytes, 'o') +
+                                          R"("]})");
+    DataError::resetForTests();
+    EXPECT_TRUE(store.getAllError().isNull());
+    EXPECT_TRUE(fs::exists(fs::path(file()) += ".corrupt"));
+    EXPECT_EQ(log.errors.size(), 1u) << log.allText();
+}
+
 TEST_F(ReportsTest, AnUnreadableStoreReadsEmptyAndIsKeptAside) {
     for (const char* bad : {"", "not json", "[1,2]", "\xff\xfe"}) {
         TableFixtures::writeBytes(file(), bad);
+        DataError::resetForTests(); // the next game's store
         LogCapture log;
         EXPECT_TRUE(store.getAllError().isNull()) << bad;
         store.saveErrorInfo("line");
         EXPECT_EQ(store.getCurrentInfo().toJson(), R"(["line"])") << bad;
+        FileWriteQueue::getInstance().waitForQueue();
         if (std::string(bad).empty()) continue; // an empty file holds nothing to keep
         EXPECT_EQ(platform::AtomicFile::readFile(fs::path(file()) += ".corrupt"),
                   std::optional<std::string>(bad));

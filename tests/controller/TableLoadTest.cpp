@@ -118,8 +118,10 @@ TEST_F(TableLoadTest, TablesPastWhatOneAnswerMayBringTogetherAreAllRefused) {
 
 // A table that does not read as one, or is of another kind than its name,
 // never replaces the table kept: not the file, not its version, not the
-// tables in use (nothing is read again when nothing was written); the
-// server's next good table at that version is taken.
+// tables in use (nothing is read again when nothing was written). Its
+// version is refused for good, in one line: the server's answers that
+// bring it again are not written nor said again; the server's next good
+// table, at a version of its own, is taken.
 TEST_F(TableLoadTest, ATableThatDoesNotLoadNeverReplacesTheOneKept) {
     answer(1010, Value::Dictionary{{"list", Value::Array{entry("sys_weibo", newTexts(), "501")}}});
     const std::string* text = newText();
@@ -128,26 +130,78 @@ TEST_F(TableLoadTest, ATableThatDoesNotLoadNeverReplacesTheOneKept) {
     struct Case {
         const char* what;
         std::string bytes;
+        const char* version;
     } cases[] = {
-        {"1,024 bytes that are no table", std::string(1024, 'x')},
-        {"the table cut short", good.substr(0, good.size() - 8 - 3)},
+        {"1,024 bytes that are no table", std::string(1024, 'x'), "502"},
+        {"the table cut short", good.substr(0, good.size() - 8 - 3), "503"},
         {"a table under another key",
-         TableFixtures::encipherForJson({"<rows", ">", "</rows", ">"}, "another key")},
-        {"an exchange table", newShops()},
-        {"a text table without a row", TableFixtures::encipherForJson({"<rows", ">", "</rows", ">"})},
+         TableFixtures::encipherForJson({"<rows", ">", "</rows", ">"}, "another key"), "504"},
+        {"an exchange table", newShops(), "505"},
+        {"a text table without a row", TableFixtures::encipherForJson({"<rows", ">", "</rows", ">"}), "506"},
+        {"a table past what the game loads of one", std::string(XMLInfo::maxTableBytes("sys_weibo") + 8, 'x'),
+         "507"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LogCapture log;
-        answer(1010, Value::Dictionary{{"list", Value::Array{entry("sys_weibo", c.bytes, "502")}}});
-        EXPECT_EQ(platform::AtomicFile::readFile(documents() / "sys_weibo"), good);
-        EXPECT_FALSE(std::filesystem::exists(documents() / "sys_weibo.bad"));
-        EXPECT_EQ(defaults->get("sys_weibo"), Value("501"));
-        EXPECT_EQ(newText(), text) << "the tables in use are the ones read before";
-        EXPECT_EQ(log.errors.size(), 1u) << log.allText();
+        for (int time = 0; time < 2; ++time) {
+            LogCapture log;
+            answer(1010, Value::Dictionary{{"list", Value::Array{entry("sys_weibo", c.bytes, c.version)}}});
+            EXPECT_EQ(platform::AtomicFile::readFile(documents() / "sys_weibo"), good);
+            EXPECT_FALSE(std::filesystem::exists(documents() / "sys_weibo.bad"));
+            EXPECT_EQ(defaults->get("sys_weibo"), Value("501"));
+            EXPECT_EQ(newText(), text) << "the tables in use are the ones read before";
+            EXPECT_TRUE(loader.isRefused("sys_weibo", c.version));
+            ASSERT_EQ(log.errors.size(), time == 0 ? 1u : 0u) << log.allText();
+            if (time == 0)
+                EXPECT_NE(log.errors[0].find("sys_weibo version " + std::string(c.version) + " not written"),
+                          std::string::npos)
+                    << log.errors[0];
+        }
     }
-    answer(1010, Value::Dictionary{{"list", Value::Array{entry("sys_weibo", good, "502")}}});
-    EXPECT_EQ(defaults->get("sys_weibo"), Value("502"));
+    answer(1010, Value::Dictionary{{"list", Value::Array{entry("sys_weibo", good, "508")}}});
+    EXPECT_EQ(defaults->get("sys_weibo"), Value("508"));
+}
+
+// The tables in use fail the check on a row already (template 20003 has
+// two skills, as in tables an earlier version of the game took): a table
+// is refused for a failure it brings, in one line that names it, and taken
+// when it brings none, as when it mends the old row.
+TEST_F(TableLoadTest, ATableIsRefusedForWhatItBringsNotForWhatTheTablesInUseHold) {
+    const std::string citizens = "sys_citizen_zh-Hans";
+    const std::string first = R"(<r citizenId="20001" name="甲" value="10,20,30" level="2"/>)";
+    const std::string twoSkills = R"(<r citizenId="20003" name="丙" value="150,80" level="2"/>)";
+    const struct {
+        const char* what;
+        std::string rows;
+        const char* version;
+        bool taken;
+    } cases[] = {
+        {"a good new template beside the old ones",
+         first + twoSkills + R"(<r citizenId="20009" value="5,5,5"/>)", "8", true},
+        {"a new template whose skills are 0", first + twoSkills + R"(<r citizenId="20999" value="0"/>)", "9",
+         false},
+        {"the old template mended", first + R"(<r citizenId="20003" name="丙" value="150,80,1" level="2"/>)",
+         "10", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        std::optional<bool> written;
+        loader.load({{citizens, TableFixtures::encipher(TableFixtures::rows(c.rows)), c.version}},
+                    [&written](bool all) { written = all; });
+        ASSERT_TRUE(waitUntil([&written] { return written.has_value(); }));
+        EXPECT_EQ(*written, c.taken);
+        EXPECT_EQ(defaults->get(citizens) == Value(c.version), c.taken);
+        EXPECT_EQ(loader.isRefused(citizens, c.version), !c.taken);
+        if (c.taken) {
+            EXPECT_TRUE(log.errors.empty()) << log.allText();
+        } else {
+            ASSERT_EQ(log.errors.size(), 1u) << log.allText();
+            EXPECT_NE(log.errors[0].find("resident template 20999: citizen->value error:0"),
+                      std::string::npos)
+                << log.errors[0];
+        }
+    }
 }
 
 // A disk that takes no file (here: a folder where the table goes): the

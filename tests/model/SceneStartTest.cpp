@@ -19,16 +19,6 @@ class SceneStartTest : public TowerTest {
         General::userInfo[0].uId = "ME";
         General::userInfo[0].lasttime = static_cast<int>(clock.now());
     }
-    // Hall, warehouse (level 1), house with one resident, shop.
-    void buildFourFloors() {
-        addFloor(1, 1001);
-        addFloor(2, 4001);
-        FloorInfo* house = addFloor(3, 5001);
-        addFloor(4, 6001);
-        addResident(20001, 3);
-        house->bedInfo->citizenIds[0] = 20001;
-        house->bedInfo->bedStates[0] = BED_OCCUPIED;
-    }
     FloorManage& floors = *FloorManage::getInstance();
 };
 

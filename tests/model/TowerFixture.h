@@ -82,6 +82,16 @@ protected:
         General::CitizenInfoMap[id].reset(citizen);
         return citizen;
     }
+    // Hall, warehouse (level 1), house with one resident (20001), shop.
+    void buildFourFloors() {
+        addFloor(1, 1001);
+        addFloor(2, 4001);
+        FloorInfo* house = addFloor(3, 5001);
+        addFloor(4, 6001);
+        addResident(20001, 3);
+        house->bedInfo->citizenIds[0] = 20001;
+        house->bedInfo->bedStates[0] = BED_OCCUPIED;
+    }
 
     std::unique_ptr<TableFixtures> tables;
 };
