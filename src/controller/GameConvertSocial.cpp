@@ -12,6 +12,7 @@
 #include "model/CitizenInfo.h"
 #include "model/GameGuide.h"
 #include "model/General.h"
+#include "model/IntCast.h"
 #include "model/MenuManage.h"
 #include "model/UserInfo.h"
 #include "model/Utils.h"
@@ -352,5 +353,6 @@ void GameConvert::showAddressBook() {
 }
 
 void GameConvert::messageComposeFinished(int result) {
-    if (result == 1) ++General::userInfo[0].sendMessageCount;
+    UserInfo& user = General::userInfo[0];
+    if (result == 1) user.sendMessageCount = IntCast::plusOne(user.sendMessageCount);
 }
