@@ -153,8 +153,8 @@ int intAt(const Value& object, const std::string& key, int fallback = 0) {
 // The numbers of a save that the game computes with are taken within the
 // range it writes them in: a save from elsewhere (the server's copy, a
 // friend's tower) may hold any number, a real one reads as it stands. A
-// time (seconds since 1970), a length of time, a count or an amount of
-// money is never below 0; like every int read, none is past the int range.
+// time (seconds since 1970), a length of time, a count or an amount is
+// never below 0; like every int read, none is past the int range.
 int countAt(const Value& object, const std::string& key) {
     return std::max(intAt(object, key), 0);
 }
@@ -191,7 +191,7 @@ int moneyValue(JsonConvert& convert, const Value& user, std::string_view name, s
     std::optional<int> value = moneyOf(user[convert.getUserValue(name)]);
     std::optional<int> check = moneyOf(user[convert.getUserValue(companion)]);
     if (!value || !check || !convert.validData(*value, *check)) return fallback;
-    return std::max(*value, 0);
+    return *value;
 }
 
 // The resident's gender index in the friend maps: odd template ids are 1, even 0.
@@ -479,7 +479,9 @@ void JsonConvert::formatUserInfo(const Value& u, UserInfo& user) {
 
     user.coins = moneyValue(*this, u, "coins", "vc", XMLInfo::getConfig("INIT_COINS"));
     user.gems = moneyValue(*this, u, "gems", "vb", 0);
-    user.goods = moneyValue(*this, u, "goods", "vg", XMLInfo::getConfig("INIT_GOODS"));
+    // Coins or gems below 0 fail the save's check; goods, which the check
+    // does not judge, are never below 0.
+    user.goods = std::max(moneyValue(*this, u, "goods", "vg", XMLInfo::getConfig("INIT_GOODS")), 0);
 
     user.reward = intAt(u, key("reward"));
     user.guideFlag = intAt(u, key("guideFlag"));
@@ -603,10 +605,10 @@ void JsonConvert::formatFloorInfo(const Value& floors, FloorInfoMap& floorMap) {
         } else if (floor->type == FLOOR_TYPE_SHOP) {
             const Value& o = f[key("orderInfo")];
             const Value& staff = o[getOrderValue("positionCitizen")];
-            floor->setOrderInfo(
-                intIn(staff, 0), intIn(staff, 1), intIn(staff, 2), countAt(o, getOrderValue("sellOutTime")),
-                countAt(o, getOrderValue("sellOutTotalTime")), incomeOf(o[getOrderValue("totalEarn")]),
-                intAt(o, getOrderValue("status")));
+            floor->setOrderInfo(intIn(staff, 0), intIn(staff, 1), intIn(staff, 2),
+                                countAt(o, getOrderValue("sellOutTime")),
+                                countAt(o, getOrderValue("sellOutTotalTime")),
+                                incomeOf(o[getOrderValue("totalEarn")]), intAt(o, getOrderValue("status")));
         } else if (floor->type == FLOOR_TYPE_HOUSE) {
             floor->bedInfo = readBeds(*this, f[key("bedInfo")], *floor);
         }

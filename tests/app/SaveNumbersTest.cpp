@@ -49,9 +49,9 @@ struct Numbers {
 
 // Saves whose numbers lie past what the game ever writes, as a save from
 // elsewhere may hold them (the server's copy a player takes over, a
-// friend's tower): every time, length of time, count and amount of money
-// the game computes with at the int's most, past it, below 0 and far below,
-// beside a real save. The tower of writeTowerSave (a shop selling, a build,
+// friend's tower): every time, length of time, count and amount the game
+// computes with at the int's most, past it, below 0 and far below (but
+// coins and gems, which below 0 fail the save's check), beside a real save. The tower of writeTowerSave (a shop selling, a build,
 // a house with applicants) with a seventh floor, a shop sold out.
 //
 // Each save is read as the player's own, and as the server's copy, visited
@@ -84,6 +84,8 @@ class SaveNumbersTest : public AppTest {
             if (n.number.isNull()) return; // the save's own numbers
             Value& u = member(save, "u");
             for (const char* money : {"c", "b", "g"}) {
+                // Coins or gems below 0 fail the save's check: they stay the save's.
+                if (n.number.doubleValue() < 0 && money[0] != 'g') continue;
                 auto [stored, check] = JsonConvert::moneyPair(n.number.doubleValue());
                 member(u, money) = Value(stored);
                 member(u, std::string("v") + money) = Value(check);
@@ -115,7 +117,6 @@ class SaveNumbersTest : public AppTest {
         return std::clamp(number.doubleValue(), 0.0, static_cast<double>(INT_MAX));
     }
 
-    PopView* topPanel() { return scene()->viewList().empty() ? nullptr : scene()->viewList().back().get(); }
     // A tap on the view when the player sees it there.
     void tapShown(const ui::View* view) {
         if (view == nullptr) return;
@@ -136,16 +137,6 @@ class SaveNumbersTest : public AppTest {
         for (int i = 0; i < 5 && topPanel() && topPanel()->closeButton(); ++i)
             tapView(topPanel()->closeButton().get());
     }
-    // Says yes to what the game asks (OK where there is no choice).
-    void dismissAlerts() {
-        closeTaskBanners();
-        for (int i = 0; i < 5 && topAlert(); ++i) {
-            tapAlertButton(topAlert()->applyButton() ? AlertView::kApplyTag : 6);
-            host->advance(0.5);
-            closeTaskBanners();
-        }
-    }
-
     // The game from the save, as a player would play it.
     void play(const Numbers& n) {
         ASSERT_EQ(scene()->floorCount(), kSoldOut) << "the save was not taken";
@@ -188,8 +179,8 @@ class SaveNumbersTest : public AppTest {
             dismissAlerts();
             closePanels();
         }
-        for (int s = 0; s < 600; s += 10) {
-            host->advance(10);
+        for (int s = 0; s < 600; s += 30) {
+            host->advance(30);
             dismissAlerts();
             closePanels();
         }

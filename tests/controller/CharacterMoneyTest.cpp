@@ -267,8 +267,8 @@ TEST_F(CharacterMoneyTest, TheShareRewardIsTheFormulasForAnyPowerTheTableGives) 
                     R"(<r type="OTHER_RENT_B" value=")" +
                     std::to_string(b) + R"("/>)");
         for (int floors : {-5, 0, 4, 5, 9, 10, 14, 15, 30, 100, 1000, INT_MAX}) {
-            EXPECT_EQ(GameConvert::shareReward(floors), formula(floors, b)) << "B " << b << ", " << floors
-                                                                            << " floors";
+            EXPECT_EQ(GameConvert::shareReward(floors), formula(floors, b))
+                << "B " << b << ", " << floors << " floors";
         }
     }
 }

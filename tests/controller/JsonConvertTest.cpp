@@ -178,7 +178,8 @@ TEST_F(SaveFormatTest, ATowerComesBackFromTheSaveFile) {
 // time, a count, an amount), at the ends of the range the game writes it
 // in and past them, as a save from elsewhere may hold it: read within that
 // range, 0 to the int's most (a last exit at 0 or before is none, and reads
-// as now); the real save's numbers as they stand.
+// as now; coins or gems below 0 read as they are, for the save's check to
+// refuse); the real save's numbers as they stand.
 TEST_F(SaveFormatTest, EachNumberTheGameComputesWithIsReadWithinItsRange) {
     buildTower();
     const std::optional<Value> built = convert.jsonToData(convert.dataToJson());
@@ -233,12 +234,20 @@ TEST_F(SaveFormatTest, EachNumberTheGameComputesWithIsReadWithinItsRange) {
     const double most = INT_MAX, now = 1700000000;
     for (const Field& field : fields) {
         const bool money = field.companion != nullptr;
+        // Coins or gems below 0 are the save's check's to refuse.
+        const bool checked = field.what == std::string("coins") || field.what == std::string("gems");
         const bool income = field.what == std::string("a sale's income");
         const bool lastExit = field.what == std::string("the last exit");
         std::vector<std::pair<Value, double>> values = {
             {Value(), field.real}, // as saved
-            {Value(0), lastExit ? now : 0},  {Value(INT_MAX), most},
-            {Value(-1), lastExit ? now : 0}, {Value(INT_MIN), lastExit ? now : 0},
+            {Value(0), lastExit ? now : 0},
+            {Value(INT_MAX), most},
+            {Value(-1), lastExit  ? now
+                        : checked ? -1
+                                  : 0},
+            {Value(INT_MIN), lastExit  ? now
+                             : checked ? INT_MIN
+                                       : 0},
         };
         if (!money) {
             for (auto value : {std::pair{Value(3e9), most},

@@ -1096,7 +1096,9 @@ TEST_F(NetManagerLoginTest, ABlockWaitingForALoginRunsOnceAsTheLoginEnds) {
 
         std::vector<Value> got;
         net().login([&got](const Value& answer) { got.push_back(answer); });
-        if (c.wait != Wait::OnItsWay) EXPECT_FALSE(net().isLoginLoading());
+        if (c.wait != Wait::OnItsWay) {
+            EXPECT_FALSE(net().isLoginLoading());
+        }
         loop.advance(waitFor > 0 ? waitFor - 0.1 : 0.1);
         EXPECT_TRUE(got.empty()) << "the block ran before the login ended";
         if (c.end == End::Unreachable) reach.reachable = false;
