@@ -51,8 +51,9 @@ struct Numbers {
 // elsewhere may hold them (the server's copy a player takes over, a
 // friend's tower): every time, length of time, count and amount the game
 // computes with at the int's most, past it, below 0 and far below (but
-// coins and gems, which below 0 fail the save's check), beside a real save. The tower of writeTowerSave (a shop selling, a build,
-// a house with applicants) with a seventh floor, a shop sold out.
+// coins and gems, which below 0 fail the save's check), beside a real save.
+// The tower of writeTowerSave (a shop selling, a build, a house with
+// applicants) with a seventh floor, a shop sold out.
 //
 // Each save is read as the player's own, and as the server's copy, visited
 // first as a friend's tower, then taken over; then played: the sold-out
@@ -92,7 +93,8 @@ class SaveNumbersTest : public AppTest {
             }
             for (const char* count : {"lt", "rc", "smc", "euc", "evc", "bsc", "sd"})
                 member(u, count) = n.number;
-            member(u, "md") = Value("2023-11-14");
+            member(u, "md") =
+                Value(std::to_string(static_cast<long long>(n.number.doubleValue()))); // the last mark
             u.set("t", Value::Dictionary{{"1001", Value::Dictionary{{"cn", n.number}, {"s", 0}, {"is", 1}}}});
             u.set("rdm", Value::Dictionary{
                              {"10001", Value::Dictionary{{"v", n.number}, {"t", 1}, {"fn", 3}}},
