@@ -12,6 +12,7 @@
 
 #include "model/EventManage.h"
 #include "model/General.h"
+#include "model/IntCast.h"
 #include "model/XMLInfo.h"
 
 #include "platform/Clock.h"
@@ -132,7 +133,8 @@ bool GameConvert::checkMoney(const std::string& text) {
 }
 
 void GameConvert::rechargeShow(int tab) {
-    if (tab == 1) ++General::userInfo[0].boxShowCount;
+    UserInfo& user = General::userInfo[0];
+    if (tab == 1) user.boxShowCount = IntCast::plusOne(user.boxShowCount);
     checkIAPReward();
     auto info = std::make_shared<ButtonInfo>();
     info->setButtonIndex(31);

@@ -12,6 +12,7 @@
 #include "model/CitizenInfo.h"
 #include "model/GameGuide.h"
 #include "model/General.h"
+#include "model/IntCast.h"
 #include "model/MenuManage.h"
 #include "model/UserInfo.h"
 #include "model/Utils.h"
@@ -293,10 +294,14 @@ std::int64_t GameConvert::shareReward(int floorCount) {
     std::int64_t a = XMLInfo::getConfig("OTHER_RENT_A");
     std::int64_t b = XMLInfo::getConfig("OTHER_RENT_B");
     std::int64_t c = XMLInfo::getConfig("OTHER_RENT_C");
-    // (F / 5) to the power B, held below 2^53 so that the product stays a 64-bit number.
-    double power = 1;
-    for (std::int64_t i = 0; i < b && power < 9e15; ++i)
-        power *= std::max(floorCount, 0) / 5;
+    // (F / 5) to the power B, held below 2^53 so that the product stays a
+    // 64-bit number. A base of 0 or 1 stays what it is after its first
+    // step: only a base of 2 or more is multiplied, and it passes the bound
+    // within 53 steps, whatever B the table gives.
+    const int base = std::max(floorCount, 0) / 5;
+    double power = b > 0 && base == 0 ? 0 : 1;
+    for (std::int64_t i = 0; base > 1 && i < b && power < 9e15; ++i)
+        power *= base;
     double r = static_cast<double>(a) + std::min(power, 9e15) * static_cast<double>(c);
     r = std::clamp(r, 0.0, 9e18);
     return static_cast<std::int64_t>(static_cast<double>(twoLeadingDigits(static_cast<std::int64_t>(r))) *
@@ -348,5 +353,6 @@ void GameConvert::showAddressBook() {
 }
 
 void GameConvert::messageComposeFinished(int result) {
-    if (result == 1) ++General::userInfo[0].sendMessageCount;
+    UserInfo& user = General::userInfo[0];
+    if (result == 1) user.sendMessageCount = IntCast::plusOne(user.sendMessageCount);
 }

@@ -14,6 +14,8 @@
 #include "model/XMLInfo.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <utility>
@@ -146,6 +148,22 @@ std::optional<std::string> textOf(const Value& v) {
 
 int intAt(const Value& object, const std::string& key, int fallback = 0) {
     return intOf(object[key]).value_or(fallback);
+}
+
+// The numbers of a save that the game computes with are taken within the
+// range it writes them in: a save from elsewhere (the server's copy, a
+// friend's tower) may hold any number, a real one reads as it stands. A
+// time (seconds since 1970), a length of time, a count or an amount is
+// never below 0; like every int read, none is past the int range.
+int countAt(const Value& object, const std::string& key) {
+    return std::max(intAt(object, key), 0);
+}
+
+// A sale's income, the one double a save holds: 0 to the int's most (what a
+// sale can bring), 0 when it is not a number.
+double incomeOf(const Value& v) {
+    double income = doubleOf(v).value_or(0);
+    return std::isnan(income) ? 0 : std::clamp(income, 0.0, static_cast<double>(INT_MAX));
 }
 
 bool boolAt(const Value& object, const std::string& key, bool fallback) {
@@ -461,7 +479,9 @@ void JsonConvert::formatUserInfo(const Value& u, UserInfo& user) {
 
     user.coins = moneyValue(*this, u, "coins", "vc", XMLInfo::getConfig("INIT_COINS"));
     user.gems = moneyValue(*this, u, "gems", "vb", 0);
-    user.goods = moneyValue(*this, u, "goods", "vg", XMLInfo::getConfig("INIT_GOODS"));
+    // Coins or gems below 0 fail the save's check; goods, which the check
+    // does not judge, are never below 0.
+    user.goods = std::max(moneyValue(*this, u, "goods", "vg", XMLInfo::getConfig("INIT_GOODS")), 0);
 
     user.reward = intAt(u, key("reward"));
     user.guideFlag = intAt(u, key("guideFlag"));
@@ -470,7 +490,7 @@ void JsonConvert::formatUserInfo(const Value& u, UserInfo& user) {
     user.pushMessage = boolAt(u, key("pushMessage"), false);
     user.localMessage = boolAt(u, key("localMessage"), false);
     user.backupData = boolAt(u, key("backupData"), true);
-    int lasttime = intAt(u, key("lasttime"));
+    int lasttime = countAt(u, key("lasttime"));
     user.lasttime = lasttime != 0 ? lasttime : IntCast::truncToInt(static_cast<double>(Utils::now()));
     user.isFirstHire_2 = boolAt(u, key("isFirstHire_2"), false);
     user.isFirstHire_3 = boolAt(u, key("isFirstHire_3"), false);
@@ -490,27 +510,27 @@ void JsonConvert::formatUserInfo(const Value& u, UserInfo& user) {
     for (const auto& [id, item] : u[key("task")].dictionary()) {
         if (!item.isDictionary()) continue;
         auto task = std::make_unique<TaskItem>();
-        task->currentNum = intAt(item, getUserTask("currentNum"));
+        task->currentNum = countAt(item, getUserTask("currentNum"));
         task->state = intAt(item, getUserTask("state"));
         task->isShow = intAt(item, getUserTask("isShow")) != 0;
         user.task.try_emplace(Utils::stringToInt(id), std::move(task));
     }
-    user.rechargeCount = intAt(u, key("rechargeCount"));
-    user.sendMessageCount = intAt(u, key("sendMessageCount"));
-    user.elevatorUseCount = intAt(u, key("elevatorUseCount"));
-    user.elevatorVIPUseCount = intAt(u, key("elevatorVIPUseCount"));
+    user.rechargeCount = countAt(u, key("rechargeCount"));
+    user.sendMessageCount = countAt(u, key("sendMessageCount"));
+    user.elevatorUseCount = countAt(u, key("elevatorUseCount"));
+    user.elevatorVIPUseCount = countAt(u, key("elevatorVIPUseCount"));
     if (auto markDate = textOf(u[key("markDate")])) {
         user.markDate = *markDate;
-        if (auto day = intOf(u[key("seriesDay")])) user.seriesDay = *day;
+        if (auto day = intOf(u[key("seriesDay")])) user.seriesDay = std::max(*day, 0);
         for (const auto& [day, state] : u[key("dayMark")].dictionary())
             if (auto n = intOf(state)) user.dayMark.emplace(Utils::stringToInt(day), *n);
     }
-    user.boxShowCount = intAt(u, key("boxShowCount"));
+    user.boxShowCount = countAt(u, key("boxShowCount"));
     user.isFirstRecharge = boolAt(u, key("isFirstRecharge"), false);
     for (const auto& [id, item] : u[key("randomDropMap")].dictionary()) {
         if (!item.isDictionary()) continue;
         auto drop = std::make_unique<Random_Reward>();
-        drop->value = intAt(item, getRandomDrop("value"));
+        drop->value = countAt(item, getRandomDrop("value"));
         drop->type = intAt(item, getRandomDrop("type"));
         drop->floorNum = intAt(item, getRandomDrop("floorNum"));
         user.randomDropMap.try_emplace(Utils::stringToInt(id), std::move(drop));
@@ -555,7 +575,7 @@ std::unique_ptr<BedInfo> readBeds(JsonConvert& convert, const Value& b, const Fl
         beds->candidates.push_back(std::move(applicant));
     }
     beds->employType = employType;
-    beds->hireEndTime = intAt(b, key("hireEndTime"));
+    beds->hireEndTime = countAt(b, key("hireEndTime"));
     return beds;
 }
 
@@ -578,17 +598,17 @@ void JsonConvert::formatFloorInfo(const Value& floors, FloorInfoMap& floorMap) {
         floor->sysId = sysId;
         floor->level = intAt(f, key("level"));
         floor->type = intAt(f, key("type"));
-        floor->endTime = intAt(f, key("endTime"));
+        floor->endTime = countAt(f, key("endTime"));
         floor->isActive = boolAt(f, key("isActive"), false);
         if (floor->type == FLOOR_TYPE_WAREHOUSE) {
             floor->setGoodsInfo(floor->level);
         } else if (floor->type == FLOOR_TYPE_SHOP) {
             const Value& o = f[key("orderInfo")];
             const Value& staff = o[getOrderValue("positionCitizen")];
-            floor->setOrderInfo(
-                intIn(staff, 0), intIn(staff, 1), intIn(staff, 2), intAt(o, getOrderValue("sellOutTime")),
-                intAt(o, getOrderValue("sellOutTotalTime")),
-                doubleOf(o[getOrderValue("totalEarn")]).value_or(0), intAt(o, getOrderValue("status")));
+            floor->setOrderInfo(intIn(staff, 0), intIn(staff, 1), intIn(staff, 2),
+                                countAt(o, getOrderValue("sellOutTime")),
+                                countAt(o, getOrderValue("sellOutTotalTime")),
+                                incomeOf(o[getOrderValue("totalEarn")]), intAt(o, getOrderValue("status")));
         } else if (floor->type == FLOOR_TYPE_HOUSE) {
             floor->bedInfo = readBeds(*this, f[key("bedInfo")], *floor);
         }
@@ -621,7 +641,7 @@ void JsonConvert::formatCitizenInfo(const Value& citizens, CitizenInfoMapType& c
         citizen->setSocialType(intOf(c[key("socialType")]).value_or(friendId.empty() ? 0 : 1));
         const Value& times = c[key("randomTime")];
         for (int kind = 1; kind <= 3; ++kind)
-            citizen->randomTime[kind] = intAt(times, Utils::intToString(kind));
+            citizen->randomTime[kind] = countAt(times, Utils::intToString(kind));
         if (!friendId.empty()) markFriend(*id, friendId, 1);
         citizenMap.emplace(*id, std::move(citizen));
     }

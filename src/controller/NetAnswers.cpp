@@ -19,6 +19,7 @@
 #include "controller/XmlData.h"
 
 #include "model/General.h"
+#include "model/IntCast.h"
 #include "model/MenuManage.h"
 #include "model/ModelPort.h"
 #include "model/Utils.h"
@@ -498,7 +499,7 @@ void NetManager::handleOrder(int action, const Value& data) {
         }
         record = format("%d|%d|%lld|%s", 1016, 3, static_cast<long long>(coins), orderId.c_str());
     }
-    ++user.rechargeCount;
+    user.rechargeCount = IntCast::plusOne(user.rechargeCount);
     saveSince(asked);
     writeBehaviour(record);
 }

@@ -690,14 +690,25 @@ void NetManager::requestFailed(Pending& pending, const HttpClient::Result& resul
 // --- login --------------------------------------------------------------------------------------
 
 void NetManager::login(Block block) {
-    if (loginLoading_) return;
+    // The block waits for the login to end, however long: the login on its
+    // way, or the one that goes once its pause or a check is over.
+    if (block) loginBlocks_.push_back(std::move(block));
+    if (loginLoading_) {
+        awaitLoginEnd();
+        return;
+    }
     // After a lost login the login waits out its pause, and the server's
     // logins of the minute and the hour before, then goes on its own; the
     // requests meanwhile wait or fail as while logged out.
     const double now = ControllerSetup::clock().monotonic();
     if (double wait = std::max(loginHeldUntil_ - now, loginBudgetWait(now)); wait > kLoginTimeSlack) {
         platform::RunLoop* loop = ControllerSetup::current().runLoop;
-        if (loop != nullptr && !std::exchange(loginWaits_, true)) {
+        if (loop == nullptr) {
+            // Nothing could end the pause: the login fails for its blocks.
+            endLoginBlocks(netErrorAnswer("net_error", -1));
+            return;
+        }
+        if (!std::exchange(loginWaits_, true)) {
             std::weak_ptr<int> alive = alive_;
             loop->performAfter(wait, this, kPausedLogin, [this, alive] {
                 if (alive.expired()) return; // an instance that was replaced
@@ -708,11 +719,12 @@ void NetManager::login(Block block) {
         return;
     }
     if (checkingReachability()) {
-        awaitingCheck_.push_back([this, block = std::move(block)]() mutable { login(std::move(block)); });
+        awaitingCheck_.push_back([this] { login(); });
         return;
     }
     if (!serverReachable()) {
-        // The requests that waited for a login end as a failed login's do.
+        // The requests and blocks that waited for a login end as a failed login's do.
+        endLoginBlocks(netErrorAnswer("没有网络", -1));
         loginFailed(true);
         return;
     }
@@ -726,7 +738,23 @@ void NetManager::login(Block block) {
     data.set("version", GameConvert::getGameVersion());
     data.set("mac", controller.md5MAC());
     data.set("model", "1");
-    sendPostRequest(data, ActionLogin, std::move(block), ownRequestOptions());
+    sendPostRequest(data, ActionLogin, loginBlocks_.empty() ? nullptr : loginEndBlock(), ownRequestOptions());
+}
+
+NetManager::Block NetManager::loginEndBlock() {
+    return [this](const Value& answer) { endLoginBlocks(answer); };
+}
+
+void NetManager::awaitLoginEnd() {
+    if (loginBlocks_.empty()) return;
+    for (auto& [id, pending] : pending_)
+        if (pending->isLogin() && !pending->block) pending->block = loginEndBlock();
+}
+
+void NetManager::endLoginBlocks(const Value& answer) {
+    // Taken first: a block that logs in again waits for the next login.
+    for (Block& block : std::exchange(loginBlocks_, {}))
+        block(answer);
 }
 
 void NetManager::logout() {
@@ -745,6 +773,8 @@ void NetManager::logout() {
     }
     loginFailed(false);
     if (loginBlock) loginBlock(netErrorAnswer("net_error", -1));
+    // No login goes for the blocks that waited for one.
+    endLoginBlocks(netErrorAnswer("net_error", -1));
 }
 
 void NetManager::shutdown() {
@@ -753,6 +783,7 @@ void NetManager::shutdown() {
     loginWaits_ = false;
     pending_.clear();
     parked_.clear();
+    loginBlocks_.clear();
     loginLoading_ = false;
     client_.reset();
     stopDownloads();

@@ -140,11 +140,16 @@ class NetManager {
     // server comes back is not refused on an old answer.
     bool awaitReachabilityCheck(std::function<void()> retry);
     // Logs in (1034) unless offline or a login is on its way; the answer runs
-    // the login handler, then the block (when given) gets the answer data or
-    // the error. A login result in any other answer is refused.
+    // the login handler. A login result in any other answer is refused.
+    // The block (when given) waits for the login to end, however long: the
+    // login on its way, or the login that goes once its pause (after a lost
+    // one), the server's logins of the minute and the hour, or a check of
+    // the server's reachability is over. It runs once, as the login ends:
+    // with the answer data, or the error ({"net_error"} when the login fails
+    // or cannot be sent, {"server_error", "data"} when the server refuses it).
     void login(Block block = nullptr);
     // Ends the login on its way (with net_error; its answer is not taken),
-    // forgets the login pair; waiting GETs end with net_error.
+    // forgets the login pair; waiting GETs and blocks end with net_error.
     void logout();
     const std::string& token() const { return token_; }
     const std::string& PHPSESSID() const { return phpsessid_; }
@@ -319,6 +324,12 @@ class NetManager {
     // How long a login now would have to wait for the server to have had no
     // more than its logins a minute and an hour; 0: none.
     double loginBudgetWait(double now) const;
+    // The login's own block: it hands the login's end to every block waiting.
+    Block loginEndBlock();
+    // The login on its way ends the blocks waiting too.
+    void awaitLoginEnd();
+    // The blocks waiting for a login get its end, each once.
+    void endLoginBlocks(const platform::Value& answer);
     // Whether the game server can be reached; notes the first time it cannot.
     bool serverReachable();
     // Whether an old "unreachable" is being checked again (see
@@ -395,6 +406,8 @@ class NetManager {
     std::optional<double> loginHeldSince_;
     bool lostAfterAHold_ = false;
     bool loginWaits_ = false;
+    // Blocks waiting for the login to end (login(Block)), in the order given.
+    std::vector<Block> loginBlocks_;
     // When the latest logins went out, oldest first (at most kMostLoginsAnHour).
     std::deque<double> loginsSent_;
     // Counts the logins sent: which login a request's pair came from.

@@ -8,6 +8,8 @@
 #include "platform/Crypto.h"
 #include "platform/Log.h"
 
+#include <cstdint>
+#include <limits>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -27,8 +29,14 @@ int findEntry(const Value& list, const std::string& today, const Value* type) {
     return -1;
 }
 
+// A sum kept in the counters' file, which may hold any number: it stops at
+// the ends of the 64-bit range.
 void addUp(Value& entry, const Value& params, const char* key) {
-    entry.set(key, Value(entry[key].longLongValue() + params[key].longLongValue()));
+    const std::int64_t kept = entry[key].longLongValue(), added = params[key].longLongValue();
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(kept, added, &sum))
+        sum = added > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    entry.set(key, Value(sum));
 }
 
 } // namespace

@@ -8,12 +8,15 @@
 #include "model/FloorInfo.h"
 #include "model/GameGuide.h"
 #include "model/General.h"
+#include "model/IntCast.h"
 #include "model/MenuManage.h"
 #include "model/OrderBox.h"
 #include "model/OrderInfo.h"
 #include "model/SoundManage.h"
 #include "model/TodoListManage.h"
 #include "model/Utils.h"
+
+#include <algorithm>
 
 FloorCommercial::FloorCommercial(FloorInfo* info) : FloorBase(info) {
     if (own && floorInfo->orderInfo) {
@@ -108,7 +111,8 @@ void FloorCommercial::openShop() {
 
 void FloorCommercial::collectIncome() {
     if (!floorInfo->orderInfo) return;
-    int income = static_cast<int>(floorInfo->orderInfo->collect());
+    // A sale's income is coins given, within the int range, never coins taken.
+    int income = std::max(IntCast::truncToInt(floorInfo->orderInfo->collect()), 0);
     UserInfo& user = General::userInfo[0];
     MenuManage::getInstance()->setUserCoins(user.coins + income);
     int kind = 6; // shop income

@@ -17,6 +17,10 @@ int clampToInt(int64_t v) {
     return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
 }
 
+int plusOne(int count) {
+    return count < INT_MAX ? count + 1 : INT_MAX;
+}
+
 int ceilToInt(double v) {
     return truncToInt(std::ceil(v));
 }

@@ -13,5 +13,7 @@ int ceilToInt(double v);
 int truncToInt(double v);
 // v, or the end of the int range it lies beyond.
 int clampToInt(int64_t v);
+// A count one more; at the int's most it stays there.
+int plusOne(int count);
 
 } // namespace IntCast

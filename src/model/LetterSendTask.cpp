@@ -234,7 +234,7 @@ void LetterSendTask::finishTask() {
         reward = rewardValue;
         balance = user.goods;
         sendFollowLetter();
-        ++user.elevatorUseCount;
+        user.elevatorUseCount = IntCast::plusOne(user.elevatorUseCount);
     } else if (taskType == kShopVisitor) {
         if (rewardKind == 1) {
             menu.setUserCoins(user.coins + rewardValue);
@@ -246,10 +246,10 @@ void LetterSendTask::finishTask() {
         }
         reward = rewardValue;
         sendFollowLetter();
-        ++user.elevatorUseCount;
+        user.elevatorUseCount = IntCast::plusOne(user.elevatorUseCount);
     } else {
         workVipEffect();
-        ++user.elevatorVIPUseCount;
+        user.elevatorVIPUseCount = IntCast::plusOne(user.elevatorVIPUseCount);
     }
     const FloorInfo* target = General::findFloor(targetFloorId);
     BehaviourLog::write("%d|%d|%d|%d|%lf|%lf", 1015, target ? target->sysId : 0, targetFloorId, taskType,

@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -136,6 +137,8 @@ void IAPRewardManager::init() {
         currentId = store->get(kCurrentKey);
         finishTime_ = store->get(kFinishedKey).longLongValue();
     }
+    // An end before 1970, which no clock gives, is over.
+    finishTime_ = std::max<std::int64_t>(finishTime_, 0);
     items_ = itemsOf(oldItems.isNull() ? offersOf(kept) : oldItems);
     if (!currentId.isNull()) {
         for (const auto& [key, item] : items_)

@@ -15,6 +15,8 @@
 
 #include "services/RechargePlatforms.h"
 
+#include <utility>
+
 using platform::Value;
 
 namespace {
@@ -131,23 +133,23 @@ void QYBraskManager::enterRechargeCenterWithItemID(const std::string& itemId) {
         sendRequest();
         return;
     }
-    // A login already on its way would not take this completion: wait for nothing.
-    if (net.isLoginLoading()) return;
-    GameConvert& controller = GameConvert::getInstance();
-    controller.showWaiting();
+    // Pressed again while the centre waits for its login: it opens once.
+    if (std::exchange(centreAwaitsLogin_, true)) return;
+    // The centre opens once the login ends, however long it waits: a login
+    // on its way, or one that waits its pause after a lost one.
     net.login([](const Value& answer) {
+        QYBraskManager& self = QYBraskManager::getInstance();
+        self.centreAwaitsLogin_ = false;
+        GameConvert::getInstance().hideWaiting();
         if (answer.isDictionary() && answer.contains("net_error")) {
             ControllerSetup::scene().showNotification(NetManager::kNetworkTip);
             return;
         }
         if (answer.isDictionary() && answer.contains("server_error")) return;
-        QYBraskManager::getInstance().sendRequest();
+        self.sendRequest();
     });
-    // Offline the login is not sent and no answer will take the overlay down.
-    if (!net.isLoginLoading()) {
-        controller.hideWaiting();
-        ControllerSetup::scene().showNotification(NetManager::kNetworkTip);
-    }
+    // The overlay shows while the login is on its way, not through a pause.
+    if (centreAwaitsLogin_ && net.isLoginLoading()) GameConvert::getInstance().showWaiting();
 }
 
 void QYBraskManager::sendRequest() {

@@ -61,4 +61,6 @@ class QYBraskManager {
     BraskPlatform* platform_ = nullptr;
     double systemVersion_ = 6.0;
     Ids ids_;
+    // The player asked for the centre and it waits for a login.
+    bool centreAwaitsLogin_ = false;
 };

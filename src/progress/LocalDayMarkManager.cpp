@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -68,8 +69,11 @@ bool LocalDayMarkManager::continuesSeries(std::int64_t last, std::int64_t today)
 void LocalDayMarkManager::mark() {
     UserInfo& user = General::userInfo[0];
     if (user.seriesDay >= static_cast<int>(XMLInfo::registrations().size())) return;
-    // A saved mark that is no number reads as 0: a first mark.
+    // A saved mark that is no number reads as 0: a first mark; so does one
+    // no clock gives (before 1970, or so far on that its day would pass the
+    // 64-bit range), as a save from elsewhere may hold.
     std::int64_t last = platform::Value(user.markDate).longLongValue();
+    if (last < 0 || last > std::numeric_limits<std::int64_t>::max() - 2 * kDay) last = 0;
     std::int64_t now = QYGlobal::timeIntervalSince1970();
     std::int64_t today = now - ((now % kDay) + kDay) % kDay;
     std::int64_t lastDay = last - ((last % kDay) + kDay) % kDay;

@@ -14,6 +14,7 @@
 #include "shell/MainView.h"
 #include "shell/MenuBar.h"
 #include "shell/MenuView.h"
+#include "shell/PopView.h"
 #include "shell/QYLoadingView.h"
 #include "shell/ShellTesting.h"
 #include "shell/ViewController.h"
@@ -598,6 +599,17 @@ class AppTest : public ::testing::Test {
     }
 
     MainView* scene() const { return MainView::instanceIfMade(); }
+    // The panel on top of the scene, if any.
+    PopView* topPanel() { return scene()->viewList().empty() ? nullptr : scene()->viewList().back().get(); }
+    // Accepts what the game asks, then lets a panel it opens slide in.
+    void dismissAlerts() {
+        closeTaskBanners();
+        for (int i = 0; i < 5 && topAlert(); ++i) {
+            tapAlertButton(topAlert()->applyButton() ? AlertView::kApplyTag : 6);
+            host->advance(0.5);
+            closeTaskBanners();
+        }
+    }
     // The requests the server saw with that action.
     std::vector<testserver::GameRequest> requestsFor(const std::string& code) const {
         std::vector<testserver::GameRequest> out;

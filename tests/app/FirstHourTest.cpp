@@ -122,7 +122,6 @@ class FirstHourTest : public AppTest, public ::testing::WithParamInterface<Netwo
         picture("guide-end");
     }
 
-    PopView* topPanel() { return scene()->viewList().empty() ? nullptr : scene()->viewList().back().get(); }
     void buyFloor() {
         dismissAlerts();
         int before = scene()->floorCount();
@@ -174,15 +173,6 @@ class FirstHourTest : public AppTest, public ::testing::WithParamInterface<Netwo
     void closePanels() {
         for (int i = 0; i < 5 && topPanel(); ++i)
             tapView(topPanel()->closeButton().get(), 1);
-    }
-    // Accepts what the game asks, then lets a panel it opens slide in.
-    void dismissAlerts() {
-        closeTaskBanners();
-        for (int i = 0; i < 5 && topAlert(); ++i) {
-            tapAlertButton(topAlert()->applyButton() ? AlertView::kApplyTag : 6);
-            host->advance(0.5);
-            closeTaskBanners();
-        }
     }
     // Waits for a floor under construction and opens it with a tap.
     void waitBuilt(int floor) {

@@ -17,7 +17,9 @@
 
 #include "services/RecordingAnalyticsService.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -213,6 +215,25 @@ TEST_F(BehaviourLogCountersTest, TheStoreSurvivesARestartAndACorruptOneStartsEmp
         EXPECT_EQ(counters().analyticsDictionary().count(), 0u) << bad;
         EXPECT_EQ(log.errors.size(), 1u) << bad;
     }
+}
+
+// Sums the counters' file holds at the ends of the 64-bit range stay there
+// as the day's drops add to them.
+TEST_F(BehaviourLogCountersTest, SumsKeptAtTheEndsOfTheRangeStayThere) {
+    fs::create_directories(store().parent_path());
+    TableFixtures::writeBytes(
+        store(),
+        platform::Crypto::base64Encode(
+            R"({"1":[{"count":9223372036854775807,"type":"2","value":9223372036854775807,)"
+            R"("date":"2026-12-14"},{"count":1,"type":"3","value":-9223372036854775808,"date":"2026-12-14"}]})"));
+    QYGameAnalytics::resetForTests();
+    counters().event(1, drop(2, 100));
+    Value kind2 = counters().listInAnalytics(1).at(0);
+    EXPECT_EQ(kind2["count"].longLongValue(), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(kind2["value"].longLongValue(), std::numeric_limits<std::int64_t>::max());
+    counters().event(1, drop(3, 7));
+    EXPECT_EQ(counters().listInAnalytics(1).at(1)["value"].longLongValue(),
+              std::numeric_limits<std::int64_t>::min() + 7);
 }
 
 TEST_F(BehaviourLogCountersTest, TheUploadAnswerEmptiesOnlyOnSuccess) {

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdint>
 #include <regex>
 
 // The player's character, the looks, the rating prompt, money checks, the
@@ -245,6 +247,30 @@ TEST_F(CharacterMoneyTest, TheShareRewardFollowsTheFloors) {
     EXPECT_EQ(General::userInfo[0].coins, 172);
     EXPECT_FALSE(view.named("showMessage 分享到新浪微博成功，返还72个金币").empty());
     EXPECT_FALSE(view.named("showRewardAnimation 72 1").empty());
+}
+
+// The reward is A + (F / 5)^B * C, its power held below 2^53, for any B a
+// table gives: an int's most takes no more steps than 3 does, whatever the
+// floors (a base of 0 or 1 stays what it is), and each reward is the
+// formula's, its two leading digits kept, a fifth of it paid.
+TEST_F(CharacterMoneyTest, TheShareRewardIsTheFormulasForAnyPowerTheTableGives) {
+    auto formula = [](int floors, int b) {
+        double power = b > 0 ? std::min(std::pow(std::max(floors, 0) / 5, b), 9e15) : 1;
+        auto r = static_cast<std::int64_t>(std::clamp(300 + power * 60, 0.0, 9e18));
+        std::int64_t scale = 1;
+        while (r / scale >= 100)
+            scale *= 10;
+        return static_cast<std::int64_t>(static_cast<double>(r / scale * scale) * 0.2);
+    };
+    for (int b : {INT_MIN, -1, 0, 1, 3, 52, 53, 1000, INT_MAX}) {
+        addSettings(R"(<r type="OTHER_RENT_A" value="300"/><r type="OTHER_RENT_C" value="60"/>)"
+                    R"(<r type="OTHER_RENT_B" value=")" +
+                    std::to_string(b) + R"("/>)");
+        for (int floors : {-5, 0, 4, 5, 9, 10, 14, 15, 30, 100, 1000, INT_MAX}) {
+            EXPECT_EQ(GameConvert::shareReward(floors), formula(floors, b))
+                << "B " << b << ", " << floors << " floors";
+        }
+    }
 }
 
 TEST_F(CharacterMoneyTest, AnOfferWallRowSpendsItsPointsOrOpensTheWall) {

@@ -9,6 +9,7 @@
 #include "model/FloorInfo.h"
 #include "model/General.h"
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,17 @@ TEST_F(GameConvertTest, RechargeCountsOnlyTheNotEnoughGemsTabAndChecksTheOffers)
     EXPECT_EQ(money.checks, 2);
     ASSERT_EQ(bridge.analytics.size(), 2u);
     EXPECT_EQ(bridge.analytics[1].name, "通过兑换提醒打开兑换界面次数");
+}
+
+// Counts a save held at the int's most stay there as the player adds one.
+TEST_F(GameConvertTest, CountsAtTheIntsMostStayThere) {
+    UserInfo& user = General::userInfo[0];
+    user.boxShowCount = user.sendMessageCount = INT_MAX;
+    int tab = 1; // the store shown for want of gems
+    dispatchViewEvent(3002, 3, &tab, nullptr);
+    EXPECT_EQ(user.boxShowCount, INT_MAX);
+    convert.messageComposeFinished(1); // a text message sent
+    EXPECT_EQ(user.sendMessageCount, INT_MAX);
 }
 
 TEST_F(GameConvertTest, TheEndOfTheGuidePostsItsEventIntoTheModel) {

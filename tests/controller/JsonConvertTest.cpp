@@ -174,6 +174,112 @@ TEST_F(SaveFormatTest, ATowerComesBackFromTheSaveFile) {
     EXPECT_EQ(convert.dataToJson(), text);
 }
 
+// Each number of a save that the game computes with (a time, a length of
+// time, a count, an amount), at the ends of the range the game writes it
+// in and past them, as a save from elsewhere may hold it: read within that
+// range, 0 to the int's most (a last exit at 0 or before is none, and reads
+// as now; coins or gems below 0 read as they are, for the save's check to
+// refuse); the real save's numbers as they stand.
+TEST_F(SaveFormatTest, EachNumberTheGameComputesWithIsReadWithinItsRange) {
+    buildTower();
+    const std::optional<Value> built = convert.jsonToData(convert.dataToJson());
+    ASSERT_TRUE(built);
+    auto user = [](const char* key) {
+        return [key](Value& save) -> Value& { return *save.find("u")->find(key); };
+    };
+    auto floor = [](std::size_t index, std::vector<const char*> keys) {
+        return [index, keys](Value& save) -> Value& {
+            Value* at = &(*save.find("f")->mutableArray())[index];
+            for (const char* key : keys)
+                at = at->find(key);
+            return *at;
+        };
+    };
+    const UserInfo& u = General::userInfo[0];
+    auto shop = [] { return General::floorInfoMap.at(3)->orderInfo.get(); };
+    struct Field {
+        const char* what;
+        std::function<Value&(Value&)> at; // the number in the save
+        std::function<double()> read;     // and as the game took it
+        double real;                      // a real save's
+        const char* companion = nullptr;  // money: the key of its check
+    };
+    const Field fields[] = {
+        {"coins", user("c"), [&u] { return u.coins; }, 1234, "vc"},
+        {"gems", user("b"), [&u] { return u.gems; }, 17, "vb"},
+        {"goods", user("g"), [&u] { return u.goods; }, 5000, "vg"},
+        {"the last exit", user("lt"), [&u] { return u.lasttime; }, 1699990000},
+        {"purchases", user("rc"), [&u] { return u.rechargeCount; }, 2},
+        {"messages sent", user("smc"), [&u] { return u.sendMessageCount; }, 3},
+        {"elevator rides", user("euc"), [&u] { return u.elevatorUseCount; }, 40},
+        {"VIP rides", user("evc"), [&u] { return u.elevatorVIPUseCount; }, 5},
+        {"store shows", user("bsc"), [&u] { return u.boxShowCount; }, 6},
+        {"days signed in", user("sd"), [&u] { return u.seriesDay; }, 4},
+        {"a task's progress",
+         [](Value& save) -> Value& { return *save.find("u")->find("t")->find("1")->find("cn"); },
+         [&u] { return u.task.at(1)->currentNum; }, 3},
+        {"a drop's amount",
+         [](Value& save) -> Value& { return *save.find("u")->find("rdm")->find("20001")->find("v"); },
+         [&u] { return u.randomDropMap.at(20001)->value; }, 50},
+        {"a build's end", floor(2, {"et"}), [] { return General::floorInfoMap.at(3)->endTime; }, 0},
+        {"an advertisement's end", floor(3, {"bi", "et"}),
+         [] { return General::floorInfoMap.at(4)->bedInfo->hireEndTime; }, 1700001000},
+        {"a sale's end", floor(2, {"oi", "sot"}), [&shop] { return shop()->sellOutTime; }, 1700003600},
+        {"a sale's length", floor(2, {"oi", "sott"}), [&shop] { return shop()->sellOutTotalTime; }, 3600},
+        {"a sale's income", floor(2, {"oi", "te"}), [&shop] { return shop()->totalEarn; }, 12.5},
+        {"a resident's last drop",
+         [](Value& save) -> Value& { return *(*save.find("b")->mutableArray())[0].find("rt")->find("1"); },
+         [] { return General::CitizenInfoMap.at(20001)->randomTime.at(1); }, 100},
+    };
+    const double most = INT_MAX, now = 1700000000;
+    for (const Field& field : fields) {
+        const bool money = field.companion != nullptr;
+        // Coins or gems below 0 are the save's check's to refuse.
+        const bool checked = field.what == std::string("coins") || field.what == std::string("gems");
+        const bool income = field.what == std::string("a sale's income");
+        const bool lastExit = field.what == std::string("the last exit");
+        std::vector<std::pair<Value, double>> values = {
+            {Value(), field.real}, // as saved
+            {Value(0), lastExit ? now : 0},
+            {Value(INT_MAX), most},
+            {Value(-1), lastExit  ? now
+                        : checked ? -1
+                                  : 0},
+            {Value(INT_MIN), lastExit  ? now
+                             : checked ? INT_MIN
+                                       : 0},
+        };
+        if (!money) {
+            for (auto value : {std::pair{Value(3e9), most},
+                               {Value("3000000000"), most},
+                               {Value(1e308), most},
+                               {Value(-3e9), lastExit ? now : 0},
+                               {Value(-1e308), lastExit ? now : 0}})
+                values.push_back(value);
+        }
+        if (income) {
+            for (auto value : {std::pair{Value(2147483647.5), most}, {Value(0.5), 0.5}, {Value(-0.5), 0.0}})
+                values.push_back(value);
+        }
+        for (const auto& [number, expected] : values) {
+            SCOPED_TRACE(std::string(field.what) + " " + number.toJson());
+            Value save = *built;
+            if (!number.isNull() && money) {
+                auto [stored, check] = JsonConvert::moneyPair(number.doubleValue());
+                field.at(save) = Value(stored);
+                *save.find("u")->find(field.companion) = Value(check);
+            } else if (!number.isNull()) {
+                field.at(save) = number;
+            }
+            General::clearForTests();
+            convert.formatUserInfo(save["u"], General::userInfo[0]);
+            convert.formatFloorInfo(save["f"], General::floorInfoMap);
+            convert.formatCitizenInfo(save["b"], General::CitizenInfoMap);
+            EXPECT_EQ(field.read(), expected);
+        }
+    }
+}
+
 TEST_F(SaveFormatTest, ThePlayerReaderFillsGapsWithItsDefaults) {
     buildTower();
     const Value base = convert.userToDictionary();

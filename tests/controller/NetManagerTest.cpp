@@ -1011,6 +1011,117 @@ TEST_F(NetManagerLoginTest, ALoginThatFindsTheNetworkGoneEndsAsFailed) {
     }
 }
 
+// A block given to login() while the login cannot go at once waits for it,
+// however long: it runs once, as that login ends, with what the login's own
+// block gets. The login waits its pause after a refused one, the server's
+// logins of the minute, or a check of the server's reachability, or is on
+// its way already; it ends answered, refused, lost (-1), cut short, unable
+// to reach the server, or with a logout meanwhile.
+TEST_F(NetManagerLoginTest, ABlockWaitingForALoginRunsOnceAsTheLoginEnds) {
+    // While `checking`, the kept answer about the server is too old: each
+    // look asks for a check, which answers when the test says so.
+    class CheckedReachability final : public platform::Reachability {
+      public:
+        bool isInternetReachable() override { return reachable; }
+        std::optional<bool> internetReachableOrCheck(std::function<void()> checked) override {
+            if (!checking) return reachable;
+            answer_ = std::move(checked);
+            return std::nullopt;
+        }
+        bool isWifiReachable() override { return reachable; }
+        bool isHostReachable(const std::string&) override { return reachable; }
+        void answer() {
+            checking = false;
+            if (std::function<void()> answer = std::exchange(answer_, {})) answer();
+        }
+        bool reachable = true;
+        bool checking = false;
+
+      private:
+        std::function<void()> answer_;
+    };
+    enum class Wait { Pause, Minute, Check, OnItsWay };
+    enum class End { Answered, Refused, Lost, CutShort, Unreachable, LoggedOut };
+    struct Case {
+        const char* what;
+        Wait wait;
+        End end;
+        const char* error; // the key of the block's error; none: the login's data
+    } cases[] = {
+        {"the pause after a refused login, then answered", Wait::Pause, End::Answered, nullptr},
+        {"the pause, then refused again", Wait::Pause, End::Refused, "server_error"},
+        {"the pause, then lost in its answer", Wait::Pause, End::Lost, "net_error"},
+        {"the pause, then cut short", Wait::Pause, End::CutShort, "net_error"},
+        {"the pause, then no server to reach", Wait::Pause, End::Unreachable, "net_error"},
+        {"the pause, logged out meanwhile", Wait::Pause, End::LoggedOut, "net_error"},
+        {"twelve logins in the minute, then answered", Wait::Minute, End::Answered, nullptr},
+        {"twelve logins in the minute, then refused", Wait::Minute, End::Refused, "server_error"},
+        {"a check of the server, then answered", Wait::Check, End::Answered, nullptr},
+        {"a check that finds no server", Wait::Check, End::Unreachable, "net_error"},
+        {"a check, logged out meanwhile", Wait::Check, End::LoggedOut, "net_error"},
+        {"the login on its way, answered", Wait::OnItsWay, End::Answered, nullptr},
+        {"the login on its way, refused", Wait::OnItsWay, End::Refused, "server_error"},
+        {"the login on its way, logged out meanwhile", Wait::OnItsWay, End::LoggedOut, "net_error"},
+    };
+    CheckedReachability reach;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        installWith(server.gameHost(), requestTimeout, "");
+        reach.reachable = true;
+        ControllerSetup setup = ControllerSetup::current();
+        setup.reachability = &reach;
+        ControllerSetup::install(std::move(setup));
+
+        double waitFor = 0; // the login's wait on the clock
+        if (c.wait == Wait::Pause) {
+            server.enqueueFault(GameFault::statusFalse("服务器维护中"));
+            net().login();
+            ASSERT_TRUE(settle());
+            waitFor = 1;
+        } else if (c.wait == Wait::Minute) {
+            for (std::size_t i = 0; i < NetManager::kMostLoginsAMinute; ++i) {
+                net().login();
+                ASSERT_TRUE(settle());
+                net().logout();
+            }
+            waitFor = 60;
+        } else if (c.wait == Wait::Check) {
+            reach.checking = true;
+        } else {
+            net().login();
+        }
+        if (c.end == End::Refused) server.enqueueFault(GameFault::statusFalse("服务器维护中"));
+        if (c.end == End::Lost) server.enqueueFault(GameFault::of(GameFault::Kind::LoginLost));
+        if (c.end == End::CutShort) server.enqueueFault(GameFault::of(GameFault::Kind::Drop));
+
+        std::vector<Value> got;
+        net().login([&got](const Value& answer) { got.push_back(answer); });
+        if (c.wait != Wait::OnItsWay) {
+            EXPECT_FALSE(net().isLoginLoading());
+        }
+        loop.advance(waitFor > 0 ? waitFor - 0.1 : 0.1);
+        EXPECT_TRUE(got.empty()) << "the block ran before the login ended";
+        if (c.end == End::Unreachable) reach.reachable = false;
+        if (c.end == End::LoggedOut) net().logout();
+        if (c.wait == Wait::Check) reach.answer();
+        loop.advance(waitFor > 0 ? 0.1 : 0);
+        ASSERT_TRUE(waitUntil([&got] { return !got.empty(); }));
+        ASSERT_TRUE(settle());
+        loop.advance(120);
+        ASSERT_TRUE(settle());
+        ASSERT_EQ(got.size(), 1u);
+        if (c.error == nullptr) {
+            EXPECT_FALSE(NetError::isFailure(got[0])) << got[0].toJson();
+            EXPECT_EQ(got[0]["token"].stringValue(), net().token());
+        } else {
+            EXPECT_TRUE(got[0].contains(c.error)) << got[0].toJson();
+        }
+    }
+    ControllerSetup setup = ControllerSetup::current();
+    setup.reachability = &reachability;
+    ControllerSetup::install(std::move(setup));
+}
+
 // --- every request ends in exactly one callback ------------------------------------------------------------
 
 struct FailureCase {

@@ -226,6 +226,16 @@ TEST_F(ServerActionOrderTest, OrderConfirmationsCreditOnlyKnownOrders) {
     EXPECT_EQ(port.records.back(), "1016|2|3|o3");
 }
 
+// A purchase count a save held at the int's most stays there as an order is credited.
+TEST_F(ServerActionOrderTest, APurchaseCountAtTheIntsMostStaysThere) {
+    loginNow();
+    UserInfo& user = General::userInfo[0];
+    user.rechargeCount = INT_MAX;
+    netMoney.orders = {"o1"};
+    answer(1029, parseJson(R"({"order_id": "o1", "add_gems": 50})"));
+    EXPECT_EQ(user.rechargeCount, INT_MAX);
+}
+
 TEST_F(ServerActionOrderTest, BalancePurchaseCreditsByTypeAndAlwaysAsksBalanceAndFlag) {
     loginNow();
     UserInfo& user = General::userInfo[0];

@@ -104,6 +104,28 @@ TEST_F(ElevatorTest, AGemRewardAtTheTopOfTheGemsStaysThere) {
     EXPECT_EQ(port.errorsContaining("gems < 0"), 0);
 }
 
+// Ride counts a save held at the int's most stay there as rides are paid.
+TEST_F(ElevatorTest, RideCountsAtTheIntsMostStayThere) {
+    hire(10001, 2, 0, 4, 2);
+    addBuild(6, 6003, 7200);
+    UserLoginReward::getInstance()->setReward(3, 1);
+    user.elevatorUseCount = user.elevatorVIPUseCount = std::numeric_limits<int>::max();
+    start();
+    tickToOffer({10, 90, 2}); // the VIP
+    startVisitor();
+    tap(6);
+    answer(2001, 1);
+    task().finishTask();
+    EXPECT_EQ(user.elevatorVIPUseCount, std::numeric_limits<int>::max());
+    task().clearTask();
+    tickToOffer({10, 50, 0}); // a shop visitor
+    startVisitor();
+    Utils::preloadRandomPool({50});
+    tap(4);
+    task().finishTask();
+    EXPECT_EQ(user.elevatorUseCount, std::numeric_limits<int>::max());
+}
+
 TEST_F(ElevatorTest, AStoredVipVisitorComesFirstAndSpeedsUpABuild) {
     addBuild(6, 6003, 7200);
     UserLoginReward::getInstance()->setReward(3, 1);

@@ -11,7 +11,10 @@
 
 #include "model/General.h"
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <limits>
 
 using moneytest::parse;
 using platform::Value;
@@ -151,6 +154,32 @@ TEST_F(DiscountOfferTest, TheClockSetBackOrForwardDuringAnOffer) {
     advance(7200);
     EXPECT_LE(manager.remainTime(), 0);
     EXPECT_TRUE(manager.currentIAPItem().isNull());
+}
+
+// A running offer's end that no clock gives, kept where the offers are:
+// before 1970 it is over; far on it is an hour from now, as a clock set
+// back gives.
+TEST_F(DiscountOfferTest, AKeptEndNoClockGivesIsOverOrAnHourOn) {
+    const std::pair<std::int64_t, std::int64_t> ends[] = {
+        {std::numeric_limits<std::int64_t>::min(), 0},
+        {-1, 0},
+        {std::numeric_limits<std::int64_t>::max(), 3600},
+    };
+    for (const auto& [end, remain] : ends) {
+        SCOPED_TRACE(end);
+        resetMoneyForTests();
+        std::filesystem::remove(IAPRewardManager::file());
+        platformClock.set(atLocalHour(12));
+        General::userInfo[0].gems = 0;
+        manager.addIAPRewardItem(offer(3, 0, 23));
+        Value kept = keptFile();
+        kept.set(IAPRewardManager::kFinishedField, end);
+        FileWriteQueue::getInstance().waitForQueue();
+        ASSERT_TRUE(platform::AtomicFile::writeFileAtomically(IAPRewardManager::file(), kept.toJson()));
+        resetMoneyForTests();
+        EXPECT_EQ(std::max<std::int64_t>(manager.remainTime(), 0), remain);
+        EXPECT_EQ(manager.currentIAPItem().isNull(), remain == 0);
+    }
 }
 
 TEST_F(DiscountOfferTest, DamagedStoredOffersAreDroppedAndAnEmptyAnswerAddsNothing) {

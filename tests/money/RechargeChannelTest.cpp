@@ -222,6 +222,71 @@ TEST_F(RechargeTest, WithoutAUserTheCentreWaitsForASuccessfulLogin) {
     EXPECT_FALSE(GameConvert::getInstance().isWaiting());
 }
 
+// The player asks for the recharge centre while the login it needs cannot
+// go yet: it waits its pause after a refused one, or is on its way. Nothing
+// shows meanwhile (no overlay, no tip), and the centre opens once that login
+// goes through, once however often the button was pressed. A login that
+// fails then ends the wait as a failed login does: a refusal adds nothing
+// to the server's message, a server that cannot be reached says so; and the
+// centre opens at the next press once a login holds.
+TEST_F(RechargeTest, TheCentreAskedForWhileTheLoginWaitsOpensOnceTheLoginGoesThrough) {
+    struct Case {
+        const char* what;
+        bool onItsWay; // else the first press's login is refused and the next waits its pause
+        int presses;
+        std::function<void()> meanwhile; // before the wait ends
+        std::size_t centres;
+        bool tip;
+    } cases[] = {
+        {"the pause, then the login goes through", false, 1, {}, 1, false},
+        {"the pause, pressed three times", false, 3, {}, 1, false},
+        {"the pause, then the login refused again", false, 1,
+         [&] { server.enqueueFault(testserver::GameFault::statusFalse("服务器维护中")); }, 0, false},
+        {"the pause, then no server to reach", false, 1, [&] { reachability.setInternetReachable(false); }, 0,
+         true},
+        {"a login on its way", true, 1, {}, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NetManager::resetForTests(); // logged out, no pause
+        reachability.setInternetReachable(true);
+        brask.centres.clear();
+        if (c.onItsWay) {
+            net().login();
+        } else {
+            server.enqueueFault(testserver::GameFault::statusFalse("服务器维护中"));
+            press(button(94, 4));
+            ASSERT_TRUE(brask.centres.empty());
+        }
+        netView.calls.clear();
+        for (int i = 0; i < c.presses; ++i) {
+            GameConvert::getInstance().buttonEventDelegate(button(94, 4));
+            if (!c.onItsWay) {
+                EXPECT_FALSE(GameConvert::getInstance().isWaiting()) << "an overlay through the pause";
+                loop.advance(0.2);
+            }
+        }
+        EXPECT_TRUE(brask.centres.empty());
+        EXPECT_FALSE(noted(NetManager::kNetworkTip));
+        if (c.meanwhile) c.meanwhile();
+        loop.advance(0.4);
+        ASSERT_TRUE(settle());
+        loop.advance(1);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(brask.centres.size(), c.centres);
+        EXPECT_EQ(noted(NetManager::kNetworkTip), c.tip);
+        EXPECT_FALSE(GameConvert::getInstance().isWaiting());
+        if (c.centres == 0) {
+            reachability.setInternetReachable(true);
+            loop.advance(64);
+            press(button(94, 4));
+            EXPECT_EQ(brask.centres.size(), 1u);
+        }
+        ASSERT_FALSE(brask.centres.empty());
+        EXPECT_EQ(brask.centres.back().roleName, net().uid() + "-brask-rmb-1-add");
+    }
+}
+
 TEST_F(RechargeTest, ALoginThatCannotBeSentLeavesNoOverlay) {
     reachability.setInternetReachable(false);
     press(button(94, 4));

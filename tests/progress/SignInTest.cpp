@@ -52,6 +52,9 @@ TEST_F(SignInTest, TheSeriesGoesOnRestartsOrStaysByTheLastMark) {
          true,
          false},
         {"a saved mark that is no number", "yesterday", 3, {{1, 2}, {2, 2}, {3, 2}}, 1, false},
+        // No clock gives these; a save from elsewhere may hold them.
+        {"a saved mark at the 64-bit least", "-9223372036854775808", 3, {{1, 2}, {2, 2}, {3, 2}}, 1, false},
+        {"a saved mark past the 64-bit most", "99999999999999999999", 3, {{1, 2}, {2, 2}, {3, 2}}, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
