@@ -88,17 +88,15 @@ class PlaceHolders {
             thread.join();
         ::close(stop_);
     }
-    // Waits (30 s at most) until each has sent its byte once.
+    // Waits (kLongestWait at most) until each has sent its byte once.
     bool waitHolding() {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(30),
-                                 [this] { return holding_ == threads_.size(); });
+        return changed_.wait_for(lock, kLongestWait, [this] { return holding_ == threads_.size(); });
     }
-    // Waits (30 s at most) until the port refused each of them.
+    // Waits (kLongestWait at most) until the port refused each of them.
     bool waitRefused() {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(30),
-                                 [this] { return refused_ == threads_.size(); });
+        return changed_.wait_for(lock, kLongestWait, [this] { return refused_ == threads_.size(); });
     }
 
   private:
@@ -114,7 +112,8 @@ class PlaceHolders {
             if (std::exchange(first, false)) note(holding_);
             // Until the listener lets go (it does within its bounds) or the end.
             std::array<pollfd, 2> fds{{{fd, POLLIN, 0}, {stop_, POLLIN, 0}}};
-            int count = ::poll(fds.data(), fds.size(), 30'000);
+            int count = ::poll(fds.data(), fds.size(),
+                               static_cast<int>(std::chrono::milliseconds(kLongestWait).count()));
             ::close(fd);
             if (count <= 0 || fds[1].revents != 0) return;
         }
