@@ -798,8 +798,10 @@ void HostileInputTest::busyGameHost() {
     makeGame(host->runLoop());
     writeTowerSave();
     start();
-    const std::set<int> underWay = busy.connectsUnderWay();
-    ASSERT_FALSE(underWay.empty()) << "the game's connects to its host were made on its main thread";
+    // The check's connect, on the checking thread: under way once that thread has run.
+    std::set<int> underWay;
+    ASSERT_TRUE(waitUntil([&] { return !(underWay = busy.connectsUnderWay()).empty(); }))
+        << "the game's connects to its host were made on its main thread";
     host->advance(1); // the splash goes
 
     // The menu opens while those connects wait.
