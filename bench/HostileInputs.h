@@ -51,8 +51,10 @@
 //   - NoticeImages: the notice board's first notice with pictures. Real:
 //     three 240 x 160 pictures between paragraphs. Largest: 200 pictures,
 //     each a 1 x 1 picture padded to the most a notice picture may be (4 MiB).
-//   - Reachability: the game host. Real: the benchmark's server. Largest: a
-//     local port that listens and takes no connection (UnansweringPort).
+//   - Reachability: the game host, which is also the host the error report
+//     at the game's end asks about (a line of the player's errors waits in
+//     the home for it). Real: the benchmark's server. Largest: a local port
+//     that listens and takes no connection (UnansweringPort).
 //   - End: the game's end while the answers after the login are still being
 //     read (SIGTERM as soon as they went out). Real: as the server sends
 //     them. Largest: the first result of each also carries 15 MB of text in

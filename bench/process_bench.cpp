@@ -60,6 +60,8 @@
 
 #include "shell/MenuView.h"
 
+#include "controller/DataError.h"
+
 #include "ui/Image.h"
 
 #include "platform/UserDefaults.h"
@@ -685,12 +687,16 @@ const fs::path& hostileHome() {
     return home;
 }
 
-// Settings that send the game, its data files and its art to `host`.
-void writeHostSettings(const fs::path& file, const std::string& host) {
+// Settings that send the game, its data files and its art to `host`; with
+// a `reachabilityHost` ("address:port"), the error reports ask whether that
+// one can be reached.
+void writeHostSettings(const fs::path& file, const std::string& host,
+                       const std::string& reachabilityHost = {}) {
     platform::Value settings = platform::Value::Dictionary{};
     settings.set("gameHost", host);
     settings.set("staticHost", host);
     settings.set("artBase", host + "/res/");
+    if (!reachabilityHost.empty()) settings.set("reachabilityHost", reachabilityHost);
     std::ofstream(file, std::ios::binary) << settings.toJson();
 }
 
@@ -1188,7 +1194,13 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
             state.SkipWithError("no busy port could be made");
             break;
         }
-        writeHostSettings(home / "settings.json", host);
+        if (kind == Kind::Reachability) {
+            // The report at the end asks about the game host too, for a line that waits for it.
+            writeHostSettings(home / "settings.json", host, host.substr(host.find("//") + 2));
+            std::ofstream(home / "Documents" / DataError::kFileName) << R"({"2024010112": ["a line"]})";
+        } else {
+            writeHostSettings(home / "settings.json", host);
+        }
         // The game's own end comes after the longest play of a row.
         const double longerPlay = hostile::returnsAgainAndAgain(kind)
                                       ? std::chrono::duration<double>(hostile::returnsPlay(kind)).count() + 120

@@ -74,7 +74,9 @@ DataFileDownloader& DataFileDownloader::getInstance() {
 DataFileDownloader::~DataFileDownloader() = default;
 
 void DataFileDownloader::resetForTests() {
-    getInstance().waitForQueue();
+    DataFileDownloader& downloader = getInstance();
+    downloader.waitForQueue();
+    downloader.fetching_ = std::make_shared<int>(0); // what the queue posted goes with its run loop
 }
 
 void DataFileDownloader::waitForQueue() {
@@ -83,6 +85,7 @@ void DataFileDownloader::waitForQueue() {
 
 void DataFileDownloader::stopDownloadXmlFiles() {
     ++*stops_;
+    fetching_ = std::make_shared<int>(0); // the passes under way end without an outcome
 }
 
 Files DataFileDownloader::filesToFetch(const Value& answer) {
@@ -140,6 +143,8 @@ void DataFileDownloader::downloadXmlFiles(const Value& answer, bool onWifi, Fini
     HttpClient::Config config = HttpClient::Config::fromSettings(setup.settings);
     std::shared_ptr<std::atomic<int>> stops = stops_;
     const int begun = *stops;
+    std::shared_ptr<int> fetching = fetching_;
+    ++*fetching;
     queue_->async(
         [files, staticHost, config, stops, begun] {
             Outcome outcome;
@@ -155,7 +160,8 @@ void DataFileDownloader::downloadXmlFiles(const Value& answer, bool onWifi, Fini
             return outcome;
         },
         *setup.runLoop,
-        [onWifi, finished = std::move(finished), stops, begun](Outcome outcome) {
+        [onWifi, finished = std::move(finished), stops, begun, fetching](Outcome outcome) {
+            --*fetching;
             if (*stops != begun) return;
             for (const auto& [name, version] : outcome.tooLarge)
                 TableLoader::getInstance().refuse(name, version,

@@ -44,6 +44,10 @@ class DataFileDownloader {
     static std::vector<std::pair<std::string, std::string>> filesToFetch(const platform::Value& answer);
     // Runs the pass for a check answer; `onWifi` decides whether the art pass follows.
     void downloadXmlFiles(const platform::Value& answer, bool onWifi, Finished finished);
+    // Whether a pass is fetching: its tables asked for, and what came not yet
+    // handed to the table loader (or, when none came, the pass not yet
+    // ended). A pass stopped by stopDownloadXmlFiles is fetching no more.
+    bool isFetching() const { return *fetching_ > 0; }
 
     // Waits until the data-file queue is idle: a pass in flight has ended and
     // its results are posted to the run loop.
@@ -52,7 +56,8 @@ class DataFileDownloader {
     // and ends without an outcome (no note, no reload, no completion). Its
     // fetch under way ends with HttpClient::stopFetches(). A later pass runs.
     void stopDownloadXmlFiles();
-    // Waits for the queue. For tests only.
+    // Waits for the queue, and forgets the passes whose outcome it posted.
+    // For tests only.
     static void resetForTests();
 
   private:
@@ -61,4 +66,6 @@ class DataFileDownloader {
     std::unique_ptr<platform::SerialQueue> queue_;
     // Grows with every stop; a pass begun under an older value ends.
     std::shared_ptr<std::atomic<int>> stops_ = std::make_shared<std::atomic<int>>(0);
+    // The passes fetching since the last stop (main thread).
+    std::shared_ptr<int> fetching_ = std::make_shared<int>(0);
 };

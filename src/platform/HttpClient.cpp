@@ -25,6 +25,7 @@ struct HttpClient::Transfer {
     Request request;
     Done done;
     std::uint64_t generation = 0;
+    std::shared_ptr<void> onItsWay; // sent by a client: counted until its result has reached the callback
 
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
@@ -49,6 +50,14 @@ namespace {
 
 // HttpClient::answersReadAfterAStop().
 std::atomic<std::size_t> readAfterAStop{0};
+
+// HttpClient::resultsOnTheirWay(), and what a request holds from its
+// sending until its result has reached its callback or been let go.
+std::atomic<std::size_t> onTheirWay{0};
+std::shared_ptr<void> countedOnItsWay() {
+    ++onTheirWay;
+    return std::shared_ptr<void>(nullptr, [](void*) { --onTheirWay; });
+}
 
 // The blocking fetches under way, and whether fetches are stopped.
 struct BlockingFetches {
@@ -444,6 +453,7 @@ void HttpClient::send(Request request, Done done) {
     transfer->request = std::move(request);
     transfer->done = std::move(done);
     transfer->generation = shared_->generation.load();
+    transfer->onItsWay = countedOnItsWay();
     {
         std::lock_guard lock(mutex_);
         incoming_.push_back(std::move(transfer));
@@ -458,7 +468,7 @@ void HttpClient::cancelAll() {
 
 void HttpClient::deliver(std::unique_ptr<Transfer> transfer, Result result) {
     loop_.post([shared = shared_, generation = transfer->generation, done = std::move(transfer->done),
-                result = std::move(result)]() mutable {
+                result = std::move(result), onItsWay = std::move(transfer->onItsWay)]() mutable {
         // cancelAll() may have come after the answer but before this turn of the loop.
         if (generation < shared->generation.load() && result.error != Error::Cancelled)
             result = cancelledResult(std::move(result));
@@ -596,6 +606,10 @@ HttpClient::Result HttpClient::fetch(const Request& request, const Config& confi
 
 std::size_t HttpClient::answersReadAfterAStop() {
     return readAfterAStop.load();
+}
+
+std::size_t HttpClient::resultsOnTheirWay() {
+    return onTheirWay.load();
 }
 
 void HttpClient::stopFetches() {

@@ -162,6 +162,11 @@ class HttpClient {
     // yet begun is not read, so this grows only when the stop comes within
     // the last few thousand bytes of a text.
     static std::size_t answersReadAfterAStop();
+    // For tests: the requests sent by this process's clients whose result
+    // has not yet been handed to its callback (nor let go with its run
+    // loop). A server that has read a request has not answered it yet: a
+    // test that checks what an answer did waits for this to reach 0.
+    static std::size_t resultsOnTheirWay();
 
     // Initialises libcurl for the process. Call it once at start, before any
     // other thread runs; later calls do nothing. The client calls it too.

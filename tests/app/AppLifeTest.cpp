@@ -380,10 +380,11 @@ TEST_F(AppLifeTest, ADownloadedTableTheSaveFailsOnIsNotPlayedNorFetchedAgain) {
                                                 {c.name, platform::Value::Dictionary{{"isDownload", "1"},
                                                                                      {"version", "7"}}}}}});
         server.server().serve("/xml/" + c.name, testserver::Response::ok(c.bytes));
+        // The start settles once the table that came is judged, in use or refused.
         startPastTheGuide();
         auto fetched = [&] { return server.server().requestsFor("/xml/" + c.name).size(); };
-        ASSERT_TRUE(waitUntil([&] { return fetched() == 1 && !TableLoader::getInstance().isLoading(); }));
-        TableLoader::getInstance().waitForQueue();
+        ASSERT_EQ(fetched(), 1u);
+        TableLoader::getInstance().waitForQueue(); // a refused table's file is put back
         EXPECT_EQ(GameConvert::getUserStatusData(c.name).isNull(), !c.played);
         EXPECT_EQ(std::filesystem::exists(home.documents() / c.name), c.played);
         EXPECT_EQ(XMLInfo::getFloor(5001)->citizen, c.name == floors && c.played ? 3 : 2);
@@ -715,15 +716,13 @@ TEST_F(AppLifeTest, AFailedDataFileFetchAtStartEndsTheGameAfterItsDialog) {
 // table as it was.
 TEST_F(AppLifeTest, TheEndStopsADataFilePassWhateverTheStaticServerDoes) {
     server.setData("1043", dataFileCheck("sys_task", "7"));
-    testserver::Response slow = testserver::Response::ok(std::string(40, 'x'), "application/octet-stream");
-    slow.trickle = std::chrono::seconds(2);
-    server.server().serve("/xml/sys_task", slow);
+    server.server().serve("/xml/sys_task", tricklingTable());
     writeTowerSave();
     start();
     ASSERT_TRUE(waitUntil([this] { return !server.server().requestsFor("/xml/sys_task").empty(); }));
 
     endGame();
-    std::vector<testserver::Departure> gone = server.server().departures(1, std::chrono::seconds(60));
+    std::vector<testserver::Departure> gone = server.server().departures(1, kLongestWait);
     ASSERT_EQ(gone.size(), 1u);
     EXPECT_LT(gone[0].sent, gone[0].size / 4);
     EXPECT_FALSE(std::filesystem::exists(home.documents() / "sys_task"));

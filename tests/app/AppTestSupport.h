@@ -198,13 +198,29 @@ inline platform::Value dataFileCheck(const std::string& table, const std::string
     return answer;
 }
 
+// A static server's answer of 120 bytes, one sent every two seconds: a
+// quarter of it takes a minute, far longer than a slow machine's end of the
+// game takes and shorter than the game's request time-out, so that a client
+// gone with less than a quarter sent went with the game's end.
+inline testserver::Response tricklingTable() {
+    constexpr std::size_t kBytes = 120;
+    constexpr auto kEvery = std::chrono::seconds(2);
+    static_assert(kBytes / 4 * kEvery.count() < kTestRequestTimeoutSeconds);
+    testserver::Response slow =
+        testserver::Response::ok(std::string(kBytes, 'x'), "application/octet-stream");
+    slow.trickle = kEvery;
+    return slow;
+}
+
 // Settings that send the game, its data files, its art and the social
-// networks' clients to `host` (the networks under /sina/, /tencent/, /renren/);
-// with a `reachabilityHost`, the error reports ask whether that one can be reached.
+// networks' clients to `host` (the networks under /sina/, /tencent/, /renren/),
+// its requests timing out after kTestRequestTimeoutSeconds; with a
+// `reachabilityHost`, the error reports ask whether that one can be reached.
 inline void writeSettings(const std::filesystem::path& file, const std::string& host,
                           const std::string& reachabilityHost = {}) {
     platform::Value settings = platform::Value::Dictionary{};
     settings.set("gameHost", host);
+    settings.set("requestTimeoutSeconds", kTestRequestTimeoutSeconds);
     if (!reachabilityHost.empty()) settings.set("reachabilityHost", reachabilityHost);
     settings.set("staticHost", host);
     settings.set("artBase", host + "/res/");
@@ -468,16 +484,10 @@ class AppTest : public ::testing::Test {
     }
 
     // Runs the loop in real time until done() holds (the server answers on
-    // its own thread); false when a 30 s watchdog fired first.
+    // its own thread); false when the watchdog (kLongestWait) fired first.
     bool waitUntil(const std::function<bool()>& done) { return waitOnLoop(*loop_, done); }
-    // No request on its way, no login running and no kept answer's file being written.
-    bool settle() {
-        NetManager& net = NetManager::getInstance();
-        return waitUntil([&net] {
-            return net.outstandingCount() == 0 && !net.isLoginLoading() &&
-                   !FileWriteQueue::getInstance().isWriting() && !JsonData::getInstance().isSaving();
-        });
-    }
+    // Until nothing the game set off is under way (nothingUnderWay).
+    bool settle() { return waitUntil(nothingUnderWay); }
 
     // A tap at a window point (the mouse's down and up), then the loop runs on a little.
     void tapAt(ui::Point point, double after = 0.3) {

@@ -106,7 +106,7 @@ TEST_F(FoldedServicesTest, APanelStillFetchingWhenTheGameEndsOutlivesNoRunLoop) 
     auto asked = std::make_shared<std::atomic<bool>>(false);
     server.server().handle("/icons/slow.png", [released, asked](const testserver::Request&) {
         *asked = true;
-        released.wait_for(std::chrono::seconds(10));
+        released.wait_for(kLongestWait);
         return testserver::Response::ok("not yet", "image/png");
     });
     auto release = [gate, done = false]() mutable {

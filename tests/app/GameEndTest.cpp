@@ -66,10 +66,12 @@ class ForcedUpdateTest : public GameEndTest {
         update.set("update_msg", "有新版本");
         server.setData("1049", update);
         serveMore();
-        startPastTheGuide();
+        startTillThePrompt();
     }
     // What else the servers answer at this start.
     virtual void serveMore() {}
+    // The start, until what it set off is over (the prompt is up).
+    virtual void startTillThePrompt() { startPastTheGuide(); }
 };
 
 TEST_F(ForcedUpdateTest, TheSaveWrittenBeforeTheUpdateIsTheGameOfTheNextStart) {
@@ -92,19 +94,27 @@ class ForcedUpdateWithASlowTableTest : public ForcedUpdateTest {
   protected:
     void serveMore() override {
         server.setData("1043", dataFileCheck("sys_task", "7"));
-        testserver::Response slow = testserver::Response::ok(std::string(40, 'x'), "application/octet-stream");
-        slow.trickle = std::chrono::seconds(2);
-        server.server().serve("/xml/sys_task", slow);
+        server.server().serve("/xml/sys_task", tricklingTable());
+    }
+    // The start, until its requests have their answers and the prompt is up:
+    // the table is still coming.
+    void startTillThePrompt() override {
+        writeTowerSave();
+        start();
+        ASSERT_TRUE(waitUntil([this] {
+            return NetManager::getInstance().outstandingCount() == 0 && alertText() == "更新提示\n有新版本";
+        }));
+        host->advance(1);
     }
 };
 
 TEST_F(ForcedUpdateWithASlowTableTest, TheProcessEndsWithoutWaitingForIt) {
     // The fetch runs on its own thread: let it reach the server first.
-    ASSERT_FALSE(server.server().requestsFor("/xml/sys_task", 1, std::chrono::seconds(30)).empty());
+    ASSERT_FALSE(server.server().requestsFor("/xml/sys_task", 1, kLongestWait).empty());
     ASSERT_EQ(alertText(), "更新提示\n有新版本");
     tapAlertButton(AlertView::kSingleTag);
     ASSERT_EQ(exits, std::vector<int>{0});
-    std::vector<testserver::Departure> gone = server.server().departures(1, std::chrono::seconds(60));
+    std::vector<testserver::Departure> gone = server.server().departures(1, kLongestWait);
     ASSERT_EQ(gone.size(), 1u);
     EXPECT_LT(gone[0].sent, gone[0].size / 4);
 }

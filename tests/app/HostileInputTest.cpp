@@ -34,6 +34,7 @@
 
 #include "platform/HttpClient.h"
 #include "platform/LogCapture.h"
+#include "platform/Reachability.h"
 #include "platform/SerialQueue.h"
 
 #include "ui/BlockLabel.h"
@@ -88,17 +89,15 @@ class PlaceHolders {
             thread.join();
         ::close(stop_);
     }
-    // Waits (30 s at most) until each has sent its byte once.
+    // Waits (kLongestWait at most) until each has sent its byte once.
     bool waitHolding() {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(30),
-                                 [this] { return holding_ == threads_.size(); });
+        return changed_.wait_for(lock, kLongestWait, [this] { return holding_ == threads_.size(); });
     }
-    // Waits (30 s at most) until the port refused each of them.
+    // Waits (kLongestWait at most) until the port refused each of them.
     bool waitRefused() {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(30),
-                                 [this] { return refused_ == threads_.size(); });
+        return changed_.wait_for(lock, kLongestWait, [this] { return refused_ == threads_.size(); });
     }
 
   private:
@@ -114,7 +113,8 @@ class PlaceHolders {
             if (std::exchange(first, false)) note(holding_);
             // Until the listener lets go (it does within its bounds) or the end.
             std::array<pollfd, 2> fds{{{fd, POLLIN, 0}, {stop_, POLLIN, 0}}};
-            int count = ::poll(fds.data(), fds.size(), 30'000);
+            int count = ::poll(fds.data(), fds.size(),
+                               static_cast<int>(std::chrono::milliseconds(kLongestWait).count()));
             ::close(fd);
             if (count <= 0 || fds[1].revents != 0) return;
         }
@@ -799,12 +799,24 @@ void HostileInputTest::busyGameHost() {
     makeGame(host->runLoop());
     writeTowerSave();
     start();
-    const std::set<int> underWay = busy.connectsUnderWay();
-    ASSERT_FALSE(underWay.empty()) << "the game's connects to its host were made on its main thread";
     host->advance(1); // the splash goes
-
-    // The menu opens while those connects wait.
     closeTaskBanners();
+    // The start's check has answered (its connect reached its time-out, on
+    // a slow machine perhaps before the game's first request). Once its
+    // answer is old, a request's look checks the host again, and answers
+    // once that check has: its connect is under way on the checking thread
+    // as soon as that thread has run, and the look does not wait for it.
+    NetManager& net = NetManager::getInstance();
+    ASSERT_TRUE(waitUntil([&] { return !net.isNetReachable(); }));
+    host->advance(platform::SystemReachability::kKeepSeconds + 1);
+    auto checked = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_EQ(ControllerSetup::reachabilityService().internetReachableOrCheck([checked] { *checked = true; }),
+              std::nullopt);
+    std::set<int> underWay;
+    ASSERT_TRUE(waitUntil([&] { return !(underWay = busy.connectsUnderWay()).empty() || *checked; }));
+    ASSERT_FALSE(underWay.empty()) << "the game's connects to its host were made on its main thread";
+
+    // The menu opens while that connect waits.
     tapCentre(*scene()->menuBar()->menuButton(), 1);
     MenuView* menu = findView<MenuView>(*delegate->viewController()->view());
     ASSERT_NE(menu, nullptr);
@@ -814,7 +826,8 @@ void HostileInputTest::busyGameHost() {
     })) << "the tap waited for the connects";
 
     // The check's connect reaches its time-out: the host cannot be reached.
-    ASSERT_TRUE(waitUntil([] { return !NetManager::getInstance().isNetReachable(); }));
+    ASSERT_TRUE(waitUntil([&] { return checked->load(); }));
+    EXPECT_FALSE(net.isNetReachable());
     const std::set<int> beforeTheRanking = busy.connectsUnderWay();
     const auto& names = menu->buttonNames();
     auto friends = std::find(names.begin(), names.end(), "friends");

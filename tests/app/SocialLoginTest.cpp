@@ -58,10 +58,10 @@ class SlowClient {
         changed_.notify_all();
         thread_.join();
     }
-    // Waits (30 s at most) until that many lines went out.
+    // Waits (kLongestWait at most) until that many lines went out.
     bool waitSent(int count) {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return sent_ >= count || done_; }) &&
+        return changed_.wait_for(lock, kLongestWait, [&] { return sent_ >= count || done_; }) &&
                sent_ >= count;
     }
     // Whether it sent every line and hung up by itself.

@@ -37,6 +37,14 @@ using namespace apptest;
 
 namespace {
 
+// The longest a run of the program may take to end in these tests, once
+// it is told to or should: a bound against a hang only. A run ends within
+// seconds, on a busy machine too (the sanitizer's leak scan at the exit
+// alone takes up to 6 s); how soon the game ends after a signal is timed by
+// the benchmarks (process_bench's end_ms), and a test judges the end by
+// what it waits for: the report's end, the status and the end line.
+constexpr int kEndBoundSeconds = 120;
+
 struct ProgramRun {
     int status = -1;
     std::vector<std::string> lines;
@@ -384,12 +392,11 @@ TEST_F(TowerProgramTest, ASlowArtServerDoesNotKeepTheProgramAfterTheGameEnds) {
     endGame(); // the program's game is the one on the home
     RunningTower tower("--headless --run 2 --home " + home.path().string() + " --settings " +
                        (home.path() / "server.json").string() + " --shot " + shot().string());
-    ASSERT_EQ(
-        server.server().requestsFor("/res//hd/Floors/4004_f@2x.png", 1, std::chrono::seconds(60)).size(), 1u);
+    ASSERT_EQ(server.server().requestsFor("/res//hd/Floors/4004_f@2x.png", 1, kLongestWait).size(), 1u);
     server.releaseAnswers();
-    ProgramRun run = tower.wait(120);
+    ProgramRun run = tower.wait(kEndBoundSeconds);
     EXPECT_EQ(run.status, 0) << (run.lines.empty() ? "" : run.lines.back());
-    std::vector<testserver::Departure> gone = server.server().departures(1, std::chrono::seconds(30));
+    std::vector<testserver::Departure> gone = server.server().departures(1, kLongestWait);
     ASSERT_EQ(gone.size(), 1u) << "the picture was asked for once, and its client went away";
     EXPECT_NE(gone[0].path.find("/hd/Floors/4004_f@2x.png"), std::string::npos) << gone[0].path;
     EXPECT_LT(gone[0].sent, gone[0].size / 4);
@@ -473,7 +480,8 @@ class KilledTowerTest : public TowerProgramTest {
     ProgramRun runKilledAt(int commit, const std::string& prefix = {}) {
         std::filesystem::remove_all(home.path());
         std::filesystem::copy(asWritten_.path(), home.path(), std::filesystem::copy_options::recursive);
-        return runTower(shortRun(), "TOWER_KILL_AT_COMMIT=" + std::to_string(commit) + " " + prefix, 120);
+        return runTower(shortRun(), "TOWER_KILL_AT_COMMIT=" + std::to_string(commit) + " " + prefix,
+                        kEndBoundSeconds);
     }
     std::string shortRun() const {
         return "--headless --run 0 --home " + home.path().string() + " --shot " + shot().string();
@@ -588,7 +596,7 @@ TEST_F(KilledTowerTest, InASandboxEachStartAfterAKillSavesAgain) {
         SCOPED_TRACE("killed before " + ::testing::PrintToString(left) + " was put in place");
         ++killed;
         const ino_t before = saveFileId();
-        ProgramRun next = runTower(shortRun(), sandbox, 120);
+        ProgramRun next = runTower(shortRun(), sandbox, kEndBoundSeconds);
         EXPECT_EQ(next.status, 0) << (next.lines.empty() ? "" : next.lines.back());
         for (const std::string& line : next.lines)
             EXPECT_EQ(line.find("File exists"), std::string::npos) << line;
@@ -601,7 +609,10 @@ TEST_F(KilledTowerTest, InASandboxEachStartAfterAKillSavesAgain) {
 
 // SIGTERM while the scene's floor art is still coming from a slow art
 // server (a byte every two seconds, its bundle lacking the shop's art): the
-// downloads stop, and the game ends at once as a quit does, saved.
+// downloads stop, and the game ends at once as a quit does, saved. The
+// server sees the picture's client go with the program, when it has sent
+// less than a quarter of the picture: a game that waited for the download
+// would end at the download's own time-out (60 s), with more than a quarter sent.
 TEST_F(TowerProgramTest, SigtermEndsTheGameWhileTheScenesArtIsStillComing) {
     writeTowerSave();
     endGame();
@@ -626,24 +637,27 @@ TEST_F(TowerProgramTest, SigtermEndsTheGameWhileTheScenesArtIsStillComing) {
 
     RunningTower tower(playing() + " --settings " + (home.path() / "server.json").string() + " --bundle " +
                        bundle.path().string());
-    ASSERT_EQ(server.server().requestsFor("/res//hd/Floors/6001_f@2x.png", 1, std::chrono::seconds(60)).size(),
-              1u);
-    // The art's download takes up to a minute: well before, the game has ended.
-    ProgramRun run = tower.end(SIGTERM, 20);
+    ASSERT_EQ(server.server().requestsFor("/res//hd/Floors/6001_f@2x.png", 1, kLongestWait).size(), 1u);
+    ProgramRun run = tower.end(SIGTERM, kEndBoundSeconds);
     EXPECT_EQ(run.status, 128 + SIGTERM);
     EXPECT_TRUE(run.has("tower: ended by SIGTERM, as when the player quits"));
     EXPECT_EQ(sceneLineOf(run).rfind("scene: 4 floors, coins 1234, gems 17, ", 0), 0u) << sceneLineOf(run);
     EXPECT_TRUE(apptest::readFile(save) != before) << "saved on the way out";
+    std::vector<testserver::Departure> gone = server.server().departures(1, kLongestWait);
+    ASSERT_EQ(gone.size(), 1u) << "the picture's client did not go";
+    EXPECT_LT(gone[0].sent, gone[0].size / 4);
 }
 
 // The error lines the game keeps go out in a report at its end, once a
 // check of the reachability host on the report queue says it can be
 // reached; that host is on a network that drops packets (it never answers
-// a connect), and the server holds the login. SIGTERM ends the game at
-// once, headless and in the window: the check under way is stopped, and
-// nothing the game started reaches its run loop once the loop is gone (the
-// sanitizer, looking also at stacks that have returned, finds nothing).
-// The line waits in the home for the next report.
+// a connect), and the server holds the login. SIGTERM ends the game,
+// headless and in the window, as a quit: the check under way is stopped,
+// and nothing the game started reaches its run loop once the loop is gone
+// (the sanitizer, looking also at stacks that have returned, finds
+// nothing). The line waits in the home for the next report. (That the end
+// does not wait for the check's connect, whose time-out is 5 s, is timed by
+// BM_HostileInput/Reachability, whose report waits for that host too.)
 TEST_F(TowerProgramTest, SigtermEndsTheGameAtOnceWhileItsReportWaitsForAHostThatNeverAnswers) {
     UnansweringPort silent;
     ASSERT_GT(silent.port(), 0);
@@ -674,12 +688,9 @@ TEST_F(TowerProgramTest, SigtermEndsTheGameAtOnceWhileItsReportWaitsForAHostThat
         server.enqueueFault(testserver::GameFault::delayed(std::chrono::seconds(10)));
         RunningTower tower(c.args + " --settings " + (home.path() / "server.json").string(), c.environment);
         ASSERT_TRUE(tower.readUntil("tables: "));
-        ASSERT_EQ(
-            server.server().requestsFor(testserver::GameServer::kPath, 1, std::chrono::seconds(60)).size(),
-            1u)
+        ASSERT_EQ(server.server().requestsFor(testserver::GameServer::kPath, 1, kLongestWait).size(), 1u)
             << "the login was not asked for";
-        // The check's connect would hold the end for its 5 s time-out.
-        ProgramRun run = tower.end(SIGTERM, 4);
+        ProgramRun run = tower.end(SIGTERM, kEndBoundSeconds);
         EXPECT_EQ(run.status, 128 + SIGTERM) << ::testing::PrintToString(run.lines);
         EXPECT_TRUE(run.has("tower: ended by SIGTERM, as when the player quits"));
         for (const char* fault : {"AddressSanitizer", "runtime error", "a job failed"})
@@ -791,7 +802,7 @@ TEST_F(TowerProgramTest, SigtermEndsTheWindowAsAQuit) {
     RunningTower tower("--home " + home.path().string(),
                        "SDL_AUDIODRIVER=dummy WAYLAND_DISPLAY= DISPLAY=" + display.name());
     ASSERT_TRUE(tower.readUntil("tables: "));
-    ProgramRun run = tower.end(SIGTERM, 20);
+    ProgramRun run = tower.end(SIGTERM, kEndBoundSeconds);
     EXPECT_EQ(run.status, 128 + SIGTERM);
     EXPECT_FALSE(run.has("running headless"));
     EXPECT_TRUE(run.has("tower: ended by SIGTERM, as when the player quits"));

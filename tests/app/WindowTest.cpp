@@ -166,6 +166,18 @@ class WindowTest : public AppTest {
         return frame.width == 320 * scale_ && frame.height == 568 * scale_;
     }
 
+    // Handles the window's events until done() holds (false when kLongestWait
+    // passed first): the X server answers in its own time, so the test waits
+    // for its events, not for a clock.
+    bool handleEventsUntil(const std::function<bool()>& done) {
+        const auto giveUp = std::chrono::steady_clock::now() + kLongestWait;
+        while (!done() && std::chrono::steady_clock::now() < giveUp) {
+            SDL_WaitEventTimeout(nullptr, 100);
+            window->handleEvents();
+        }
+        return done();
+    }
+
     // The floors' art, loaded on the scene's queue, is in the picture.
     void artLoaded() {
         FloorView::floorQueue().waitIdle();
@@ -234,11 +246,7 @@ TEST_F(WindowTest, HidingTheWindowIsTheBackgroundOfTheBKey) {
     window->runLoop().advance(2);
     artLoaded();
     auto pumpUntil = [&](const std::function<bool()>& done) {
-        // The X server answers in its own time: wait for its events, not for a clock.
-        for (int i = 0; i < 100 && !done(); ++i) {
-            SDL_WaitEventTimeout(nullptr, 100);
-            window->handleEvents();
-        }
+        handleEventsUntil(done);
         window->runLoop().advance(0);
         return done();
     };
@@ -576,12 +584,7 @@ TEST_F(WindowTest, TheClickThatBringsTheWindowBackIsATap) {
 
     const ui::Point at = windowFrame(name).center();
     ASSERT_TRUE(sendFocusClick(sdlWindow, static_cast<int>(at.x * 2), static_cast<int>(at.y * 2)));
-    // The X server answers in its own time: wait for its events, not for a clock.
-    for (int i = 0; i < 50 && !name.isFirstResponder(); ++i) {
-        SDL_WaitEventTimeout(nullptr, 100);
-        window->handleEvents();
-    }
-    EXPECT_TRUE(name.isFirstResponder());
+    EXPECT_TRUE(handleEventsUntil([&] { return name.isFirstResponder(); }));
 }
 
 // The feedback form in the window, at both scales, with the game's server

@@ -57,14 +57,8 @@ class LifeServerTest : public BridgeTest {
 
     // Runs the loop until done() holds; false when the watchdog fired first.
     bool waitUntil(const std::function<bool()>& done) { return waitOnLoop(loop, done); }
-    // Waits until no request is on its way and no login runs.
-    bool settle() {
-        NetManager& net = NetManager::getInstance();
-        return waitUntil([&net] {
-            return net.outstandingCount() == 0 && !net.isLoginLoading() &&
-                   !TableLoader::getInstance().isLoading();
-        });
-    }
+    // Waits until nothing the game set off is under way (nothingUnderWay).
+    bool settle() { return waitUntil(nothingUnderWay); }
     // Logged in, with the login's own requests over and forgotten. A login
     // the server refused (a fault a button left unused) makes the next one
     // wait its pause: the clock moves on past the longest.

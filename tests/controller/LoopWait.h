@@ -1,5 +1,12 @@
 #pragma once
 
+#include "controller/DataFileDownloader.h"
+#include "controller/FileWriteQueue.h"
+#include "controller/JsonData.h"
+#include "controller/NetManager.h"
+#include "controller/TableLoader.h"
+
+#include "platform/LongestWait.h"
 #include "platform/RunLoop.h"
 
 #include <chrono>
@@ -9,10 +16,10 @@
 #include <thread>
 
 // Runs the loop until done() holds; false when `limit` of real time passed
-// first. A watchdog wakes the loop now and then, so that conditions on what
-// other threads record (a test server's requests) are looked at again.
+// first (a hang). A watchdog wakes the loop now and then, so that conditions
+// on what other threads record are looked at again.
 inline bool waitOnLoop(platform::RunLoop& loop, const std::function<bool()>& done,
-                       std::chrono::seconds limit = std::chrono::seconds(30)) {
+                       std::chrono::seconds limit = kLongestWait) {
     std::mutex mutex;
     std::condition_variable finishedChanged;
     bool finished = false;
@@ -38,4 +45,17 @@ inline bool waitOnLoop(platform::RunLoop& loop, const std::function<bool()>& don
     finishedChanged.notify_all();
     watchdog.join();
     return !fired && done();
+}
+
+// Whether nothing the game set off is still under way: no request on its
+// way and no login, no data-file pass fetching and no tables being loaded
+// (what came is in use, or refused), no kept answer's file and no save
+// being written (and what waited for the save has run). What an answer
+// sets off on a queue counts until its result has reached the run loop:
+// an answer taken in is not yet what it brings.
+inline bool nothingUnderWay() {
+    NetManager& net = NetManager::getInstance();
+    return net.outstandingCount() == 0 && !net.isLoginLoading() &&
+           !DataFileDownloader::getInstance().isFetching() && !TableLoader::getInstance().isLoading() &&
+           !FileWriteQueue::getInstance().isWriting() && !JsonData::getInstance().isSaving();
 }

@@ -655,7 +655,7 @@ TEST_F(NetManagerLoginTest, HoweverLoginsEndTheServerGetsTwelveAMinuteAndSixtyAn
         // How long the n-th login the server issues holds before it is lost; none: as served.
         std::function<std::optional<double>(int)> heldFor;
         bool closes = false;      // the game host is the port that hangs up
-        double timeout = 20;      // the game's request time-out, in seconds of real time
+        double timeout = kTestRequestTimeoutSeconds; // the game's request time-out, in seconds of real time
         bool heldAMinute = false; // each login lost after a minute is followed within 2 s
         bool offlineAnHour = false;
     } cases[] = {
@@ -664,17 +664,31 @@ TEST_F(NetManagerLoginTest, HoweverLoginsEndTheServerGetsTwelveAMinuteAndSixtyAn
         {"-1 in the login's own answer", [&] { server.loseEachLoginInItsAnswer(true); }, {}},
         {"the login refused", [&] { server.failEveryLogin(GameFault::statusFalse("服务器维护中")); }, {}},
         {"an error status", [&] { server.failEveryLogin(GameFault::of(GameFault::Kind::HttpError)); }, {}},
-        {"an answer that is no list", [&] { server.failEveryLogin(GameFault::of(GameFault::Kind::NotJson)); },
+        {"an answer that is no list",
+         [&] { server.failEveryLogin(GameFault::of(GameFault::Kind::NotJson)); },
          {}},
         {"the connection closed with no answer", {}, {}, true},
         {"the answer cut short", [&] { server.failEveryLogin(GameFault::of(GameFault::Kind::Drop)); }, {}},
         {"no answer in time",
-         [&] { server.failEveryLogin(GameFault::delayed(std::chrono::milliseconds(50))); }, {}, false, 0.01},
-        {"four lost at once between logins that held 61 s", {},
+         [&] { server.failEveryLogin(GameFault::delayed(std::chrono::milliseconds(50))); },
+         {},
+         false,
+         0.01},
+        {"four lost at once between logins that held 61 s",
+         {},
          [](int n) { return std::optional<double>(n % 5 == 0 ? 61 : 0); }},
-        {"each login lost once it held a minute", {}, [](int) { return std::optional<double>(61); }, false, 20,
+        {"each login lost once it held a minute",
+         {},
+         [](int) { return std::optional<double>(61); },
+         false,
+         kTestRequestTimeoutSeconds,
          true},
-        {"every login lost, then an hour unreachable", [&] { server.loseEveryLogin(true); }, {}, false, 20, false,
+        {"every login lost, then an hour unreachable",
+         [&] { server.loseEveryLogin(true); },
+         {},
+         false,
+         kTestRequestTimeoutSeconds,
+         false,
          true},
     };
     for (const Case& c : cases) {
@@ -1344,7 +1358,7 @@ TEST_F(NetManagerTlsTest, TheServersCertificateIsTrustedOnlyWhenGiven) {
 
     std::filesystem::path ca = tables->homeDir() / "ca.pem";
     std::ofstream(ca, std::ios::binary) << server.server().certificatePem();
-    installWith(server.gameHost(), 20, ca.string());
+    installWith(server.gameHost(), kTestRequestTimeoutSeconds, ca.string());
     net().sendRequest(Value(), ActionGetBalance, [&](const Value& v) { got.push_back(v); });
     ASSERT_TRUE(settle());
     ASSERT_EQ(got.size(), 2u);

@@ -160,19 +160,12 @@ class NetTest : public ControllerTest {
     NetManager& net() { return NetManager::getInstance(); }
 
     // Runs the loop until done() holds; false when the watchdog fired first.
-    bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(30)) {
+    bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit = kLongestWait) {
         return waitOnLoop(loop, done, limit);
     }
 
-    // Waits until no request is on its way and no login is running.
-    bool settle() {
-        // The tables an answer brought are in use too.
-        return waitUntil([this] {
-            return net().outstandingCount() == 0 && !net().isLoginLoading() &&
-                   !TableLoader::getInstance().isLoading() && !FileWriteQueue::getInstance().isWriting() &&
-                   !JsonData::getInstance().isSaving();
-        });
-    }
+    // Waits until nothing the game set off is under way (nothingUnderWay).
+    bool settle() { return waitUntil(nothingUnderWay); }
 
     // Logs in and lets the login's own requests end; then forgets what was recorded.
     void loginNow() {
@@ -229,7 +222,7 @@ class NetTest : public ControllerTest {
         ASSERT_TRUE(settle());
     }
 
-    double requestTimeout = 20;
+    double requestTimeout = kTestRequestTimeoutSeconds;
     testserver::GameServer server;
     platform::ScriptedReachability reachability;
     NetRecordingView netView;

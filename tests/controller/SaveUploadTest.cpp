@@ -149,7 +149,7 @@ TEST_F(SaveUploadTest, TheBannerStaysTwoSecondsFromTheStart) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     files.handle(testserver::GameServer::kPath, [released](const testserver::Request&) {
-        released.wait_for(std::chrono::seconds(20));
+        released.wait_for(kLongestWait);
         return testserver::Response::ok(
             R"([{"action":"1011","status":"true","msg":"","error_code":"0","data":[]}])", "application/json");
     });

@@ -23,11 +23,11 @@ using platform::Value;
 
 namespace {
 
-// Holds a path's answer until the test opens it (10 s of real time at most).
+// Holds a path's answer until the test opens it (kLongestWait at most).
 struct Gate {
     void wait() {
         std::unique_lock lock(mutex);
-        changed.wait_for(lock, std::chrono::seconds(10), [this] { return open; });
+        changed.wait_for(lock, kLongestWait, [this] { return open; });
     }
     void release() {
         {

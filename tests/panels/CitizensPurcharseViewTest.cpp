@@ -207,8 +207,8 @@ struct ShopGame {
         EXPECT_TRUE(server.start());
         std::filesystem::path file = test.dirs.home() / "net-settings.json";
         {
-            Value settings =
-                Value::Dictionary{{"gameHost", server.gameHost()}, {"requestTimeoutSeconds", 20}};
+            Value settings = Value::Dictionary{{"gameHost", server.gameHost()},
+                                               {"requestTimeoutSeconds", kTestRequestTimeoutSeconds}};
             std::ofstream out(file, std::ios::binary);
             out << settings.toJson();
         }
@@ -247,12 +247,7 @@ struct ShopGame {
     bool waitUntil(const std::function<bool()>& done) {
         return waitOnLoop(test.host->runLoop(), done);
     }
-    bool settle() {
-        return waitUntil([] {
-            return NetManager::getInstance().outstandingCount() == 0 &&
-                   !NetManager::getInstance().isLoginLoading() && !FileWriteQueue::getInstance().isWriting();
-        });
-    }
+    bool settle() { return waitUntil(nothingUnderWay); }
     void press(int code) {
         auto info = std::make_shared<ButtonInfo>();
         info->setButtonIndex(code);

@@ -31,7 +31,7 @@ class ServerBridge {
         {
             platform::Value settings = platform::Value::Dictionary{};
             settings.set("gameHost", server.gameHost());
-            settings.set("requestTimeoutSeconds", 10);
+            settings.set("requestTimeoutSeconds", kTestRequestTimeoutSeconds);
             std::ofstream out(file, std::ios::binary);
             out << settings.toJson();
         }
@@ -49,15 +49,10 @@ class ServerBridge {
         server.stop();
     }
 
-    // Runs the loop until done() holds; false when 30 s of real time passed first.
+    // Runs the loop until done() holds; false when kLongestWait of real time passed first.
     bool waitUntil(const std::function<bool()>& done) { return waitOnLoop(loop_, done); }
-    // Until no request is on its way and no kept answer's file is being written.
-    bool settle() {
-        return waitUntil([] {
-            return NetManager::getInstance().outstandingCount() == 0 &&
-                   !NetManager::getInstance().isLoginLoading() && !FileWriteQueue::getInstance().isWriting();
-        });
-    }
+    // Until nothing the game set off is under way (nothingUnderWay).
+    bool settle() { return waitUntil(nothingUnderWay); }
     bool login() {
         NetManager::getInstance().login();
         bool ok = settle() && !NetManager::getInstance().token().empty();

@@ -125,7 +125,7 @@ struct SocialPanelTest : PanelTest {
         {
             platform::Value settings = platform::Value::Dictionary{};
             settings.set("gameHost", server.gameHost());
-            settings.set("requestTimeoutSeconds", 20);
+            settings.set("requestTimeoutSeconds", kTestRequestTimeoutSeconds);
             std::ofstream out(file, std::ios::binary);
             out << settings.toJson();
         }
@@ -148,16 +148,11 @@ struct SocialPanelTest : PanelTest {
         PanelTest::TearDown();
     }
 
-    bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(30)) {
+    bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit = kLongestWait) {
         return waitOnLoop(host->runLoop(), done, limit);
     }
-    // Waits until no request is on its way and no kept answer's file is being written.
-    bool settle() {
-        return waitUntil([] {
-            return NetManager::getInstance().outstandingCount() == 0 &&
-                   !NetManager::getInstance().isLoginLoading() && !FileWriteQueue::getInstance().isWriting();
-        });
-    }
+    // Waits until nothing the game set off is under way (nothingUnderWay).
+    bool settle() { return waitUntil(nothingUnderWay); }
     // The data the server received for that action, one entry per request.
     std::vector<platform::Value> received(const std::string& code) const {
         std::vector<platform::Value> out;

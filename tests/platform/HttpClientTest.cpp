@@ -182,7 +182,7 @@ TEST_F(HttpClientTest, CancelAllEndsEveryOutstandingRequestOnceAsCancelled) {
     }
     {
         std::unique_lock lock(mutex);
-        ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(30), [&] { return slowOnes == 2; }));
+        ASSERT_TRUE(arrived.wait_for(lock, kLongestWait, [&] { return slowOnes == 2; }));
     }
     HttpClient::Request fast = HttpClient::Request::get(url("/fast"));
     fast.tag = 3; // its answer may already be on its way: it is cancelled all the same
@@ -312,7 +312,7 @@ class HandWrittenServer {
     std::string url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
-    // Takes `count` connections and reads each one's request (30 s at most);
+    // Takes `count` connections and reads each one's request (kLongestWait at most);
     // false when they did not come.
     bool take(std::size_t count) {
         while (clients_.size() < count) {
@@ -349,7 +349,7 @@ class HandWrittenServer {
   private:
     static bool ready(int fd) {
         pollfd waiting{fd, POLLIN, 0};
-        return ::poll(&waiting, 1, 30'000) == 1;
+        return ::poll(&waiting, 1, static_cast<int>(std::chrono::milliseconds(kLongestWait).count())) == 1;
     }
 
     int listener_ = -1;
@@ -377,7 +377,7 @@ TEST(HttpClientStopTest, AnswersFetchedBeforeAStopAreNotReadAfterIt) {
     };
     auto waitFor = [&](const bool& flag) {
         std::unique_lock lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(30), [&] { return flag; });
+        return changed.wait_for(lock, kLongestWait, [&] { return flag; });
     };
 
     HttpClient::Request held = HttpClient::Request::get(server.url("/held"));
@@ -447,13 +447,13 @@ TEST_F(HttpClientTest, StoppedFetchesEndAtOnceWhateverTheServerDoes) {
     std::thread worker([&] { stopped = HttpClient::fetch(HttpClient::Request::get(url("/slow")), config); });
     {
         std::unique_lock lock(mutex);
-        arrived.wait_for(lock, std::chrono::seconds(30), [&] { return asked; });
+        arrived.wait_for(lock, kLongestWait, [&] { return asked; });
     }
     HttpClient::stopFetches();
     worker.join();
     ASSERT_TRUE(asked);
     EXPECT_EQ(stopped.error, Error::Cancelled);
-    std::vector<testserver::Departure> gone = server.departures(1, std::chrono::seconds(30));
+    std::vector<testserver::Departure> gone = server.departures(1, kLongestWait);
     ASSERT_EQ(gone.size(), 1u);
     EXPECT_LT(gone[0].sent, gone[0].size / 4);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LongestWait.h"
+
 #include "platform/HttpClient.h"
 #include "platform/RunLoop.h"
 #include "platform/SystemClock.h"
@@ -19,14 +21,14 @@
 // hanging it.
 class HttpFixture {
   public:
-    static constexpr double kWatchdogSeconds = 30;
+    static constexpr double kWatchdogSeconds = kLongestWait.count();
 
     explicit HttpFixture(platform::HttpClient::Config config = defaultConfig())
         : loop(clock), client(loop, std::move(config)) {}
 
     static platform::HttpClient::Config defaultConfig() {
         platform::HttpClient::Config config;
-        config.timeoutSeconds = 20;
+        config.timeoutSeconds = kTestRequestTimeoutSeconds;
         return config;
     }
 

@@ -1,4 +1,5 @@
 #include "platform/Reachability.h"
+#include "platform/LongestWait.h"
 #include "platform/ManualClock.h"
 #include "platform/UnansweringPort.h"
 #include "testserver/TestServer.h"
@@ -67,9 +68,9 @@ TEST(ReachabilityTest, ALoopbackGameHostIsReachableWhileItTakesConnections) {
 
 namespace {
 
-// Whether `done` comes true within 30 s, looked at every millisecond.
+// Whether `done` comes true within kLongestWait, looked at every millisecond.
 bool waitFor(const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto deadline = std::chrono::steady_clock::now() + kLongestWait;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -99,7 +100,7 @@ TEST(ReachabilityTest, AHostThatNeverAnswersHoldsNoOneOnceTheChecksStop) {
         std::async(std::launch::async, [&] { return reachability.isHostReachable(silent.address()); });
     EXPECT_EQ(asked.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
     reachability.stop();
-    ASSERT_EQ(asked.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    ASSERT_EQ(asked.wait_for(kLongestWait), std::future_status::ready);
     EXPECT_FALSE(asked.get());
     EXPECT_TRUE(waitFor([&] { return silent.connectsUnderWay().empty(); })) << "the connect gave up";
     EXPECT_FALSE(reachability.isHostReachable(host));
@@ -150,7 +151,7 @@ TEST(ReachabilityTest, AnOldUnreachableIsCheckedAgainBeforeItIsTaken) {
     };
     auto waitTold = [&](int count) {
         std::unique_lock lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(30), [&] { return told >= count; });
+        return changed.wait_for(lock, kLongestWait, [&] { return told >= count; });
     };
     EXPECT_EQ(reachability.internetReachableOrCheck(tell), false) << "a fresh answer";
     clock.advance(SystemReachability::kKeepSeconds + 1);

@@ -62,13 +62,13 @@ struct NoticeBoardTest : paneltest::SocialPanelTest {
         return image->pngData().value_or("");
     }
     // The board's picture is served once the test lets it go with the
-    // promise given (at most 10 s later).
+    // promise given (at most kLongestWait later).
     std::shared_ptr<std::promise<void>> holdPicture() {
         auto release = std::make_shared<std::promise<void>>();
         std::shared_future<void> released = release->get_future().share();
         const std::string bytes = pngBytes(240, 160);
         server.server().handle("/pic/a.png", [released, bytes](const testserver::Request&) {
-            released.wait_for(std::chrono::seconds(10));
+            released.wait_for(kLongestWait);
             return testserver::Response::ok(bytes, "image/png");
         });
         return release;
@@ -100,11 +100,11 @@ struct NoticeBoardTest : paneltest::SocialPanelTest {
     bool waitMeasured(const NoticeView& board) {
         return waitUntil([&board] { return !board.isMeasuring(); });
     }
-    // Holds the notices' text queue until the promise given is kept (at most 10 s later).
+    // Holds the notices' text queue until the promise given is kept (at most kLongestWait later).
     static std::shared_ptr<std::promise<void>> holdMeasuring() {
         auto release = std::make_shared<std::promise<void>>();
         std::shared_future<void> released = release->get_future().share();
-        NoticeView::textQueue().async([released] { released.wait_for(std::chrono::seconds(10)); });
+        NoticeView::textQueue().async([released] { released.wait_for(kLongestWait); });
         return release;
     }
     // The labels of the open notice's paragraphs, top to bottom.
@@ -281,7 +281,7 @@ TEST_F(NoticeBoardTest, PicturesArrivingInOneTurnLayTheRowOutOnce) {
         // The board's loads wait behind this one until it has queued them all.
         auto gate = std::make_shared<std::promise<void>>();
         std::shared_future<void> opened = gate->get_future().share();
-        NoticeView::imageQueue().async([opened] { opened.wait_for(std::chrono::seconds(10)); });
+        NoticeView::imageQueue().async([opened] { opened.wait_for(kLongestWait); });
         std::shared_ptr<NoticeView> board = openBoard();
         gate->set_value();
         ASSERT_TRUE(board);
@@ -529,13 +529,13 @@ TEST_F(NoticeBoardTest, ALongNoticeShowsTheWaitingIndicatorUntilItIsMeasured) {
     NoticeView::setBeforeEachPieceForTests([&] {
         if (++pieces == 2) {
             atSecondPiece.set_value();
-            boardClosed.wait_for(std::chrono::seconds(10));
+            boardClosed.wait_for(kLongestWait);
         }
     });
     board = openBoard();
     ASSERT_TRUE(board);
     EXPECT_TRUE(board->isMeasuring());
-    ASSERT_EQ(atSecondPiece.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(atSecondPiece.get_future().wait_for(kLongestWait), std::future_status::ready);
     board->onClose();
     ui::TextLayout::resetForTests();
     closing->set_value();
@@ -557,7 +557,7 @@ TEST_F(NoticeBoardTest, LoadsOfAClosedBoardChangeNothing) {
     auto release = holdPicture();
     std::shared_ptr<NoticeView> board = openBoard();
     ASSERT_TRUE(board);
-    ASSERT_EQ(server.server().requestsFor("/pic/a.png", 1, std::chrono::seconds(10)).size(), 1u);
+    ASSERT_EQ(server.server().requestsFor("/pic/a.png", 1, kLongestWait).size(), 1u);
     std::weak_ptr<NoticeView> gone = board;
     board->onClose();
     board.reset();

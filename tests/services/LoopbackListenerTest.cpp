@@ -1,4 +1,5 @@
 #include "services/LoopbackListener.h"
+#include "platform/LongestWait.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -40,12 +41,12 @@ bool letGo(int fd) {
     return ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
 }
 
-// Reads until the listener closes the connection (30 s at most).
+// Reads until the listener closes the connection (kLongestWait at most).
 std::string answerOf(int fd) {
     std::string answer;
     pollfd wait{fd, POLLIN, 0};
     char buffer[4096];
-    while (::poll(&wait, 1, 30'000) > 0) {
+    while (::poll(&wait, 1, static_cast<int>(std::chrono::milliseconds(kLongestWait).count())) > 0) {
         ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
         if (got <= 0) break;
         answer.append(buffer, static_cast<std::size_t>(got));
@@ -97,10 +98,10 @@ class SilentClients {
             thread.join();
         ::close(stop_);
     }
-    // Waits (30 s at most) until each has connected once.
+    // Waits (kLongestWait at most) until each has connected once.
     bool waitConnected() {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(30), [this] { return connected_ == threads_.size(); });
+        return changed_.wait_for(lock, kLongestWait, [this] { return connected_ == threads_.size(); });
     }
 
   private:
@@ -116,7 +117,8 @@ class SilentClients {
             }
             // Until the listener lets go, or the end.
             std::array<pollfd, 2> fds{{{fd, POLLIN, 0}, {stop_, POLLIN, 0}}};
-            int count = ::poll(fds.data(), fds.size(), 30'000);
+            int count = ::poll(fds.data(), fds.size(),
+                               static_cast<int>(std::chrono::milliseconds(kLongestWait).count()));
             ::close(fd);
             if (count <= 0 || fds[1].revents != 0) return;
         }

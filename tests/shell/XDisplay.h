@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../platform/LongestWait.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -22,7 +24,7 @@
 class XDisplay {
   public:
     // How long a starting Xvfb may take before the test gives up on it.
-    static constexpr int kStartTimeoutMs = 20000;
+    static constexpr int kStartTimeoutMs = static_cast<int>(std::chrono::milliseconds(kLongestWait).count());
 
     XDisplay() {
         if (const char* d = std::getenv("DISPLAY"); d != nullptr && *d != '\0') {

@@ -139,7 +139,7 @@ struct FollowViewTest : FollowPopupsTest {
             file, R"({"sinaApiBase":")" + server.gameHost() + R"(/sina/"})"));
         SocialContext context;
         context.loop = &host->runLoop();
-        context.http.timeoutSeconds = 5;
+        context.http.timeoutSeconds = kTestRequestTimeoutSeconds;
         context.settings = platform::Settings::load(file);
         context.defaults = std::make_shared<platform::UserDefaults>(dirs.home() / "sina-defaults.json");
         context.keychain = std::make_shared<Keychain>(dirs.home() / "sina-keychain.json");
@@ -218,8 +218,10 @@ TEST_F(FollowViewTest, AFailedProfileOrABadPictureLeavesTheFrameEmpty) {
         scene->showFollowView("3001", "阿明", 0, "77");
         auto view = popup();
         ASSERT_TRUE(view);
+        // The profile's answer is taken (a server that read it has not answered yet).
         ASSERT_TRUE(waitUntil([&] {
-            return web().requests().size() >= c.requests && (!c.spinnerGone || !view->spinner()->superview());
+            return web().requests().size() >= c.requests && platform::HttpClient::resultsOnTheirWay() == 0 &&
+                   (!c.spinnerGone || !view->spinner()->superview());
         }));
         scene->citizenDownloadQueue().waitIdle();
         host->runLoop().runReady();

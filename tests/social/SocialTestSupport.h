@@ -1,9 +1,11 @@
 #pragma once
 
 #include "../platform/LogCapture.h"
+#include "../platform/LongestWait.h"
 #include "../platform/TempDir.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/HttpClient.h"
 #include "platform/RunLoop.h"
 #include "platform/Settings.h"
 #include "platform/SystemClock.h"
@@ -86,7 +88,7 @@ struct SocialNetworks {
                           bool restarted = false) {
         SocialContext c;
         c.loop = &loop;
-        c.http.timeoutSeconds = 5;
+        c.http.timeoutSeconds = kTestRequestTimeoutSeconds;
         c.settings = settings;
         c.defaults = restarted ? std::make_shared<platform::UserDefaults>(home / platform::UserDefaults::kFileName)
                                : defaults;
@@ -110,7 +112,7 @@ struct SocialNetworks {
 // home folder. Waiting runs the loop, bounded by a watchdog.
 class SocialFixture : public ::testing::Test, protected SocialNetworks {
   protected:
-    static constexpr double kWatchdogSeconds = 30;
+    static constexpr double kWatchdogSeconds = kLongestWait.count();
 
     void SetUp() override {
         ASSERT_TRUE(start());
@@ -149,8 +151,12 @@ class SocialFixture : public ::testing::Test, protected SocialNetworks {
         return !timedOut && done();
     }
 
-    // Runs whatever is ready on the loop, without waiting.
+    // Runs the loop until every request sent has had its answer handed
+    // over (a server that has read a request has not answered it yet), then
+    // whatever is ready.
     void settle() {
+        ASSERT_TRUE(waitUntil([] { return platform::HttpClient::resultsOnTheirWay() == 0; }))
+            << platform::HttpClient::resultsOnTheirWay() << " answers still on their way";
         while (loop.runReady()) {
         }
     }
