@@ -5,6 +5,7 @@
 
 #include "controller/ButtonInfo.h"
 #include "controller/GameConvert.h"
+#include "controller/JsonData.h"
 #include "controller/NetManager.h"
 #include "controller/TableLoader.h"
 
@@ -57,12 +58,13 @@ class LifeServerTest : public BridgeTest {
 
     // Runs the loop until done() holds; false when the watchdog fired first.
     bool waitUntil(const std::function<bool()>& done) { return waitOnLoop(loop, done); }
-    // Waits until no request is on its way and no login runs.
+    // Waits until no request is on its way, no login runs and no save is
+    // on its way (what waits for a save is told once it is on disk).
     bool settle() {
         NetManager& net = NetManager::getInstance();
         return waitUntil([&net] {
             return net.outstandingCount() == 0 && !net.isLoginLoading() &&
-                   !TableLoader::getInstance().isLoading();
+                   !TableLoader::getInstance().isLoading() && !JsonData::getInstance().isSaving();
         });
     }
     // Logged in, with the login's own requests over and forgotten. A login

@@ -27,6 +27,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <filesystem>
+#include <map>
 #include <regex>
 
 namespace {
@@ -69,10 +71,34 @@ TEST_F(ServerActionRewardTest, NewestRewardShowsFirstIsGrantedOnceAndTheNextFoll
     EXPECT_EQ(sentSince().back().data, parseJson(R"({"1054": {"id": "B"}})"));
     ASSERT_TRUE(settle());
     EXPECT_FALSE(net().isRewardIdExist("B")); // acknowledged
+    EXPECT_TRUE(ServerGrants::getInstance().isAcknowledged(ServerGrants::Kind::Reward, "B"));
 
     EXPECT_EQ(netView.named("showMessage").size(), 1u);
     loop.advance(0.7);
     EXPECT_EQ(netView.named("showMessage").back(), "showMessage 奖励A");
+    netView.answerLast(0);
+    ASSERT_TRUE(settle());
+
+    // Acknowledged, and listed again (a server slow to forget it): only
+    // acknowledged again, never given again, this run or the next.
+    for (const bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted ? "the next run" : "this run");
+        if (restarted) {
+            GameConvert::getInstance().saveGameData();
+            ASSERT_TRUE(settle());
+            ServerGrants::resetForTests();
+            ASSERT_TRUE(JsonData::getInstance().formatUserData());
+        }
+        netView.clear();
+        forgetRecorded();
+        coins = user.coins;
+        answer(1053,
+               parseJson(R"({"list": [{"id": "B", "type": "4", "count": "100", "message": "奖励B"}]})"));
+        EXPECT_TRUE(netView.named("showMessage").empty());
+        EXPECT_EQ(user.coins, coins);
+        ASSERT_FALSE(sentSince().empty());
+        EXPECT_EQ(sentSince().back().data, parseJson(R"({"1054": {"id": "B"}})"));
+    }
 
     // Granted here already: only acknowledged again, not shown.
     net().addRewardId("C");
@@ -82,62 +108,88 @@ TEST_F(ServerActionRewardTest, NewestRewardShowsFirstIsGrantedOnceAndTheNextFoll
     EXPECT_EQ(sentSince().back().data, parseJson(R"({"1054": {"id": "C"}})"));
 }
 
-// A server that does not acknowledge the rewards (its 1054 answers name
-// none) and sends the whole list again: each reward of the list, as many
-// as the queue holds, was granted once and is only acknowledged again, and
-// the ids the game keeps for it are in the save for the next run. A
-// reward acknowledged and then sent again is new to the game.
-TEST_F(ServerActionRewardTest, ARewardTheServerSendsAgainUnacknowledgedIsNotGrantedTwice) {
+// A server that never acknowledges its rewards (its 1054 answers name none)
+// and lists them again and again, in windows of a full queue over 101 or
+// 300 ids of 256 bytes, letters or control characters (six times as long
+// in the save's text): no reward is given twice, every id given stays in
+// the save (no bound makes one grantable again), and the save's bytes stay
+// bounded: a reward the save has no room for waits, not shown. Once the
+// server acknowledges (and lists them still), each comes, once.
+TEST_F(ServerActionRewardTest, RewardsNeverAcknowledgedWaitForRoomAndEachComesOnce) {
     loginNow();
     UserInfo& user = General::userInfo[0];
     user.guideFlag = kGuideDone; // the game saves, on its save
-    ASSERT_TRUE(JsonData::getInstance().AsynSaveUserData(JsonConvert::getInstance().dataToJson()));
-    for (const std::size_t rewards : {std::size_t{25}, NetManager::kMostRewards}) {
-        SCOPED_TRACE(rewards);
-        Value list = Value::Array{};
-        for (std::size_t i = 0; i < rewards; ++i) {
-            const std::string id = std::to_string(rewards) + "-" + std::to_string(i);
-            list.append(
-                Value::Dictionary{{"id", id}, {"type", "3"}, {"count", "1"}, {"message", "奖励" + id}});
-        }
-        const Value answerData = Value::Dictionary{{"list", list}};
+    struct Case {
+        const char* what;
+        std::size_t ids;
+        char fill;
+        // Listed once the server acknowledges: ids given (those of the
+        // first list that fit, the newest first) and some that waited.
+        std::size_t thenFrom, thenTo;
+    };
+    const Case cases[] = {{"101 ids of letters", 101, 'a', 90, 101},
+                          {"300 ids of control characters", 300, '\x01', 70, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServerGrants::resetForTests();
+        ASSERT_TRUE(JsonData::getInstance().AsynSaveUserData(JsonConvert::getInstance().dataToJson()));
+        const std::uintmax_t bare = std::filesystem::file_size(JsonData::getInstance().getFile());
+        auto idOf = [&](std::size_t i) {
+            std::string id = std::to_string(i) + "-" + std::string(AnswerLists::kMostIdentifierBytes, c.fill);
+            id.resize(AnswerLists::kMostIdentifierBytes);
+            return id;
+        };
+        // Each reward's message names it; every message shown is taken.
+        std::map<std::string, int> given;
+        auto list = [&](std::size_t from, std::size_t to) {
+            Value rewards = Value::Array{};
+            for (std::size_t i = from; i < to; ++i)
+                rewards.append(Value::Dictionary{
+                    {"id", idOf(i)}, {"type", "3"}, {"count", "1"}, {"message", std::to_string(i)}});
+            netView.clear();
+            answer(1053, Value::Dictionary{{"list", rewards}});
+            for (std::size_t taken = 0;; ++taken) {
+                // Once none is up, the acknowledgements on their way may make room for one.
+                if (netView.named("showMessage").size() == taken) ASSERT_TRUE(settle());
+                const std::vector<std::string> shown = netView.named("showMessage");
+                if (shown.size() == taken) break;
+                ++given[shown.back().substr(std::string("showMessage ").size())];
+                netView.answerLast(0);
+                loop.advance(0.7);
+            }
+        };
         const int gems = user.gems;
-        answer(1053, answerData);
-        for (std::size_t shown = 1; shown <= rewards; ++shown) {
-            ASSERT_EQ(netView.named("showMessage").size(), shown);
-            netView.answerLast(0);
-            loop.advance(0.7);
-        }
-        ASSERT_TRUE(settle());
-        EXPECT_EQ(user.gems, gems + static_cast<int>(rewards));
-
-        forgetRecorded();
-        answer(1053, answerData);
-        loop.advance(0.7 * static_cast<double>(rewards));
-        ASSERT_TRUE(settle());
-        EXPECT_TRUE(netView.named("showMessage").empty());
-        EXPECT_EQ(user.gems, gems + static_cast<int>(rewards));
-        std::set<std::string> acknowledged;
-        for (const NetManager::SentRequest& sent : sentSince())
-            if (sent.actions == std::vector<int>{1054})
-                acknowledged.insert(sent.data["1054"]["id"].stringValue());
-        EXPECT_EQ(acknowledged.size(), rewards);
+        const std::size_t n = c.ids;
+        // The first 100, the others 100 at a time, the first 100 again.
+        for (std::size_t from = 0; from < n; from += 100)
+            list(from, std::min(from + 100, n));
+        list(0, 100);
+        ServerGrants& grants = ServerGrants::getInstance();
+        EXPECT_EQ(grants.granted(ServerGrants::Kind::Reward).count(), given.size());
+        EXPECT_LT(given.size(), n) << "some wait";
+        for (const auto& [reward, times] : given)
+            EXPECT_EQ(times, 1) << "reward " << reward;
+        EXPECT_EQ(user.gems, gems + static_cast<int>(given.size()));
         std::optional<Value> save = Value::fromJson(JsonData::getInstance().getUserData().value_or(""));
         ASSERT_TRUE(save.has_value());
-        EXPECT_EQ((*save)[ServerGrants::kRewardsKey].count(), rewards);
-    }
+        EXPECT_EQ((*save)[ServerGrants::kRewardsKey].count(), given.size());
+        EXPECT_LE(std::filesystem::file_size(JsonData::getInstance().getFile()),
+                  bare + ServerGrants::kMostIdBytes + 16);
 
-    // Acknowledged, the id is forgotten: the server's next reward of that id is granted.
-    server.setData("1054", parseJson(R"({"id": "100-99"})"));
-    net().sendRequest(Value::Dictionary{{"id", "100-99"}}, ActionAckServerReward);
-    ASSERT_TRUE(settle());
-    EXPECT_FALSE(net().isRewardIdExist("100-99"));
-    forgetRecorded();
-    const int gems = user.gems;
-    answer(1053, parseJson(R"({"list": [{"id": "100-99", "type": "3", "count": "1", "message": "再来"}]})"));
-    EXPECT_EQ(netView.named("showMessage"), std::vector<std::string>{"showMessage 再来"});
-    netView.answerLast(0);
-    EXPECT_EQ(user.gems, gems + 1);
+        // The server takes note of each reward it hears of from now on: as
+        // it acknowledges those given, those that waited come.
+        server.echoData("1054");
+        const std::size_t before = given.size();
+        list(c.thenFrom, c.thenTo);
+        EXPECT_GT(given.size(), before);
+        for (std::size_t i = c.thenFrom; i < c.thenTo; ++i)
+            EXPECT_EQ(given[std::to_string(i)], 1) << "reward " << i;
+        for (const auto& [reward, times] : given)
+            EXPECT_EQ(times, 1) << "reward " << reward;
+        EXPECT_EQ(user.gems, gems + static_cast<int>(given.size()));
+        EXPECT_EQ(grants.acknowledgedCount(), c.thenTo - c.thenFrom);
+        server.setData("1054", Value::Dictionary{});
+    }
 }
 
 TEST_F(ServerActionRewardTest, GiftsQueueWhatTheyGiveAndAreCredited) {
@@ -448,17 +500,59 @@ TEST_F(ServerActionKeptTest, TheUserDefaultsKeepOnlyTheTransferCodeAndItsSecret)
     EXPECT_LT(std::filesystem::file_size(defaults->file()), 4096u);
 }
 
-// The ids of rewards granted here wait in the user defaults for the
-// server's acknowledgement; a server that never acknowledges leaves the
-// newest, as many as the rewards waiting may be, not one more each reward.
-TEST_F(ServerActionKeptTest, RewardIdsWaitingForTheServerAreTheNewestOfAFullQueue) {
-    const std::size_t granted = NetManager::kMostRewardIds + 5;
-    for (std::size_t i = 0; i < granted; ++i)
-        net().addRewardId("R" + std::to_string(i));
-    EXPECT_EQ(net().rewardIds().count(), NetManager::kMostRewardIds);
-    EXPECT_FALSE(net().isRewardIdExist("R4"));
-    EXPECT_TRUE(net().isRewardIdExist("R5"));
-    EXPECT_TRUE(net().isRewardIdExist("R" + std::to_string(granted - 1)));
+// The ids of rewards granted here wait in the save for the server's
+// acknowledgement: none is dropped to make room for another, past
+// kMostRewardIds or ServerGrants::kMostIdBytes in the save's text; there is
+// no room for one more then, until one is acknowledged. A save that holds
+// more (an earlier version bounded the ids by their number only) keeps them all.
+TEST_F(ServerActionKeptTest, RewardIdsWaitingForTheServerAreNeverDroppedToMakeRoom) {
+    using Kind = ServerGrants::Kind;
+    ServerGrants& grants = ServerGrants::getInstance();
+    struct Case {
+        const char* what;
+        char fill;
+        std::size_t fit; // ids that fit
+    };
+    // Each id: three digits and 253 letters or control characters.
+    auto idOf = [](std::size_t i, char fill) {
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%03zu", i);
+        return digits + std::string(AnswerLists::kMostIdentifierBytes - 3, fill);
+    };
+    const std::size_t escaped = ServerGrants::savedBytes(idOf(0, '\x01'));
+    const Case cases[] = {
+        {"ids of letters: as many as the rewards waiting", 'a', NetManager::kMostRewardIds},
+        {"ids of control characters: as many as their bytes allow", '\x01',
+         ServerGrants::kMostIdBytes / escaped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServerGrants::resetForTests();
+        const std::size_t tried = NetManager::kMostRewardIds + 5;
+        std::vector<std::string> ids;
+        for (std::size_t i = 0; i < tried; ++i) {
+            const std::string id = idOf(i, c.fill);
+            ids.push_back(id);
+            EXPECT_EQ(grants.hasRoomFor(Kind::Reward, id), i < c.fit) << i;
+            net().addRewardId(id);
+        }
+        EXPECT_EQ(net().rewardIds().count(), tried);
+        for (const std::string& id : ids)
+            ASSERT_TRUE(net().isRewardIdExist(id));
+        // The save holds them all, and they are all read again.
+        Value save = Value::Dictionary{};
+        grants.addTo(save);
+        grants.readFrom(save);
+        EXPECT_EQ(net().rewardIds().count(), tried);
+        EXPECT_TRUE(net().isRewardIdExist(ids.front()));
+        // Room comes back as they are acknowledged, as many as they were past the bound.
+        EXPECT_FALSE(grants.hasRoomFor(Kind::Reward, "new"));
+        for (std::size_t i = 0; i <= tried - c.fit; ++i) {
+            EXPECT_FALSE(grants.hasRoomFor(Kind::Reward, ids.back()));
+            net().removeRewardId(ids[i]);
+        }
+        EXPECT_TRUE(grants.hasRoomFor(Kind::Reward, ids.back()));
+    }
 }
 
 // An earlier version kept the ids of rewards granted in the user defaults:
@@ -492,14 +586,16 @@ TEST_F(ServerActionKeptTest, RewardIdsAnEarlierVersionKeptInTheUserDefaultsMoveT
 // bytes (letters, or control characters that a JSON text writes six times
 // as long), a full queue of them: every turn from the player's OK to the
 // server's answer writes a few KB at most on the main thread, the ids kept
-// for the next run (in the save, written off it) as many as they are.
+// for the next run (in the save, written off it) as many as the save has
+// room for (the others wait).
 TEST_F(ServerActionKeptTest, AGrantWritesAFewKilobytesOnTheMainThreadWhateverItsIds) {
     loginNow();
     UserInfo& user = General::userInfo[0];
     user.guideFlag = kGuideDone;
-    ASSERT_TRUE(JsonData::getInstance().AsynSaveUserData(JsonConvert::getInstance().dataToJson()));
     for (const char fill : {'a', '\x01'}) {
         SCOPED_TRACE(fill == 'a' ? "letters" : "control characters");
+        ServerGrants::resetForTests();
+        ASSERT_TRUE(JsonData::getInstance().AsynSaveUserData(JsonConvert::getInstance().dataToJson()));
         Value list = Value::Array{};
         for (std::size_t i = 0; i < NetManager::kMostRewards; ++i) {
             std::string id = std::to_string(i) + std::string(AnswerLists::kMostIdentifierBytes, fill);
@@ -509,8 +605,8 @@ TEST_F(ServerActionKeptTest, AGrantWritesAFewKilobytesOnTheMainThreadWhateverIts
         const double coins = user.coins;
         answer(1053, Value::Dictionary{{"list", list}});
         std::uint64_t most = 0;
-        for (std::size_t shown = 1; shown <= NetManager::kMostRewards; ++shown) {
-            ASSERT_EQ(netView.named("showMessage").size(), shown);
+        std::size_t taken = 0;
+        for (; netView.named("showMessage").size() > taken; ++taken) {
             const std::uint64_t before = platform::AtomicFile::bytesWrittenOnThisThread();
             netView.answerLast(0);
             ASSERT_TRUE(settle());
@@ -518,10 +614,22 @@ TEST_F(ServerActionKeptTest, AGrantWritesAFewKilobytesOnTheMainThreadWhateverIts
             most = std::max(most, platform::AtomicFile::bytesWrittenOnThisThread() - before);
         }
         EXPECT_LE(most, 4096u);
-        EXPECT_EQ(user.coins, coins + static_cast<double>(NetManager::kMostRewards));
+        // Shown newest first, until the next would pass the save's room.
+        const ServerGrants& grants = ServerGrants::getInstance();
+        EXPECT_EQ(grants.granted(ServerGrants::Kind::Reward).count(), taken);
+        EXPECT_LE(grants.grantedBytes(ServerGrants::Kind::Reward), ServerGrants::kMostIdBytes);
+        if (fill == 'a') {
+            EXPECT_EQ(taken, NetManager::kMostRewards);
+        } else {
+            ASSERT_LT(taken, NetManager::kMostRewards);
+            const std::string next = list.at(NetManager::kMostRewards - 1 - taken)["id"].stringValue();
+            EXPECT_GT(grants.grantedBytes(ServerGrants::Kind::Reward) + ServerGrants::savedBytes(next),
+                      ServerGrants::kMostIdBytes);
+        }
+        EXPECT_EQ(user.coins, coins + static_cast<double>(taken));
         std::optional<Value> save = Value::fromJson(JsonData::getInstance().getUserData().value_or(""));
         ASSERT_TRUE(save.has_value());
-        EXPECT_EQ((*save)[ServerGrants::kRewardsKey].count(), NetManager::kMostRewards);
+        EXPECT_EQ((*save)[ServerGrants::kRewardsKey].count(), taken);
         forgetRecorded();
     }
 }

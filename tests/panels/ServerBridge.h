@@ -6,6 +6,7 @@
 
 #include "controller/ControllerSetup.h"
 #include "controller/FileWriteQueue.h"
+#include "controller/JsonData.h"
 #include "controller/NetManager.h"
 
 #include "platform/Reachability.h"
@@ -55,7 +56,8 @@ class ServerBridge {
     bool settle() {
         return waitUntil([] {
             return NetManager::getInstance().outstandingCount() == 0 &&
-                   !NetManager::getInstance().isLoginLoading() && !FileWriteQueue::getInstance().isWriting();
+                   !NetManager::getInstance().isLoginLoading() &&
+                   !FileWriteQueue::getInstance().isWriting() && !JsonData::getInstance().isSaving();
         });
     }
     bool login() {

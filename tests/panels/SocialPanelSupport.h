@@ -6,6 +6,7 @@
 
 #include "controller/AttributedText.h"
 #include "controller/FileWriteQueue.h"
+#include "controller/JsonData.h"
 #include "controller/NetManager.h"
 #include "controller/NullServices.h"
 
@@ -155,7 +156,8 @@ struct SocialPanelTest : PanelTest {
     bool settle() {
         return waitUntil([] {
             return NetManager::getInstance().outstandingCount() == 0 &&
-                   !NetManager::getInstance().isLoginLoading() && !FileWriteQueue::getInstance().isWriting();
+                   !NetManager::getInstance().isLoginLoading() &&
+                   !FileWriteQueue::getInstance().isWriting() && !JsonData::getInstance().isSaving();
         });
     }
     // The data the server received for that action, one entry per request.
