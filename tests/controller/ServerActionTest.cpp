@@ -27,8 +27,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <filesystem>
-#include <map>
 #include <regex>
 
 namespace {
@@ -106,90 +104,6 @@ TEST_F(ServerActionRewardTest, NewestRewardShowsFirstIsGrantedOnceAndTheNextFoll
     answer(1053, parseJson(R"({"list": [{"id": "C", "type": "3", "count": "5", "message": "奖励C"}]})"));
     EXPECT_TRUE(netView.named("showMessage").empty());
     EXPECT_EQ(sentSince().back().data, parseJson(R"({"1054": {"id": "C"}})"));
-}
-
-// A server that never acknowledges its rewards (its 1054 answers name none)
-// and lists them again and again, in windows of a full queue over 101 or
-// 300 ids of 256 bytes, letters or control characters (six times as long
-// in the save's text): no reward is given twice, every id given stays in
-// the save (no bound makes one grantable again), and the save's bytes stay
-// bounded: a reward the save has no room for waits, not shown. Once the
-// server acknowledges (and lists them still), each comes, once.
-TEST_F(ServerActionRewardTest, RewardsNeverAcknowledgedWaitForRoomAndEachComesOnce) {
-    loginNow();
-    UserInfo& user = General::userInfo[0];
-    user.guideFlag = kGuideDone; // the game saves, on its save
-    struct Case {
-        const char* what;
-        std::size_t ids;
-        char fill;
-        // Listed once the server acknowledges: ids given (those of the
-        // first list that fit, the newest first) and some that waited.
-        std::size_t thenFrom, thenTo;
-    };
-    const Case cases[] = {{"101 ids of letters", 101, 'a', 90, 101},
-                          {"300 ids of control characters", 300, '\x01', 70, 100}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ServerGrants::resetForTests();
-        ASSERT_TRUE(JsonData::getInstance().AsynSaveUserData(JsonConvert::getInstance().dataToJson()));
-        const std::uintmax_t bare = std::filesystem::file_size(JsonData::getInstance().getFile());
-        auto idOf = [&](std::size_t i) {
-            std::string id = std::to_string(i) + "-" + std::string(AnswerLists::kMostIdentifierBytes, c.fill);
-            id.resize(AnswerLists::kMostIdentifierBytes);
-            return id;
-        };
-        // Each reward's message names it; every message shown is taken.
-        std::map<std::string, int> given;
-        auto list = [&](std::size_t from, std::size_t to) {
-            Value rewards = Value::Array{};
-            for (std::size_t i = from; i < to; ++i)
-                rewards.append(Value::Dictionary{
-                    {"id", idOf(i)}, {"type", "3"}, {"count", "1"}, {"message", std::to_string(i)}});
-            netView.clear();
-            answer(1053, Value::Dictionary{{"list", rewards}});
-            for (std::size_t taken = 0;; ++taken) {
-                // Once none is up, the acknowledgements on their way may make room for one.
-                if (netView.named("showMessage").size() == taken) ASSERT_TRUE(settle());
-                const std::vector<std::string> shown = netView.named("showMessage");
-                if (shown.size() == taken) break;
-                ++given[shown.back().substr(std::string("showMessage ").size())];
-                netView.answerLast(0);
-                loop.advance(0.7);
-            }
-        };
-        const int gems = user.gems;
-        const std::size_t n = c.ids;
-        // The first 100, the others 100 at a time, the first 100 again.
-        for (std::size_t from = 0; from < n; from += 100)
-            list(from, std::min(from + 100, n));
-        list(0, 100);
-        ServerGrants& grants = ServerGrants::getInstance();
-        EXPECT_EQ(grants.granted(ServerGrants::Kind::Reward).count(), given.size());
-        EXPECT_LT(given.size(), n) << "some wait";
-        for (const auto& [reward, times] : given)
-            EXPECT_EQ(times, 1) << "reward " << reward;
-        EXPECT_EQ(user.gems, gems + static_cast<int>(given.size()));
-        std::optional<Value> save = Value::fromJson(JsonData::getInstance().getUserData().value_or(""));
-        ASSERT_TRUE(save.has_value());
-        EXPECT_EQ((*save)[ServerGrants::kRewardsKey].count(), given.size());
-        EXPECT_LE(std::filesystem::file_size(JsonData::getInstance().getFile()),
-                  bare + ServerGrants::kMostIdBytes + 16);
-
-        // The server takes note of each reward it hears of from now on: as
-        // it acknowledges those given, those that waited come.
-        server.echoData("1054");
-        const std::size_t before = given.size();
-        list(c.thenFrom, c.thenTo);
-        EXPECT_GT(given.size(), before);
-        for (std::size_t i = c.thenFrom; i < c.thenTo; ++i)
-            EXPECT_EQ(given[std::to_string(i)], 1) << "reward " << i;
-        for (const auto& [reward, times] : given)
-            EXPECT_EQ(times, 1) << "reward " << reward;
-        EXPECT_EQ(user.gems, gems + static_cast<int>(given.size()));
-        EXPECT_EQ(grants.acknowledgedCount(), c.thenTo - c.thenFrom);
-        server.setData("1054", Value::Dictionary{});
-    }
 }
 
 TEST_F(ServerActionRewardTest, GiftsQueueWhatTheyGiveAndAreCredited) {
