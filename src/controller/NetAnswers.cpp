@@ -295,29 +295,40 @@ void NetManager::handleAnswer(int action, Value& data, Pending& pending) {
         break;
     }
     case ActionGetServerRewards: {
-        // The reward shown stays last, for the player's OK to take it.
-        Value shown;
-        if (rewardShown_ && serverReward_.count() > 0) {
-            shown = std::move(serverReward_.mutableArray()->back());
-            serverReward_.mutableArray()->pop_back();
+        // The list replaces the rewards of the last list waiting to be shown;
+        // the gifts waiting (which have no id, and come once) stay, and so
+        // does the reward shown, last, for the player's OK to take it.
+        Value::Array& waiting = *serverReward_.mutableArray();
+        std::optional<Value> shown;
+        if (rewardShown_ && !waiting.empty()) {
+            shown = std::move(waiting.back());
+            waiting.pop_back();
         }
+        Value::Array kept;
+        for (Value& reward : waiting)
+            if (reward["id"].stringValue().empty()) kept.push_back(std::move(reward));
+        if (shown) kept.push_back(std::move(*shown));
         serverReward_ = Value::Array{};
         Value list;
         if (Value* found = data.find("list")) keep(list, *found, pending);
         Value rewards = AnswerLists::firstValuesOf(std::move(list), kMostRewards, "server rewards");
-        // A reward's id is kept until the server acknowledges it, and sent back.
+        // A reward's id is kept until the server acknowledges it, and sent
+        // back; a reward without one could be neither, and would come at
+        // every list.
         std::size_t refused = 0;
         for (Value& reward : *rewards.mutableArray()) {
             if (!reward.isDictionary()) continue;
-            if (AnswerLists::isIdentifier(reward["id"]))
+            if (AnswerLists::isIdentifier(reward["id"]) && !reward["id"].stringValue().empty())
                 serverReward_.append(std::move(reward));
             else
                 ++refused;
         }
         if (refused > 0)
-            Log::error("game server: " + std::to_string(refused) + " server reward(s) with an id that is " +
-                       AnswerLists::noIdentifier() + "; refused");
-        if (rewardShown_) serverReward_.append(std::move(shown));
+            Log::error("game server: " + std::to_string(refused) +
+                       " server reward(s) without an id or with one that is " + AnswerLists::noIdentifier() +
+                       "; refused");
+        for (Value& reward : kept)
+            serverReward_.append(std::move(reward));
         showReward();
         break;
     }
@@ -593,7 +604,9 @@ void NetManager::handleGifts(Value& data, const Pending& pending) {
         reward.set("message", Value());
         if (Value* message = messages != nullptr ? messages->find(key) : nullptr)
             keep(*reward.find("message"), *message, pending);
-        serverReward_.append(std::move(reward));
+        // Behind the reward shown, which stays last for the player's OK.
+        Value::Array& queue = *serverReward_.mutableArray();
+        queue.insert(rewardShown_ && !queue.empty() ? queue.end() - 1 : queue.end(), std::move(reward));
     }
     if (refused > 0)
         Log::error("game server: " + std::to_string(refused) +

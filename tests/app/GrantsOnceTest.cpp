@@ -140,10 +140,7 @@ TEST_P(GrantsOnceTest, AGrantComesOnceWhateverOrderItsAnswersComeInAndWhateverTh
 
 INSTANTIATE_TEST_SUITE_P(Grants, GrantsOnceTest, ::testing::ValuesIn(kGrants),
                          [](const ::testing::TestParamInfo<Grant>& info) {
-                             std::string name;
-                             for (const char* c = info.param.what; *c != '\0'; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                             return name;
+                             return caseName(info.param.what);
                          });
 
 } // namespace

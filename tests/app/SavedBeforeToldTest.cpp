@@ -235,10 +235,7 @@ TEST_P(SavedBeforeToldTest, TheServerHearsOfAChangeOnlyOnceASaveHoldsAllOfIt) {
 
 INSTANTIATE_TEST_SUITE_P(Tellings, SavedBeforeToldTest, ::testing::ValuesIn(kTellings),
                          [](const ::testing::TestParamInfo<Telling>& info) {
-                             std::string name;
-                             for (const char* c = info.param.what; *c != '\0'; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                             return name;
+                             return caseName(info.param.what);
                          });
 
 } // namespace

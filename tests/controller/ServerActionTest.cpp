@@ -106,6 +106,43 @@ TEST_F(ServerActionRewardTest, NewestRewardShowsFirstIsGrantedOnceAndTheNextFoll
     EXPECT_EQ(sentSince().back().data, parseJson(R"({"1054": {"id": "C"}})"));
 }
 
+// One reward's message is up at a time, and its OK takes the reward it
+// shows: a gift and a new list that come meanwhile wait behind it, and the
+// list replaces only the rewards of the last list (a gift comes once). A
+// reward without an id could never be acknowledged, and would come at
+// every list: it is refused.
+TEST_F(ServerActionRewardTest, OneMessageAtATimeItsOkTakesTheRewardShownAndGiftsOutliveANewList) {
+    loginNow();
+    UserInfo& user = General::userInfo[0];
+    user.guideFlag = kGuideDone;
+    ASSERT_TRUE(JsonData::getInstance().AsynSaveUserData(JsonConvert::getInstance().dataToJson()));
+    LogCapture log;
+    answer(1053, parseJson(R"({"list": [{"id": "A", "type": "3", "count": "5", "message": "奖励A"},
+                                     {"type": "3", "count": "9", "message": "无号"},
+                                     {"id": "", "type": "3", "count": "9", "message": "空号"}]})"));
+    EXPECT_EQ(netView.named("showMessage"), std::vector<std::string>{"showMessage 奖励A"});
+    EXPECT_NE(log.allText().find("2 server reward(s) without an id"), std::string::npos) << log.allText();
+    answer(1027, parseJson(R"({"add_goods": 7, "message": {"add_goods": "送你货物"}})"));
+    answer(1053, parseJson(R"({"list": [{"id": "B", "type": "4", "count": "100", "message": "奖励B"}]})"));
+    EXPECT_EQ(netView.named("showMessage").size(), 1u) << "no message over the one up";
+
+    const int gems = user.gems;
+    const double coins = user.coins, goods = user.goods;
+    const std::vector<std::string> expected = {"showMessage 奖励A", "showMessage 送你货物",
+                                               "showMessage 奖励B"};
+    for (std::size_t taken = 0; taken < expected.size(); ++taken) {
+        ASSERT_EQ(netView.named("showMessage").size(), taken + 1);
+        EXPECT_EQ(netView.named("showMessage").back(), expected[taken]);
+        netView.answerLast(0);
+        loop.advance(0.7);
+    }
+    EXPECT_EQ(netView.named("showMessage").size(), expected.size());
+    EXPECT_EQ(user.gems, gems + 5);
+    EXPECT_EQ(user.goods, goods + 7);
+    EXPECT_EQ(user.coins, coins + 100);
+    EXPECT_EQ(net().serverReward().count(), 0u);
+}
+
 TEST_F(ServerActionRewardTest, GiftsQueueWhatTheyGiveAndAreCredited) {
     loginNow();
     answer(1027, parseJson(R"({"add_gems": 5, "add_coins": 0, "add_goods": 7,
@@ -190,6 +227,67 @@ TEST_F(ServerActionOrderTest, OrderConfirmationsCreditOnlyKnownOrders) {
     EXPECT_TRUE(contains(netView.calls, "showNotification 成功购买了3请柬"));
     EXPECT_EQ(netView.box(2020), parseJson(R"({"fans": "12"})"));
     EXPECT_EQ(port.records.back(), "1016|2|3|o3");
+}
+
+// An order is given once for good: answered again while kept as given or
+// once confirmed, it is only confirmed again. One kept as given whose
+// receipt the queue no longer holds (a game ended between its confirmation
+// and the next save) is confirmed again at the login. With no room left in
+// the save, an order is not given: it stays in the queue for the next check.
+TEST_F(ServerActionOrderTest, AnOrderAnsweredAgainIsOnlyConfirmedAgain) {
+    loginNow();
+    UserInfo& user = General::userInfo[0];
+    user.guideFlag = kGuideDone;
+    ASSERT_TRUE(JsonData::getInstance().AsynSaveUserData(JsonConvert::getInstance().dataToJson()));
+    using Kind = ServerGrants::Kind;
+    ServerGrants& grants = ServerGrants::getInstance();
+    struct Case {
+        const char* what;
+        bool given, confirmed; // before the answer
+    };
+    const Case cases[] = {
+        {"a new order", false, false},
+        {"an order given, its save on disk", true, false},
+        {"an order confirmed", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string id = std::string("order ") + c.what;
+        netMoney.orders = {id};
+        if (c.given) grants.grant(Kind::Order, id);
+        if (c.confirmed) grants.acknowledge(Kind::Order, id);
+        const int gems = user.gems;
+        forgetRecorded();
+        answer(1029, Value::Dictionary{{"order_id", id}, {"add_gems", 50}});
+        EXPECT_EQ(user.gems, gems + (c.given ? 0 : 50));
+        EXPECT_TRUE(contains(sentActions(), "1030"));
+        EXPECT_TRUE(netMoney.orders.empty()) << "out of the receipt queue";
+        EXPECT_FALSE(grants.isGranted(Kind::Order, id));
+        EXPECT_TRUE(grants.isAcknowledged(Kind::Order, id));
+    }
+
+    grants.grant(Kind::Order, "gone");
+    forgetRecorded();
+    net().login();
+    ASSERT_TRUE(settle());
+    bool confirmed = false;
+    for (const NetManager::SentRequest& sent : sentSince())
+        confirmed = confirmed || sent.data == parseJson(R"({"1030": {"order_id": "gone"}})");
+    EXPECT_TRUE(confirmed);
+    EXPECT_TRUE(grants.isAcknowledged(Kind::Order, "gone"));
+
+    for (std::size_t i = 0; i < ServerGrants::kMostIds; ++i)
+        grants.grant(Kind::Order, "waiting " + std::to_string(i));
+    netMoney.orders = {"one more"};
+    const int gems = user.gems;
+    LogCapture log;
+    answer(1029, parseJson(R"({"order_id": "one more", "add_gems": 50})"));
+    EXPECT_EQ(user.gems, gems);
+    EXPECT_EQ(netMoney.orders, std::set<std::string>{"one more"});
+    EXPECT_NE(log.allText().find("an order waits to be given"), std::string::npos) << log.allText();
+    grants.acknowledge(Kind::Order, "waiting 0");
+    answer(1029, parseJson(R"({"order_id": "one more", "add_gems": 50})"));
+    EXPECT_EQ(user.gems, gems + 50);
 }
 
 TEST_F(ServerActionOrderTest, BalancePurchaseCreditsByTypeAndAlwaysAsksBalanceAndFlag) {
