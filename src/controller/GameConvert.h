@@ -361,7 +361,7 @@ class GameConvert : public EventDelegate {
     // A save of the game as it is now is asked for, and the player's look
     // goes to the server (1002) once it is on disk.
     void tellLookOnceSaved(int citizenId);
-    // The chosen look as the player's, told to the server and saved.
+    // The chosen look becomes the player's: the look shop closes, an open player card shows it.
     void applyLook(int citizenId);
 
     // --- the codes that talk to the game server (GameConvertServer.cpp) ---
