@@ -100,7 +100,9 @@ void ControllerModelPort::sendServerAction(int action, const Fields& data,
         for (const auto& [key, value] : options)
             given->set(key, value);
     }
-    NetManager::getInstance().sendRequest(body, action, given);
+    NetManager::saveThenTell([body = std::move(body), action, given = std::move(given)] {
+        NetManager::getInstance().sendRequest(body, action, given);
+    });
 }
 
 void ControllerModelPort::loadLoginReward(std::map<int, int>& store) {

@@ -186,7 +186,8 @@ class GameConvert : public EventDelegate {
     platform::Value getLocalPlayerInfo();
     // The Sina Weibo login, then the game server's login again.
     void login();
-    // Asks the server to move that Sina Weibo player into the tower (1006).
+    // Asks the server to move that Sina Weibo player into the tower (1006),
+    // once a save of the game as it is now (the resident moved in) is on disk.
     void employeNetWeiboPlayerWithWeiboId(const std::string& weiboId, const std::string& floorSysId);
     // Follows the player's Sina Weibo account; every end hides the waiting overlay.
     void followWithSinaID(const std::string& weiboId, const std::string& uid);
@@ -357,7 +358,10 @@ class GameConvert : public EventDelegate {
     void createPlayer();
     void buyLook(int type, int price, int citizenId);
     void chooseLook(int citizenId);
-    // The chosen look as the player's, told to the server and saved.
+    // A save of the game as it is now is asked for, and the player's look
+    // goes to the server (1002) once it is on disk.
+    void tellLookOnceSaved(int citizenId);
+    // The chosen look becomes the player's: the look shop closes, an open player card shows it.
     void applyLook(int citizenId);
 
     // --- the codes that talk to the game server (GameConvertServer.cpp) ---

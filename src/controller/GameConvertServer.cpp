@@ -384,6 +384,9 @@ void GameConvert::reportSinaFollow(const std::string& weiboId, const std::string
 
 void GameConvert::employeNetWeiboPlayerWithWeiboId(const std::string& weiboId,
                                                    const std::string& floorSysId) {
-    NetManager::getInstance().sendRequest(
-        Value::Dictionary{{"weibo_id", weiboId}, {"floor_sys_id", floorSysId}}, ActionEmployWeiboPlayer);
+    // The server hears of the new resident once the save holds it.
+    NetManager::saveThenTell(
+        [data = Value(Value::Dictionary{{"weibo_id", weiboId}, {"floor_sys_id", floorSysId}})] {
+            NetManager::getInstance().sendRequest(data, ActionEmployWeiboPlayer);
+        });
 }

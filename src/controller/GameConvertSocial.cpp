@@ -5,6 +5,7 @@
 
 #include "controller/ControllerSetup.h"
 #include "controller/DailyNoteManager.h"
+#include "controller/JsonData.h"
 #include "controller/MainViewInterface.h"
 #include "controller/ModelGlue.h"
 #include "controller/SocialServices.h"
@@ -203,31 +204,37 @@ void GameConvert::buyLook(int type, int price, int citizenId) {
         return;
     }
     UserInfo& user = General::userInfo[0];
-    MenuManage* menu = MenuManage::getInstance();
-    if (type == 1) {
-        if (user.gems < price) {
+    if (type == 1 ? user.gems < price : user.coins < price) {
+        if (type == 1)
             goToCharge(1);
-            return;
-        }
-        menu->setUserGems(user.gems - price);
-    } else {
-        if (user.coins < price) {
+        else
             goToExchange(2);
-            return;
-        }
-        menu->setUserCoins(user.coins - price);
+        return;
     }
+    // The look first, the price last (a change of gems asks for a save at
+    // once, which then holds the look too); the server hears of the look
+    // once a save of all of it is on disk.
     applyLook(citizenId);
     addOwnedLook(citizenId);
-    savePlayer(user.playerName, user.playerGender, citizenId);
-    saveGameData();
+    MenuManage* menu = MenuManage::getInstance();
+    if (type == 1)
+        menu->setUserGems(user.gems - price);
+    else
+        menu->setUserCoins(user.coins - price);
+    tellLookOnceSaved(citizenId);
     writeBehaviourLog("1021|" + std::to_string(price) + "|" + std::to_string(user.gems));
 }
 
 void GameConvert::chooseLook(int citizenId) {
     applyLook(citizenId);
+    tellLookOnceSaved(citizenId);
+}
+
+void GameConvert::tellLookOnceSaved(int citizenId) {
     const UserInfo& user = General::userInfo[0];
-    savePlayer(user.playerName, user.playerGender, citizenId);
+    JsonData::getInstance().afterNextSave([name = user.playerName, gender = user.playerGender, citizenId] {
+        GameConvert::getInstance().savePlayer(name, gender, citizenId);
+    });
     saveGameData();
 }
 

@@ -38,6 +38,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <utility>
+#include <vector>
 
 using platform::Log;
 using platform::Value;
@@ -294,27 +296,46 @@ void NetManager::handleAnswer(int action, Value& data, Pending& pending) {
         break;
     }
     case ActionGetServerRewards: {
+        // The list replaces the rewards of the last list waiting to be shown;
+        // the gifts waiting (which have no id, and come once) stay, and so
+        // does the reward shown, last, for the player's OK to take it.
+        Value::Array& waiting = *serverReward_.mutableArray();
+        std::optional<Value> shown;
+        if (rewardShown_ && !waiting.empty()) {
+            shown = std::move(waiting.back());
+            waiting.pop_back();
+        }
+        Value::Array kept;
+        for (Value& reward : waiting)
+            if (reward["id"].stringValue().empty()) kept.push_back(std::move(reward));
+        if (shown) kept.push_back(std::move(*shown));
         serverReward_ = Value::Array{};
         Value list;
         if (Value* found = data.find("list")) keep(list, *found, pending);
         Value rewards = AnswerLists::firstValuesOf(std::move(list), kMostRewards, "server rewards");
-        // A reward's id is kept until the server acknowledges it, and sent back.
+        // A reward's id is kept until the server acknowledges it, and sent
+        // back; a reward without one could be neither, and would come at
+        // every list.
         std::size_t refused = 0;
         for (Value& reward : *rewards.mutableArray()) {
             if (!reward.isDictionary()) continue;
-            if (AnswerLists::isIdentifier(reward["id"]))
+            if (AnswerLists::isIdentifier(reward["id"]) && !reward["id"].stringValue().empty())
                 serverReward_.append(std::move(reward));
             else
                 ++refused;
         }
         if (refused > 0)
-            Log::error("game server: " + std::to_string(refused) + " server reward(s) with an id that is " +
-                       AnswerLists::noIdentifier() + "; refused");
+            Log::error("game server: " + std::to_string(refused) +
+                       " server reward(s) without an id or with one that is " + AnswerLists::noIdentifier() +
+                       "; refused");
+        for (Value& reward : kept)
+            serverReward_.append(std::move(reward));
         showReward();
         break;
     }
     case ActionAckServerReward:
         removeRewardId(data["id"].stringValue());
+        if (rewardWaits_) showReward(); // it may have room now
         break;
     case ActionGetInfo1058:
     case ActionGetInfo1059:
@@ -393,6 +414,7 @@ bool NetManager::handleLogin(const Value& data) {
 
     UserInfo& user = General::userInfo[0];
     if (user.guideFlag >= kGuideDone) {
+        confirmOrdersLeftBehind();
         ControllerSetup::moneyServices().checkAllOrders();
         controller.scheduleUploadData(kUploadDelaySeconds);
     }
@@ -460,21 +482,29 @@ void NetManager::handleOrder(int action, const Value& data) {
     std::string orderId = data["order_id"].stringValue();
     if (data["order_id"].isNull() || !money.checkOrderID(orderId)) return;
     // Given already: confirmed once its save is on disk (now, when it was
-    // given before this run).
+    // given before this run, or confirmed already).
     if (ordersAwaitingSave_.count(orderId) > 0) return;
+    using Kind = ServerGrants::Kind;
     ServerGrants& grants = ServerGrants::getInstance();
-    if (grants.hasOrder(orderId)) {
+    if (grants.isGranted(Kind::Order, orderId) || grants.isAcknowledged(Kind::Order, orderId)) {
         confirmOrder(action, orderId);
+        return;
+    }
+    // No room in the save for one more order given and not confirmed: it
+    // stays in the receipt queue, and the next check gives it.
+    if (!grants.hasRoomFor(Kind::Order, orderId)) {
+        Log::error("game server: an order waits to be given: " +
+                   std::to_string(grants.granted(Kind::Order).count()) +
+                   " orders given wait for their save and confirmation");
         return;
     }
 
     UserInfo& user = General::userInfo[0];
-    const std::uint64_t asked = JsonData::getInstance().savesAsked();
-    // The order's id goes in the save with what it gives.
-    grants.addOrder(orderId);
+    // The order's id and the purchase's count go in the save with what it
+    // gives, made last (a change of gems asks for a save at once).
+    grants.grant(Kind::Order, orderId);
     ordersAwaitingSave_.insert(orderId);
-    JsonData::getInstance().afterNextSave(
-        [action, orderId] { NetManager::getInstance().confirmOrder(action, orderId); });
+    user.rechargeCount = IntCast::plusOne(user.rechargeCount);
     std::string record;
     if (action == ActionCheckFlowerOrder) {
         int fans = data["add_fans"].intValue();
@@ -499,22 +529,31 @@ void NetManager::handleOrder(int action, const Value& data) {
         }
         record = format("%d|%d|%lld|%s", 1016, 3, static_cast<long long>(coins), orderId.c_str());
     }
-    user.rechargeCount = IntCast::plusOne(user.rechargeCount);
-    saveSince(asked);
+    saveThenTell([action, orderId] { NetManager::getInstance().confirmOrder(action, orderId); });
     writeBehaviour(record);
 }
 
 void NetManager::confirmOrder(int action, const std::string& orderId) {
     ordersAwaitingSave_.erase(orderId);
     ControllerSetup::moneyServices().removeorderID(orderId);
-    ServerGrants::getInstance().removeOrder(orderId);
+    ServerGrants::getInstance().acknowledge(ServerGrants::Kind::Order, orderId);
     sendRequest(object({{"order_id", orderId}}), ActionConfirmOrder);
     if (action == ActionCheckGemsOrder) sendRequest(Value(), ActionGetIAPRewardPrice);
 }
 
-void NetManager::saveSince(std::uint64_t asked) {
-    // The guide's end makes the first save of a new player.
-    if (JsonData::getInstance().savesAsked() == asked) saveGameDataIfGuideDone();
+void NetManager::confirmOrdersLeftBehind() {
+    MoneyServices& money = ControllerSetup::moneyServices();
+    std::vector<std::string> behind;
+    for (const auto& [id, ignored] :
+         ServerGrants::getInstance().granted(ServerGrants::Kind::Order).dictionary())
+        if (ordersAwaitingSave_.count(id) == 0 && !money.checkOrderID(id)) behind.push_back(id);
+    for (const std::string& id : behind)
+        confirmOrder(ActionConfirmOrder, id);
+}
+
+void NetManager::saveThenTell(std::function<void()> tell) {
+    JsonData::getInstance().afterNextSave(std::move(tell));
+    saveGameDataIfGuideDone();
 }
 
 void NetManager::handleBalancePurchase(const Value& data) {
@@ -566,7 +605,9 @@ void NetManager::handleGifts(Value& data, const Pending& pending) {
         reward.set("message", Value());
         if (Value* message = messages != nullptr ? messages->find(key) : nullptr)
             keep(*reward.find("message"), *message, pending);
-        serverReward_.append(std::move(reward));
+        // Behind the reward shown, which stays last for the player's OK.
+        Value::Array& queue = *serverReward_.mutableArray();
+        queue.insert(rewardShown_ && !queue.empty() ? queue.end() - 1 : queue.end(), std::move(reward));
     }
     if (refused > 0)
         Log::error("game server: " + std::to_string(refused) +
@@ -575,31 +616,51 @@ void NetManager::handleGifts(Value& data, const Pending& pending) {
 }
 
 void NetManager::showReward() {
-    while (serverReward_.count() > 0) {
-        // Read in place: a reward's message may be megabytes.
-        const Value& reward = serverReward_.at(serverReward_.count() - 1);
+    if (rewardShown_) return;
+    using Kind = ServerGrants::Kind;
+    ServerGrants& grants = ServerGrants::getInstance();
+    // Given here already, granted or acknowledged: only acknowledged again
+    // (the granted once the save that holds the grant is on disk), never
+    // given again. All of the queue at once, so that the acknowledgements
+    // that make room for a reward waiting behind them go.
+    std::vector<std::string> known;
+    std::erase_if(*serverReward_.mutableArray(), [&](const Value& reward) {
         std::string id = reward["id"].stringValue();
-        if (!id.empty() && isRewardIdExist(id)) {
-            // Granted already: only the acknowledgement is missing, which
-            // goes once the save that holds the grant is on disk.
-            if (rewardsAwaitingSave_.count(id) == 0) acknowledgeReward(id);
-            serverReward_.mutableArray()->pop_back();
-            continue;
-        }
-        // Read before the message goes up, whose answer takes the reward off the list.
-        int type = rewardType(reward["type"]);
-        int count = reward["count"].intValue();
-        scene().showMessage(reward["message"].stringValue(),
-                            [](int button) { NetManager::getInstance().rewardAlertView(button); });
-        int animation = type == 3 ? 3 : type == 4 ? 1 : type == 5 ? 2 : type;
-        scene().showRewardAnimation(count, animation);
+        if (id.empty() || (!grants.isGranted(Kind::Reward, id) && !grants.isAcknowledged(Kind::Reward, id)))
+            return false;
+        known.push_back(std::move(id));
+        return true;
+    });
+    for (const std::string& id : known) {
+        if (grants.isAcknowledged(Kind::Reward, id)) grants.namedAgain(Kind::Reward, id);
+        if (rewardsAwaitingSave_.count(id) == 0) acknowledgeReward(id);
+    }
+    if (serverReward_.count() == 0) return;
+    // Read in place: a reward's message may be megabytes.
+    const Value& reward = serverReward_.at(serverReward_.count() - 1);
+    std::string id = reward["id"].stringValue();
+    if (!id.empty() && !grants.hasRoomFor(Kind::Reward, id)) {
+        if (!std::exchange(rewardWaits_, true))
+            Log::error("game server: a server reward waits to be shown: " +
+                       std::to_string(grants.granted(Kind::Reward).count()) +
+                       " rewards given wait for the server's acknowledgement");
         return;
     }
+    rewardWaits_ = false;
+    rewardShown_ = true;
+    // Read before the message goes up, whose answer takes the reward off the list.
+    int type = rewardType(reward["type"]);
+    int count = reward["count"].intValue();
+    scene().showMessage(reward["message"].stringValue(),
+                        [](int button) { NetManager::getInstance().rewardAlertView(button); });
+    int animation = type == 3 ? 3 : type == 4 ? 1 : type == 5 ? 2 : type;
+    scene().showRewardAnimation(count, animation);
 }
 
 void NetManager::rewardAlertView(int buttonIndex) {
     (void)buttonIndex; // any button takes the reward
-    if (serverReward_.count() == 0) return;
+    if (!rewardShown_ || serverReward_.count() == 0) return;
+    rewardShown_ = false;
     Value::Array& rewards = *serverReward_.mutableArray();
     const Value reward = std::move(rewards.back());
     rewards.pop_back();
@@ -608,20 +669,22 @@ void NetManager::rewardAlertView(int buttonIndex) {
     UserInfo& user = General::userInfo[0];
     int type = rewardType(reward["type"]);
     int count = reward["count"].intValue();
-    const std::uint64_t asked = JsonData::getInstance().savesAsked();
-    // The id goes in the save with what the reward gives, and the server
-    // hears of it once that save is on disk. A reward without id cannot be
-    // told apart from the next one: it is not remembered.
-    if (std::string id = reward["id"].stringValue(); !id.empty()) {
+    // The id goes in the save with what the reward gives (first: a change of
+    // gems asks for a save at once), and the server hears of it once a save
+    // of all of it is on disk. A reward without id cannot be told apart
+    // from the next one: it is not remembered.
+    std::string id = reward["id"].stringValue();
+    if (!id.empty()) {
         addRewardId(id);
         rewardsAwaitingSave_.insert(id);
-        JsonData::getInstance().afterNextSave([id] { NetManager::getInstance().acknowledgeReward(id); });
     }
     MenuManage& menu = *MenuManage::getInstance();
     if (type == 3) menu.addUserGems(count);
     if (type == 4) menu.setUserCoins(user.coins + count);
     if (type == 5) menu.setUserGoods(user.goods + count);
-    saveSince(asked);
+    saveThenTell([id] {
+        if (!id.empty()) NetManager::getInstance().acknowledgeReward(id);
+    });
     writeBehaviour(format("%d|%d|%d|%d|%.0f|%.0f", 1023, type, count, user.gems, user.coins, user.goods));
     if (platform::RunLoop* loop = ControllerSetup::current().runLoop) {
         if (serverReward_.count() > 0 && !holdingTapsForReward_) {
@@ -641,25 +704,26 @@ void NetManager::rewardAlertView(int buttonIndex) {
 
 void NetManager::acknowledgeReward(const std::string& id) {
     rewardsAwaitingSave_.erase(id);
-    // Acknowledged meanwhile (a server that sent it again and heard of it).
-    if (!isRewardIdExist(id)) return;
+    using Kind = ServerGrants::Kind;
+    const ServerGrants& grants = ServerGrants::getInstance();
+    if (!grants.isGranted(Kind::Reward, id) && !grants.isAcknowledged(Kind::Reward, id)) return;
     sendRequest(object({{"id", id}}), ActionAckServerReward);
 }
 
 Value NetManager::rewardIds() {
-    return ServerGrants::getInstance().rewards();
+    return ServerGrants::getInstance().granted(ServerGrants::Kind::Reward);
 }
 
 void NetManager::addRewardId(const std::string& id) {
-    ServerGrants::getInstance().addReward(id);
+    ServerGrants::getInstance().grant(ServerGrants::Kind::Reward, id);
 }
 
 void NetManager::removeRewardId(const std::string& id) {
-    ServerGrants::getInstance().removeReward(id);
+    ServerGrants::getInstance().acknowledge(ServerGrants::Kind::Reward, id);
 }
 
 bool NetManager::isRewardIdExist(const std::string& id) {
-    return ServerGrants::getInstance().hasReward(id);
+    return ServerGrants::getInstance().isGranted(ServerGrants::Kind::Reward, id);
 }
 
 // --- update prompt ---------------------------------------------------------------------------------------

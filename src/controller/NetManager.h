@@ -183,22 +183,31 @@ class NetManager {
     void bindAccounts();
     // The values of the answer's "list" without the player's known friends.
     platform::Value filterList(const platform::Value& answer);
-    // Shows the newest waiting server reward (those already granted only get acknowledged).
+    // Shows the newest waiting server reward, unless one is shown. Those
+    // given here already (granted or acknowledged) only get acknowledged
+    // again and leave the queue; a reward whose id the save has no room for
+    // (ServerGrants::hasRoomFor) waits, not shown, until an acknowledgement
+    // makes room.
     void showReward();
     // The player closed the reward message (any button): it is credited.
     // While another waits to come up, a moment later, taps go to nothing:
     // the player's next tap is meant for it, not for the tower beneath.
     void rewardAlertView(int buttonIndex);
+    // Once every change a grant, an order or a purchase makes is made: a
+    // save of the game as it is now is asked for (after the guide; before,
+    // the guide's end makes the first), and `tell` (what the game server
+    // hears of it) runs once that save is on disk.
+    static void saveThenTell(std::function<void()> tell);
     // The update prompt; forced: one button that ends the game.
     void update(const platform::Value& answer, bool force);
     // A server save arrived (1012 with check, 1036 without): its "game_data"
     // as the client's thread read it (ServerSave), a save or none.
     void saveDataWithCheck(platform::Value answer, bool check);
     // The ids of the server rewards granted here and not yet acknowledged by
-    // the server, kept in the save (ServerGrants): at most kMostRewardIds,
-    // the newest.
-    static constexpr std::size_t kMostRewardIds = kMostRewards;
-    static_assert(kMostRewardIds <= ServerGrants::kMostIds);
+    // the server, kept in the save (ServerGrants): at most kMostRewardIds
+    // (and ServerGrants::kMostIdBytes), never dropped but by their
+    // acknowledgement; removeRewardId takes note of one.
+    static constexpr std::size_t kMostRewardIds = ServerGrants::kMostIds;
     platform::Value rewardIds();
     void addRewardId(const std::string& id);
     void removeRewardId(const std::string& id);
@@ -358,8 +367,10 @@ class NetManager {
     void confirmOrder(int action, const std::string& orderId);
     // A reward given and its save on disk: acknowledged to the server.
     void acknowledgeReward(const std::string& id);
-    // Asks for a save (after the guide) unless one was asked since `asked`.
-    static void saveSince(std::uint64_t asked);
+    // The orders kept as given whose receipt the queue no longer holds (a
+    // game ended between their confirmation and its save): no answer can
+    // give them again; they are confirmed again.
+    void confirmOrdersLeftBehind();
     void handleBalancePurchase(const platform::Value& data);
     void handleFollowResult(platform::Value& data, const Pending& pending);
     void handleNotices(platform::Value& data, const Pending& pending);
@@ -424,6 +435,10 @@ class NetManager {
     std::set<int> cachesRead_; // the kept answers read from their files, or replaced
     platform::Value serverReward_ = platform::Value::Array{};
     bool holdingTapsForReward_ = false; // between two reward messages
+    // A reward's message is up: the queue's last reward is the one shown.
+    bool rewardShown_ = false;
+    // The newest reward waits for room among the ids kept.
+    bool rewardWaits_ = false;
     // The rewards and orders granted in this run whose save is not on disk
     // yet: the server hears of them once it is.
     std::set<std::string> rewardsAwaitingSave_;

@@ -207,19 +207,20 @@ bool BedInfo::hireCandidate(int index) {
         bedStates[bed] = state;
         return false;
     }
-    shareFriend(*applicant);
+    const int type = employType;
     BehaviourLog::write("%d|%d|%d|%d|%d|%d|%s", 1007, sysId, floorId, index, applicant->citizenId, employType,
                         applicant->getName().c_str());
     clearCandidates(index); // the resident map holds the applicant now
+    shareFriend(*applicant, type);
     return true;
 }
 
-void BedInfo::shareFriend(const CitizenInfo& resident) const {
+void BedInfo::shareFriend(const CitizenInfo& resident, int type) const {
     ModelPort& port = ModelPort::get();
     // The friend's account name on its network, else the name shown.
     std::string accountName =
         resident.friendWeiboName.empty() ? resident.getName() : resident.friendWeiboName;
-    switch (employType) {
+    switch (type) {
     case 3:
         port.shareWeiboPlayerFromModel(resident.getName(), resident.citizenId, 1, resident.friendId);
         break;

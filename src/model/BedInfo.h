@@ -70,6 +70,7 @@ public:
     void takeFriends(std::vector<std::unique_ptr<CitizenInfo>>& drawn);
     // The tip of a friend button without friends left.
     void showNoFriendTip() const;
-    // Announces a friend who moved in, by the advertisement's button.
-    void shareFriend(const CitizenInfo& resident) const;
+    // Announces a friend who moved in, by the advertisement's button (its
+    // employ type), once the hire's changes are all made.
+    void shareFriend(const CitizenInfo& resident, int type) const;
 };

@@ -62,7 +62,8 @@ public:
         (void)name, (void)citizenId, (void)network, (void)friendId;
     }
     // Tells the game server that the player it proposed moved into a house
-    // of that template (both as text).
+    // of that template (both as text): once a save of the model as it is
+    // when this is called is on disk, so it comes after the hire's last change.
     virtual void employWeiboPlayer(const std::string& accountId, const std::string& floorSysId) {
         (void)accountId, (void)floorSysId;
     }
@@ -85,8 +86,10 @@ public:
         return {};
     }
 
-    // One game-server action with its data and request options (text values,
-    // in order); the answer does not come back to the model.
+    // Tells the game server of what the player did: one action with its
+    // data and request options (text values, in order), sent once a save of
+    // the model as it is when this is called is on disk (so it comes after
+    // the last change it tells of); the answer does not come back to the model.
     using Fields = std::vector<std::pair<std::string, std::string>>;
     virtual void sendServerAction(int action, const Fields& data,
                                   const std::vector<std::pair<std::string, bool>>& options) {

@@ -66,6 +66,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -140,6 +141,14 @@ struct NotingDelegate : EventDelegate {
     }
     std::vector<std::pair<int, int>> events;
 };
+
+// A parameterised test's name from its case's words: their letters and digits.
+inline std::string caseName(const char* what) {
+    std::string name;
+    for (const char* c = what; *c != '\0'; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+    return name;
+}
 
 inline std::string readFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -5,6 +5,7 @@
 
 #include "controller/ButtonInfo.h"
 #include "controller/GameConvert.h"
+#include "controller/JsonData.h"
 #include "controller/NetManager.h"
 #include "controller/TableLoader.h"
 

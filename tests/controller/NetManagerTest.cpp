@@ -4,6 +4,10 @@
 #include "platform/LogCapture.h"
 
 #include "controller/ControllerModelPort.h"
+#include "controller/GameConvert.h"
+#include "controller/ModelGlue.h"
+
+#include "model/General.h"
 
 #include "platform/Crypto.h"
 #include "platform/OpenDeviceId.h"
@@ -128,11 +132,18 @@ TEST_F(NetManagerWireTest, LoginPairIsEscapedInTheAddressAndNeverLogged) {
     EXPECT_EQ(text.find("SECRETxyz"), std::string::npos) << text;
 }
 
-TEST_F(NetManagerWireTest, ModelActionsReachTheServer) {
+// What the model tells the server goes once a save of the game as it was
+// then is on disk: a new player's, once the guide's end saves it.
+TEST_F(NetManagerWireTest, ModelActionsReachTheServerOnceTheGameIsSaved) {
     loginNow();
     // What FamousListBox sends for a bought star.
+    ASSERT_TRUE(JsonData::getInstance().initAllData());
     ControllerModelPort().sendServerAction(ActionBuyFamousCitizen, {{"citizenId", "70001"}},
                                            {{"failedShowTips", false}});
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(requestsFor(server, "1042").empty()) << "not saved yet";
+    General::userInfo[0].guideFlag = kGuideDone;
+    GameConvert::getInstance().saveGameData();
     ASSERT_TRUE(settle());
     auto got = requestsFor(server, "1042");
     ASSERT_EQ(got.size(), 1u);

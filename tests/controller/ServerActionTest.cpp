@@ -69,10 +69,34 @@ TEST_F(ServerActionRewardTest, NewestRewardShowsFirstIsGrantedOnceAndTheNextFoll
     EXPECT_EQ(sentSince().back().data, parseJson(R"({"1054": {"id": "B"}})"));
     ASSERT_TRUE(settle());
     EXPECT_FALSE(net().isRewardIdExist("B")); // acknowledged
+    EXPECT_TRUE(ServerGrants::getInstance().isAcknowledged(ServerGrants::Kind::Reward, "B"));
 
     EXPECT_EQ(netView.named("showMessage").size(), 1u);
     loop.advance(0.7);
     EXPECT_EQ(netView.named("showMessage").back(), "showMessage 奖励A");
+    netView.answerLast(0);
+    ASSERT_TRUE(settle());
+
+    // Acknowledged, and listed again (a server slow to forget it): only
+    // acknowledged again, never given again, this run or the next.
+    for (const bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted ? "the next run" : "this run");
+        if (restarted) {
+            GameConvert::getInstance().saveGameData();
+            ASSERT_TRUE(settle());
+            ServerGrants::resetForTests();
+            ASSERT_TRUE(JsonData::getInstance().formatUserData());
+        }
+        netView.clear();
+        forgetRecorded();
+        coins = user.coins;
+        answer(1053,
+               parseJson(R"({"list": [{"id": "B", "type": "4", "count": "100", "message": "奖励B"}]})"));
+        EXPECT_TRUE(netView.named("showMessage").empty());
+        EXPECT_EQ(user.coins, coins);
+        ASSERT_FALSE(sentSince().empty());
+        EXPECT_EQ(sentSince().back().data, parseJson(R"({"1054": {"id": "B"}})"));
+    }
 
     // Granted here already: only acknowledged again, not shown.
     net().addRewardId("C");
@@ -82,62 +106,41 @@ TEST_F(ServerActionRewardTest, NewestRewardShowsFirstIsGrantedOnceAndTheNextFoll
     EXPECT_EQ(sentSince().back().data, parseJson(R"({"1054": {"id": "C"}})"));
 }
 
-// A server that does not acknowledge the rewards (its 1054 answers name
-// none) and sends the whole list again: each reward of the list, as many
-// as the queue holds, was granted once and is only acknowledged again, and
-// the ids the game keeps for it are in the save for the next run. A
-// reward acknowledged and then sent again is new to the game.
-TEST_F(ServerActionRewardTest, ARewardTheServerSendsAgainUnacknowledgedIsNotGrantedTwice) {
+// One reward's message is up at a time, and its OK takes the reward it
+// shows: a gift and a new list that come meanwhile wait behind it, and the
+// list replaces only the rewards of the last list (a gift comes once). A
+// reward without an id could never be acknowledged, and would come at
+// every list: it is refused.
+TEST_F(ServerActionRewardTest, OneMessageAtATimeItsOkTakesTheRewardShownAndGiftsOutliveANewList) {
     loginNow();
     UserInfo& user = General::userInfo[0];
-    user.guideFlag = kGuideDone; // the game saves, on its save
+    user.guideFlag = kGuideDone;
     ASSERT_TRUE(JsonData::getInstance().AsynSaveUserData(JsonConvert::getInstance().dataToJson()));
-    for (const std::size_t rewards : {std::size_t{25}, NetManager::kMostRewards}) {
-        SCOPED_TRACE(rewards);
-        Value list = Value::Array{};
-        for (std::size_t i = 0; i < rewards; ++i) {
-            const std::string id = std::to_string(rewards) + "-" + std::to_string(i);
-            list.append(
-                Value::Dictionary{{"id", id}, {"type", "3"}, {"count", "1"}, {"message", "奖励" + id}});
-        }
-        const Value answerData = Value::Dictionary{{"list", list}};
-        const int gems = user.gems;
-        answer(1053, answerData);
-        for (std::size_t shown = 1; shown <= rewards; ++shown) {
-            ASSERT_EQ(netView.named("showMessage").size(), shown);
-            netView.answerLast(0);
-            loop.advance(0.7);
-        }
-        ASSERT_TRUE(settle());
-        EXPECT_EQ(user.gems, gems + static_cast<int>(rewards));
+    LogCapture log;
+    answer(1053, parseJson(R"({"list": [{"id": "A", "type": "3", "count": "5", "message": "奖励A"},
+                                     {"type": "3", "count": "9", "message": "无号"},
+                                     {"id": "", "type": "3", "count": "9", "message": "空号"}]})"));
+    EXPECT_EQ(netView.named("showMessage"), std::vector<std::string>{"showMessage 奖励A"});
+    EXPECT_NE(log.allText().find("2 server reward(s) without an id"), std::string::npos) << log.allText();
+    answer(1027, parseJson(R"({"add_goods": 7, "message": {"add_goods": "送你货物"}})"));
+    answer(1053, parseJson(R"({"list": [{"id": "B", "type": "4", "count": "100", "message": "奖励B"}]})"));
+    EXPECT_EQ(netView.named("showMessage").size(), 1u) << "no message over the one up";
 
-        forgetRecorded();
-        answer(1053, answerData);
-        loop.advance(0.7 * static_cast<double>(rewards));
-        ASSERT_TRUE(settle());
-        EXPECT_TRUE(netView.named("showMessage").empty());
-        EXPECT_EQ(user.gems, gems + static_cast<int>(rewards));
-        std::set<std::string> acknowledged;
-        for (const NetManager::SentRequest& sent : sentSince())
-            if (sent.actions == std::vector<int>{1054})
-                acknowledged.insert(sent.data["1054"]["id"].stringValue());
-        EXPECT_EQ(acknowledged.size(), rewards);
-        std::optional<Value> save = Value::fromJson(JsonData::getInstance().getUserData().value_or(""));
-        ASSERT_TRUE(save.has_value());
-        EXPECT_EQ((*save)[ServerGrants::kRewardsKey].count(), rewards);
-    }
-
-    // Acknowledged, the id is forgotten: the server's next reward of that id is granted.
-    server.setData("1054", parseJson(R"({"id": "100-99"})"));
-    net().sendRequest(Value::Dictionary{{"id", "100-99"}}, ActionAckServerReward);
-    ASSERT_TRUE(settle());
-    EXPECT_FALSE(net().isRewardIdExist("100-99"));
-    forgetRecorded();
     const int gems = user.gems;
-    answer(1053, parseJson(R"({"list": [{"id": "100-99", "type": "3", "count": "1", "message": "再来"}]})"));
-    EXPECT_EQ(netView.named("showMessage"), std::vector<std::string>{"showMessage 再来"});
-    netView.answerLast(0);
-    EXPECT_EQ(user.gems, gems + 1);
+    const double coins = user.coins, goods = user.goods;
+    const std::vector<std::string> expected = {"showMessage 奖励A", "showMessage 送你货物",
+                                               "showMessage 奖励B"};
+    for (std::size_t taken = 0; taken < expected.size(); ++taken) {
+        ASSERT_EQ(netView.named("showMessage").size(), taken + 1);
+        EXPECT_EQ(netView.named("showMessage").back(), expected[taken]);
+        netView.answerLast(0);
+        loop.advance(0.7);
+    }
+    EXPECT_EQ(netView.named("showMessage").size(), expected.size());
+    EXPECT_EQ(user.gems, gems + 5);
+    EXPECT_EQ(user.goods, goods + 7);
+    EXPECT_EQ(user.coins, coins + 100);
+    EXPECT_EQ(net().serverReward().count(), 0u);
 }
 
 TEST_F(ServerActionRewardTest, GiftsQueueWhatTheyGiveAndAreCredited) {
@@ -234,6 +237,67 @@ TEST_F(ServerActionOrderTest, APurchaseCountAtTheIntsMostStaysThere) {
     netMoney.orders = {"o1"};
     answer(1029, parseJson(R"({"order_id": "o1", "add_gems": 50})"));
     EXPECT_EQ(user.rechargeCount, INT_MAX);
+}
+
+// An order is given once for good: answered again while kept as given or
+// once confirmed, it is only confirmed again. One kept as given whose
+// receipt the queue no longer holds (a game ended between its confirmation
+// and the next save) is confirmed again at the login. With no room left in
+// the save, an order is not given: it stays in the queue for the next check.
+TEST_F(ServerActionOrderTest, AnOrderAnsweredAgainIsOnlyConfirmedAgain) {
+    loginNow();
+    UserInfo& user = General::userInfo[0];
+    user.guideFlag = kGuideDone;
+    ASSERT_TRUE(JsonData::getInstance().AsynSaveUserData(JsonConvert::getInstance().dataToJson()));
+    using Kind = ServerGrants::Kind;
+    ServerGrants& grants = ServerGrants::getInstance();
+    struct Case {
+        const char* what;
+        bool given, confirmed; // before the answer
+    };
+    const Case cases[] = {
+        {"a new order", false, false},
+        {"an order given, its save on disk", true, false},
+        {"an order confirmed", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string id = std::string("order ") + c.what;
+        netMoney.orders = {id};
+        if (c.given) grants.grant(Kind::Order, id);
+        if (c.confirmed) grants.acknowledge(Kind::Order, id);
+        const int gems = user.gems;
+        forgetRecorded();
+        answer(1029, Value::Dictionary{{"order_id", id}, {"add_gems", 50}});
+        EXPECT_EQ(user.gems, gems + (c.given ? 0 : 50));
+        EXPECT_TRUE(contains(sentActions(), "1030"));
+        EXPECT_TRUE(netMoney.orders.empty()) << "out of the receipt queue";
+        EXPECT_FALSE(grants.isGranted(Kind::Order, id));
+        EXPECT_TRUE(grants.isAcknowledged(Kind::Order, id));
+    }
+
+    grants.grant(Kind::Order, "gone");
+    forgetRecorded();
+    net().login();
+    ASSERT_TRUE(settle());
+    bool confirmed = false;
+    for (const NetManager::SentRequest& sent : sentSince())
+        confirmed = confirmed || sent.data == parseJson(R"({"1030": {"order_id": "gone"}})");
+    EXPECT_TRUE(confirmed);
+    EXPECT_TRUE(grants.isAcknowledged(Kind::Order, "gone"));
+
+    for (std::size_t i = 0; i < ServerGrants::kMostIds; ++i)
+        grants.grant(Kind::Order, "waiting " + std::to_string(i));
+    netMoney.orders = {"one more"};
+    const int gems = user.gems;
+    LogCapture log;
+    answer(1029, parseJson(R"({"order_id": "one more", "add_gems": 50})"));
+    EXPECT_EQ(user.gems, gems);
+    EXPECT_EQ(netMoney.orders, std::set<std::string>{"one more"});
+    EXPECT_NE(log.allText().find("an order waits to be given"), std::string::npos) << log.allText();
+    grants.acknowledge(Kind::Order, "waiting 0");
+    answer(1029, parseJson(R"({"order_id": "one more", "add_gems": 50})"));
+    EXPECT_EQ(user.gems, gems + 50);
 }
 
 TEST_F(ServerActionOrderTest, BalancePurchaseCreditsByTypeAndAlwaysAsksBalanceAndFlag) {
@@ -458,17 +522,59 @@ TEST_F(ServerActionKeptTest, TheUserDefaultsKeepOnlyTheTransferCodeAndItsSecret)
     EXPECT_LT(std::filesystem::file_size(defaults->file()), 4096u);
 }
 
-// The ids of rewards granted here wait in the user defaults for the
-// server's acknowledgement; a server that never acknowledges leaves the
-// newest, as many as the rewards waiting may be, not one more each reward.
-TEST_F(ServerActionKeptTest, RewardIdsWaitingForTheServerAreTheNewestOfAFullQueue) {
-    const std::size_t granted = NetManager::kMostRewardIds + 5;
-    for (std::size_t i = 0; i < granted; ++i)
-        net().addRewardId("R" + std::to_string(i));
-    EXPECT_EQ(net().rewardIds().count(), NetManager::kMostRewardIds);
-    EXPECT_FALSE(net().isRewardIdExist("R4"));
-    EXPECT_TRUE(net().isRewardIdExist("R5"));
-    EXPECT_TRUE(net().isRewardIdExist("R" + std::to_string(granted - 1)));
+// The ids of rewards granted here wait in the save for the server's
+// acknowledgement: none is dropped to make room for another, past
+// kMostRewardIds or ServerGrants::kMostIdBytes in the save's text; there is
+// no room for one more then, until one is acknowledged. A save that holds
+// more (an earlier version bounded the ids by their number only) keeps them all.
+TEST_F(ServerActionKeptTest, RewardIdsWaitingForTheServerAreNeverDroppedToMakeRoom) {
+    using Kind = ServerGrants::Kind;
+    ServerGrants& grants = ServerGrants::getInstance();
+    struct Case {
+        const char* what;
+        char fill;
+        std::size_t fit; // ids that fit
+    };
+    // Each id: three digits and 253 letters or control characters.
+    auto idOf = [](std::size_t i, char fill) {
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%03zu", i);
+        return digits + std::string(AnswerLists::kMostIdentifierBytes - 3, fill);
+    };
+    const std::size_t escaped = ServerGrants::savedBytes(idOf(0, '\x01'));
+    const Case cases[] = {
+        {"ids of letters: as many as the rewards waiting", 'a', NetManager::kMostRewardIds},
+        {"ids of control characters: as many as their bytes allow", '\x01',
+         ServerGrants::kMostIdBytes / escaped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServerGrants::resetForTests();
+        const std::size_t tried = NetManager::kMostRewardIds + 5;
+        std::vector<std::string> ids;
+        for (std::size_t i = 0; i < tried; ++i) {
+            const std::string id = idOf(i, c.fill);
+            ids.push_back(id);
+            EXPECT_EQ(grants.hasRoomFor(Kind::Reward, id), i < c.fit) << i;
+            net().addRewardId(id);
+        }
+        EXPECT_EQ(net().rewardIds().count(), tried);
+        for (const std::string& id : ids)
+            ASSERT_TRUE(net().isRewardIdExist(id));
+        // The save holds them all, and they are all read again.
+        Value save = Value::Dictionary{};
+        grants.addTo(save);
+        grants.readFrom(save);
+        EXPECT_EQ(net().rewardIds().count(), tried);
+        EXPECT_TRUE(net().isRewardIdExist(ids.front()));
+        // Room comes back as they are acknowledged, as many as they were past the bound.
+        EXPECT_FALSE(grants.hasRoomFor(Kind::Reward, "new"));
+        for (std::size_t i = 0; i <= tried - c.fit; ++i) {
+            EXPECT_FALSE(grants.hasRoomFor(Kind::Reward, ids.back()));
+            net().removeRewardId(ids[i]);
+        }
+        EXPECT_TRUE(grants.hasRoomFor(Kind::Reward, ids.back()));
+    }
 }
 
 // An earlier version kept the ids of rewards granted in the user defaults:
@@ -502,14 +608,16 @@ TEST_F(ServerActionKeptTest, RewardIdsAnEarlierVersionKeptInTheUserDefaultsMoveT
 // bytes (letters, or control characters that a JSON text writes six times
 // as long), a full queue of them: every turn from the player's OK to the
 // server's answer writes a few KB at most on the main thread, the ids kept
-// for the next run (in the save, written off it) as many as they are.
+// for the next run (in the save, written off it) as many as the save has
+// room for (the others wait).
 TEST_F(ServerActionKeptTest, AGrantWritesAFewKilobytesOnTheMainThreadWhateverItsIds) {
     loginNow();
     UserInfo& user = General::userInfo[0];
     user.guideFlag = kGuideDone;
-    ASSERT_TRUE(JsonData::getInstance().AsynSaveUserData(JsonConvert::getInstance().dataToJson()));
     for (const char fill : {'a', '\x01'}) {
         SCOPED_TRACE(fill == 'a' ? "letters" : "control characters");
+        ServerGrants::resetForTests();
+        ASSERT_TRUE(JsonData::getInstance().AsynSaveUserData(JsonConvert::getInstance().dataToJson()));
         Value list = Value::Array{};
         for (std::size_t i = 0; i < NetManager::kMostRewards; ++i) {
             std::string id = std::to_string(i) + std::string(AnswerLists::kMostIdentifierBytes, fill);
@@ -519,8 +627,8 @@ TEST_F(ServerActionKeptTest, AGrantWritesAFewKilobytesOnTheMainThreadWhateverIts
         const double coins = user.coins;
         answer(1053, Value::Dictionary{{"list", list}});
         std::uint64_t most = 0;
-        for (std::size_t shown = 1; shown <= NetManager::kMostRewards; ++shown) {
-            ASSERT_EQ(netView.named("showMessage").size(), shown);
+        std::size_t taken = 0;
+        for (; netView.named("showMessage").size() > taken; ++taken) {
             const std::uint64_t before = platform::AtomicFile::bytesWrittenOnThisThread();
             netView.answerLast(0);
             ASSERT_TRUE(settle());
@@ -528,10 +636,22 @@ TEST_F(ServerActionKeptTest, AGrantWritesAFewKilobytesOnTheMainThreadWhateverIts
             most = std::max(most, platform::AtomicFile::bytesWrittenOnThisThread() - before);
         }
         EXPECT_LE(most, 4096u);
-        EXPECT_EQ(user.coins, coins + static_cast<double>(NetManager::kMostRewards));
+        // Shown newest first, until the next would pass the save's room.
+        const ServerGrants& grants = ServerGrants::getInstance();
+        EXPECT_EQ(grants.granted(ServerGrants::Kind::Reward).count(), taken);
+        EXPECT_LE(grants.grantedBytes(ServerGrants::Kind::Reward), ServerGrants::kMostIdBytes);
+        if (fill == 'a') {
+            EXPECT_EQ(taken, NetManager::kMostRewards);
+        } else {
+            ASSERT_LT(taken, NetManager::kMostRewards);
+            const std::string next = list.at(NetManager::kMostRewards - 1 - taken)["id"].stringValue();
+            EXPECT_GT(grants.grantedBytes(ServerGrants::Kind::Reward) + ServerGrants::savedBytes(next),
+                      ServerGrants::kMostIdBytes);
+        }
+        EXPECT_EQ(user.coins, coins + static_cast<double>(taken));
         std::optional<Value> save = Value::fromJson(JsonData::getInstance().getUserData().value_or(""));
         ASSERT_TRUE(save.has_value());
-        EXPECT_EQ((*save)[ServerGrants::kRewardsKey].count(), NetManager::kMostRewards);
+        EXPECT_EQ((*save)[ServerGrants::kRewardsKey].count(), taken);
         forgetRecorded();
     }
 }

@@ -121,8 +121,13 @@ class ServerRoutingTest : public NetTest {
              [&user](const Value&) { EXPECT_EQ(user.rechargeCount, 1); },
              [&user] { user.rechargeCount = 0; }},
             {1051, Sent::Get, R"({"flag": "0"})", kept(&NetManager::info1051, R"({"flag": "0"})")},
+            // Shown, or next behind a gift's message that came first.
             {1053, Sent::Get, R"({"list": [{"id": "A", "type": "3", "count": "5", "message": "奖励A"}]})",
-             shown("showMessage 奖励A")},
+             [this](const Value&) {
+                 const Value& waiting = net().serverReward();
+                 EXPECT_TRUE(hasLine(netView.calls, "showMessage 奖励A") ||
+                             (waiting.count() > 1 && waiting.at(waiting.count() - 2)["id"] == Value("A")));
+             }},
             {1054, Sent::Get, R"({"id": "R"})",
              [this](const Value&) { EXPECT_FALSE(net().isRewardIdExist("R")); },
              [this] { net().addRewardId("R"); }},
@@ -204,8 +209,15 @@ class ServerRoutingTest : public NetTest {
         return got.value_or(Value());
     }
 
-    // The game's state before a delivery.
+    // The game's state before a delivery. The player takes the gifts an
+    // earlier one brought, a message at a time (the next comes up a moment
+    // after the last is taken).
     void prepare(const Delivery& delivery) {
+        for (int left = 200; left > 0 && net().serverReward().count() > 0; --left) {
+            net().rewardAlertView(0); // what the message's button does
+            loop.advance(0.7);
+        }
+        ASSERT_TRUE(settle()); // what the server hears of them
         server.clearEveryAnswer();
         forgetRecorded();
         server.setData(std::to_string(delivery.action), resultJson(delivery.data));

@@ -43,7 +43,9 @@ class ToldOnceSavedTest : public moneytest::MoneyNetTest {
         ControllerSetup::install(std::move(setup));
         General::userInfo[0] = UserInfo();
         ASSERT_TRUE(JsonData::getInstance().formatUserData());
-        loginNow();
+        // What the login's answers show stays for the player to take.
+        net().login();
+        ASSERT_TRUE(settle());
     }
     bool heard(const std::string& action) const {
         for (const auto& request : server.requests())
@@ -98,10 +100,11 @@ TEST_F(ToldOnceSavedTest, AGameKilledAtAnyFileAfterAGrantHasItOnce) {
         const double before = money(c.type);
         // The server gives, or gives again what it has not heard of.
         auto give = [&] {
-            netView.clear();
-            answer(c.action, parse(text));
+            // Unless the login's answer shows it already.
+            if (netView.named("showMessage").empty()) answer(c.action, parse(text));
             if (!netView.named("showMessage").empty()) netView.answerLast(0);
             ASSERT_TRUE(settle());
+            netView.clear();
         };
         KillSnapshots kills(tables->homeDir(), [&] { return heard(c.told) ? "heard" : ""; });
         give();
@@ -121,6 +124,7 @@ TEST_F(ToldOnceSavedTest, AGameKilledAtAnyFileAfterAGrantHasItOnce) {
             EXPECT_EQ(money(c.type), before + given);
         }
         server.clearRequests();
+        server.setData(std::to_string(c.action), Value::Dictionary{});
         resetMoneyForTests();
         ServerGrants::resetForTests();
     }

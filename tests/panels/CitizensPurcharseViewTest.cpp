@@ -10,6 +10,7 @@
 #include "controller/DailyNoteManager.h"
 #include "controller/FileWriteQueue.h"
 #include "controller/GameConvert.h"
+#include "controller/JsonData.h"
 #include "controller/NetManager.h"
 
 #include "model/General.h"
@@ -230,6 +231,8 @@ struct ShopGame {
         user.gems = 30;
         server.setData("1043", Value::Dictionary{{"list", Value::Dictionary{}}});
         server.setData("1013", catalogue());
+        // The save on disk, as a start leaves it: the server hears of a look once a save holds it.
+        EXPECT_TRUE(JsonData::getInstance().initAllData());
     }
     ~ShopGame() {
         NetManager::resetForTests();

@@ -9,6 +9,7 @@
 #include "shell/QYLoadingView.h"
 
 #include "controller/DailyNoteManager.h"
+#include "controller/JsonData.h"
 
 #include "model/BedInfo.h"
 #include "model/EmployBox.h"
@@ -247,6 +248,8 @@ TEST_F(FamousViewTest, AFigureThatOutlivesThePanelReportsToNobody) {
 // From the recruitment panel's famous row to the purchase: the server offers
 // 70002 (new) before 70001; 70003 lives in the tower already.
 TEST_F(FamousViewTest, BoughtThroughTheServersCatalogue) {
+    // The save on disk, as a start leaves it: the server hears of a purchase once a save holds it.
+    ASSERT_TRUE(JsonData::getInstance().initAllData());
     auto* house = FloorInfo::getFinishFloorInfo(3, 5003, 3);
     General::floorInfoMap[3].reset(house);
     FloorManage::getInstance()->createFloor(house);

@@ -6,6 +6,7 @@
 
 #include "controller/ControllerSetup.h"
 #include "controller/FileWriteQueue.h"
+#include "controller/JsonData.h"
 #include "controller/NetManager.h"
 
 #include "platform/Reachability.h"

@@ -6,6 +6,7 @@
 
 #include "controller/AttributedText.h"
 #include "controller/FileWriteQueue.h"
+#include "controller/JsonData.h"
 #include "controller/NetManager.h"
 #include "controller/NullServices.h"
 

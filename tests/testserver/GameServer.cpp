@@ -147,6 +147,8 @@ Response GameServer::answer(const GameRequest& decoded) {
         } else if (fault.kind == GameFault::Kind::StatusFalse) {
             elements.append(
                 element(code, "false", "1", Value::Dictionary(), fault.withoutMsg ? nullptr : &fault.msg));
+        } else if (echoed_.count(code) != 0) {
+            elements.append(element(code, "true", "0", decoded.dataFor(code), &empty));
         } else if (auto it = data_.find(code); it != data_.end()) {
             elements.append(element(code, "true", "0", it->second, &empty));
         } else if (code == kLogin) {
@@ -172,7 +174,13 @@ Response GameServer::answer(const GameRequest& decoded) {
 
 void GameServer::setData(const std::string& code, Value data) {
     std::lock_guard lock(mutex_);
+    echoed_.erase(code);
     data_[code] = std::move(data);
+}
+
+void GameServer::echoData(const std::string& code) {
+    std::lock_guard lock(mutex_);
+    echoed_.insert(code);
 }
 
 void GameServer::enqueueFault(GameFault fault) {

@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,6 +100,10 @@ class GameServer {
 
     // The answer data of a code from now on (replaces the login's own answer for 1034).
     void setData(const std::string& code, platform::Value data);
+    // From now on the answer data of that code is the data its request sent
+    // for it (a server that names back what it was told: the reward
+    // acknowledged, say); setData() of the code ends it.
+    void echoData(const std::string& code);
     // Faults for the next requests, one each.
     void enqueueFault(GameFault fault);
     // From now on every answer that is a list of results also holds this
@@ -163,6 +168,7 @@ class GameServer {
     TestServer server_;
     mutable std::mutex mutex_;
     std::map<std::string, platform::Value> data_;
+    std::set<std::string> echoed_;
     std::deque<GameFault> faults_;
     // A result added to every answer: before its own results or after them, failed with an error code or not.
     struct Added {
