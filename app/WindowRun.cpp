@@ -8,6 +8,7 @@
 #include "ui/sdl/SdlUrlOpener.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/SerialQueue.h"
 #include "platform/SystemClock.h"
 
 #include <chrono>
@@ -55,12 +56,17 @@ int WindowRun::run(std::ostream& out) {
     std::optional<StepReport> steps;
     if (options_.stepReportMs > 0) {
         steps.emplace(options_.started, options_.stepReportMs);
-        // What a turn wrote: the main thread's bytes since the turn before.
-        host_->setTurnHandler([&steps, written = platform::AtomicFile::bytesWrittenOnThisThread()](
-                                  auto start, auto work) mutable {
-            const std::uint64_t now = platform::AtomicFile::bytesWrittenOnThisThread();
-            steps->note(start, work, now - written);
-            written = now;
+        // What a turn did on the disk: the main thread's counts since the turn before.
+        const auto counts = [] {
+            return StepReport::Disk{platform::AtomicFile::bytesWrittenOnThisThread(),
+                                    platform::AtomicFile::syncsOnThisThread(),
+                                    platform::SerialQueue::waitsOnThisThread()};
+        };
+        host_->setTurnHandler([&steps, counts, before = counts()](auto start, auto work) mutable {
+            const StepReport::Disk now = counts();
+            steps->note(start, work,
+                        {now.written - before.written, now.syncs - before.syncs, now.waits - before.waits});
+            before = now;
         });
     }
     host_->run();
