@@ -63,7 +63,6 @@ void GameConvert::checkComment(int index) {
     default:
         break;
     }
-    defaults->synchronize();
 }
 
 void GameConvert::commentInAppStore() {

@@ -271,8 +271,9 @@ std::set<std::string> TableLoader::refuse(const std::vector<Written>& judged, XM
         putBack.emplace_back(file.name, file.previous);
     }
     defaults->set(kRefusedKey, remembered);
-    defaults->synchronize();
-    queue_->async([documents = ControllerSetup::current().paths.documentsDir(), putBack = std::move(putBack)] {
+    queue_->async([defaults, documents = ControllerSetup::current().paths.documentsDir(),
+                   putBack = std::move(putBack)] {
+        defaults->synchronize(); // on the queue: the main thread never waits for the disk
         for (const auto& [name, previous] : putBack) {
             std::error_code ignored;
             if (previous)
@@ -326,23 +327,31 @@ bool TableLoader::returnToShippedTables(const std::vector<std::string>& names, c
         defaults->remove(name);
         forgot = true;
     }
-    if (forgot && !defaults->synchronize()) {
-        Log::error(why + "; the versions of those tables could not be forgotten on disk, so their files stay "
-                         "until the next start");
-        return true;
-    }
-    bool removed = false;
-    for (const std::string& name : names) {
-        std::error_code error;
-        if (!documents.empty() && fs::remove(documents / name, error)) removed = true;
-        if (error)
-            Log::error("data file " + name + " could not be removed: " + error.message() +
-                       "; it is still read");
-    }
-    if (forgot || removed)
-        Log::error(
-            why + "; the game goes back to the tables it ships with and asks the game server for them again");
-    return forgot || removed;
+    // On the queue: the main thread never waits for the disk.
+    if (!queue_) queue_ = std::make_unique<platform::SerialQueue>("tables");
+    queue_->async([defaults, documents, names, why, forgot] {
+        if (forgot && !defaults->synchronize()) {
+            Log::error(why + "; the versions of those tables could not be forgotten on disk, so their files "
+                             "stay until the next start");
+            return;
+        }
+        bool removed = false;
+        for (const std::string& name : names) {
+            std::error_code error;
+            if (!documents.empty() && fs::remove(documents / name, error)) removed = true;
+            if (error)
+                Log::error("data file " + name + " could not be removed: " + error.message() +
+                           "; it is still read");
+        }
+        if (forgot || removed)
+            Log::error(
+                why +
+                "; the game goes back to the tables it ships with and asks the game server for them again");
+    });
+    return forgot || std::any_of(names.begin(), names.end(), [&documents](const std::string& name) {
+               std::error_code error;
+               return !documents.empty() && fs::exists(documents / name, error);
+           });
 }
 
 void TableLoader::holdBefore(std::optional<std::string> name) {

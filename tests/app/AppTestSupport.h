@@ -18,6 +18,7 @@
 #include "shell/ShellTesting.h"
 #include "shell/ViewController.h"
 
+#include "controller/ControllerSetup.h"
 #include "controller/ControllerTesting.h"
 #include "controller/EventDelegate.h"
 #include "controller/FileWriteQueue.h"
@@ -466,15 +467,26 @@ class AppTest : public ::testing::Test {
         save.set("u", user);
     }
 
+    // Waits until the user defaults' file holds every change made so far
+    // (they are written off the main thread), the loop left where it is.
+    void defaultsOnDisk() {
+        std::shared_ptr<platform::UserDefaults> defaults = ControllerSetup::defaults();
+        ASSERT_NE(defaults, nullptr);
+        defaults->writeSoon();
+        defaults->waitForWrites();
+    }
     // Runs the loop in real time until done() holds (the server answers on
     // its own thread); false when a 30 s watchdog fired first.
     bool waitUntil(const std::function<bool()>& done) { return waitOnLoop(*loop_, done); }
-    // No request on its way, no login running and no kept answer's file being written.
+    // No request on its way, no login running, and nothing on its way to
+    // the disk: no kept file, save or user default being written.
     bool settle() {
         NetManager& net = NetManager::getInstance();
         return waitUntil([&net] {
+            std::shared_ptr<platform::UserDefaults> defaults = ControllerSetup::defaults();
             return net.outstandingCount() == 0 && !net.isLoginLoading() &&
-                   !FileWriteQueue::getInstance().isWriting() && !JsonData::getInstance().isSaving();
+                   !FileWriteQueue::getInstance().isWriting() && !JsonData::getInstance().isSaving() &&
+                   !(defaults && defaults->isWriting());
         });
     }
 

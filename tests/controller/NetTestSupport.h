@@ -3,6 +3,7 @@
 #include "ControllerTestSupport.h"
 #include "LoopWait.h"
 
+#include "controller/ControllerSetup.h"
 #include "controller/FileWriteQueue.h"
 #include "controller/GameConvert.h"
 #include "controller/JsonData.h"
@@ -11,6 +12,7 @@
 
 #include "platform/Reachability.h"
 #include "platform/Settings.h"
+#include "platform/UserDefaults.h"
 #include "testserver/GameServer.h"
 
 #include <chrono>
@@ -168,9 +170,10 @@ class NetTest : public ControllerTest {
     bool settle() {
         // The tables an answer brought are in use too.
         return waitUntil([this] {
+            std::shared_ptr<platform::UserDefaults> defaults = ControllerSetup::defaults();
             return net().outstandingCount() == 0 && !net().isLoginLoading() &&
                    !TableLoader::getInstance().isLoading() && !FileWriteQueue::getInstance().isWriting() &&
-                   !JsonData::getInstance().isSaving();
+                   !JsonData::getInstance().isSaving() && !(defaults && defaults->isWriting());
         });
     }
 
