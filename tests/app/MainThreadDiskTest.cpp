@@ -12,11 +12,17 @@
 #include "controller/DataHttpEngine.h"
 #include "controller/QYGameAnalytics.h"
 #include "controller/SocialServices.h"
+#include "controller/TableLoader.h"
 #include "controller/XmlData.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/Crypto.h"
+#include "platform/DiskWork.h"
 #include "platform/SerialQueue.h"
+#include "platform/Settings.h"
+
+#include "model/Des.h"
+#include "model/XMLInfo.h"
 
 #include "ui/Canvas.h"
 #include "ui/Image.h"
@@ -27,22 +33,10 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
-
-// What the calling thread did on the disk: the bytes it put in files, the
-// syncs it waited for and its waits on a queue.
-struct DiskWork {
-    std::uint64_t written = 0, syncs = 0, waits = 0;
-
-    static DiskWork now() {
-        return {platform::AtomicFile::bytesWrittenOnThisThread(), platform::AtomicFile::syncsOnThisThread(),
-                platform::SerialQueue::waitsOnThisThread()};
-    }
-    DiskWork since(const DiskWork& before) const {
-        return {written - before.written, syncs - before.syncs, waits - before.waits};
-    }
-};
 
 class MainThreadDiskTest : public AppTest {
   protected:
@@ -69,6 +63,20 @@ class MainThreadDiskTest : public AppTest {
         app.enterForeground();
         app.becomeActive();
     }
+    // The shipped floor table with house 5001 of one bed: the tower's two
+    // residents there do not fit it.
+    static std::string floorsOfOneBedHouse() {
+        const std::filesystem::path bundle = TOWER_BUNDLE_DIR;
+        const Des des(
+            Des::keyFromText(platform::Settings::load(bundle / platform::Settings::kFileName).tableKey()));
+        std::string plain = des.decipherToText(apptest::readFile(bundle / kFloors));
+        const std::size_t row = plain.find("sysId=\"5001\"");
+        const std::size_t start = plain.find(" citizen=\"", plain.rfind('<', row)) + 10;
+        plain.replace(start, plain.find('"', start) - start, "1");
+        return des.encipherZeroPadded(plain);
+    }
+    static constexpr const char* kFloors = "sys_floor_zh-Hans";
+
     // What the file holds, once the writes on their way to it are done.
     std::string onDisk(const std::filesystem::path& file) const {
         FileWriteQueue::getInstance().waitForQueue();
@@ -89,6 +97,10 @@ TEST_F(MainThreadDiskTest, WhatTheGameWritesWhileItPlaysNeverHoldsTheMainThread)
         std::function<void()> before; // the world around the steps
         std::function<void()> steps;  // what the player does; the turns that follow run to their end
         std::function<void()> landed; // what the writes left on disk
+        // A file another part of the game still writes where it stands (the
+        // data-error store takes the lines of the tables' trials): the
+        // steps put no other file in place on the main thread.
+        const char* another = nullptr;
     };
     const Case cases[] = {
         {"a trip to the background and back: the save, its backup and check value, the own counters, the "
@@ -167,6 +179,30 @@ TEST_F(MainThreadDiskTest, WhatTheGameWritesWhileItPlaysNeverHoldsTheMainThread)
              ControllerSetup::socialServices().upload(1, MainView::kShareImageFile, "塔");
          },
          [&] { EXPECT_EQ(onDisk(documents / MainView::kShareImageFile).rfind("\x89PNG", 0), 0u); }},
+        {"a login's data-file check bringing a floor table the tower does not fit: refused, remembered",
+         [this] {
+             server.setData("1043",
+                            platform::Value::Dictionary{
+                                {"list", platform::Value::Dictionary{
+                                             {kFloors, platform::Value::Dictionary{{"isDownload", "1"},
+                                                                                   {"version", "7"}}}}}});
+             server.server().serve(std::string("/xml/") + kFloors,
+                                   testserver::Response::ok(floorsOfOneBedHouse()));
+         },
+         [&] {
+             NetManager::getInstance().login();
+             // The table fetched, judged and refused: its version remembered.
+             ASSERT_TRUE(waitUntil([&] { return defaults->get("refused_tables")[kFloors].isString(); }));
+         },
+         [&] {
+             TableLoader::getInstance().waitForQueue();
+             EXPECT_EQ(platform::UserDefaults(defaultsFile).get("refused_tables")[kFloors].stringValue(),
+                       "7");
+             EXPECT_FALSE(std::filesystem::exists(documents / kFloors))
+                 << "the file it replaced is back: none";
+             EXPECT_EQ(XMLInfo::getFloor(5001)->citizen, 2);
+         },
+         "dataError.plist"},
         {"a minute of play, a user default changed at each second", [] {},
          [this] {
              for (int second = 1; second <= 60; ++second) {
@@ -176,16 +212,26 @@ TEST_F(MainThreadDiskTest, WhatTheGameWritesWhileItPlaysNeverHoldsTheMainThread)
          },
          [&] { EXPECT_EQ(platform::UserDefaults(defaultsFile).get("seconds_played").intValue(), 60); }},
     };
+    const std::thread::id mainThread = std::this_thread::get_id();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.before();
+        std::vector<std::string> putInPlace; // by the main thread
+        platform::AtomicFile::setBeforeEachRenameForTests([&](const std::filesystem::path& file) {
+            if (std::this_thread::get_id() == mainThread) putInPlace.push_back(file.filename().string());
+        });
         const DiskWork before = DiskWork::now();
         c.steps();
         ASSERT_TRUE(settle());
         const DiskWork main = DiskWork::now().since(before);
-        EXPECT_EQ(main.written, 0u) << "bytes the main thread put in files";
-        EXPECT_EQ(main.syncs, 0u) << "syncs the main thread waited for";
+        platform::AtomicFile::setBeforeEachRenameForTests({});
         EXPECT_EQ(main.waits, 0u) << "waits of the main thread on a queue";
+        std::erase(putInPlace, c.another ? c.another : "");
+        EXPECT_EQ(putInPlace, std::vector<std::string>{}) << "files the main thread put in place";
+        if (c.another == nullptr) {
+            EXPECT_EQ(main.written, 0u) << "bytes the main thread put in files";
+            EXPECT_EQ(main.syncs, 0u) << "syncs the main thread waited for";
+        }
         c.landed();
         host->advance(1);
     }
