@@ -575,7 +575,9 @@ std::string dragAcross(GameWindow& window, bool up) {
 void BM_WindowMemory(benchmark::State& state) {
     constexpr double kMinute = 60;
     constexpr int kTrips = 3;
-    constexpr double kGiveBack = 12; // the window hands its free heap back every 10 s
+    // The window looks at its memory every second and hands its free heap
+    // back once it grew past its mark (WindowRun): a wait well past that.
+    constexpr double kGiveBack = 12;
     const bool mixed = state.range(0) == 3;
     const bool session = state.range(0) == 1 || mixed;
     const bool drags = state.range(0) == 2;
@@ -608,7 +610,7 @@ void BM_WindowMemory(benchmark::State& state) {
         }
         // A minute of the session: the mean of what is resident after each
         // panel of that minute closed (the heap hands back its free pages
-        // every few seconds, so one reading alone depends on when it fell).
+        // now and then, so one reading alone depends on when it fell).
         std::vector<double> secondMinute, lastMinute, afterTrips;
         if (drags) {
             std::this_thread::sleep_for(std::chrono::seconds(4)); // the splash goes
@@ -1046,8 +1048,8 @@ Meeting meetInput(hostile::InputServer& server, hostile::Kind kind, pid_t pid,
         return {};
     }
     case Kind::NoticeRead: {
-        // What the window holds resident, once the heap handed back its free
-        // pages (every 10 s).
+        // What the window holds resident, once the heap could hand back its
+        // free pages (the window looks every second).
         const auto resident = [pid] {
             std::this_thread::sleep_for(std::chrono::seconds(12));
             return residentMegabytes(pid);
