@@ -63,9 +63,11 @@ std::string QYUUIDManager::createUUID() {
 
 bool QYUUIDManager::updateUUID(const std::string& uuid) {
     uuid_ = uuid;
+    // Kept until its write says otherwise (which may come before update returns).
+    *stored_ = true;
     const bool handed = keychain_.update(kService, kAccount, uuid, [stored = stored_](bool written) {
         if (!written) *stored = false;
     });
-    *stored_ = handed;
+    if (!handed) *stored_ = false;
     return handed;
 }
