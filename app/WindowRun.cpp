@@ -8,8 +8,10 @@
 #include "ui/sdl/SdlUrlOpener.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/SerialQueue.h"
 #include "platform/SystemClock.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +20,50 @@
 #include <ostream>
 
 #include <malloc.h>
+#include <unistd.h>
+
+namespace {
+
+// The process's resident memory, in bytes; 0 when it cannot be read.
+std::size_t residentBytes() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr) return 0;
+    unsigned long size = 0, resident = 0;
+    const bool read = std::fscanf(statm, "%lu %lu", &size, &resident) == 2;
+    std::fclose(statm);
+    return read ? static_cast<std::size_t>(resident) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// Gives the heap's free pages back to the system, on a thread of its own.
+// malloc_trim walks every free chunk with the heap locked and gives each
+// one's pages back with a system call of its own (each a flush of the
+// address translations; on a fragmented heap tens of ms), so the main
+// thread never runs it, and it runs only when it is worth it: while the
+// game is in the background, where the main thread has nothing to draw,
+// once the window holds WindowRun::kBackgroundGrowth more than after the
+// last hand-back; in the foreground, WindowRun::kForegroundGrowth more.
+class HeapGiveBack {
+  public:
+    HeapGiveBack() : handedBackAt_(std::make_shared<std::atomic<std::size_t>>(residentBytes())) {}
+
+    // A look at the window's memory, from the main thread.
+    void look(bool inBackground) {
+        if (queue_.pendingCount() > 0) return;
+        const std::size_t resident = residentBytes();
+        const std::size_t growth = inBackground ? WindowRun::kBackgroundGrowth : WindowRun::kForegroundGrowth;
+        if (resident == 0 || resident < *handedBackAt_ + growth) return;
+        queue_.async([handedBackAt = handedBackAt_] {
+            malloc_trim(0);
+            *handedBackAt = residentBytes();
+        });
+    }
+
+  private:
+    std::shared_ptr<std::atomic<std::size_t>> handedBackAt_; // the resident memory after the last hand-back
+    platform::SerialQueue queue_{"heap"};
+};
+
+} // namespace
 
 int WindowRun::run(std::ostream& out) {
     GameStart game(options_, out);
@@ -50,17 +96,24 @@ int WindowRun::run(std::ostream& out) {
     // The heap's free pages go back to the system now and then: what a closed
     // panel or an animation let go of leaves the window's memory, however the
     // heap is cut up around what stays.
+    HeapGiveBack heap;
     std::shared_ptr<platform::Timer> giveBack = loop.addTimer(
-        kGiveBackEvery, [](platform::Timer&) { malloc_trim(0); }, platform::RunLoopMode::Common);
+        kLookEvery, [this, &heap](platform::Timer&) { heap.look(host_->isInBackground()); },
+        platform::RunLoopMode::Common);
     std::optional<StepReport> steps;
     if (options_.stepReportMs > 0) {
         steps.emplace(options_.started, options_.stepReportMs);
-        // What a turn wrote: the main thread's bytes since the turn before.
-        host_->setTurnHandler([&steps, written = platform::AtomicFile::bytesWrittenOnThisThread()](
-                                  auto start, auto work) mutable {
-            const std::uint64_t now = platform::AtomicFile::bytesWrittenOnThisThread();
-            steps->note(start, work, now - written);
-            written = now;
+        // What a turn did on the disk: the main thread's counts since the turn before.
+        const auto counts = [] {
+            return StepReport::Disk{platform::AtomicFile::bytesWrittenOnThisThread(),
+                                    platform::AtomicFile::syncsOnThisThread(),
+                                    platform::SerialQueue::waitsOnThisThread()};
+        };
+        host_->setTurnHandler([&steps, counts, before = counts()](auto start, auto work) mutable {
+            const StepReport::Disk now = counts();
+            steps->note(start, work,
+                        {now.written - before.written, now.syncs - before.syncs, now.waits - before.waits});
+            before = now;
         });
     }
     host_->run();

@@ -4,6 +4,7 @@
 
 #include "ui/sdl/SdlHost.h"
 
+#include <cstddef>
 #include <iosfwd>
 #include <memory>
 
@@ -13,8 +14,12 @@
 // as a phone sends an app before it ends it, so that the game is saved.
 class WindowRun {
   public:
-    // Seconds between two hand-backs of the heap's free pages.
-    static constexpr double kGiveBackEvery = 10;
+    // Seconds between two looks at the window's resident memory, and how
+    // much it must have grown since the heap last gave its free pages back
+    // for them to go back again: in the background, and in the foreground.
+    static constexpr double kLookEvery = 1;
+    static constexpr std::size_t kBackgroundGrowth = 4u << 20;
+    static constexpr std::size_t kForegroundGrowth = 16u << 20;
 
     WindowRun(RunOptions options, std::unique_ptr<ui::SdlHost> host)
         : options_(std::move(options)), host_(std::move(host)) {}

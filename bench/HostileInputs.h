@@ -121,6 +121,12 @@
 //     answer after it says it is gone), and the answer to every login after
 //     it is cut short (its connection closed after the headers); 60 s of
 //     play. One row each; the rows count the logins of their play.
+//   - Trips/disk: the server answers as it does; the player sends the
+//     window to the background and back every 3 s for 60 s while another
+//     process writes the same disk, 64 MiB at a time, each followed by
+//     fdatasync (as `dd conv=fdatasync` in a loop does), and the end comes
+//     by SIGTERM with that process still writing. One row; the row counts
+//     what the main thread did on the disk in its turns.
 #include "testserver/GameServer.h"
 #include "testserver/Notices.h"
 #include "testserver/Pages.h"
@@ -202,7 +208,8 @@ enum class Kind {
     NoticeRead,
     TablesBound,
     LoginLostCycle,
-    LoginLostCut
+    LoginLostCut,
+    TripsDisk
 };
 
 constexpr Kind kKinds[] = {Kind::Answer,          Kind::Page,           Kind::Picture,
@@ -216,7 +223,7 @@ constexpr Kind kKinds[] = {Kind::Answer,          Kind::Page,           Kind::Pi
                            Kind::NoticeWords,     Kind::NoticeList,     Kind::LoginLostHeld,
                            Kind::KeptOffers,      Kind::NoticeFallback, Kind::NoticeFallbackDragged,
                            Kind::NoticeDecorated, Kind::NoticeRead,     Kind::TablesBound,
-                           Kind::LoginLostCycle,  Kind::LoginLostCut};
+                           Kind::LoginLostCycle,  Kind::LoginLostCut,   Kind::TripsDisk};
 
 // The names of the answer's rows in the benchmark's output.
 inline const char* nameOf(Kind kind) {
@@ -293,6 +300,8 @@ inline const char* nameOf(Kind kind) {
         return "LoginLost/cycle";
     case Kind::LoginLostCut:
         return "LoginLost/cut";
+    case Kind::TripsDisk:
+        return "Trips/disk";
     }
     return "";
 }
@@ -359,7 +368,7 @@ inline double noticeShapeHeight(Kind kind) {
 inline bool isOneRow(Kind kind) {
     return isShape(kind) || kind == Kind::KeptOffers || kind == Kind::LoginLostHeld ||
            kind == Kind::NoticeRead || kind == Kind::TablesBound || kind == Kind::LoginLostCycle ||
-           kind == Kind::LoginLostCut;
+           kind == Kind::LoginLostCut || kind == Kind::TripsDisk;
 }
 
 // The discount offers of Kept/offers: 100, as the server sends one (1045),
@@ -433,6 +442,11 @@ constexpr std::chrono::seconds kReturnEvery{3};
 inline std::chrono::seconds returnsPlay(Kind kind) {
     return std::chrono::seconds(kind == Kind::LoginLostCycle ? 600 : 60);
 }
+// Trips/disk: how long the player goes to the background and back beside
+// the disk's other writer, and how much that writer writes before each sync.
+constexpr std::chrono::seconds kDiskPlay{60};
+constexpr std::size_t kDiskWriterBytes = 64u << 20;
+
 // LoginLost/cycle: every this many logins, from the first, one holds this long.
 constexpr std::size_t kCycleLogins = 5;
 constexpr std::chrono::seconds kCycleHeld{61};

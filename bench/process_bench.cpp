@@ -83,6 +83,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <fcntl.h>
@@ -576,7 +577,9 @@ std::string dragAcross(GameWindow& window, bool up) {
 void BM_WindowMemory(benchmark::State& state) {
     constexpr double kMinute = 60;
     constexpr int kTrips = 3;
-    constexpr double kGiveBack = 12; // the window hands its free heap back every 10 s
+    // The window looks at its memory every second and hands its free heap
+    // back once it grew past its mark (WindowRun): a wait well past that.
+    constexpr double kGiveBack = 12;
     const bool mixed = state.range(0) == 3;
     const bool session = state.range(0) == 1 || mixed;
     const bool drags = state.range(0) == 2;
@@ -609,7 +612,7 @@ void BM_WindowMemory(benchmark::State& state) {
         }
         // A minute of the session: the mean of what is resident after each
         // panel of that minute closed (the heap hands back its free pages
-        // every few seconds, so one reading alone depends on when it fell).
+        // now and then, so one reading alone depends on when it fell).
         std::vector<double> secondMinute, lastMinute, afterTrips;
         if (drags) {
             std::this_thread::sleep_for(std::chrono::seconds(4)); // the splash goes
@@ -752,7 +755,11 @@ struct StepLog {
     std::vector<std::pair<double, double>> steps; // (start, work), ms after main's start, in order
     std::vector<std::pair<double, double>>
         writes; // (start, bytes the main thread wrote), of the turns that wrote
-    double started = -1;                          // main's start, s of the monotonic clock; -1: no report
+    // (start, syncs, waits on a queue) of the turns that did either; none
+    // at all from a build whose report does not count them (countsWaits).
+    std::vector<std::tuple<double, double, double>> waits;
+    bool countsWaits = false;
+    double started = -1; // main's start, s of the monotonic clock; -1: no report
 
     static StepLog read(const fs::path& log) {
         StepLog out;
@@ -764,6 +771,12 @@ struct StepLog {
             unsigned long long bytes = 0;
             if (std::sscanf(line.c_str(), "tower: step wrote %llu bytes at %lf ms", &bytes, &at) == 2)
                 out.writes.push_back({at, static_cast<double>(bytes)});
+            unsigned long long syncs = 0, waits = 0;
+            if (std::sscanf(line.c_str(),
+                            "tower: step synced %llu times and waited on a queue %llu times at %lf ms",
+                            &syncs, &waits, &at) == 3)
+                out.waits.emplace_back(at, static_cast<double>(syncs), static_cast<double>(waits));
+            if (line.rfind("tower: the steps synced ", 0) == 0) out.countsWaits = true;
             if (std::size_t p = line.find("main started at ");
                 p != std::string::npos && line.rfind("tower: ", 0) == 0)
                 out.started = std::atof(line.c_str() + p + 16);
@@ -792,6 +805,54 @@ struct StepLog {
             }
         return {all, most};
     }
+    // The syncs and the waits on a queue of the main thread in the turns
+    // that began at or after `fromMs`; -1 each from a build that does not count them.
+    std::pair<double, double> waitedFrom(double fromMs) const {
+        if (!countsWaits) return {-1, -1};
+        double syncs = 0, queues = 0;
+        for (const auto& [at, s, q] : waits)
+            if (at >= fromMs) {
+                syncs += s;
+                queues += q;
+            }
+        return {syncs, queues};
+    }
+};
+
+// Another process writing the same disk as the game: 64 MiB at a time into
+// one file, each followed by fdatasync, until it goes (as a loop of `dd
+// conv=fdatasync` would). Forked with its block made: the child only makes
+// system calls.
+class DiskWriter {
+  public:
+    explicit DiskWriter(fs::path file) : file_(std::move(file)) {
+        const std::vector<char> block(1 << 20, 'd');
+        pid_ = fork();
+        if (pid_ != 0) return;
+        for (;;) {
+            int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (fd < 0) _exit(1);
+            for (std::size_t done = 0; done < hostile::kDiskWriterBytes; done += block.size())
+                if (::write(fd, block.data(), block.size()) < 0) _exit(1);
+            ::fdatasync(fd);
+            ::close(fd);
+        }
+    }
+    ~DiskWriter() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        std::error_code ec;
+        fs::remove(file_, ec);
+    }
+    DiskWriter(const DiskWriter&) = delete;
+    DiskWriter& operator=(const DiskWriter&) = delete;
+    bool ok() const { return pid_ > 0; }
+
+  private:
+    fs::path file_;
+    pid_t pid_ = -1;
 };
 
 // Waits up to `bound` seconds for the process to end; when it did, the
@@ -993,8 +1054,8 @@ Meeting meetInput(hostile::InputServer& server, hostile::Kind kind, pid_t pid,
         return {};
     }
     case Kind::NoticeRead: {
-        // What the window holds resident, once the heap handed back its free
-        // pages (every 10 s).
+        // What the window holds resident, once the heap could hand back its
+        // free pages (the window looks every second).
         const auto resident = [pid] {
             std::this_thread::sleep_for(std::chrono::seconds(12));
             return residentMegabytes(pid);
@@ -1131,15 +1192,16 @@ std::pair<double, double> timeTheStart(const fs::path& home) {
 //     that adds its input to every answer (a login, a lost login, data
 //     files, gifts), the turns from its first answer on (the player plays
 //     for 30 s, then quits) to the end; for Kept/offers, whose offers the
-//     home holds from the start, and for LoginLost/cycle and LoginLost/cut,
-//     the turns from the player's first trip to the background on;
+//     home holds from the start, and for LoginLost/cycle, LoginLost/cut and
+//     Trips/disk, the turns from the player's first trip to the background on;
 //   - logins (LoginLost): the logins the game sent over the run (30 s of
 //     play; LoginLost/held 60 s); LoginLost/cycle and LoginLost/cut: those
 //     of their play from the first lost login on (600 s, 60 s);
 //   - peak_rss_mb: the process's peak resident memory over the whole run;
 //   - end_ms: from SIGTERM, once the game has taken in the input (waitQuiet,
 //     or after the fixed play of the two above; for the end, as soon as the
-//     answers went out, while the game still reads them), to the process's end;
+//     answers went out, while the game still reads them), to the process's
+//     end (Trips/disk: with the disk's other writer still at it);
 //   - kept_step_ms (Looks, KeptLooks): the longest turn once the shop was
 //     asked for with the game server gone, which shows the list kept in the
 //     home;
@@ -1150,9 +1212,13 @@ std::pair<double, double> timeTheStart(const fs::path& home) {
 //     frame after main's start, the end after a SIGTERM during the start
 //     (timeTheStart), and the longest turn of the start (its
 //     longest_step_ms counts from once the start has settled).
-//   - main_written_kb, main_turn_written_kb (Kept/offers): the bytes the
-//     main thread wrote to files (TOWER_STEP_REPORT) in the turns from the
-//     login's batch on, in all and the most in one turn.
+//   - main_written_kb, main_turn_written_kb (Kept/offers, Trips/disk): the
+//     bytes the main thread wrote to files (TOWER_STEP_REPORT) in the turns
+//     from the login's batch on (Trips/disk: from the first trip on), in all
+//     and the most in one turn;
+//   - main_syncs, main_waits (Trips/disk): the syncs the main thread waited
+//     for and its waits on a queue in the turns from the first trip on (-1
+//     from a build whose step report does not count them).
 //   - measured_ms (Notice/decorated): from the notice sent to the game
 //     quiet again, its text measured;
 //   - rss_board_mb, rss_read_mb, rss_closed_mb (Notice/read): what the
@@ -1225,6 +1291,8 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
         // trips to the background began; their turns are timed from there,
         // past the game's own start.
         std::optional<Clock::time_point> tripsFrom;
+        // Trips/disk: the disk's other writer, from the first trip to past the end.
+        std::optional<DiskWriter> diskWriter;
         if (kind == Kind::Reachability) {
             // The game starts, then the player opens the player card, which
             // asks the game server, and quits a second later.
@@ -1273,6 +1341,24 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
                     window.setShown(true);
                     std::this_thread::sleep_for(milliseconds(2000));
                 }
+            } else if (trouble.empty() && kind == Kind::TripsDisk) {
+                // Another process writes the disk; the player switches to
+                // another app and back every 3 s, and the end comes with
+                // the writer still at it.
+                GameWindow window(display().name(), "tower");
+                if (!window.ok()) trouble = "no window named tower";
+                diskWriter.emplace(folders().root / "disk-writer");
+                if (trouble.empty() && !diskWriter->ok()) trouble = "no process to write the disk";
+                std::this_thread::sleep_for(std::chrono::seconds(2)); // its first writes are under way
+                tripsFrom = Clock::now();
+                for (auto next = *tripsFrom; trouble.empty() && next < *tripsFrom + hostile::kDiskPlay;
+                     next += hostile::kReturnEvery) {
+                    std::this_thread::sleep_until(next);
+                    window.setShown(false);
+                    std::this_thread::sleep_for(milliseconds(500));
+                    window.setShown(true);
+                }
+                std::this_thread::sleep_for(hostile::kReturnEvery);
             } else if (trouble.empty() && hostile::returnsAgainAndAgain(kind)) {
                 // The player switches to another app and back every 3 s,
                 // until the row's play from the first lost login on is over
@@ -1318,6 +1404,7 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
         double peakSeen = -1;
         std::optional<double> peak = waitForPeak(pid, kEnd, &peakSeen);
         auto ended = Clock::now();
+        diskWriter.reset();
         char figures[160];
         if (!peak) {
             kill(pid, SIGKILL);
@@ -1330,11 +1417,11 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
         }
         const StepLog steps = StepLog::read(folders().log);
         const std::optional<Clock::time_point> sent = server.sentAt();
-        if (steps.started < 0 || (kind != Kind::Reachability && !sent)) {
+        if (steps.started < 0 || (kind != Kind::Reachability && kind != Kind::TripsDisk && !sent)) {
             state.SkipWithError(("no step report: " + tail(folders().log)).c_str());
             break;
         }
-        const double from = kind == Kind::Reachability ? 0 : steps.msAfterMain(*sent);
+        const double from = kind == Kind::Reachability || !sent ? 0 : steps.msAfterMain(*sent);
         const double longest = steps.longestFrom(tripsFrom ? steps.msAfterMain(*tripsFrom) : from);
         const double endMs = std::chrono::duration<double, std::milli>(ended - ending).count();
         if (!trouble.empty()) {
@@ -1358,10 +1445,16 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
         if (kind == Kind::NoticeImages)
             state.counters["disk_mb"] = folderMegabytes(home / "Documents" / NoticeView::kImageFolder);
         if (kind == Kind::DataFiles) state.counters["disk_mb"] = folderMegabytes(home / "Documents");
-        if (kind == Kind::KeptOffers) {
-            const auto [all, most] = steps.writtenFrom(from);
+        if (kind == Kind::KeptOffers || kind == Kind::TripsDisk) {
+            const auto [all, most] =
+                steps.writtenFrom(kind == Kind::TripsDisk ? steps.msAfterMain(*tripsFrom) : from);
             state.counters["main_written_kb"] = all / 1024;
             state.counters["main_turn_written_kb"] = most / 1024;
+        }
+        if (kind == Kind::TripsDisk) {
+            const auto [syncs, waits] = steps.waitedFrom(steps.msAfterMain(*tripsFrom));
+            state.counters["main_syncs"] = syncs;
+            state.counters["main_waits"] = waits;
         }
         if (kind == Kind::TablesBound) {
             const auto [firstFrame, startEnd] = timeTheStart(home);

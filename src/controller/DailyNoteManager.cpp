@@ -94,7 +94,12 @@ void DailyNoteManager::writeNote(const std::string& line) {
     if (dir.empty()) return;
     std::vector<unsigned> numbers = fileNumbers(dir);
     unsigned current = numbers.empty() ? 1 : numbers.front();
-    if (sizeOf(dir / std::to_string(current)) > kFileLimit) ++current;
+    // The lines after an upload began start a file of their own: the
+    // answer removes what was sent whole, and no file is ever rewritten.
+    const bool sending = std::any_of(sent_.begin(), sent_.end(), [current](const SentFile& file) {
+        return file.name == std::to_string(current);
+    });
+    if (sending || sizeOf(dir / std::to_string(current)) > kFileLimit) ++current;
     fs::path file = dir / std::to_string(current);
     if (!appendWhole(file, line + " \n"))
         Log::error("cannot add a line to the behaviour log " + file.string());
@@ -169,23 +174,12 @@ void DailyNoteManager::removeAllFiles() {
         fs::path path = dir / file.name;
         std::error_code ec;
         if (!fs::exists(path, ec)) continue;
-        std::uintmax_t size = sizeOf(path);
-        if (size == file.size) {
-            fs::remove(path, ec);
-            if (ec) Log::error("cannot remove the sent behaviour log " + path.string() + ": " + ec.message());
-            continue;
-        }
-        std::optional<std::string> content = platform::AtomicFile::readFile(path);
-        if (size < file.size || !content || content->size() < file.size) {
+        if (sizeOf(path) != file.size) {
             Log::error("behaviour log " + file.name + " changed since it was sent; kept whole");
             continue;
         }
-        // Lines were added after the upload began: keep only those.
-        std::string error;
-        if (!platform::AtomicFile::writeFileAtomically(path, std::string_view(*content).substr(file.size),
-                                                       &error))
-            Log::error("cannot drop the sent lines of behaviour log " + file.name + " (" + error +
-                       "); kept whole");
+        fs::remove(path, ec);
+        if (ec) Log::error("cannot remove the sent behaviour log " + path.string() + ": " + ec.message());
     }
 }
 

@@ -12,7 +12,9 @@
 // player, kept in Documents "daily_note/" in files named "1", "2", … (the
 // highest number is the current file; other names are ignored) and sent to
 // the game server with action 1044. A file takes lines until it is larger
-// than 102,400 bytes; the next line starts the file with the next number.
+// than 102,400 bytes, or until it is sent; the next line starts the file
+// with the next number. A line is appended (no sync); a file is never
+// rewritten, only removed once its upload is answered.
 // While the user default "not_upload_flag" is set (the game went to the
 // background), the log is sent over Wi-Fi only. Main thread.
 class DailyNoteManager {
@@ -44,8 +46,8 @@ class DailyNoteManager {
     platform::Value takeUpload(bool onWifi);
     void saveUploadFlag(bool flag);
     bool getUploadFlag();
-    // The 1044 answer: removes what the last upload sent. A file that took
-    // lines since keeps those lines; files begun since are kept.
+    // The 1044 answer: removes the files the last upload sent; one that
+    // changed since is kept whole, and files begun since are kept.
     void removeAllFiles();
 
     // Forgets what was sent. For tests only.

@@ -22,6 +22,7 @@ DataHttpEngine::~DataHttpEngine() = default;
 
 void DataHttpEngine::resetForTests() {
     DataHttpEngine& engine = getInstance();
+    ++engine.shutdowns_;
     engine.waitForQueue();
     engine.client_.reset();
     engine.pending_ = 0;
@@ -32,6 +33,7 @@ void DataHttpEngine::waitForQueue() {
 }
 
 void DataHttpEngine::shutdown() {
+    ++shutdowns_; // a kept damaged save on its way from the disk is not reported
     if (queue_) {
         queue_->cancel(this);
         queue_->waitIdle();
@@ -43,26 +45,32 @@ void DataHttpEngine::shutdown() {
 void DataHttpEngine::sendReport(int type, const Device& device, std::function<bool()> reachable) {
     platform::RunLoop* loop = ControllerSetup::current().runLoop;
     if ((type != 6 && type != 7) || loop == nullptr) return;
-    std::string text;
-    std::function<void()> confirmed;
-    if (type == 6) {
-        platform::Value store = DataError::getInstance().getAllError();
-        DataError::Sent sent = DataError::getInstance().linesOf(store);
-        std::size_t lines = 0;
-        for (const auto& entry : sent)
-            lines += entry.second;
-        if (lines == 0) return;
-        text = store.toJson();
-        confirmed = [sent] { DataError::getInstance().deleteSent(sent); };
-    } else {
-        std::optional<std::string> replaced = JsonData::getInstance().getErrorData();
-        if (!replaced) return;
-        text = *replaced;
-        confirmed = [text] {
-            // A newer replaced save waits for its own report.
-            if (JsonData::getInstance().getErrorData() == text) JsonData::getInstance().deleteErrorData();
-        };
+    if (type == 7) {
+        // The kept damaged save is read on the save's queue, never waited for here.
+        JsonData::getInstance().readErrorData(
+            [this, device, reachable = std::move(reachable),
+             begun = shutdowns_](std::optional<std::string> replaced) mutable {
+                if (!replaced || shutdowns_ != begun) return;
+                std::string text = *replaced;
+                queueReport(7, device, std::move(reachable), *replaced,
+                            [text] { JsonData::getInstance().deleteErrorDataIf(text); });
+            });
+        return;
     }
+    platform::Value store = DataError::getInstance().getAllError();
+    DataError::Sent sent = DataError::getInstance().linesOf(store);
+    std::size_t lines = 0;
+    for (const auto& entry : sent)
+        lines += entry.second;
+    if (lines == 0) return;
+    queueReport(6, device, std::move(reachable), store.toJson(),
+                [sent] { DataError::getInstance().deleteSent(sent); });
+}
+
+void DataHttpEngine::queueReport(int type, const Device& device, std::function<bool()> reachable,
+                                 std::string text, std::function<void()> confirmed) {
+    platform::RunLoop* loop = ControllerSetup::current().runLoop;
+    if (loop == nullptr) return;
     if (!queue_) queue_ = std::make_unique<platform::SerialQueue>("reports");
     queue_->async(
         this, [reachable = std::move(reachable)] { return reachable && reachable(); }, *loop,

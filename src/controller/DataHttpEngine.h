@@ -36,8 +36,9 @@ class DataHttpEngine {
     ~DataHttpEngine();
 
     // One report, started on the main thread: what it sends is taken now
-    // (type 6: the error store, when it holds lines; type 7: "error.json",
-    // when there is one); on the report queue, `reachable` is asked whether
+    // (type 6: the error store, when it holds lines), or read on the save's
+    // queue and handed back on the run loop (type 7: "error.json", when
+    // there is one); on the report queue, `reachable` is asked whether
     // the network can be reached (it may block there, until the game's end
     // stops it), and only then is the report posted (back on the main
     // thread). The confirmation removes exactly what was sent. Other types,
@@ -67,8 +68,13 @@ class DataHttpEngine {
 
   private:
     DataHttpEngine() = default;
+    // Queues a report whose data is taken: the reachability check on the
+    // report queue, then the post on the run loop.
+    void queueReport(int type, const Device& device, std::function<bool()> reachable, std::string text,
+                     std::function<void()> confirmed);
 
     std::unique_ptr<platform::HttpClient> client_;
     std::unique_ptr<platform::SerialQueue> queue_;
     int pending_ = 0;
+    unsigned shutdowns_ = 0;
 };

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -41,6 +42,7 @@ struct FileWriteQueue::Shared {
         std::filesystem::path file;
         std::string text;
         AtTheEnd atTheEnd = AtTheEnd::LetGo;
+        std::vector<Then> then; // of every text this write took the place of
     };
     std::mutex mutex;
     std::vector<Write> waiting;
@@ -67,7 +69,7 @@ void FileWriteQueue::resetForTests() {
     writer.shared_->known.clear();
 }
 
-void FileWriteQueue::write(std::filesystem::path file, std::string text, AtTheEnd atTheEnd) {
+void FileWriteQueue::write(std::filesystem::path file, std::string text, AtTheEnd atTheEnd, Then then) {
     {
         std::lock_guard lock(shared_->mutex);
         auto same = std::find_if(shared_->waiting.begin(), shared_->waiting.end(),
@@ -75,9 +77,11 @@ void FileWriteQueue::write(std::filesystem::path file, std::string text, AtTheEn
         if (same != shared_->waiting.end()) {
             same->text = std::move(text); // its job is queued already
             if (atTheEnd == AtTheEnd::Written) same->atTheEnd = atTheEnd;
+            if (then) same->then.push_back(std::move(then));
             return;
         }
-        shared_->waiting.push_back({std::move(file), std::move(text), atTheEnd});
+        shared_->waiting.push_back({std::move(file), std::move(text), atTheEnd, {}});
+        if (then) shared_->waiting.back().then.push_back(std::move(then));
     }
     if (!queue_) queue_ = std::make_unique<platform::SerialQueue>("kept files");
     queue_->async([shared = shared_] {
@@ -114,12 +118,16 @@ void FileWriteQueue::write(std::filesystem::path file, std::string text, AtTheEn
                            "; the file keeps what it held");
         }
         std::optional<Shared::Known> now = holding ? Shared::knownNow(write.file, hash) : std::nullopt;
-        std::lock_guard lock(shared->mutex);
-        if (now)
-            shared->known[write.file] = *now;
-        else
-            shared->known.erase(write.file);
-        shared->writing.reset();
+        {
+            std::lock_guard lock(shared->mutex);
+            if (now)
+                shared->known[write.file] = *now;
+            else
+                shared->known.erase(write.file);
+            shared->writing.reset();
+        }
+        for (const Then& then : write.then)
+            then(holding);
     });
 }
 
@@ -132,12 +140,18 @@ std::optional<std::string> FileWriteQueue::coming(const std::filesystem::path& f
 }
 
 void FileWriteQueue::stop() {
+    std::vector<Then> letGo;
     {
         std::lock_guard lock(shared_->mutex);
-        std::erase_if(shared_->waiting,
-                      [](const Shared::Write& write) { return write.atTheEnd == AtTheEnd::LetGo; });
+        std::erase_if(shared_->waiting, [&letGo](Shared::Write& write) {
+            if (write.atTheEnd != AtTheEnd::LetGo) return false;
+            std::move(write.then.begin(), write.then.end(), std::back_inserter(letGo));
+            return true;
+        });
         shared_->held = false;
     }
+    for (const Then& then : letGo)
+        then(false);
     shared_->released.notify_all();
     waitForQueue();
 }

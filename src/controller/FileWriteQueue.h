@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,8 +31,12 @@ class FileWriteQueue {
         LetGo,   // the file keeps what it held (an answer the server sends again)
         Written, // the end waits for it (what only the game knows, a few KB)
     };
+    // Called on the queue's thread once the file holds the text (true), or
+    // once it could not be written or was let go at the end (false).
+    using Then = std::function<void(bool written)>;
     // Writes the text as the file (its folders made), atomically, on the queue.
-    void write(std::filesystem::path file, std::string text, AtTheEnd atTheEnd = AtTheEnd::LetGo);
+    void write(std::filesystem::path file, std::string text, AtTheEnd atTheEnd = AtTheEnd::LetGo,
+               Then then = {});
     // The newest text asked for as the file and not yet in it (waiting, or
     // being written): what the file will hold; none when no write of it is
     // on its way.

@@ -411,7 +411,6 @@ void GameConvert::saveReward(int type, int count) {
     platform::Value stored = defaults->get(kRewardKey);
     if (stored.contains("serialday")) info.set("serialday", stored["serialday"]);
     defaults->set(kRewardKey, info);
-    defaults->synchronize();
 }
 
 void GameConvert::rewardDayLogin(int day) {

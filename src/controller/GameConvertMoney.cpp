@@ -64,7 +64,6 @@ void GameConvert::checkComment(int index) {
     default:
         break;
     }
-    defaults->synchronize();
 }
 
 void GameConvert::commentInAppStore() {

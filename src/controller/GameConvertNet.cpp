@@ -79,9 +79,7 @@ void GameConvert::updateGame() {
 }
 
 void GameConvert::setUserStatusData(const std::string& key, Value value) {
-    auto defaults = ControllerSetup::defaults();
-    defaults->set(key, std::move(value));
-    defaults->synchronize();
+    ControllerSetup::defaults()->set(key, std::move(value));
 }
 
 Value GameConvert::getUserStatusData(const std::string& key) {

@@ -22,7 +22,6 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <future>
 #include <system_error>
 #include <utility>
 
@@ -252,6 +251,16 @@ void resetNow(const Store& store) {
     store.defaults->remove(JsonData::kPendingCheckKey);
 }
 
+std::optional<std::string> readErrorFile(const Store& store) {
+    if (store.documents.empty() || !fileExists(store.errorFile())) return std::nullopt;
+    return readWhole(store.errorFile(), "the kept damaged save");
+}
+
+void removeErrorFile(const Store& store) {
+    if (!store.documents.empty() && fileExists(store.errorFile()))
+        removeFile(store.errorFile(), "the kept damaged save");
+}
+
 } // namespace
 
 JsonData& JsonData::getInstance() {
@@ -270,10 +279,7 @@ JsonData::~JsonData() = default;
 
 // Runs the job on the save queue after everything queued before it, and waits for its result.
 template <typename Job> auto JsonData::onQueue(Job job) {
-    std::packaged_task<decltype(job())()> task(std::move(job));
-    auto result = task.get_future();
-    queue_->async([&task] { task(); });
-    return result.get();
+    return queue_->sync(std::move(job));
 }
 
 void JsonData::flush() {
@@ -317,9 +323,8 @@ void JsonData::deleteOldBackupFiles() {
     });
 }
 
-bool JsonData::backupUserData() {
-    Store store = currentStore();
-    return onQueue([store] { return backupNow(store); });
+void JsonData::backupUserData() {
+    queue_->async([store = currentStore()] { backupNow(store); });
 }
 
 void JsonData::saveUserData() {
@@ -468,19 +473,26 @@ bool JsonData::restoreUserData() {
 }
 
 std::optional<std::string> JsonData::getErrorData() {
-    Store store = currentStore();
-    return onQueue([store]() -> std::optional<std::string> {
-        if (store.documents.empty() || !fileExists(store.errorFile())) return std::nullopt;
-        return readWhole(store.errorFile(), "the kept damaged save");
-    });
+    return onQueue([store = currentStore()] { return readErrorFile(store); });
+}
+
+void JsonData::readErrorData(std::function<void(std::optional<std::string>)> then) {
+    platform::RunLoop* loop = ControllerSetup::current().runLoop;
+    if (loop == nullptr) {
+        then(getErrorData());
+        return;
+    }
+    queue_->async([store = currentStore()] { return readErrorFile(store); }, *loop, std::move(then));
 }
 
 void JsonData::deleteErrorData() {
-    Store store = currentStore();
-    onQueue([store] {
-        if (!store.documents.empty() && fileExists(store.errorFile()))
-            removeFile(store.errorFile(), "the kept damaged save");
-        return true;
+    queue_->async([store = currentStore()] { removeErrorFile(store); });
+}
+
+void JsonData::deleteErrorDataIf(std::string text) {
+    queue_->async([store = currentStore(), text = std::move(text)] {
+        // A newer replaced save waits for its own report.
+        if (readErrorFile(store) == text) removeErrorFile(store);
     });
 }
 
@@ -502,11 +514,7 @@ bool JsonData::saveDonwloadData(const Value& save) {
 }
 
 void JsonData::deleteLocalData() {
-    Store store = currentStore();
-    onQueue([store] {
-        resetNow(store);
-        return true;
-    });
+    queue_->async([store = currentStore()] { resetNow(store); });
     showPlayerToClose();
 }
 

@@ -26,9 +26,12 @@ class SerialQueue;
 // backup (or a fresh save) with message 2081.
 //
 // Every file is written whole or not at all, and every operation on these
-// files runs on one serial queue in call order: a save returns at once, and
-// the other operations (called on the main thread) wait for the queue, so two
-// saves never interleave and a read sees every save asked before it. The check
+// files runs on one serial queue in call order, so two saves never
+// interleave and a read sees every save asked before it. What the game does
+// while it plays returns at once (a save, a backup, the kept damaged save
+// read or removed, a reset) or hears back on the run loop; the operations
+// that answer at once wait for the queue (the start's read of the save, a
+// restore or a server copy before the process ends, tests). The check
 // value is stored on the queue as soon as the file is in place; a second key,
 // "jvNext", holds it while the file is being replaced, so that a crash in
 // between does not make a good save look changed. Both reach the defaults
@@ -58,9 +61,9 @@ class JsonData {
     // Removes every backup after the 10 newest.
     void deleteOldBackupFiles();
     // Copies the save to this hour's backup (replacing it) and drops the
-    // oldest backups. False, with nothing changed, when there is no save or
-    // the copy fails.
-    bool backupUserData();
+    // oldest backups, on the queue; returns at once. Nothing changes when
+    // there is no save or the copy fails.
+    void backupUserData();
     // Backs up, builds the save text now, and writes it with its check value
     // on the queue; returns at once. Nothing is saved when the backup fails.
     void saveUserData();
@@ -107,7 +110,13 @@ class JsonData {
     bool restoreUserData();
     // The contents of "error.json", if any.
     std::optional<std::string> getErrorData();
+    // The same, handed to `then` on the run loop (at once without one).
+    void readErrorData(std::function<void(std::optional<std::string>)> then);
+    // Removes "error.json", on the queue; returns at once.
     void deleteErrorData();
+    // The same, only while it holds that text (a newer damaged save waits
+    // for its own report).
+    void deleteErrorDataIf(std::string text);
 
     // A save downloaded from the game server becomes the save (after a
     // backup), with its check value. False when nothing was written: no save
@@ -115,7 +124,8 @@ class JsonData {
     bool saveDonwloadData(const platform::Value& save);
     // Whether a parsed text is a save at all: an object with the player and the floors.
     static bool isSaveData(const platform::Value& save);
-    // Removes the save, the backups and the check value, then tells the player.
+    // Removes the save, the backups and the check value (on the queue, after
+    // what was asked before), and tells the player.
     void deleteLocalData();
     // The message after a reset; OK opens the restart page and ends the process.
     void showPlayerToClose();

@@ -1,6 +1,7 @@
 #include "controller/QYGameAnalytics.h"
 
 #include "controller/ControllerSetup.h"
+#include "controller/FileWriteQueue.h"
 #include "controller/LocalTime.h"
 #include "controller/NetManager.h"
 
@@ -71,9 +72,10 @@ void QYGameAnalytics::CreateAnalyticsDictionary() {
     analytics_ = Value(Value::Dictionary{});
     fs::path file = storeFile();
     std::error_code ec;
-    if (file.empty() || !fs::exists(file, ec)) return;
+    if (file.empty() || (!fs::exists(file, ec) && !FileWriteQueue::getInstance().coming(file))) return;
     std::string error;
-    std::optional<std::string> text = platform::AtomicFile::readFile(file, &error);
+    std::optional<std::string> text = FileWriteQueue::getInstance().coming(file);
+    if (!text) text = platform::AtomicFile::readFile(file, &error);
     std::optional<std::string> json = text ? platform::Crypto::base64Decode(*text) : std::nullopt;
     std::optional<Value> stored = json ? Value::fromJson(*json) : std::nullopt;
     if (!stored || !stored->isDictionary()) {
@@ -110,14 +112,13 @@ void QYGameAnalytics::event(int type, const Value& params) {
 
 void QYGameAnalytics::save() {
     fs::path file = storeFile();
-    std::error_code ec;
-    if (!file.empty()) platform::AtomicFile::createFolders(file.parent_path(), ec);
-    std::string error;
-    if (file.empty() || ec ||
-        !platform::AtomicFile::writeFileAtomically(file, platform::Crypto::base64Encode(analytics_.toJson()),
-                                                   &error))
-        Log::error("own counters " + file.string() + " not written (" + (ec ? ec.message() : error) +
-                   "); the file keeps its last state");
+    if (file.empty()) {
+        Log::error("own counters not written: no Documents folder");
+        return;
+    }
+    // Off the main thread, and only when the counters changed; the game's end waits for it.
+    FileWriteQueue::getInstance().write(file, platform::Crypto::base64Encode(analytics_.toJson()),
+                                        FileWriteQueue::AtTheEnd::Written);
 }
 
 void QYGameAnalytics::upload() {

@@ -249,8 +249,11 @@ void TableLoader::queueLoad() {
             // none of them again.
             loader.remember(refusals);
             if (!putBack.empty())
-                loader.queue_->async([documents = ControllerSetup::current().paths.documentsDir(),
+                loader.queue_->async([defaults = ControllerSetup::defaults(),
+                                      documents = ControllerSetup::current().paths.documentsDir(),
                                       putBack = std::move(putBack)] {
+                    // On the queue: the main thread never waits for the disk.
+                    if (defaults) defaults->synchronize();
                     for (const auto& [name, previous] : putBack) {
                         std::error_code ignored;
                         if (previous)
@@ -333,7 +336,6 @@ void TableLoader::remember(const std::vector<Refusal>& refusals) {
     for (const Refusal& refusal : refusals)
         remembered.set(refusal.name, refusal.version);
     defaults->set(kRefusedKey, remembered);
-    defaults->synchronize();
     for (const Refusal& refusal : refusals) {
         const std::string line =
             "data file " + refusal.name + " version " + refusal.version + " " + refusal.why +
@@ -389,23 +391,31 @@ bool TableLoader::returnToShippedTables(const std::vector<std::string>& names, c
         defaults->remove(name);
         forgot = true;
     }
-    if (forgot && !defaults->synchronize()) {
-        Log::error(why + "; the versions of those tables could not be forgotten on disk, so their files stay "
-                         "until the next start");
-        return true;
-    }
-    bool removed = false;
-    for (const std::string& name : names) {
-        std::error_code error;
-        if (!documents.empty() && fs::remove(documents / name, error)) removed = true;
-        if (error)
-            Log::error("data file " + name + " could not be removed: " + error.message() +
-                       "; it is still read");
-    }
-    if (forgot || removed)
-        Log::error(
-            why + "; the game goes back to the tables it ships with and asks the game server for them again");
-    return forgot || removed;
+    // On the queue: the main thread never waits for the disk.
+    if (!queue_) queue_ = std::make_unique<platform::SerialQueue>("tables");
+    queue_->async([defaults, documents, names, why, forgot] {
+        if (forgot && !defaults->synchronize()) {
+            Log::error(why + "; the versions of those tables could not be forgotten on disk, so their files "
+                             "stay until the next start");
+            return;
+        }
+        bool removed = false;
+        for (const std::string& name : names) {
+            std::error_code error;
+            if (!documents.empty() && fs::remove(documents / name, error)) removed = true;
+            if (error)
+                Log::error("data file " + name + " could not be removed: " + error.message() +
+                           "; it is still read");
+        }
+        if (forgot || removed)
+            Log::error(
+                why +
+                "; the game goes back to the tables it ships with and asks the game server for them again");
+    });
+    return forgot || std::any_of(names.begin(), names.end(), [&documents](const std::string& name) {
+               std::error_code error;
+               return !documents.empty() && fs::exists(documents / name, error);
+           });
 }
 
 void TableLoader::holdBefore(std::optional<std::string> name) {

@@ -1,6 +1,7 @@
 #include "controller/XmlData.h"
 
 #include "controller/ControllerSetup.h"
+#include "controller/FileWriteQueue.h"
 #include "controller/GameConvert.h"
 #include "controller/ModelGlue.h"
 #include "controller/ServerActions.h"
@@ -62,9 +63,8 @@ void XmlData::copyXmlFileToDocuments(const std::string& gameVersion) {
         if (copy.empty() || fs::exists(copy, ec)) continue;
         std::optional<std::string> bytes = AtomicFile::readFile(bundle / name);
         if (!bytes) continue; // not in the bundle
-        std::string error;
-        if (!AtomicFile::writeFileAtomically(copy, *bytes, &error))
-            Log::error("copy of table " + name + " not written (" + error + ")");
+        // Off the main thread; the game's end waits for them.
+        FileWriteQueue::getInstance().write(copy, std::move(*bytes), FileWriteQueue::AtTheEnd::Written);
     }
     defaults->set(kVersionKey, gameVersion);
 }

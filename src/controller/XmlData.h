@@ -34,7 +34,8 @@ class XmlData {
 
     // When "version" differs from the game version: removes the Documents
     // ".xml" copies, copies each listed table of the bundle there (a missing
-    // one is skipped), then stores the game version as "version".
+    // one is skipped; written off the main thread by FileWriteQueue, which
+    // the game's end waits for), then stores the game version as "version".
     void copyXmlFileToDocuments(const std::string& gameVersion);
     // The same for this build's version (GameConvert::getGameVersion).
     void copyXmlFileToDocuments();

@@ -84,7 +84,6 @@ void IAPManager::write(const Value& orders) {
     auto defaults = ControllerSetup::defaults();
     if (!defaults) return;
     defaults->set(kOrdersKey, orders);
-    defaults->synchronize();
 }
 
 void IAPManager::saveOrder(const std::string& receipt, int type, int isSale) {
@@ -165,6 +164,15 @@ void IAPManager::verifyReceipt(const PurchaseLayer::ProductRecordPtr& record) {
         return;
     }
     saveOrder(receipt, type, GameConvert::getInstance().isSale());
-    Value orders = allOrders();
-    checkOrder(orders[receipt]);
+    // The game server hears of the order once it is kept on disk, without
+    // waiting for the disk here: a game ended in between sends it again at
+    // its next start. A failed write still sends it (the player has paid).
+    auto check = [receipt] {
+        Value record = IAPManager::getInstance().allOrders()[receipt];
+        if (!record.isNull()) IAPManager::getInstance().checkOrder(record);
+    };
+    if (auto defaults = ControllerSetup::defaults())
+        defaults->whenWritten([check](bool) { check(); });
+    else
+        check();
 }

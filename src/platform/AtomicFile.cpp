@@ -17,8 +17,15 @@ namespace platform {
 
 namespace {
 
-// The bytes this thread's atomic writes put in place.
+// The bytes this thread's atomic writes put in place, and the syncs it waited for.
 thread_local std::uint64_t bytesWrittenHere = 0;
+thread_local std::uint64_t syncsHere = 0;
+
+// fsync, counted for the calling thread.
+int syncCounted(int fd) {
+    ++syncsHere;
+    return ::fsync(fd);
+}
 
 bool fail(std::string* error, const std::string& what, const std::filesystem::path& path, int errorNumber) {
     if (error != nullptr) *error = what + " " + path.string() + ": " + std::strerror(errorNumber);
@@ -90,7 +97,7 @@ void killHereIfAsked() {
 bool syncFolder(const std::filesystem::path& folder, std::string* error) {
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return fail(error, "cannot open folder", folder, errno);
-    int result = ::fsync(fd);
+    int result = syncCounted(fd);
     int syncError = errno;
     ::close(fd);
     // Some file systems cannot sync a folder; the rename itself has happened.
@@ -129,7 +136,7 @@ bool AtomicFile::writeFileAtomically(const std::filesystem::path& path, std::str
         }
         written += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0) return abandon("cannot sync", temporaryPath);
+    if (syncCounted(fd) != 0) return abandon("cannot sync", temporaryPath);
     int closed = ::close(fd);
     fd = -1;
     if (closed != 0) return abandon("cannot close", temporaryPath);
@@ -153,6 +160,10 @@ void AtomicFile::setBeforeEachRenameForTests(std::function<void(const std::files
 
 std::uint64_t AtomicFile::bytesWrittenOnThisThread() {
     return bytesWrittenHere;
+}
+
+std::uint64_t AtomicFile::syncsOnThisThread() {
+    return syncsHere;
 }
 
 std::size_t AtomicFile::removeLeftovers(const std::filesystem::path& folder, bool below, Leftovers which) {

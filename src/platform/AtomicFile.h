@@ -29,6 +29,10 @@ class AtomicFile {
     // files replaced, since the thread began: what a turn of the main thread
     // writes is the difference over the turn. For tests and benchmarks.
     static std::uint64_t bytesWrittenOnThisThread();
+    // The syncs (of a file or a folder) the calling thread has waited for in
+    // writeFileAtomically since the thread began, failed ones included. For
+    // tests and benchmarks.
+    static std::uint64_t syncsOnThisThread();
     // For tests of a game ended at any file it puts in place, in one
     // process: called with the file just before each rename (where
     // TOWER_KILL_AT_COMMIT kills), every other thread's rename waiting

@@ -6,6 +6,18 @@
 
 namespace platform {
 
+namespace {
+thread_local std::uint64_t waitsHere = 0;
+} // namespace
+
+void SerialQueue::noteWait() {
+    ++waitsHere;
+}
+
+std::uint64_t SerialQueue::waitsOnThisThread() {
+    return waitsHere;
+}
+
 SerialQueue::SerialQueue(std::string name) : name_(std::move(name)) {
     worker_ = std::thread([this] { work(); });
 }
@@ -50,6 +62,7 @@ void SerialQueue::cancel(const void* owner) {
 
 void SerialQueue::waitIdle() {
     std::unique_lock lock(mutex_);
+    if (!jobs_.empty() || busy_) noteWait();
     changed_.wait(lock, [this] { return jobs_.empty() && !busy_; });
 }
 

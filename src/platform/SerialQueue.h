@@ -4,8 +4,10 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -52,18 +54,35 @@ class SerialQueue {
         });
     }
 
+    // Runs the job after everything queued before it and waits for its
+    // result: the calling thread waits on the queue (counted in
+    // waitsOnThisThread). Never from the queue's own thread.
+    template <typename Job> auto sync(Job job) {
+        noteWait();
+        std::packaged_task<std::invoke_result_t<Job&>()> task(std::move(job));
+        auto result = task.get_future();
+        async([&task] { task(); });
+        return result.get();
+    }
+
     // Drops the jobs queued for `owner` that have not started (what they
     // hold is let go of now); one running finishes. Null drops nothing.
     void cancel(const void* owner);
 
     // Blocks until every queued job has finished (their results are then
-    // posted to the loop). For tests and orderly shutdown.
+    // posted to the loop). For tests and orderly shutdown. A call that found
+    // a job queued or running counts in waitsOnThisThread.
     void waitIdle();
+    // How many times the calling thread has waited on a queue (sync, or a
+    // waitIdle that found work) since the thread began. For tests and
+    // benchmarks: the main thread of a game at play waits on none.
+    static std::uint64_t waitsOnThisThread();
     // The jobs queued and the one running, if any. For tests.
     std::size_t pendingCount();
 
   private:
     void work();
+    static void noteWait();
 
     std::string name_;
     std::mutex mutex_;

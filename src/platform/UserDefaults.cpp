@@ -3,7 +3,9 @@
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/RunLoop.h"
+#include "platform/SerialQueue.h"
 
+#include <algorithm>
 #include <ctime>
 #include <system_error>
 
@@ -15,15 +17,22 @@ UserDefaults::UserDefaults(std::filesystem::path file)
 }
 
 UserDefaults::~UserDefaults() {
-    std::lock_guard lock(mutex_);
-    if (dirty_) writeLocked();
+    writer_.reset(); // what it holds is written first
+    {
+        std::lock_guard lock(mutex_);
+        loop_ = nullptr;
+        waiters_.clear();
+    }
+    synchronize();
 }
 
 void UserDefaults::writeOncePerTurn(RunLoop* loop) {
+    if (writer_) writer_->waitIdle();
+    synchronize();
     std::lock_guard lock(mutex_);
-    if (dirty_) writeLocked();
     loop_ = weak_from_this().expired() ? nullptr : loop;
-    writePosted_ = false; // a write posted on the old loop finds nothing to do
+    writePosted_ = false; // a hand-over posted on the old loop finds nothing to do
+    if (loop_ != nullptr && !writer_) writer_ = std::make_unique<SerialQueue>("user defaults");
 }
 
 void UserDefaults::load() {
@@ -68,51 +77,141 @@ void UserDefaults::set(std::string_view key, Value value) {
         remove(key);
         return;
     }
-    std::lock_guard lock(mutex_);
-    if (values_.contains(key) && values_[key] == value) return; // nothing to write
-    values_.set(key, std::move(value));
-    changedLocked();
+    {
+        std::lock_guard lock(mutex_);
+        if (values_.contains(key) && values_[key] == value) return; // nothing to write
+        values_.set(key, std::move(value));
+        if (!changedLocked()) return;
+    }
+    synchronize();
 }
 
 void UserDefaults::remove(std::string_view key) {
-    std::lock_guard lock(mutex_);
-    if (!values_.remove(key)) return;
-    changedLocked();
+    {
+        std::lock_guard lock(mutex_);
+        if (!values_.remove(key)) return;
+        if (!changedLocked()) return;
+    }
+    synchronize();
 }
 
-void UserDefaults::changedLocked() {
-    dirty_ = true;
-    if (loop_ == nullptr) {
-        writeLocked();
-        return;
-    }
-    if (writePosted_) return;
+bool UserDefaults::changedLocked() {
+    ++changes_;
+    if (loop_ == nullptr) return true;
+    if (writePosted_) return false;
     writePosted_ = true;
     loop_->post([weak = weak_from_this()] {
-        if (auto self = weak.lock()) {
-            std::lock_guard lock(self->mutex_);
-            self->writePosted_ = false;
-            if (self->dirty_) self->writeLocked();
-        }
+        if (auto self = weak.lock()) self->handOver();
     });
+    return false;
+}
+
+void UserDefaults::handOver() {
+    std::lock_guard lock(mutex_);
+    writePosted_ = false;
+    if (loop_ == nullptr || !writer_ || handed_ >= changes_ || written_ >= changes_) return;
+    handed_ = changes_;
+    // A copy of the store as the turn left it: the writer turns it into text.
+    writer_->async(
+        [this, snapshot = values_, change = changes_] { announce(writeSnapshot(snapshot, change), change); });
+}
+
+void UserDefaults::writeSoon() {
+    bool now = false;
+    {
+        std::lock_guard lock(mutex_);
+        now = loop_ == nullptr;
+    }
+    if (now)
+        synchronize();
+    else
+        handOver();
+}
+
+void UserDefaults::whenWritten(std::function<void(bool written)> then) {
+    {
+        std::lock_guard lock(mutex_);
+        if (loop_ != nullptr) {
+            if (written_ >= changes_)
+                loop_->post([then = std::move(then)] { then(true); });
+            else
+                waiters_.push_back({changes_, std::move(then)});
+        }
+    }
+    if (then) {
+        then(synchronize());
+        return;
+    }
+    writeSoon();
+}
+
+bool UserDefaults::isWriting() const {
+    std::lock_guard lock(mutex_);
+    return writePosted_ || (writer_ && writer_->pendingCount() > 0);
+}
+
+void UserDefaults::waitForWrites() {
+    SerialQueue* writer = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        writer = writer_.get();
+    }
+    if (writer != nullptr) writer->waitIdle();
 }
 
 bool UserDefaults::synchronize() {
-    std::lock_guard lock(mutex_);
-    return !dirty_ || writeLocked();
+    std::unique_lock write(writeMutex_);
+    Value snapshot;
+    std::uint64_t change = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (written_ >= changes_) return true;
+        snapshot = values_;
+        change = changes_;
+    }
+    const bool written = writeFile(snapshot);
+    {
+        std::lock_guard lock(mutex_);
+        if (written) written_ = std::max(written_, change);
+    }
+    write.unlock();
+    announce(written, change);
+    return written;
 }
 
-bool UserDefaults::writeLocked() {
+bool UserDefaults::writeSnapshot(const Value& snapshot, std::uint64_t change) {
+    std::lock_guard write(writeMutex_);
+    {
+        std::lock_guard lock(mutex_);
+        if (change <= written_) return true; // a later one is in the file
+    }
+    if (!writeFile(snapshot)) return false;
+    std::lock_guard lock(mutex_);
+    written_ = std::max(written_, change);
+    return true;
+}
+
+void UserDefaults::announce(bool written, std::uint64_t change) {
+    std::lock_guard lock(mutex_);
+    if (loop_ == nullptr || waiters_.empty()) return;
+    std::erase_if(waiters_, [&](Waiter& waiter) {
+        const bool inFile = waiter.change <= written_;
+        if (!inFile && (written || waiter.change > change)) return false;
+        loop_->post([then = std::move(waiter.then), inFile] { then(inFile); });
+        return true;
+    });
+}
+
+bool UserDefaults::writeFile(const Value& snapshot) {
     if (!writable_) return false;
     std::error_code ec;
     AtomicFile::createFolders(file_.parent_path(), ec);
     std::string error;
     // Sign-in tokens live here too: only the player may read the file.
-    if (!AtomicFile::writeFileAtomically(file_, values_.toJson(), &error, 0600)) {
+    if (!AtomicFile::writeFileAtomically(file_, snapshot.toJson(), &error, 0600)) {
         Log::error("user defaults not saved: " + error);
         return false;
     }
-    dirty_ = false;
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "shell/ViewController.h"
 
 #include "controller/Analytics.h"
+#include "controller/FileWriteQueue.h"
 #include "controller/GameConvert.h"
 #include "controller/JsonData.h"
 #include "controller/NetManager.h"
@@ -196,12 +197,16 @@ void AppDelegate::removeProgressView() {
 
 void AppDelegate::applicationDidEnterBackground(ui::Application&) {
     GameConvert::getInstance().exitGame();
-    // The process may be ended in the background: nothing waits for the next turn.
-    if (setup_.controller.userDefaults) setup_.controller.userDefaults->synchronize();
+    // The process may be ended in the background: the changes go to the
+    // writer now rather than with the next turn, and the turn goes on.
+    if (setup_.controller.userDefaults) setup_.controller.userDefaults->writeSoon();
 }
 
 void AppDelegate::applicationWillTerminate(ui::Application&) {
+    // The end waits for what only the game knows: the save, the files asked
+    // to be written at the end, the user defaults.
     JsonData::getInstance().flush();
+    FileWriteQueue::getInstance().stop();
     if (setup_.controller.userDefaults) setup_.controller.userDefaults->writeOncePerTurn(nullptr);
 }
 

@@ -1,5 +1,7 @@
 #include "shell/Keychain.h"
 
+#include "controller/FileWriteQueue.h"
+
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/Value.h"
@@ -15,9 +17,11 @@ namespace {
 enum class Read { Missing, Good, Bad };
 
 Read readItems(const fs::path& file, Value& items) {
+    // What is on its way to the file is what the file will hold.
+    std::optional<std::string> text = FileWriteQueue::getInstance().coming(file);
     std::error_code ec;
-    if (!fs::exists(fs::symlink_status(file, ec))) return Read::Missing;
-    std::optional<std::string> text = platform::AtomicFile::readFile(file);
+    if (!text && !fs::exists(fs::symlink_status(file, ec))) return Read::Missing;
+    if (!text) text = platform::AtomicFile::readFile(file);
     if (!text) return Read::Bad;
     std::optional<Value> root = Value::fromJson(*text);
     if (!root || !root->isDictionary() || !(*root)["items"].isArray()) return Read::Bad;
@@ -41,8 +45,9 @@ std::optional<std::string> Keychain::find(const std::string& service, const std:
     return std::nullopt;
 }
 
-bool Keychain::update(const std::string& service, const std::string& account, const std::string& data) {
-    return write(service, account, data);
+bool Keychain::update(const std::string& service, const std::string& account, const std::string& data,
+                      Written written) {
+    return write(service, account, data, std::move(written));
 }
 
 bool Keychain::remove(const std::string& service, const std::string& account) {
@@ -52,7 +57,7 @@ bool Keychain::remove(const std::string& service, const std::string& account) {
 }
 
 bool Keychain::write(const std::string& service, const std::string& account,
-                     const std::optional<std::string>& data) {
+                     const std::optional<std::string>& data, Written written) {
     Value items = Value::Array();
     if (readItems(file_, items) == Read::Bad) {
         std::string error;
@@ -78,12 +83,8 @@ bool Keychain::write(const std::string& service, const std::string& account,
     Value root = Value::Dictionary();
     root.set("items", std::move(kept));
 
-    std::error_code ec;
-    platform::AtomicFile::createFolders(file_.parent_path(), ec);
-    std::string error;
-    if (!platform::AtomicFile::writeFileAtomically(file_, root.toJson(), &error, 0600)) {
-        platform::Log::error("keychain not saved: " + error);
-        return false;
-    }
+    // Off the main thread (the file is made 0600); the game's end waits for it.
+    FileWriteQueue::getInstance().write(file_, root.toJson(), FileWriteQueue::AtTheEnd::Written,
+                                        std::move(written));
     return true;
 }

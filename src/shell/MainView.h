@@ -327,8 +327,9 @@ class MainView : public ui::View,
     // the network's upload; "" with no editor or picture, or when it cannot be written.
     static constexpr const char* kShareImageFile = "share_upload.png";
     std::string shareImage() override;
-    // Writes a picture to post to Documents/kShareImageFile: that name, or ""
-    // (with an error line) when there is no picture or it cannot be written.
+    // Writes a picture to post to Documents/kShareImageFile, off the main
+    // thread (FileWriteQueue; the upload reads it on its way): that name, or
+    // "" (with an error line) when there is no picture or no PNG of it.
     static std::string writeSharePicture(const ui::ImagePtr& image);
     void showFollowView(const std::string& followId, const std::string& name, int type,
                         const std::string& uid) override;

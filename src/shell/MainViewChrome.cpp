@@ -25,6 +25,8 @@
 #include "shell/SystemInfo.h"
 #include "shell/TouchFilterView.h"
 
+#include "controller/FileWriteQueue.h"
+
 #include "model/Utils.h"
 
 #include "ui/Application.h"
@@ -944,11 +946,14 @@ std::string MainView::shareImage() {
 
 std::string MainView::writeSharePicture(const ui::ImagePtr& image) {
     std::string path = image ? QYGlobal::fileApendDocumentsCreateIfNotExist(kShareImageFile) : std::string();
-    if (path.empty() || !image->writePng(path)) {
+    std::optional<std::string> png = path.empty() ? std::nullopt : image->pngData();
+    if (!png) {
         platform::Log::error(std::string("no share picture could be written to Documents/") +
                              kShareImageFile + "; nothing is posted");
         return {};
     }
+    // Off the main thread; the upload reads it on its way to the file.
+    FileWriteQueue::getInstance().write(path, std::move(*png));
     return kShareImageFile;
 }
 

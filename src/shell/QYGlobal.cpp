@@ -393,9 +393,7 @@ void QYGlobal::setUserDefaultsObject(const Value& value, std::string_view key) {
 }
 
 void QYGlobal::removeUserDefaultsObjectForKey(std::string_view key) {
-    auto defaults = userDefaults();
-    defaults->remove(key);
-    defaults->synchronize();
+    userDefaults()->remove(key);
 }
 
 // --- text --------------------------------------------------------------------

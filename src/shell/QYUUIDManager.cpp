@@ -33,12 +33,12 @@ void QYUUIDManager::resetForTests() {
 
 std::string QYUUIDManager::UUID() {
     if (!uuid_.empty()) {
-        if (!stored_) updateUUID(uuid_);
+        if (!*stored_) updateUUID(uuid_);
         return uuid_;
     }
     if (std::optional<std::string> kept = keychain_.find(kService, kAccount); kept && !kept->empty()) {
         uuid_ = *kept;
-        stored_ = true;
+        *stored_ = true;
         return uuid_;
     }
     updateUUID(createUUID());
@@ -63,6 +63,11 @@ std::string QYUUIDManager::createUUID() {
 
 bool QYUUIDManager::updateUUID(const std::string& uuid) {
     uuid_ = uuid;
-    stored_ = keychain_.update(kService, kAccount, uuid);
-    return stored_;
+    // Kept until its write says otherwise (which may come before update returns).
+    *stored_ = true;
+    const bool handed = keychain_.update(kService, kAccount, uuid, [stored = stored_](bool written) {
+        if (!written) *stored = false;
+    });
+    if (!handed) *stored_ = false;
+    return handed;
 }

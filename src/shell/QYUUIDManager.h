@@ -2,7 +2,9 @@
 
 #include "shell/Keychain.h"
 
+#include <atomic>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 // Keeps the device identifier: a UUID made once and kept in the game's
@@ -10,7 +12,7 @@
 // "vant". Its MD5 is the device key "mac" of the game-server login, so it
 // must not change: once read or made it stays the same for the whole run,
 // even when the keychain cannot be written (the write is tried again on the
-// next request). Main thread.
+// request after it failed). Main thread; the keychain is written off it.
 class QYUUIDManager {
   public:
     static constexpr const char* kAccount = "com.Vantrel.qiyunTowerCN";
@@ -27,11 +29,14 @@ class QYUUIDManager {
     std::string UUID();
     // A fresh random UUID in upper-case 8-4-4-4-12 form.
     static std::string createUUID();
-    // Makes `uuid` the identifier and stores it, replacing any. Returns whether it was stored.
+    // Makes `uuid` the identifier and stores it, replacing any. Returns
+    // whether the keychain's writer has it (a write that then fails is
+    // tried again on the next request).
     bool updateUUID(const std::string& uuid);
 
   private:
     Keychain keychain_;
-    std::string uuid_;    // this run's identifier, once known
-    bool stored_ = false; // the keychain holds uuid_
+    std::string uuid_; // this run's identifier, once known
+    // The keychain holds uuid_, or its write is under way (false again when it fails).
+    std::shared_ptr<std::atomic<bool>> stored_ = std::make_shared<std::atomic<bool>>(false);
 };

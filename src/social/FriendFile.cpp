@@ -1,5 +1,7 @@
 #include "social/FriendFile.h"
 
+#include "controller/FileWriteQueue.h"
+
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
 
@@ -13,9 +15,11 @@ namespace {
 enum class State { Missing, Good, Bad };
 
 State load(const fs::path& file, Value& value) {
+    // A list on its way to the file is what the file will hold.
+    std::optional<std::string> text = FileWriteQueue::getInstance().coming(file);
     std::error_code ec;
-    if (!fs::exists(fs::symlink_status(file, ec))) return State::Missing;
-    std::optional<std::string> text = platform::AtomicFile::readFile(file);
+    if (!text && !fs::exists(fs::symlink_status(file, ec))) return State::Missing;
+    if (!text) text = platform::AtomicFile::readFile(file);
     if (!text) return State::Bad;
     std::optional<Value> parsed = Value::fromJson(*text);
     if (!parsed || !(parsed->isArray() || parsed->isDictionary())) return State::Bad;
@@ -53,11 +57,7 @@ bool FriendFile::write(const Value& value) const {
         platform::Log::error("friend file " + file_.filename().string() + " unreadable; kept as " +
                              aside->filename().string());
     }
-    platform::AtomicFile::createFolders(file_.parent_path(), ec);
-    std::string error;
-    if (!platform::AtomicFile::writeFileAtomically(file_, value.toJson(), &error)) {
-        platform::Log::error("friend file " + file_.filename().string() + " not written: " + error);
-        return false;
-    }
+    // Off the main thread; the game's end waits for it.
+    FileWriteQueue::getInstance().write(file_, value.toJson(), FileWriteQueue::AtTheEnd::Written);
     return true;
 }

@@ -5,9 +5,10 @@
 #include <filesystem>
 
 // A stored friend list in Documents (a JSON array or dictionary of records),
-// written whole or not at all. A file that cannot be read counts as empty and
-// is moved aside to "<file>.corrupt[-n]" before the next write, never
-// written over.
+// written whole or not at all, off the main thread (FileWriteQueue; a list
+// on its way to the file is the one read). A file that cannot be read counts
+// as empty and is moved aside to "<file>.corrupt[-n]" before the next write,
+// never written over.
 class FriendFile {
   public:
     explicit FriendFile(std::filesystem::path file) : file_(std::move(file)) {}
@@ -18,7 +19,8 @@ class FriendFile {
     platform::Value read() const;
     // The stored records as an array (a dictionary's values); empty when none.
     platform::Value records() const;
-    // Writes the value; false (logged) when it could not be written.
+    // Hands the value to the file's writer; false (logged) when an unreadable
+    // file could not be moved aside.
     bool write(const platform::Value& value) const;
 
   private:

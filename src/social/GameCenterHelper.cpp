@@ -1,5 +1,7 @@
 #include "social/GameCenterHelper.h"
 
+#include "controller/FileWriteQueue.h"
+
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/Value.h"
@@ -64,8 +66,10 @@ std::filesystem::path GameCenterHelper::queuePath() const {
 void GameCenterHelper::readQueue() {
     std::filesystem::path path = queuePath();
     std::error_code ec;
-    if (path.empty() || !std::filesystem::exists(path, ec)) return;
-    std::optional<std::string> text = platform::AtomicFile::readFile(path);
+    std::optional<std::string> text =
+        path.empty() ? std::nullopt : FileWriteQueue::getInstance().coming(path);
+    if (!text && (path.empty() || !std::filesystem::exists(path, ec))) return;
+    if (!text) text = platform::AtomicFile::readFile(path);
     if (text && text->empty()) return;
     std::optional<platform::Value> queue = text ? platform::Value::fromJson(*text) : std::nullopt;
     if (!queue || !queue->isDictionary()) {
@@ -87,10 +91,8 @@ void GameCenterHelper::save() {
     platform::Value queue = platform::Value::Dictionary{};
     for (const auto& [identifier, percent] : waitAchievementDic_)
         queue.set(identifier, percent);
-    std::string error;
-    if (!platform::AtomicFile::writeFileAtomically(path, queue.toJson(), &error))
-        platform::Log::error("game network: the waiting achievements were not written (" + error +
-                             "); the file keeps its last queue");
+    // Off the main thread, and only when the queue changed; the game's end waits for it.
+    FileWriteQueue::getInstance().write(path, queue.toJson(), FileWriteQueue::AtTheEnd::Written);
 }
 
 void GameCenterHelper::authenticate(LoginBlock completion) {

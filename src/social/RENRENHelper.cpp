@@ -109,7 +109,6 @@ void RENRENHelper::logout() {
 void RENRENHelper::rrDidLogout() {
     vault_.remove();
     context_.defaults->remove(kUserInfoKey);
-    context_.defaults->synchronize();
     userInfo_ = Value();
 }
 
@@ -137,7 +136,6 @@ void RENRENHelper::loadUserInfo(Block block) {
                             own.set("id", asText(first["uid"]));
                             own.set("gender", first["sex"].isNumber() && first["sex"].doubleValue() == 1 ? "m" : "f");
                             context_.defaults->set(kUserInfoKey, own);
-                            context_.defaults->synchronize();
                             userInfo_ = std::move(own);
                             if (block) block(std::nullopt, answer);
                         });

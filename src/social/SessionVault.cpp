@@ -42,7 +42,6 @@ void SessionVault::store(const AuthSession& session) const {
     data.set("UserIDKey", session.userId);
     if (!session.userName.empty()) data.set("UserNameKey", keptName(session.userName));
     defaults_->set(defaultsKey_, std::move(data));
-    defaults_->synchronize();
 }
 
 std::optional<AuthSession> SessionVault::restore() const {
@@ -64,7 +63,6 @@ std::optional<AuthSession> SessionVault::restore() const {
 
 void SessionVault::remove() const {
     defaults_->remove(defaultsKey_);
-    defaults_->synchronize();
     keychain_->remove(keychainService_, kAccessToken);
     keychain_->remove(keychainService_, kRefreshToken);
 }

@@ -127,7 +127,6 @@ void SinaWeiboHelper::storeAuthData() {
 void SinaWeiboHelper::removeAuthData() {
     vault_.remove();
     context_.defaults->remove(kUserInfoKey);
-    context_.defaults->synchronize();
     sinaUserInfo_ = Value();
 }
 
@@ -263,7 +262,6 @@ void SinaWeiboHelper::requestDidFinish(const SinaWeiboRequest& request, const Va
         own.set("name", SessionVault::keptName(text(result["name"])));
         own.set("gender", SessionVault::keptName(text(result["gender"])));
         context_.defaults->set(kUserInfoKey, own);
-        context_.defaults->synchronize();
         sinaUserInfo_ = std::move(own);
         context_.host->setGender(text(result["gender"]));
     }

@@ -1,5 +1,7 @@
 #include "social/SocialAccounts.h"
 
+#include "controller/FileWriteQueue.h"
+
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
 
@@ -161,7 +163,9 @@ void SocialAccounts::upload(int network, const std::string& image, const std::st
     std::filesystem::path file = context_.documents / image;
     bool inside = !image.empty() && std::filesystem::path(image).is_relative() &&
                   std::filesystem::path(image).lexically_normal().string().rfind("..", 0) != 0;
-    std::optional<std::string> png = inside ? platform::AtomicFile::readFile(file) : std::nullopt;
+    // The picture may still be on its way to the file.
+    std::optional<std::string> png = inside ? FileWriteQueue::getInstance().coming(file) : std::nullopt;
+    if (inside && !png) png = platform::AtomicFile::readFile(file);
     if (!png) {
         platform::Log::error("share picture " + image + " not read; nothing shared");
         return;

@@ -105,7 +105,6 @@ void TCWeiboHelper::logOut() {
     wbEngine_->logOut();
     vault_.remove();
     context_.defaults->remove(kUserInfoKey);
-    context_.defaults->synchronize();
     userInfo_ = Value();
 }
 
@@ -131,7 +130,6 @@ void TCWeiboHelper::loadUserInfo(Block block) {
         own.set("id", data["openid"].stringValue());
         own.set("gender", data["sex"].isNumber() && data["sex"].doubleValue() == 1 ? "m" : "f");
         context_.defaults->set(kUserInfoKey, own);
-        context_.defaults->synchronize();
         userInfo_ = std::move(own);
         callOnce(loadInfoBlock_, std::nullopt, answer);
     });

@@ -100,6 +100,7 @@ TEST_F(AppLaunchTest, TheBrokenWeiboFileOfVersion210GoesWithItsVersion) {
                                    std::filesystem::copy_options::overwrite_existing);
         platform::UserDefaults(defaultsFile).set("sys_weibo", platform::Value(std::string(version)));
         launch();
+        defaultsOnDisk();
         bool removed = std::string(version) == "2.1.0";
         EXPECT_EQ(platform::UserDefaults(defaultsFile).get("sys_weibo").isNull(), removed);
         EXPECT_EQ(std::filesystem::exists(file), !removed);
@@ -120,6 +121,7 @@ TEST_F(AppLaunchTest, ATransferCodeKeptWholeIsKeptAsItsCodeAndSecret) {
                                                            {"secret", "S9"},
                                                            {"note", std::string(512 * 1024, 'n')}});
     launch();
+    defaultsOnDisk();
     EXPECT_EQ(platform::UserDefaults(defaultsFile).get("generated_code"),
               (platform::Value::Dictionary{{"generated_code", "G7"}, {"secret", "S9"}}));
     EXPECT_LT(std::filesystem::file_size(defaultsFile), 4096u);

@@ -19,6 +19,7 @@
 #include "shell/ShellTesting.h"
 #include "shell/ViewController.h"
 
+#include "controller/ControllerSetup.h"
 #include "controller/ControllerTesting.h"
 #include "controller/EventDelegate.h"
 #include "controller/FileWriteQueue.h"
@@ -492,6 +493,14 @@ class AppTest : public ::testing::Test {
         save.set("u", user);
     }
 
+    // Waits until the user defaults' file holds every change made so far
+    // (they are written off the main thread), the loop left where it is.
+    void defaultsOnDisk() {
+        std::shared_ptr<platform::UserDefaults> defaults = ControllerSetup::defaults();
+        ASSERT_NE(defaults, nullptr);
+        defaults->writeSoon();
+        defaults->waitForWrites();
+    }
     // Runs the loop in real time until done() holds (the server answers on
     // its own thread); false when the watchdog (kLongestWait) fired first.
     bool waitUntil(const std::function<bool()>& done) { return waitOnLoop(*loop_, done); }

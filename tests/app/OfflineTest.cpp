@@ -40,6 +40,7 @@ TEST_F(OfflineTest, AfterTheGuideTheTaskListShowsTasksAndTheSaveKeepsThem) {
     EXPECT_FALSE(panel->list().array().empty());
 
     ui::Application::getInstance().enterBackground();
+    ASSERT_TRUE(settle()); // the save is written off the main thread
     std::optional<platform::Value> save =
         platform::Value::fromJson(readFile(home.documents() / JsonData::kSaveFile));
     ASSERT_TRUE(save.has_value());

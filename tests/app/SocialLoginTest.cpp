@@ -9,9 +9,13 @@
 #include "services/LoopbackListener.h"
 
 #include "shell/AppShell.h"
+#include "shell/Keychain.h"
 #include "shell/NotifyView.h"
 
 #include "social/BrowserLogin.h"
+#include "social/SinaWeiboHelper.h"
+
+#include "platform/DiskWork.h"
 
 #include "ui/TableView.h"
 #include "ui/sdl/SdlUrlOpener.h"
@@ -242,6 +246,29 @@ TEST_F(SocialLoginTest, TheRecruitmentsSinaRowLogsInThroughTheBrowserAndBindsThe
     EXPECT_EQ(bindings()[0].dataFor("1031")["name"].stringValue(), "塔主");
     EXPECT_FALSE(delegate->shell().waitingOverlay());
     EXPECT_FALSE(spinnerTurns());
+}
+
+// A login keeps its tokens in the keychain, its account in the user
+// defaults and the friend lists in their files, and the main thread waits
+// for none of them: they are written off it.
+TEST_F(SocialLoginTest, ALoginKeepsWhatItLearnsWithoutTheMainThreadWaitingOnTheDisk) {
+    serveAuthorization(server.server(), "sina", Return::Code);
+    RecruitmentView* panel = openRecruitment();
+    ASSERT_NE(panel, nullptr);
+    const DiskWork before = DiskWork::now();
+    tapView(panel->rows().at(1).get());
+    ASSERT_TRUE(waitUntil([&] { return !bindings().empty(); }));
+    ASSERT_TRUE(settle());
+    const DiskWork main = DiskWork::now().since(before);
+    EXPECT_EQ(main.written, 0u);
+    EXPECT_EQ(main.syncs, 0u);
+    EXPECT_EQ(main.waits, 0u);
+    FileWriteQueue::getInstance().waitForQueue();
+    EXPECT_NE(readFile(home.path() / Keychain::kFileName).find("AT-S"), std::string::npos);
+    EXPECT_TRUE(platform::UserDefaults(home.path() / platform::UserDefaults::kFileName)
+                    .get("SinaWeiboAuthData")
+                    .isDictionary());
+    EXPECT_TRUE(std::filesystem::exists(home.documents() / SinaWeiboHelper::kFriendsFile));
 }
 
 // A window on a desktop with no browser to open: SDL's opener finds no

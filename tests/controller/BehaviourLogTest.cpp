@@ -4,6 +4,7 @@
 #include "controller/ControllerModelPort.h"
 #include "controller/DailyNoteManager.h"
 #include "controller/DataError.h"
+#include "controller/FileWriteQueue.h"
 #include "controller/QYGameAnalytics.h"
 
 #include "model/BehaviourLog.h"
@@ -94,18 +95,36 @@ TEST_F(BehaviourLogTest, UploadWaitsForWifiWhileTheFlagIsSet) {
     EXPECT_FALSE(notes.takeUpload(false).isNull());
 }
 
+// The lines after an upload began start a file of their own, so that the
+// answer removes the files it sent whole and never rewrites one: no file is
+// put in place (nor synced) on the main thread.
 TEST_F(BehaviourLogTest, TheAnswerRemovesOnlyWhatWasSent) {
     write("1", "old one \n");
     write("2", "old two \n");
     Value data = notes.takeUpload(true);
     ASSERT_FALSE(data.isNull());
+    EXPECT_EQ(data["note"].stringValue(), "old two \n \nold one \n \n");
+    const std::uint64_t written = platform::AtomicFile::bytesWrittenOnThisThread();
+    const std::uint64_t syncs = platform::AtomicFile::syncsOnThisThread();
     notes.writeNote("after the upload began");
     notes.removeAllFiles();
-    EXPECT_EQ(notes.allFiles(), std::vector<std::string>{"2"});
-    EXPECT_EQ(read("2"), "after the upload began \n");
-    // A second answer has nothing left to remove.
+    EXPECT_EQ(notes.allFiles(), std::vector<std::string>{"3"});
+    EXPECT_EQ(read("3"), "after the upload began \n");
+    // A second answer has nothing left to remove; the next line joins the file.
     notes.removeAllFiles();
-    EXPECT_EQ(read("2"), "after the upload began \n");
+    notes.writeNote("later");
+    EXPECT_EQ(read("3"), "after the upload began \nlater \n");
+    EXPECT_EQ(platform::AtomicFile::bytesWrittenOnThisThread(), written);
+    EXPECT_EQ(platform::AtomicFile::syncsOnThisThread(), syncs);
+
+    // A sent file that changed since (another program's lines) is kept whole.
+    Value again = notes.takeUpload(true);
+    ASSERT_FALSE(again.isNull());
+    write("3", "after the upload began \nlater \nadded elsewhere \n");
+    LogCapture log;
+    notes.removeAllFiles();
+    EXPECT_EQ(notes.allFiles(), std::vector<std::string>{"3"});
+    EXPECT_EQ(log.errors.size(), 1u);
 }
 
 TEST_F(BehaviourLogTest, NoFilesNothingToSend) {
@@ -201,6 +220,7 @@ TEST_F(BehaviourLogCountersTest, TheStoreSurvivesARestartAndACorruptOneStartsEmp
     counters().event(1, drop(2, 100));
     counters().save();
     Value before = counters().analyticsDictionary();
+    FileWriteQueue::getInstance().waitForQueue(); // written off the main thread
     auto text = platform::AtomicFile::readFile(store());
     ASSERT_TRUE(text);
     EXPECT_EQ(platform::Crypto::base64Decode(*text), before.toJson());

@@ -1,5 +1,6 @@
 #include "ControllerTestSupport.h"
 
+#include "controller/FileWriteQueue.h"
 #include "controller/GameConvert.h"
 #include "controller/XmlData.h"
 
@@ -14,7 +15,9 @@ namespace {
 class DataFilesTest : public ControllerTest {
   protected:
     XmlData& xml = XmlData::getInstance();
+    // A file of Documents, once the copies on their way to it are written.
     std::optional<std::string> documents(const std::string& name) const {
+        FileWriteQueue::getInstance().waitForQueue();
         return platform::AtomicFile::readFile(tables->documentsDir() / name);
     }
 };

@@ -71,7 +71,9 @@ class SaveFileTest : public ControllerTest {
         saveWithGems(1);
         data.flush();
         std::string saved = read(saveFile());
-        EXPECT_TRUE(data.backupUserData());
+        data.backupUserData();
+        data.flush();
+        EXPECT_EQ(read(backupFolder() / "2023111506.backup"), saved);
         return saved;
     }
 };
@@ -150,10 +152,11 @@ TEST_F(SaveFileTest, WithoutABackupTheFreshSaveTakesThePlaceOfAChangedOne) {
 
 TEST_F(SaveFileTest, BackupsAreHourlyAndTheTenNewestStay) {
     // Without a save there is nothing to back up, and nothing is saved.
-    EXPECT_FALSE(data.backupUserData());
+    data.backupUserData();
     saveWithGems(1);
     data.flush();
     EXPECT_FALSE(fs::exists(saveFile()));
+    EXPECT_TRUE(data.getAllBackupFiles().empty());
 
     data.initAllData();
     write(backupFolder() / "notes.txt", "mine");
@@ -203,7 +206,7 @@ TEST_F(SaveFileTest, AFailedWriteKeepsThePreviousSaveAndCheckValue) {
     {
         // Not even the backup can be made now: nothing is saved.
         FileSizeLimit limit(saved.size() / 2);
-        EXPECT_FALSE(data.backupUserData());
+        data.backupUserData();
         data.saveUserData();
         data.flush();
     }
@@ -336,6 +339,7 @@ TEST_F(SaveFileTest, AResetRemovesEverythingAndOKRestartsTheGame) {
     savedWithBackup();
     saveWithGems(5); // still queued when the reset comes
     data.deleteLocalData();
+    data.flush();
     EXPECT_FALSE(fs::exists(saveFile()));
     EXPECT_FALSE(fs::exists(backupFolder()));
     EXPECT_FALSE(data.getMDValue());
@@ -360,7 +364,7 @@ TEST_F(SaveFileTest, WithoutADocumentsFolderEveryOperationFailsCleanly) {
     EXPECT_FALSE(data.getUserData());
     EXPECT_FALSE(data.formatUserData());
     EXPECT_FALSE(data.initAllData());
-    EXPECT_FALSE(data.backupUserData());
+    data.backupUserData();
     EXPECT_FALSE(data.AsynSaveUserData("{}"));
     EXPECT_FALSE(data.restoreUserData());
     EXPECT_FALSE(data.saveDonwloadData(*Value::fromJson(R"({"u":{},"f":[]})")));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/ControllerSetup.h"
 #include "controller/DataFileDownloader.h"
 #include "controller/FileWriteQueue.h"
 #include "controller/JsonData.h"
@@ -8,6 +9,7 @@
 
 #include "platform/LongestWait.h"
 #include "platform/RunLoop.h"
+#include "platform/UserDefaults.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -50,12 +52,15 @@ inline bool waitOnLoop(platform::RunLoop& loop, const std::function<bool()>& don
 // Whether nothing the game set off is still under way: no request on its
 // way and no login, no data-file pass fetching and no tables being loaded
 // (what came is in use, or refused), no kept answer's file and no save
-// being written (and what waited for the save has run). What an answer
+// being written (and what waited for the save has run), no user default
+// on its way to its file. What an answer
 // sets off on a queue counts until its result has reached the run loop:
 // an answer taken in is not yet what it brings.
 inline bool nothingUnderWay() {
     NetManager& net = NetManager::getInstance();
+    const std::shared_ptr<platform::UserDefaults> defaults = ControllerSetup::defaults();
     return net.outstandingCount() == 0 && !net.isLoginLoading() &&
            !DataFileDownloader::getInstance().isFetching() && !TableLoader::getInstance().isLoading() &&
-           !FileWriteQueue::getInstance().isWriting() && !JsonData::getInstance().isSaving();
+           !FileWriteQueue::getInstance().isWriting() && !JsonData::getInstance().isSaving() &&
+           !(defaults && defaults->isWriting());
 }

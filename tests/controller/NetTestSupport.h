@@ -3,6 +3,7 @@
 #include "ControllerTestSupport.h"
 #include "LoopWait.h"
 
+#include "controller/ControllerSetup.h"
 #include "controller/FileWriteQueue.h"
 #include "controller/GameConvert.h"
 #include "controller/JsonData.h"
@@ -11,6 +12,7 @@
 
 #include "platform/Reachability.h"
 #include "platform/Settings.h"
+#include "platform/UserDefaults.h"
 #include "testserver/GameServer.h"
 
 #include <chrono>

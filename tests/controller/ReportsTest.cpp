@@ -179,13 +179,18 @@ class ReportsServerTest : public ServerTest {
         device.gameVersion = "1.2.0";
     }
 
-    // Sends a report and waits until it is answered (or nothing went out).
+    // Sends a report and waits until it is answered (or nothing went out):
+    // a kept damaged save is read on the save's queue first, and removed
+    // there once the report is confirmed.
     void report(int type, bool reachable = true) {
         std::size_t before = files.requestsFor(DataHttpEngine::kPath).size();
         engine.sendReport(type, device, [reachable] { return reachable; });
+        JsonData::getInstance().flush();
+        drain();
         engine.waitForQueue();
         drain();
         ASSERT_TRUE(waitUntil([&] { return engine.pendingCount() == 0; }));
+        JsonData::getInstance().flush();
         sent = files.requestsFor(DataHttpEngine::kPath).size() - before;
     }
     std::map<std::string, std::string> lastForm() {

@@ -16,7 +16,15 @@
 
 #include "model/General.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Crypto.h"
+#include "platform/DiskWork.h"
+#include "platform/UserDefaults.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <fstream>
 #include <regex>
@@ -182,6 +190,52 @@ TEST_F(ReceiptQueueTest, ADeliveredReceiptIsQueuedSentAndCreditedOnlyByTheAnswer
     // The same answer again credits nothing.
     answer(1029, credit);
     EXPECT_EQ(user.gems, gems + 80);
+}
+
+// The game server hears of a receipt once its order is kept in the user
+// defaults' file (a game ended before that sends it again at its next
+// start), and the main thread never waits for that file: the defaults'
+// writer is held at its rename meanwhile, and the check waits for it.
+TEST_F(ReceiptQueueTest, AReceiptIsCheckedOnlyOnceItsOrderIsInTheFile) {
+    loginNow();
+    defaults->writeOncePerTurn(&loop);
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false, release = false, writtenOnTheMainThread = false;
+    platform::AtomicFile::setBeforeEachRenameForTests([&](const std::filesystem::path& file) {
+        if (file != defaults->file()) return;
+        std::unique_lock lock(mutex);
+        if (std::this_thread::get_id() == mainThread) {
+            writtenOnTheMainThread = true;
+            return;
+        }
+        held = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return release; });
+    });
+    const DiskWork before = DiskWork::now();
+    layer.completeTransaction(kCash, "receipt");
+    loop.runReady(); // the turn's changes go to the writer
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(
+            changed.wait_for(lock, std::chrono::seconds(10), [&] { return held || writtenOnTheMainThread; }));
+    }
+    loop.advance(1);
+    EXPECT_TRUE(sentData(1029).empty()) << "checked before its order was on disk";
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    changed.notify_all();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(sentData(1029).size(), 1u);
+    EXPECT_FALSE(writtenOnTheMainThread);
+    EXPECT_TRUE(DiskWork::now().since(before).none());
+    platform::AtomicFile::setBeforeEachRenameForTests({});
+    defaults->writeOncePerTurn(nullptr);
+    EXPECT_EQ(platform::UserDefaults(defaults->file()).get(IAPManager::kOrdersKey).count(), 1u);
 }
 
 TEST_F(ReceiptQueueTest, ARefusalDropsTheRecordAndLeavesATraceWithoutTheReceipt) {

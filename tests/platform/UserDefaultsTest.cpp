@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,9 +50,11 @@ TEST(UserDefaultsTest, EveryChangeIsOnDiskAtOnce) {
     EXPECT_FALSE(UserDefaults(file).get("version").isString());
 }
 
-// On the run loop, the sets of one turn make one whole write at the start of
-// the next; synchronize() (the background) and the end write what is pending.
-TEST(UserDefaultsTest, OnTheRunLoopTheSetsOfOneTurnAreWrittenOnce) {
+// On the run loop, the sets of one turn are handed together, at the start of
+// the next, to the store's writer, which writes them whole: the loop's
+// thread writes and syncs nothing. synchronize() (the save's queue) and the
+// end write what is pending.
+TEST(UserDefaultsTest, OnTheRunLoopTheSetsOfOneTurnAreWrittenOnceOffTheLoop) {
     TempDir home;
     const auto file = home / UserDefaults::kFileName;
     auto onDisk = [&] { return platform::AtomicFile::readFile(file).value_or("(none)"); };
@@ -61,6 +65,8 @@ TEST(UserDefaultsTest, OnTheRunLoopTheSetsOfOneTurnAreWrittenOnce) {
     EXPECT_EQ(onDisk(), R"({"version":"1.0"})");
     defaults->writeOncePerTurn(&loop);
 
+    const std::uint64_t written = platform::AtomicFile::bytesWrittenOnThisThread();
+    const std::uint64_t syncs = platform::AtomicFile::syncsOnThisThread();
     int turns = 0;
     loop.performAfter(0, &turns, "turn", [&] {
         ++turns;
@@ -68,30 +74,108 @@ TEST(UserDefaultsTest, OnTheRunLoopTheSetsOfOneTurnAreWrittenOnce) {
         defaults->set("jv", "abc");
         defaults->remove("jv");
         defaults->set("level", 3.0);
-        EXPECT_EQ(onDisk(), R"({"version":"1.0"})"); // nothing written within the turn
     });
     loop.runOnce();
     ASSERT_EQ(turns, 1);
-    EXPECT_EQ(onDisk(), R"({"version":"1.0"})");
+    EXPECT_TRUE(defaults->isWriting());
+    defaults->waitForWrites();
+    EXPECT_EQ(onDisk(), R"({"version":"1.0"})"); // nothing handed within the turn
     auto before = std::filesystem::last_write_time(file);
-    loop.runOnce(); // the next turn writes it, whole
+    loop.runOnce(); // the next turn hands it over, whole
+    defaults->waitForWrites();
+    EXPECT_FALSE(defaults->isWriting());
     EXPECT_EQ(onDisk(), R"({"version":"1.1","level":3.0})");
     EXPECT_NE(std::filesystem::last_write_time(file), before);
+    EXPECT_EQ(platform::AtomicFile::bytesWrittenOnThisThread(), written);
+    EXPECT_EQ(platform::AtomicFile::syncsOnThisThread(), syncs);
 
     // A turn that changes nothing writes nothing.
     std::filesystem::remove(file);
     defaults->set("level", 3.0);
     loop.runReady();
+    defaults->waitForWrites();
     EXPECT_EQ(onDisk(), "(none)");
 
-    // The background path writes at once; so does the end, with the loop gone.
+    // writeSoon (the background) hands the changes over without waiting for the next turn.
     defaults->set("level", 4.0);
-    EXPECT_TRUE(defaults->synchronize());
+    defaults->writeSoon();
+    defaults->waitForWrites();
     EXPECT_EQ(onDisk(), R"({"version":"1.1","level":4.0})");
+    EXPECT_EQ(platform::AtomicFile::syncsOnThisThread(), syncs);
+
+    // synchronize writes on the calling thread; so does the end, with the loop gone.
     defaults->set("level", 5.0);
-    defaults.reset();
+    EXPECT_TRUE(defaults->synchronize());
     EXPECT_EQ(onDisk(), R"({"version":"1.1","level":5.0})");
-    loop.runReady(); // the posted write finds the store gone
+    defaults->set("level", 6.0);
+    defaults.reset();
+    EXPECT_EQ(onDisk(), R"({"version":"1.1","level":6.0})");
+    loop.runReady(); // the posted hand-over finds the store gone
+}
+
+// What must be on disk before the game goes on hears back on the loop once
+// the file holds it; the writes keep their order: the newest store is the
+// one that stays in the file, whichever thread wrote it.
+TEST(UserDefaultsTest, WhenWrittenHearsBackOnTheLoopAndNoOlderSnapshotLandsLast) {
+    TempDir home;
+    const auto file = home / UserDefaults::kFileName;
+    platform::ManualClock clock;
+    platform::RunLoop loop(clock);
+    auto defaults = std::make_shared<UserDefaults>(file);
+    defaults->writeOncePerTurn(&loop);
+
+    // The writer is held at its first rename, with the store as it was then.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false, release = false;
+    int renames = 0;
+    platform::AtomicFile::setBeforeEachRenameForTests([&](const std::filesystem::path&) {
+        std::unique_lock lock(mutex);
+        if (renames++ > 0) return;
+        held = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return release; });
+    });
+    std::vector<std::string> heard;
+    defaults->set("order", 1);
+    defaults->whenWritten([&](bool written) { heard.push_back("1 " + std::to_string(written)); });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return held; });
+    }
+    // Meanwhile the game changes it again, and hands that over too (queued behind).
+    defaults->set("order", 2);
+    defaults->whenWritten([&](bool written) { heard.push_back("2 " + std::to_string(written)); });
+    // And the save's queue writes a newer store still, waiting for the rename in hand.
+    defaults->set("order", 3);
+    std::thread saveQueue([&] { EXPECT_TRUE(defaults->synchronize()); });
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    changed.notify_all();
+    saveQueue.join();
+    defaults->waitForWrites();
+    platform::AtomicFile::setBeforeEachRenameForTests({});
+    // Whichever of the hand-over of 2 and the save queue's 3 came first, 3 is in the file.
+    EXPECT_GE(renames, 2);
+    EXPECT_EQ(UserDefaults(file).get("order").intValue(), 3);
+    EXPECT_TRUE(heard.empty()) << "heard on the loop only";
+    loop.runReady();
+    EXPECT_EQ(heard, (std::vector<std::string>{"1 1", "2 1"}));
+
+    // A write that fails is heard as such.
+    std::filesystem::remove_all(home.path());
+    std::ofstream(home.path()) << "a file where the home folder should be";
+    LogCapture log;
+    defaults->set("order", 4);
+    defaults->whenWritten([&](bool written) { heard.push_back("4 " + std::to_string(written)); });
+    defaults->waitForWrites();
+    loop.runReady();
+    EXPECT_EQ(heard.back(), "4 0");
+    EXPECT_FALSE(log.errors.empty());
+    std::filesystem::remove(home.path());
+    std::filesystem::create_directories(home.path());
 }
 
 TEST(UserDefaultsTest, MalformedFileIsReportedAndKeptAside) {

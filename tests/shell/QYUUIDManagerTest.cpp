@@ -1,5 +1,7 @@
 #include "GlobalTestSupport.h"
 
+#include "controller/FileWriteQueue.h"
+
 #include "shell/Keychain.h"
 #include "shell/QYUUIDManager.h"
 
@@ -33,6 +35,7 @@ TEST_F(UUIDManagerTest, TheIdentifierIsMadeOnceAndKept) {
     std::string uuid = QYUUIDManager::getInstance()->UUID();
     EXPECT_TRUE(isRandomUuid(uuid)) << uuid;
     EXPECT_EQ(QYUUIDManager::getInstance()->UUID(), uuid);
+    FileWriteQueue::getInstance().waitForQueue(); // the keychain is written off the main thread
 
     // Kept in the home folder's keychain under the game's account and service, for the player only.
     struct stat st {};
@@ -53,7 +56,9 @@ TEST_F(UUIDManagerTest, AnIdentifierThatCannotBeStoredStaysTheSameForTheRun) {
     QYUUIDManager manager(root_ / "not_a_folder" / Keychain::kFileName);
     std::string uuid = manager.UUID();
     EXPECT_TRUE(isRandomUuid(uuid));
+    FileWriteQueue::getInstance().waitForQueue(); // its write failed meanwhile
     EXPECT_EQ(manager.UUID(), uuid);
+    FileWriteQueue::getInstance().waitForQueue();
     EXPECT_FALSE(log_.errors.empty());
     EXPECT_EQ(log_.allText().find(uuid), std::string::npos); // the device identifier is never logged
 

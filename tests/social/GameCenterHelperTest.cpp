@@ -5,6 +5,8 @@
 
 #include "services/ScriptedGameNetwork.h"
 
+#include "controller/FileWriteQueue.h"
+
 #include "platform/AtomicFile.h"
 #include "platform/ManualClock.h"
 #include "platform/RunLoop.h"
@@ -38,7 +40,9 @@ class GameCenterHelperTest : public ::testing::Test {
         settle();
     }
     // The queue file as identifier -> percent; none when it is missing or unreadable.
+    // The queue on disk, once its write on the way is done.
     std::optional<std::map<std::string, double>> queueFile() {
+        FileWriteQueue::getInstance().waitForQueue();
         auto text = platform::AtomicFile::readFile(documents / GameCenterHelper::kQueueFile);
         std::optional<Value> queue = text ? platform::Value::fromJson(*text) : std::nullopt;
         if (!queue || !queue->isDictionary()) return std::nullopt;

@@ -157,7 +157,7 @@ TEST_F(RenrenTest, ShareRefundsForAnyAnswerAndTellsAFailure) {
 
 TEST_F(RenrenTest, BadAnswersEndInOneCompletionAndChangeNothing) {
     writeDocument(RENRENHelper::kFriendsFile, R"({"700":{"sex":"0","id":"700","name":"old"}})");
-    const std::string stored = platform::AtomicFile::readFile(documents() / RENRENHelper::kFriendsFile).value();
+    const std::string stored = readDocument(RENRENHelper::kFriendsFile).value();
     Response slow = json("[]");
     slow.delay = std::chrono::milliseconds(1500);
     struct Case {
@@ -190,7 +190,7 @@ TEST_F(RenrenTest, BadAnswersEndInOneCompletionAndChangeNothing) {
         EXPECT_EQ(host.questions.size(), 1u);
         host.questions.clear();
         host.pendingAnswer = nullptr;
-        EXPECT_EQ(platform::AtomicFile::readFile(documents() / RENRENHelper::kFriendsFile).value(), stored);
+        EXPECT_EQ(readDocument(RENRENHelper::kFriendsFile).value(), stored);
         EXPECT_EQ(fileText(platform::UserDefaults::kFileName), defaultsBefore);
         EXPECT_TRUE(helper->userInfo().isNull());
     }
@@ -206,8 +206,7 @@ TEST_F(RenrenTest, AnUnreadableFriendFileIsMovedAsideAndWrittenFresh) {
     ASSERT_TRUE(waitUntil([&] { return done.calls == 1; }));
     EXPECT_FALSE(done.error);
     EXPECT_EQ(documentsJson(RENRENHelper::kFriendsFile)["5"]["sex"].stringValue(), "0");
-    EXPECT_EQ(platform::AtomicFile::readFile(documents() / (std::string(RENRENHelper::kFriendsFile) + ".corrupt")),
-              "\xff\xfe");
+    EXPECT_EQ(readDocument((std::string(RENRENHelper::kFriendsFile) + ".corrupt")), "\xff\xfe");
 }
 
 TEST_F(RenrenTest, RetryAfterAFailedLoginDownload) {

@@ -182,6 +182,7 @@ TEST_F(SinaWeiboTest, FriendListsMergeWhicheverAnswerComesFirst) {
                  {true, R"([{"id":"13","name":"old","gender":"m"}])"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mutualFirst ? "mutual first" : "one-way first") + " stored " + c.storedMutual);
+        FileWriteQueue::getInstance().waitForQueue(); // the last case's lists are in their files
         std::filesystem::remove(documents() / SinaWeiboHelper::kFriendsFile);
         std::filesystem::remove(documents() / SinaWeiboHelper::kBilateralFile);
         if (!c.storedMutual.empty()) writeDocument(SinaWeiboHelper::kBilateralFile, c.storedMutual);
@@ -340,7 +341,7 @@ TEST_F(SinaWeiboTest, ShareFollowAndRelation) {
 
 TEST_F(SinaWeiboTest, BadAnswersEndInOneCompletionAndChangeNothing) {
     writeDocument(SinaWeiboHelper::kBilateralFile, R"([{"id":"2","name":"b","gender":"f"}])");
-    const std::string stored = platform::AtomicFile::readFile(documents() / SinaWeiboHelper::kBilateralFile).value();
+    const std::string stored = readDocument(SinaWeiboHelper::kBilateralFile).value();
     Response slow = json(R"({"users":[]})");
     slow.delay = std::chrono::milliseconds(1500);
     struct Case {
@@ -372,7 +373,7 @@ TEST_F(SinaWeiboTest, BadAnswersEndInOneCompletionAndChangeNothing) {
         EXPECT_TRUE(outcome.error);
         EXPECT_TRUE(outcome.result.isNull());
         EXPECT_FALSE(host.waiting);
-        EXPECT_EQ(platform::AtomicFile::readFile(documents() / SinaWeiboHelper::kBilateralFile).value(), stored);
+        EXPECT_EQ(readDocument(SinaWeiboHelper::kBilateralFile).value(), stored);
         EXPECT_FALSE(std::filesystem::exists(documents() / SinaWeiboHelper::kFriendsFile));
         EXPECT_EQ(fileText(platform::UserDefaults::kFileName), defaultsBefore);
     }
@@ -389,8 +390,7 @@ TEST_F(SinaWeiboTest, AnUnreadableFriendFileIsMovedAsideAndWrittenFresh) {
                                               R"({"name":"no id"},{"id":-3},"text",{"id":"12x"}]})"));
     EXPECT_EQ(outcome.calls, 1);
     EXPECT_EQ(ids(helper->getBilateralFriends()), (std::set<std::string>{"4294967296"}));
-    EXPECT_EQ(platform::AtomicFile::readFile(documents() / (std::string(SinaWeiboHelper::kBilateralFile) + ".corrupt")),
-              "{not json");
+    EXPECT_EQ(readDocument((std::string(SinaWeiboHelper::kBilateralFile) + ".corrupt")), "{not json");
 }
 
 } // namespace

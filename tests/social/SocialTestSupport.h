@@ -4,6 +4,8 @@
 #include "../platform/LongestWait.h"
 #include "../platform/TempDir.h"
 
+#include "controller/FileWriteQueue.h"
+
 #include "platform/AtomicFile.h"
 #include "platform/HttpClient.h"
 #include "platform/RunLoop.h"
@@ -128,11 +130,17 @@ class SocialFixture : public ::testing::Test, protected SocialNetworks {
     platform::Value defaultsValue(const std::string& key) const {
         return platform::UserDefaults(home / platform::UserDefaults::kFileName).get(key);
     }
+    // A file of the home, once the writes on their way to it are done.
     std::string fileText(const std::string& name) const {
+        FileWriteQueue::getInstance().waitForQueue();
         return platform::AtomicFile::readFile(home / name).value_or("");
     }
+    std::optional<std::string> readDocument(const std::string& name) const {
+        FileWriteQueue::getInstance().waitForQueue();
+        return platform::AtomicFile::readFile(documents() / name);
+    }
     platform::Value documentsJson(const std::string& name) const {
-        auto text = platform::AtomicFile::readFile(documents() / name);
+        auto text = readDocument(name);
         if (!text) return {};
         return platform::Value::fromJson(*text).value_or(platform::Value());
     }

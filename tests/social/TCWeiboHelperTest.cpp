@@ -119,7 +119,7 @@ TEST_F(TCWeiboTest, AListPastTheStartCapEndsAfterThePageFrom180) {
 TEST_F(TCWeiboTest, AFailedDetailsRequestWritesNothingAndADownloadedRecordReplacesTheStoredOne) {
     writeDocument(TCWeiboHelper::kFriendsFile, R"({"of1":{"openid":"of1","name":"f1","nick":"old"},)"
                                                R"("ogone":{"openid":"ogone","name":"gone","nick":"kept"}})");
-    const std::string stored = platform::AtomicFile::readFile(documents() / TCWeiboHelper::kFriendsFile).value();
+    const std::string stored = readDocument(TCWeiboHelper::kFriendsFile).value();
     serveFriends(45);
     server.enqueue("/tencent/user/infos", {json(R"({"ret":0,"data":{"info":[]}})"), Response::error(500)});
     auto helper = loggedInHelper();
@@ -129,7 +129,7 @@ TEST_F(TCWeiboTest, AFailedDetailsRequestWritesNothingAndADownloadedRecordReplac
     settle();
     EXPECT_TRUE(failed.error);
     EXPECT_TRUE(failed.result.isNull());
-    EXPECT_EQ(platform::AtomicFile::readFile(documents() / TCWeiboHelper::kFriendsFile).value(), stored);
+    EXPECT_EQ(readDocument(TCWeiboHelper::kFriendsFile).value(), stored);
     EXPECT_TRUE(host.friendLoads.empty());
 
     // The next download starts over from the file; the renamed friend replaces its record.
@@ -153,8 +153,7 @@ TEST_F(TCWeiboTest, AnUnreadableFriendFileIsMovedAsideAndWrittenFresh) {
     helper->loadFriendsInfo(recordInto(done), 0);
     ASSERT_TRUE(waitUntil([&] { return done.calls == 1; }));
     EXPECT_EQ(storedFriends().count(), 3u);
-    EXPECT_EQ(platform::AtomicFile::readFile(documents() / (std::string(TCWeiboHelper::kFriendsFile) + ".corrupt")),
-              "[1,");
+    EXPECT_EQ(readDocument((std::string(TCWeiboHelper::kFriendsFile) + ".corrupt")), "[1,");
 }
 
 TEST_F(TCWeiboTest, ProfileAnswers) {
@@ -194,7 +193,7 @@ TEST_F(TCWeiboTest, ProfileAnswers) {
 
 TEST_F(TCWeiboTest, TheRetryQuestionAfterAFailedLoginDownload) {
     writeDocument(TCWeiboHelper::kFriendsFile, R"({"o1":{"openid":"o1"}})");
-    const std::string stored = platform::AtomicFile::readFile(documents() / TCWeiboHelper::kFriendsFile).value();
+    const std::string stored = readDocument(TCWeiboHelper::kFriendsFile).value();
     server.serve("/tencent/friends/mutual_list", Response::error(500));
     auto helper = loggedInHelper();
     helper->login(nullptr);
@@ -204,7 +203,7 @@ TEST_F(TCWeiboTest, TheRetryQuestionAfterAFailedLoginDownload) {
     host.answer(5); // cancel
     settle();
     EXPECT_EQ(server.requestsFor("/tencent/friends/mutual_list").size(), 1u);
-    EXPECT_EQ(platform::AtomicFile::readFile(documents() / TCWeiboHelper::kFriendsFile).value(), stored);
+    EXPECT_EQ(readDocument(TCWeiboHelper::kFriendsFile).value(), stored);
 
     helper->login(nullptr);
     ASSERT_TRUE(waitUntil([&] { return host.questions.size() == 2; }));
@@ -242,7 +241,7 @@ TEST_F(TCWeiboTest, ShareCarriesItsPartsAndRefundsOnlyForRetZero) {
 
 TEST_F(TCWeiboTest, BadPagesEndInOneCompletionAndWriteNothing) {
     writeDocument(TCWeiboHelper::kFriendsFile, R"({"o1":{"openid":"o1"}})");
-    const std::string stored = platform::AtomicFile::readFile(documents() / TCWeiboHelper::kFriendsFile).value();
+    const std::string stored = readDocument(TCWeiboHelper::kFriendsFile).value();
     Response slow = json(R"({"ret":0,"data":{"info":[]}})");
     slow.delay = std::chrono::milliseconds(1500);
     struct Case {
@@ -273,7 +272,7 @@ TEST_F(TCWeiboTest, BadPagesEndInOneCompletionAndWriteNothing) {
         settle();
         EXPECT_EQ(done.calls, 1);
         EXPECT_EQ(static_cast<bool>(done.error), c.isError);
-        EXPECT_EQ(platform::AtomicFile::readFile(documents() / TCWeiboHelper::kFriendsFile).value(), stored);
+        EXPECT_EQ(readDocument(TCWeiboHelper::kFriendsFile).value(), stored);
         EXPECT_TRUE(host.friendLoads.empty());
     }
 }
