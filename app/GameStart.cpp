@@ -65,6 +65,8 @@ GameStart::~GameStart() {
     ui::Application::getInstance().setDelegate(nullptr);
     AddressBookManager::setSetup({});
     GameCenterHelper::setSetup({});
+    // The fonts' thread ends before the program's exit handlers run.
+    ui::TextLayout::finishPreparing();
 }
 
 bool GameStart::prepare() {

@@ -14,8 +14,9 @@ void WindowBanners::showResourceProcess(const std::string& text) {
 void WindowBanners::removeResourceProcessView() {
     if (!resourceProcessView_) return;
     std::weak_ptr<ResourceProcessView> leaving = resourceProcessView_;
-    resourceProcessView_->fadeOutAndRemove(0, [this, leaving] {
-        if (resourceProcessView_ == leaving.lock()) resourceProcessView_.reset();
+    resourceProcessView_->fadeOutAndRemove(0, [banners = std::weak_ptr(self_), leaving] {
+        std::shared_ptr<WindowBanners*> self = banners.lock();
+        if (self && (*self)->resourceProcessView_ == leaving.lock()) (*self)->resourceProcessView_.reset();
     });
 }
 
@@ -30,7 +31,8 @@ void WindowBanners::removeUploadView(const std::string& text) {
     uploadLoadingView_->setText(text);
     uploadLoadingView_->spinner()->stopLoading();
     std::weak_ptr<UploadLoadingView> leaving = uploadLoadingView_;
-    uploadLoadingView_->fadeOutAndRemove(kUploadFadeDelay, [this, leaving] {
-        if (uploadLoadingView_ == leaving.lock()) uploadLoadingView_.reset();
+    uploadLoadingView_->fadeOutAndRemove(kUploadFadeDelay, [banners = std::weak_ptr(self_), leaving] {
+        std::shared_ptr<WindowBanners*> self = banners.lock();
+        if (self && (*self)->uploadLoadingView_ == leaving.lock()) (*self)->uploadLoadingView_.reset();
     });
 }

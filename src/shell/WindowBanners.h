@@ -12,6 +12,10 @@
 // application keeps one for the whole run). Main thread.
 class WindowBanners {
   public:
+    WindowBanners() = default;
+    WindowBanners(const WindowBanners&) = delete;
+    WindowBanners& operator=(const WindowBanners&) = delete;
+
     // Sets the progress view's label; a new view is first added and faded in.
     void showResourceProcess(const std::string& text);
     // Fades the progress view out (0.4 s), then removes and forgets it.
@@ -31,4 +35,6 @@ class WindowBanners {
   private:
     std::shared_ptr<ResourceProcessView> resourceProcessView_;
     std::shared_ptr<UploadLoadingView> uploadLoadingView_;
+    // What a fade's end holds of these banners: gone with them.
+    std::shared_ptr<WindowBanners*> self_ = std::make_shared<WindowBanners*>(this);
 };

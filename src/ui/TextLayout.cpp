@@ -907,9 +907,15 @@ Size TextLayout::sizeWithFont(const std::string& text, const Font& font, Size bo
     return {std::ceil(layout.size().width - 1e-6), std::ceil(layout.size().height - 1e-6)};
 }
 
+namespace {
+std::mutex preparingMutex;
+std::future<void> preparing; // under preparingMutex
+} // namespace
+
 void TextLayout::prepareInBackground() {
-    // Joined at exit at the latest.
-    static std::future<void> preparing = std::async(std::launch::async, [] {
+    std::lock_guard lock(preparingMutex);
+    if (preparing.valid()) return;
+    preparing = std::async(std::launch::async, [] {
         std::call_once(contextMade, [] {
             makeContext();
             // The first text loads the font configuration and the font itself.
@@ -920,6 +926,11 @@ void TextLayout::prepareInBackground() {
             g_object_unref(layout);
         });
     });
+}
+
+void TextLayout::finishPreparing() {
+    std::lock_guard lock(preparingMutex);
+    if (preparing.valid()) preparing.wait();
 }
 
 } // namespace ui

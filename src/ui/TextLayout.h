@@ -197,6 +197,10 @@ class TextLayout {
     // text laid out later finds them ready (or waits for them): the font
     // configuration and files cost a good part of a first frame otherwise.
     static void prepareInBackground();
+    // Waits for that thread, when one was started: before the program's end,
+    // whose exit handlers free what the font libraries hold while it may
+    // still lay out its first text (a game that stops at once).
+    static void finishPreparing();
 
     // Width of the widest line shown and height of the lines shown.
     Size size() const { return size_; }

@@ -96,4 +96,23 @@ TEST_F(WindowBannersTest, UploadBannerStaysHalfASecondThenFades) {
     EXPECT_EQ(view->superview(), nullptr);
 }
 
+// The application can end while a banner fades on the window, which stays:
+// the fades end without the banners.
+TEST_F(WindowBannersTest, FadesThatEndAfterTheBannersAreGoneLeaveTheWindowClean) {
+    std::shared_ptr<ResourceProcessView> progress;
+    std::shared_ptr<UploadLoadingView> upload;
+    {
+        WindowBanners gone;
+        gone.showResourceProcess("资源更新中 0/3");
+        gone.showUploadingView("正在备份数据");
+        progress = gone.resourceProcessView();
+        upload = gone.uploadLoadingView();
+        gone.removeResourceProcessView();
+        gone.removeUploadView("备份成功！");
+    }
+    advance(WindowBanners::kUploadFadeDelay + LoadingBannerView::kFadeDuration + 0.1);
+    EXPECT_EQ(progress->superview(), nullptr);
+    EXPECT_EQ(upload->superview(), nullptr);
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "social/FriendShareView.h"
 
 #include "controller/ControllerSetup.h"
+#include "controller/FileWriteQueue.h"
 #include "controller/GameConvert.h"
 #include "model/XMLInfo.h"
 #include "social/ShareView.h"
@@ -201,8 +202,10 @@ struct ShareUploadTest : ShareViewTest {
         setup.social = realServices.get();
         ControllerSetup::install(std::move(setup));
     }
-    // The picture the game wrote for the post, as its PNG bytes.
-    static std::string sharePictureFile() {
+    // The picture the game wrote for the post, as its PNG bytes, once in
+    // its file (written off the main thread).
+    std::string sharePictureFile() {
+        EXPECT_TRUE(waitUntil([] { return !FileWriteQueue::getInstance().isWriting(); }));
         std::string path = QYGlobal::fileApendDocuments(MainView::kShareImageFile);
         return platform::AtomicFile::readFile(path).value_or("");
     }
