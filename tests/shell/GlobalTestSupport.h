@@ -3,6 +3,8 @@
 #include "../platform/LogCapture.h"
 #include "../platform/TempDir.h"
 
+#include "controller/FileWriteQueue.h"
+
 #include "shell/QYGlobal.h"
 #include "shell/ShellTesting.h"
 #include "ui/Application.h"
@@ -29,6 +31,9 @@ class GlobalTest : public ::testing::Test {
         setup({});
     }
     ~GlobalTest() override {
+        // What a test left on its way to its files (the keychain's) lands
+        // before its folder goes, not in a later test's folder or log.
+        FileWriteQueue::getInstance().waitForQueue();
         resetShellForTests();
         ui::Application::resetForTesting();
     }
