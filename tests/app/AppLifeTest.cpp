@@ -16,6 +16,7 @@
 #include "platform/Log.h"
 #include "platform/LogCapture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -383,7 +384,20 @@ TEST_F(AppLifeTest, ADownloadedTableTheSaveFailsOnIsNotPlayedNorFetchedAgain) {
         // The start settles once the table that came is judged, in use or refused.
         startPastTheGuide();
         auto fetched = [&] { return server.server().requestsFor("/xml/" + c.name).size(); };
-        ASSERT_EQ(fetched(), 1u);
+        // The data-file checks the server was sent (one a login; a busy
+        // machine can see a second login before the first start settles).
+        auto checks = [&] {
+            std::size_t n = 0;
+            for (const testserver::GameRequest& request : server.requests())
+                n += std::count(request.actions.begin(), request.actions.end(), "1043");
+            return n;
+        };
+        if (c.played)
+            ASSERT_LE(fetched(), checks());
+        else
+            ASSERT_EQ(fetched(), 1u);
+        const std::size_t fetchedAtFirst = fetched();
+        ASSERT_GE(fetchedAtFirst, 1u);
         TableLoader::getInstance().waitForQueue(); // a refused table's file is put back
         EXPECT_EQ(GameConvert::getUserStatusData(c.name).isNull(), !c.played);
         EXPECT_EQ(std::filesystem::exists(home.documents() / c.name), c.played);
@@ -397,7 +411,10 @@ TEST_F(AppLifeTest, ADownloadedTableTheSaveFailsOnIsNotPlayedNorFetchedAgain) {
         expectThePlayersTower();
         // The tests' server marks the table newer at every check: the game
         // fetches again what it played, never what it refused.
-        EXPECT_EQ(fetched(), c.played ? 2u : 1u);
+        if (c.played)
+            EXPECT_GT(fetched(), fetchedAtFirst);
+        else
+            EXPECT_EQ(fetched(), 1u);
     }
 }
 

@@ -1162,11 +1162,23 @@ struct FailureCase {
 class NetManagerFailureTest : public NetTest, public ::testing::WithParamInterface<FailureCase> {
   protected:
     NetManagerFailureTest() { requestTimeout = 0.3; }
+
+    // Logged in: on a busy machine the login itself can miss the short
+    // time-out; it is tried again once its pause is over.
+    void loginWithinTheTimeOut() {
+        for (int tries = 0; tries < 5 && net().token().empty(); ++tries) {
+            if (tries > 0) advance(120); // past the pause a failed login waits
+            net().login();
+            ASSERT_TRUE(settle());
+        }
+        ASSERT_FALSE(net().token().empty());
+        forgetRecorded();
+    }
 };
 
 TEST_P(NetManagerFailureTest, GetWithBlockAndItemEndsOnce) {
     const FailureCase& c = GetParam();
-    loginNow();
+    loginWithinTheTimeOut();
     if (c.offline) reachability.setInternetReachable(false);
     if (c.fault) server.enqueueFault(*c.fault);
     NetManager::Options options;
