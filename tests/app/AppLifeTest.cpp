@@ -770,7 +770,12 @@ TEST_F(AppLifeTest, ACompletedPurchaseCreditsTheProductsGemsOnlyForAKnownProduct
 }
 
 TEST_F(AppLifeTest, TheResetDialogAnswersWithItsButtonAndStaysUntilTheAnswerLetsItGo) {
+    // The start's answers in first: what they show (the update prompt of
+    // the day) comes before the dialog, not over it.
     start();
+    ASSERT_TRUE(settle());
+    host->advance(1);
+    AlertView* before = topAlert();
     std::vector<int> buttons;
     AttributedText text;
     text.text = "重置";
@@ -782,7 +787,7 @@ TEST_F(AppLifeTest, TheResetDialogAnswersWithItsButtonAndStaysUntilTheAnswerLets
     tapAlertButton(AlertView::kApplyTag);
     EXPECT_NE(topAlert(), nullptr) << "the answer keeps it";
     tapAlertButton(AlertView::kCancelTag);
-    EXPECT_EQ(topAlert(), nullptr);
+    EXPECT_EQ(topAlert(), before);
     EXPECT_EQ(buttons, (std::vector<int>{AlertView::kApplyTag, AlertView::kCancelTag}));
 }
 
