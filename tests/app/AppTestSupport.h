@@ -81,6 +81,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -520,9 +521,17 @@ class AppTest : public ::testing::Test {
     // Opens the fan menu with the menu bar's button and taps its item of
     // that name; the requests it starts end, then the loop runs a second on.
     void tapMenu(const std::string& name) {
-        tapCentre(*scene()->menuBar()->menuButton(), 1);
+        const ui::View& button = *scene()->menuBar()->menuButton();
+        const ui::Rect bounds = button.bounds();
+        const ui::Point centre = button.convertPoint({bounds.size.width / 2, bounds.size.height / 2}, nullptr);
+        ui::Application& app = ui::Application::getInstance();
+        // What the tap meets, said when the menu does not open.
+        const ui::View* hit = app.window()->hitTest(centre);
+        const bool ignoring = app.isIgnoringInteractionEvents();
+        tapCentre(button, 1);
         MenuView* menu = findView<MenuView>(*delegate->viewController()->view());
-        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(menu, nullptr) << "the tap met " << (hit ? typeid(*hit).name() : "nothing")
+                                 << (ignoring ? ", touches ignored" : "");
         const auto& names = menu->buttonNames();
         auto at = std::find(names.begin(), names.end(), name);
         ASSERT_NE(at, names.end());
