@@ -139,6 +139,8 @@ TEST_F(ReportsTest, TheStoreIsBoundedTheOldestLinesGoingFirst) {
     store.deleteSent(sent);
     EXPECT_EQ(total(), half) << "the lines since the report stay, and only they";
 
+    // A file past its bound, once what the store asked of the disk is there.
+    FileWriteQueue::getInstance().waitForQueue();
     LogCapture log;
     TableFixtures::writeBytes(file(), R"({"2024010112": [")" + std::string(DataError::kMostFileBytes, 'o') +
                                           R"("]})");
