@@ -14,6 +14,19 @@
 
 namespace {
 
+// The bundle's table key set and a temporary home without Documents copies
+// (only the bundle's tables are read); "" when no home could be made.
+std::string useBundle(benchmark::State& state, const std::filesystem::path& bundle) {
+    XMLInfo::setKey(platform::Settings::load(bundle / platform::Settings::kFileName).tableKey());
+    std::string home = (std::filesystem::temp_directory_path() / "tower-bench-XXXXXX").string();
+    if (!mkdtemp(home.data())) {
+        state.SkipWithError("cannot make a temporary home folder");
+        return {};
+    }
+    Utils::setPaths(bundle.string(), home);
+    return home;
+}
+
 void BM_LoadAllXml(benchmark::State& state) {
     const std::filesystem::path bundle = TOWER_BUNDLE_DIR;
     std::error_code error;
@@ -26,14 +39,8 @@ void BM_LoadAllXml(benchmark::State& state) {
         return;
     }
 
-    XMLInfo::setKey(platform::Settings::load(bundle / platform::Settings::kFileName).tableKey());
-    // A home without Documents copies: only the bundle's tables are read.
-    std::string home = (std::filesystem::temp_directory_path() / "tower-bench-XXXXXX").string();
-    if (!mkdtemp(home.data())) {
-        state.SkipWithError("cannot make a temporary home folder");
-        return;
-    }
-    Utils::setPaths(bundle.string(), home);
+    const std::string home = useBundle(state, bundle);
+    if (home.empty()) return;
 
     for (auto _ : state) {
         XMLInfo::loadAllXml();
@@ -51,13 +58,8 @@ BENCHMARK(BM_LoadAllXml)->Unit(benchmark::kMillisecond);
 // cost the main thread for it.
 void BM_CheckRows(benchmark::State& state) {
     const std::filesystem::path bundle = TOWER_BUNDLE_DIR;
-    XMLInfo::setKey(platform::Settings::load(bundle / platform::Settings::kFileName).tableKey());
-    std::string home = (std::filesystem::temp_directory_path() / "tower-bench-XXXXXX").string();
-    if (!mkdtemp(home.data())) {
-        state.SkipWithError("cannot make a temporary home folder");
-        return;
-    }
-    Utils::setPaths(bundle.string(), home);
+    const std::string home = useBundle(state, bundle);
+    if (home.empty()) return;
     XMLInfo::loadAllXml();
     if (XMLInfo::citizens().empty())
         state.SkipWithError("the bundle holds no data tables; build the bundle target first");
