@@ -690,6 +690,7 @@ void NetManager::requestFailed(Pending& pending, const HttpClient::Result& resul
 // --- login --------------------------------------------------------------------------------------
 
 void NetManager::login(Block block) {
+    loginAsked_ = true;
     // The block waits for the login to end, however long: the login on its
     // way, or the one that goes once its pause or a check is over.
     if (block) loginBlocks_.push_back(std::move(block));

@@ -156,6 +156,8 @@ class NetManager {
     // The player's server user id; "" before the first login answer.
     const std::string& uid() const { return uid_; }
     bool isLoginLoading() const { return loginLoading_; }
+    // Whether a login was asked for since the game started, whatever became of it.
+    bool loginAsked() const { return loginAsked_; }
 
     // Lets go of the HTTP client: requests on their way end unanswered; the
     // art and data-file passes stop (stopDownloads). Called before the run
@@ -392,6 +394,7 @@ class NetManager {
     std::string phpsessid_;
     std::string uid_;
     bool loginLoading_ = false;
+    bool loginAsked_ = false;
     bool offlineNoted_ = false;
     std::vector<Parked> parked_;
     std::unique_ptr<platform::HttpClient> client_;

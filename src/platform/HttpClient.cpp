@@ -54,6 +54,8 @@ std::atomic<std::size_t> readAfterAStop{0};
 // HttpClient::resultsOnTheirWay(), and what a request holds from its
 // sending until its result has reached its callback or been let go.
 std::atomic<std::size_t> onTheirWay{0};
+// HttpClient::resultsHandedToTheirLoops().
+std::atomic<std::size_t> handedToTheirLoops{0};
 std::shared_ptr<void> countedOnItsWay() {
     ++onTheirWay;
     return std::shared_ptr<void>(nullptr, [](void*) { --onTheirWay; });
@@ -474,6 +476,7 @@ void HttpClient::deliver(std::unique_ptr<Transfer> transfer, Result result) {
             result = cancelledResult(std::move(result));
         if (done) done(std::move(result));
     });
+    ++handedToTheirLoops;
 }
 
 void HttpClient::work() {
@@ -602,6 +605,10 @@ HttpClient::Result HttpClient::fetch(const Request& request, const Config& confi
     };
     if (!readJson(result, request, config, stoppedFetches)) return cancelledResult(std::move(result));
     return result;
+}
+
+std::size_t HttpClient::resultsHandedToTheirLoops() {
+    return handedToTheirLoops.load();
 }
 
 std::size_t HttpClient::answersReadAfterAStop() {

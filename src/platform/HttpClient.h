@@ -167,6 +167,9 @@ class HttpClient {
     // loop). A server that has read a request has not answered it yet: a
     // test that checks what an answer did waits for this to reach 0.
     static std::size_t resultsOnTheirWay();
+    // For tests: how many results this process's clients have handed to
+    // their run loops so far (queued there, run or not).
+    static std::size_t resultsHandedToTheirLoops();
 
     // Initialises libcurl for the process. Call it once at start, before any
     // other thread runs; later calls do nothing. The client calls it too.

@@ -97,6 +97,9 @@ void ViewController::firstAppearance() {
                                                               if (auto self = weak.lock())
                                                                   self->loadLoginView();
                                                           });
-    NetManager::getInstance().login();
+    // The start's login, asked once the tables were found to fit, is joined,
+    // not made again: on a busy machine its answer can come before this turn.
+    NetManager& net = NetManager::getInstance();
+    if (!net.loginAsked()) net.login();
     if (app->hooks().reloadSocialFriends) app->hooks().reloadSocialFriends();
 }

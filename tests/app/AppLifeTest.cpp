@@ -334,6 +334,40 @@ TEST_F(AppLifeTest, KeptTablesTheSaveFailsOnGiveWayToTheShippedOnesAtEachStart) 
     }
 }
 
+// On a busy machine the start's login can be answered before the start's
+// turn reaches the first appearance, which logs in too: the game logs in
+// once (one login, one data-file check, one batch) and keeps that login.
+TEST_F(AppLifeTest, TheStartLogsInOnceWhenItsLoginIsAnsweredBeforeTheFirstAppearance) {
+    writeTowerSave();
+    launch();
+    NetManager& net = NetManager::getInstance();
+    // The start's first turn runs up to its login; the main thread then
+    // holds until the login's answer is queued on the run loop.
+    const std::size_t handed = platform::HttpClient::resultsHandedToTheirLoops();
+    bool held = false;
+    loop_->runReady([&] {
+        if (!net.isLoginLoading() || std::exchange(held, true)) return false;
+        EXPECT_TRUE(waitOffLoop([&] {
+            return server.loginCount() == 1 && platform::HttpClient::resultsHandedToTheirLoops() > handed;
+        }));
+        return false;
+    });
+    ASSERT_TRUE(held) << "the start's turn asked for no login";
+    ASSERT_TRUE(settle());
+    host->advance(1);
+    ASSERT_TRUE(settle());
+    std::size_t checks = 0, batches = 0;
+    for (const testserver::GameRequest& request : server.requests()) {
+        checks += request.actions == std::vector<std::string>{"1043"} ? 1 : 0;
+        batches += request.actions.size() > 5 ? 1 : 0;
+    }
+    EXPECT_EQ(server.loginCount(), 1);
+    EXPECT_EQ(checks, 1u);
+    EXPECT_EQ(batches, 1u);
+    EXPECT_EQ(net.token(), server.token());
+    expectThePlayersTower();
+}
+
 // The login's data-file check marks newer one table, each of its kind:
 // where the game's own check of the save fails on it (the values the check
 // reads of the tables: a house kind's beds, a template's skills), the table

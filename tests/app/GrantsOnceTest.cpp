@@ -113,11 +113,12 @@ TEST_P(GrantsOnceTest, AGrantComesOnceWhateverOrderItsAnswersComeInAndWhateverTh
     host->advance(1);
     takeShownRewards();
     ASSERT_TRUE(waitUntil([&] { return serverHeard(grant.tells); }));
-    if (grant.orderType == 0)
+    if (grant.orderType == 0) {
         ASSERT_TRUE(waitUntil([&] {
             const std::string id = answerOf(grant)["list"].at(0)["id"].stringValue();
             return !NetManager::getInstance().isRewardIdExist(id);
         })) << "the 1054's answer came first";
+    }
     server.releaseAnswers();
     ASSERT_TRUE(settle());
     host->advance(1);
@@ -134,8 +135,9 @@ TEST_P(GrantsOnceTest, AGrantComesOnceWhateverOrderItsAnswersComeInAndWhateverTh
         EXPECT_EQ(grant.measure(), before + given);
         EXPECT_FALSE(onScreen("维护补偿"));
     }
-    if (grant.orderType == 0)
+    if (grant.orderType == 0) {
         EXPECT_GE(requestsFor("1054").size(), 2u) << "a reward listed again is acknowledged again";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Grants, GrantsOnceTest, ::testing::ValuesIn(kGrants),

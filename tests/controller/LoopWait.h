@@ -49,6 +49,22 @@ inline bool waitOnLoop(platform::RunLoop& loop, const std::function<bool()>& don
     return !fired && done();
 }
 
+// Waits, off the run loop (which runs nothing meanwhile), until done()
+// holds, as another thread makes it; false when `limit` of real time passed
+// first. For a test that holds the main thread in the middle of a turn, as
+// a busy machine would.
+inline bool waitOffLoop(const std::function<bool()>& done, std::chrono::seconds limit = kLongestWait) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::mutex mutex;
+    std::condition_variable never;
+    std::unique_lock lock(mutex);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        never.wait_for(lock, std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
 // Whether nothing the game set off is still under way: no request on its
 // way and no login, no data-file pass fetching and no tables being loaded
 // (what came is in use, or refused), no kept answer's file and no save
