@@ -272,7 +272,7 @@ class AppTest : public ::testing::Test {
     virtual bool online() const { return true; }
     // The settings' game host: the tests' server, or offline a loopback port nothing listens on.
     virtual std::string gameHost() const {
-        return online() ? server.gameHost() : "http://127.0.0.1:" + std::to_string(unusedPort());
+        return online() ? server.gameHost() : "http://" + refusing.address();
     }
     // The desktop's browser the game opens addresses with; none: a headless run.
     virtual UrlOpener* browser() { return nullptr; }
@@ -663,6 +663,7 @@ class AppTest : public ::testing::Test {
     }
 
     testserver::GameServer server;
+    RefusingPort refusing; // the game host offline
     TempHome home;
     std::unique_ptr<ui::HeadlessHost> host;
     std::shared_ptr<ui::RecordingSoundEngine> sound = std::make_shared<ui::RecordingSoundEngine>();

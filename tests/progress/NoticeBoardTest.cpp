@@ -626,8 +626,9 @@ TEST_F(NoticeBoardTest, AFailedPictureRestsAsNotLoadedUntilTheNextBoard) {
         std::string address;
         std::optional<testserver::Response> served; // none: nothing listens at the address
     };
+    const RefusingPort refusing;
     const Case cases[] = {
-        {"server not reached", "http://127.0.0.1:" + std::to_string(unusedPort()) + "/pic/a.png", {}},
+        {"server not reached", "http://" + refusing.address() + "/pic/a.png", {}},
         {"an HTTP error", picture, testserver::Response::error(500)},
         {"no picture", picture, testserver::Response::ok("<html>维护中</html>", "text/html")},
     };
