@@ -7,9 +7,14 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <filesystem>
 
 namespace testserver {
 
@@ -180,8 +185,34 @@ TestServer::TestServer(Scheme scheme) : scheme_(scheme), impl_(std::make_unique<
     impl_->server.Patch(any, route);
     impl_->server.Delete(any, route);
     impl_->server.Options(any, route);
-    // Keep short keep-alive waits so that stop() returns promptly.
-    impl_->server.set_keep_alive_timeout(1);
+    // A connection waits this long for each request, its first too: a
+    // client on a busy machine may send a while after its connect. Idle
+    // connections each hold a worker meanwhile, so there are workers enough
+    // for every client of a test; stop() cuts the waits short.
+    impl_->server.set_keep_alive_timeout(10);
+    impl_->server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+}
+
+void TestServer::endConnectionWaits() const {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        int fd = -1;
+        try {
+            fd = std::stoi(entry.path().filename().string());
+        } catch (const std::exception&) {
+            continue;
+        }
+        sockaddr_in local{}, peer{};
+        socklen_t localLength = sizeof local, peerLength = sizeof peer;
+        // The server's side of a connection: its local port is the server's.
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0 ||
+            local.sin_family != AF_INET || ntohs(local.sin_port) != port_ ||
+            ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0)
+            continue;
+        // Its reading ends: a worker waiting for the next request finds
+        // none, an answer on its way still goes.
+        ::shutdown(fd, SHUT_RD);
+    }
 }
 
 TestServer::~TestServer() {
@@ -220,6 +251,7 @@ void TestServer::stop() {
     }
     stopped_.notify_all();
     impl_->server.stop();
+    endConnectionWaits();
     if (thread_.joinable()) thread_.join();
     running_ = false;
 }

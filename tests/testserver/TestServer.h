@@ -159,6 +159,11 @@ class TestServer {
     Response answer(const Request& request);
     // Waits at most `delay`; false when the server is stopping.
     bool wait(std::chrono::milliseconds delay);
+    // Ends the reading of every connection the server holds: what waits for
+    // a connection's next request gives up.
+    void endConnectionWaits() const;
+
+    static constexpr std::size_t kWorkers = 32;
 
     Scheme scheme_;
     std::string certificatePem_;
