@@ -595,10 +595,11 @@ TEST_F(AppLifeTest, AVersionRefusedForWhatItIsIsNeitherFetchedNorWrittenAgain) {
                 restart();
             ASSERT_TRUE(settle());
             host->advance(1);
-            if (run == 0)
+            if (run == 0) {
                 EXPECT_TRUE(waitUntil([&] {
                     return TableLoader::getInstance().isRefused(c.name, "7") || said() > 0;
                 })) << log.allText();
+            }
             // This start's data-file check answered, and a fetch it asked for made.
             ASSERT_TRUE(
                 waitUntil([&] { return requestsFor("1043").size() >= static_cast<std::size_t>(run + 1); }));

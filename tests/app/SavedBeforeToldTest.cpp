@@ -79,7 +79,7 @@ Value reward(const char* type, int count) {
 // start again too: they count in thousands (a reward of goods brings 5000).
 std::vector<double> money() {
     const UserInfo& user = General::userInfo[0];
-    return {user.gems, user.coins, std::floor(user.goods / 1000)};
+    return {static_cast<double>(user.gems), static_cast<double>(user.coins), std::floor(user.goods / 1000)};
 }
 
 std::vector<double> moneyAndPurchases() {
@@ -90,12 +90,13 @@ std::vector<double> moneyAndPurchases() {
 
 std::vector<double> look() {
     const UserInfo& user = General::userInfo[0];
-    return {user.gems, user.coins, static_cast<double>(user.playerCitizenID),
+    return {static_cast<double>(user.gems), static_cast<double>(user.coins),
+            static_cast<double>(user.playerCitizenID),
             static_cast<double>(user.purcharseCitizenList.size())};
 }
 
 std::vector<double> residents() {
-    std::vector<double> state = {General::userInfo[0].gems};
+    std::vector<double> state = {static_cast<double>(General::userInfo[0].gems)};
     for (const auto& [id, resident] : General::CitizenInfoMap)
         state.push_back(id * 100 + (resident ? resident->homeId : -1));
     return state;

@@ -555,7 +555,9 @@ TEST_F(KilledTowerTest, AGameKilledWhileItGoesBackToTheShippedTablesKeepsNoVersi
         platform::UserDefaults defaults(defaultsFile);
         for (const auto& [name, other] : kept) {
             const bool stored = !defaults.get(name).isNull();
-            if (stored) EXPECT_TRUE(std::filesystem::exists(home.documents() / name)) << name;
+            if (stored) {
+                EXPECT_TRUE(std::filesystem::exists(home.documents() / name)) << name;
+            }
             if (ended) {
                 EXPECT_FALSE(stored) << name;
                 EXPECT_FALSE(std::filesystem::exists(home.documents() / name)) << name;

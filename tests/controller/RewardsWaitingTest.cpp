@@ -67,7 +67,9 @@ TEST_F(RewardsWaitingTest, RewardsNeverAcknowledgedWaitForRoomAndEachComesOnce) 
             answer(1053, Value::Dictionary{{"list", rewards}});
             for (std::size_t taken = 0;; ++taken) {
                 // Once none is up, the acknowledgements on their way may make room for one.
-                if (netView.named("showMessage").size() == taken) ASSERT_TRUE(settle());
+                if (netView.named("showMessage").size() == taken) {
+                    ASSERT_TRUE(settle());
+                }
                 const std::vector<std::string> shown = netView.named("showMessage");
                 if (shown.size() == taken) break;
                 ++given[shown.back().substr(std::string("showMessage ").size())];

@@ -152,10 +152,11 @@ TEST_F(TableLoadTest, ATableThatDoesNotLoadNeverReplacesTheOneKept) {
             EXPECT_EQ(newText(), text) << "the tables in use are the ones read before";
             EXPECT_TRUE(loader.isRefused("sys_weibo", c.version));
             ASSERT_EQ(log.errors.size(), time == 0 ? 1u : 0u) << log.allText();
-            if (time == 0)
+            if (time == 0) {
                 EXPECT_NE(log.errors[0].find("sys_weibo version " + std::string(c.version) + " not written"),
                           std::string::npos)
                     << log.errors[0];
+            }
         }
     }
     answer(1010, Value::Dictionary{{"list", Value::Array{entry("sys_weibo", good, "508")}}});

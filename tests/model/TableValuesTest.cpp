@@ -35,7 +35,7 @@ class TableValuesTest : public EconomyTest {
                                XMLInfo::infos(),    XMLInfo::randomDrops(),   XMLInfo::activeFloors(),
                                XMLInfo::weibos()};
         edit(tables);
-        XMLInfo::installXml({std::move(tables), {}});
+        XMLInfo::installXml({std::move(tables), {}, {}});
     }
 
     // What each case measures, on a tower it builds itself.

@@ -524,13 +524,15 @@ TEST_F(XMLInfoTest, ShippedTablesWithAnAttributeLeftOutAreStillTheirTables) {
             EXPECT_TRUE(XMLInfo::isTableOf(sources, name, bytes, &reason)) << reason;
             // Rows left with their key alone are rows of any table of that key.
             const bool keyAlone = attributes.size() == 1;
-            for (const auto& [other, otherKey] : tables)
-                if (other != name)
+            for (const auto& [other, otherKey] : tables) {
+                if (other != name) {
                     EXPECT_EQ(XMLInfo::isTableOf(sources, other, bytes),
                               (texts.count(name) && texts.count(other)) ||
                                   (keyAlone && rowKey != nullptr && otherKey != nullptr &&
                                    std::string_view(rowKey) == otherKey))
                         << "offered as " << other;
+                }
+            }
             TableFixtures::writeBytes(fx.documentsDir() / name, bytes);
             EXPECT_THAT(XMLInfo::readAllXml(sources)->strays, IsEmpty());
             std::filesystem::remove(fx.documentsDir() / name);

@@ -39,7 +39,7 @@ class RewardValuesTest : public ProgressTest {
         tables.randomDrops[4] =
             SysRandomDropRow{4, {1000, 1000, 1000}, {1, 1, 1}, {10, 10}, {1, 1}, {100, 100}};
         edit(tables);
-        XMLInfo::installXml({std::move(tables), {}});
+        XMLInfo::installXml({std::move(tables), {}, {}});
     }
     int64_t drop(int kind) { return RandomDropManager::getInstance().getRandomRewardValue(kind, *resident); }
     // Coins gained by claiming day 1 and answering its message.
