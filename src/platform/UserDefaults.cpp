@@ -32,6 +32,8 @@ void UserDefaults::writeOncePerTurn(RunLoop* loop) {
     std::lock_guard lock(mutex_);
     loop_ = weak_from_this().expired() ? nullptr : loop;
     writePosted_ = false; // a hand-over posted on the old loop finds nothing to do
+    thensOnTheLoop_ = 0;
+    ++loopSetting_;
     if (loop_ != nullptr && !writer_) writer_ = std::make_unique<SerialQueue>("user defaults");
 }
 
@@ -133,7 +135,7 @@ void UserDefaults::whenWritten(std::function<void(bool written)> then) {
         std::lock_guard lock(mutex_);
         if (loop_ != nullptr) {
             if (written_ >= changes_)
-                loop_->post([then = std::move(then)] { then(true); });
+                postThenLocked(std::move(then), true);
             else
                 waiters_.push_back({changes_, std::move(then)});
         }
@@ -147,7 +149,18 @@ void UserDefaults::whenWritten(std::function<void(bool written)> then) {
 
 bool UserDefaults::isWriting() const {
     std::lock_guard lock(mutex_);
-    return writePosted_ || (writer_ && writer_->pendingCount() > 0);
+    return writePosted_ || thensOnTheLoop_ > 0 || (writer_ && writer_->pendingCount() > 0);
+}
+
+void UserDefaults::postThenLocked(std::function<void(bool)> then, bool written) {
+    ++thensOnTheLoop_;
+    loop_->post([weak = weak_from_this(), setting = loopSetting_, then = std::move(then), written] {
+        if (auto self = weak.lock()) {
+            std::lock_guard lock(self->mutex_);
+            if (self->loopSetting_ == setting && self->thensOnTheLoop_ > 0) --self->thensOnTheLoop_;
+        }
+        then(written);
+    });
 }
 
 void UserDefaults::waitForWrites() {
@@ -197,7 +210,7 @@ void UserDefaults::announce(bool written, std::uint64_t change) {
     std::erase_if(waiters_, [&](Waiter& waiter) {
         const bool inFile = waiter.change <= written_;
         if (!inFile && (written || waiter.change > change)) return false;
-        loop_->post([then = std::move(waiter.then), inFile] { then(inFile); });
+        postThenLocked(std::move(waiter.then), inFile);
         return true;
     });
 }

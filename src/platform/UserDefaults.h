@@ -67,7 +67,8 @@ class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
     // a run loop: at once, after synchronize().
     void whenWritten(std::function<void(bool written)> then);
     // Whether changes are on their way to the file: waiting for the next
-    // turn, or handed to the writer and not yet written. For tests.
+    // turn, or handed to the writer and not yet written, or written and
+    // what waited for them (whenWritten) not yet run. For tests.
     bool isWriting() const;
     // Waits until the writer has written what it was handed. For tests.
     void waitForWrites();
@@ -95,6 +96,9 @@ class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
     // After a write of the snapshot taken after `change` changes: those
     // waiting for it hear the outcome on the loop.
     void announce(bool written, std::uint64_t change);
+    // Called with mutex_ held: `then` runs on the loop with the outcome,
+    // counted in thensOnTheLoop_ until it has run.
+    void postThenLocked(std::function<void(bool)> then, bool written);
 
     std::filesystem::path file_;
     mutable std::mutex mutex_; // everything below but writeMutex_ and writer_
@@ -104,6 +108,10 @@ class UserDefaults : public std::enable_shared_from_this<UserDefaults> {
     std::uint64_t handed_ = 0;  // changes handed to the writer
     RunLoop* loop_ = nullptr;
     bool writePosted_ = false;
+    // What waited for a write and is posted to the loop, not yet run; and
+    // the loop's setting it was posted under (a new loop forgets the count).
+    std::size_t thensOnTheLoop_ = 0;
+    std::uint64_t loopSetting_ = 0;
     bool writable_ = true; // false when a bad file could not be moved aside
     std::vector<Waiter> waiters_;
     std::string loadError_;

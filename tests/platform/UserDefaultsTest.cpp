@@ -164,6 +164,17 @@ TEST(UserDefaultsTest, WhenWrittenHearsBackOnTheLoopAndNoOlderSnapshotLandsLast)
     loop.runReady();
     EXPECT_EQ(heard, (std::vector<std::string>{"1 1", "2 1"}));
 
+    // The writer idle, what waited for it is still to run on the loop: the
+    // writing is not over until it has run.
+    defaults->set("order", 5);
+    defaults->whenWritten([&](bool written) { heard.push_back("5 " + std::to_string(written)); });
+    loop.runReady(); // the hand-over
+    defaults->waitForWrites();
+    EXPECT_TRUE(defaults->isWriting());
+    loop.runReady();
+    EXPECT_EQ(heard.back(), "5 1");
+    EXPECT_FALSE(defaults->isWriting());
+
     // A write that fails is heard as such.
     std::filesystem::remove_all(home.path());
     std::ofstream(home.path()) << "a file where the home folder should be";
