@@ -140,6 +140,7 @@ void resetMoneyForTests() {
     QYBraskManager::resetForTests();
     UnionPayManager::setPlugin(nullptr);
     AlipayOrders::resetForTests();
+    AdBaseManager::resetForTests(); // the offer walls answer on the run loop they were made with
 }
 
 AdBaseManager* MoneyManager::wall(int wallType) {
