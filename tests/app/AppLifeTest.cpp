@@ -356,14 +356,9 @@ TEST_F(AppLifeTest, TheStartLogsInOnceWhenItsLoginIsAnsweredBeforeTheFirstAppear
     ASSERT_TRUE(settle());
     host->advance(1);
     ASSERT_TRUE(settle());
-    std::size_t checks = 0, batches = 0;
-    for (const testserver::GameRequest& request : server.requests()) {
-        checks += request.actions == std::vector<std::string>{"1043"} ? 1 : 0;
-        batches += request.actions.size() > 5 ? 1 : 0;
-    }
     EXPECT_EQ(server.loginCount(), 1);
-    EXPECT_EQ(checks, 1u);
-    EXPECT_EQ(batches, 1u);
+    EXPECT_EQ(loginFollowUps().checks, 1u);
+    EXPECT_EQ(loginFollowUps().batches, 1u);
     EXPECT_EQ(net.token(), server.token());
     expectThePlayersTower();
 }

@@ -655,6 +655,20 @@ class AppTest : public ::testing::Test {
                 if (action == code) out.push_back(request);
         return out;
     }
+    // What a login sets off, as the server saw it: the data-file checks
+    // (1043 alone) and the follow-up batches (more than five actions).
+    struct LoginFollowUps {
+        std::size_t checks = 0;
+        std::size_t batches = 0;
+    };
+    LoginFollowUps loginFollowUps() const {
+        LoginFollowUps seen;
+        for (const testserver::GameRequest& request : server.requests()) {
+            seen.checks += request.actions == std::vector<std::string>{"1043"} ? 1 : 0;
+            seen.batches += request.actions.size() > 5 ? 1 : 0;
+        }
+        return seen;
+    }
     std::vector<ui::RecordingSoundEngine::Call> musicStarts() const {
         std::vector<ui::RecordingSoundEngine::Call> out;
         for (const auto& call : sound->calls())

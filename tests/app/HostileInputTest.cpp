@@ -851,14 +851,9 @@ void HostileInputTest::loginInEveryAnswer() {
     writeTowerSave();
     start();
     const bool settled = settle();
-    std::size_t checks = 0, batches = 0;
-    for (const testserver::GameRequest& request : server.requests()) {
-        checks += request.actions == std::vector<std::string>{"1043"} ? 1 : 0;
-        batches += request.actions.size() > 5 ? 1 : 0;
-    }
     EXPECT_EQ(server.loginCount(), 1);
-    EXPECT_EQ(checks, 1u);
-    EXPECT_EQ(batches, 1u);
+    EXPECT_EQ(loginFollowUps().checks, 1u);
+    EXPECT_EQ(loginFollowUps().batches, 1u);
     EXPECT_EQ(NetManager::getInstance().token(), "T1");
     EXPECT_EQ(std::ranges::count(
                   log.errors.snapshot(),
