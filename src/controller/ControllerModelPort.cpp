@@ -100,9 +100,7 @@ void ControllerModelPort::sendServerAction(int action, const Fields& data,
         for (const auto& [key, value] : options)
             given->set(key, value);
     }
-    NetManager::saveThenTell([body = std::move(body), action, given = std::move(given)] {
-        NetManager::getInstance().sendRequest(body, action, given);
-    });
+    NetManager::tellOnceSaved(action, std::move(body), std::move(given));
 }
 
 void ControllerModelPort::loadLoginReward(std::map<int, int>& store) {

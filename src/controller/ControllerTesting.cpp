@@ -13,6 +13,7 @@
 #include "controller/QYGameAnalytics.h"
 #include "controller/ResourceDownloader.h"
 #include "controller/ServerGrants.h"
+#include "controller/ServerTellings.h"
 #include "controller/TableLoader.h"
 
 void resetControllerForTests() {
@@ -20,6 +21,7 @@ void resetControllerForTests() {
     GameConvert::resetForTests();
     NetManager::resetForTests();
     ServerGrants::resetForTests();
+    ServerTellings::resetForTests();
     DataFileDownloader::resetForTests();
     TableLoader::resetForTests();
     FileWriteQueue::resetForTests();

@@ -385,8 +385,6 @@ void GameConvert::reportSinaFollow(const std::string& weiboId, const std::string
 void GameConvert::employeNetWeiboPlayerWithWeiboId(const std::string& weiboId,
                                                    const std::string& floorSysId) {
     // The server hears of the new resident once the save holds it.
-    NetManager::saveThenTell(
-        [data = Value(Value::Dictionary{{"weibo_id", weiboId}, {"floor_sys_id", floorSysId}})] {
-            NetManager::getInstance().sendRequest(data, ActionEmployWeiboPlayer);
-        });
+    NetManager::tellOnceSaved(ActionEmployWeiboPlayer,
+                              Value::Dictionary{{"weibo_id", weiboId}, {"floor_sys_id", floorSysId}});
 }

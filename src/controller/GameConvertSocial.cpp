@@ -8,6 +8,7 @@
 #include "controller/JsonData.h"
 #include "controller/MainViewInterface.h"
 #include "controller/ModelGlue.h"
+#include "controller/NetManager.h"
 #include "controller/SocialServices.h"
 
 #include "model/CitizenInfo.h"
@@ -187,7 +188,11 @@ void GameConvert::createPlayer() {
     addOwnedLook(look);
     scene.closePlayerCreateView();
     GameGuide::getInstance()->startGuide();
-    savePlayer(user.playerName, user.playerGender, look);
+    // The server hears of the character once a save holds it: at once past
+    // the guide, else at the guide's end (a new player is saved first then).
+    NetManager::saveThenTell([name = user.playerName, gender = user.playerGender, look] {
+        GameConvert::getInstance().savePlayer(name, gender, look);
+    });
 }
 
 void GameConvert::applyLook(int citizenId) {

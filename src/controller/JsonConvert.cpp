@@ -2,6 +2,7 @@
 
 #include "controller/MoneyCipher.h"
 #include "controller/ServerGrants.h"
+#include "controller/ServerTellings.h"
 
 #include "model/BedInfo.h"
 #include "model/CitizenInfo.h"
@@ -287,6 +288,7 @@ std::string JsonConvert::dataToJson() {
     save.set("f", floorToDictionary());
     save.set("b", citizenToDictionary());
     ServerGrants::getInstance().addTo(save);
+    ServerTellings::getInstance().addTo(save);
     return save.toJson();
 }
 

@@ -6,6 +6,7 @@
 #include "controller/LocalTime.h"
 #include "controller/MainViewInterface.h"
 #include "controller/ServerGrants.h"
+#include "controller/ServerTellings.h"
 
 #include "model/General.h"
 #include "model/XMLInfo.h"
@@ -410,6 +411,7 @@ bool JsonData::formatUserData() {
     convert.formatFloorInfo((*save)["f"], General::floorInfoMap);
     convert.formatCitizenInfo((*save)["b"], General::CitizenInfoMap);
     ServerGrants::getInstance().readFrom(*save);
+    ServerTellings::getInstance().readFrom(*save);
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "controller/ModelGlue.h"
 #include "controller/MoneyServices.h"
 #include "controller/ServerGrants.h"
+#include "controller/ServerTellings.h"
 #include "controller/SocialServices.h"
 #include "controller/TableLoader.h"
 #include "controller/XmlData.h"
@@ -403,6 +404,9 @@ bool NetManager::handleLogin(const Value& data) {
     GameConvert& controller = GameConvert::getInstance();
     ControllerSetup::shell().registerForRemoteNotifications();
     sendParked();
+    // What a save holds and the server may not have heard of: told again.
+    acknowledgeRewardsLeftBehind();
+    tellWhatWaits();
     downloadXMLs();
 
     // Once a local day: is the game out of date?
@@ -431,7 +435,9 @@ bool NetManager::handleLogin(const Value& data) {
         {ActionGetAnnouncement,
          object({{"version", announcement.isNull() ? std::string("0") : announcement.stringValue()}})});
     batch.push_back({ActionGetNotices, {}});
-    if (user.isCreatePlayer) {
+    // The player's character and look, as the save holds them (a new
+    // player's tower is saved at the guide's end, which tells them).
+    if (user.isCreatePlayer && user.guideFlag >= kGuideDone) {
         batch.push_back({ActionSavePlayer, object({{"name", user.playerName},
                                                    {"gender", user.playerGender},
                                                    {"citizen_id", std::to_string(user.playerCitizenID)}})});
@@ -554,6 +560,53 @@ void NetManager::confirmOrdersLeftBehind() {
 void NetManager::saveThenTell(std::function<void()> tell) {
     JsonData::getInstance().afterNextSave(std::move(tell));
     saveGameDataIfGuideDone();
+}
+
+void NetManager::tellOnceSaved(int action, Value data, Options options) {
+    std::function<void()> tell;
+    if (ServerTellings::isKept(action)) {
+        // Kept now: a save the rest of the change asks for holds it too.
+        const std::uint64_t number = ServerTellings::getInstance().add(action, std::move(data));
+        tell = [number, options = std::move(options)] { NetManager::getInstance().tell(number, options); };
+    } else {
+        tell = [data = std::move(data), action, options = std::move(options)] {
+            NetManager::getInstance().sendRequest(data, action, options);
+        };
+    }
+    // Told once a save of the whole change is on disk: the change may go on
+    // after this in the same turn (a price paid after the telling is kept).
+    platform::RunLoop* loop = ControllerSetup::current().runLoop;
+    if (loop == nullptr) {
+        saveThenTell(std::move(tell));
+        return;
+    }
+    loop->post([tell = std::move(tell)]() mutable { saveThenTell(std::move(tell)); });
+}
+
+void NetManager::tell(std::uint64_t number, const Options& options) {
+    ServerTellings::Telling* telling = ServerTellings::getInstance().find(number);
+    if (telling == nullptr || telling->state == ServerTellings::State::OnItsWay) return;
+    telling->state = ServerTellings::State::OnItsWay;
+    std::weak_ptr<int> alive = alive_;
+    sendRequest(
+        telling->data, telling->action,
+        [number, alive](const Value& answer) {
+            if (alive.expired()) return; // a game gone: its save holds the telling
+            ServerTellings& tellings = ServerTellings::getInstance();
+            // The server answered (its refusal too, which would come again):
+            // told. A connection that failed, or a login gone: the next login.
+            if (!answer.isDictionary() || !answer.contains("net_error")) {
+                tellings.remove(number);
+            } else if (ServerTellings::Telling* left = tellings.find(number)) {
+                left->state = ServerTellings::State::Waiting;
+            }
+        },
+        options);
+}
+
+void NetManager::tellWhatWaits() {
+    for (std::uint64_t number : ServerTellings::getInstance().waiting())
+        tell(number, withoutTips());
 }
 
 void NetManager::handleBalancePurchase(const Value& data) {
@@ -683,7 +736,10 @@ void NetManager::rewardAlertView(int buttonIndex) {
     if (type == 4) menu.setUserCoins(user.coins + count);
     if (type == 5) menu.setUserGoods(user.goods + count);
     saveThenTell([id] {
-        if (!id.empty()) NetManager::getInstance().acknowledgeReward(id);
+        if (id.empty()) return;
+        NetManager& net = NetManager::getInstance();
+        net.acknowledgeReward(id);
+        if (net.rewardWaits_) net.showReward(); // one waited for the room it leaves
     });
     writeBehaviour(format("%d|%d|%d|%d|%.0f|%.0f", 1023, type, count, user.gems, user.coins, user.goods));
     if (platform::RunLoop* loop = ControllerSetup::current().runLoop) {
@@ -705,9 +761,21 @@ void NetManager::rewardAlertView(int buttonIndex) {
 void NetManager::acknowledgeReward(const std::string& id) {
     rewardsAwaitingSave_.erase(id);
     using Kind = ServerGrants::Kind;
-    const ServerGrants& grants = ServerGrants::getInstance();
+    ServerGrants& grants = ServerGrants::getInstance();
     if (!grants.isGranted(Kind::Reward, id) && !grants.isAcknowledged(Kind::Reward, id)) return;
+    // Its place among the ids granted is free from now on.
+    grants.acknowledge(Kind::Reward, id);
     sendRequest(object({{"id", id}}), ActionAckServerReward);
+}
+
+void NetManager::acknowledgeRewardsLeftBehind() {
+    std::vector<std::string> behind;
+    for (const auto& [id, ignored] :
+         ServerGrants::getInstance().granted(ServerGrants::Kind::Reward).dictionary())
+        if (rewardsAwaitingSave_.count(id) == 0) behind.push_back(id);
+    for (const std::string& id : behind)
+        acknowledgeReward(id);
+    if (!behind.empty() && rewardWaits_) showReward();
 }
 
 Value NetManager::rewardIds() {

@@ -200,6 +200,14 @@ class NetManager {
     // the guide's end makes the first), and `tell` (what the game server
     // hears of it) runs once that save is on disk.
     static void saveThenTell(std::function<void()> tell);
+    // A change of the player's that nothing else tells the server of (a
+    // famous resident bought, a Sina Weibo friend who moved in): kept at
+    // once (ServerTellings), so that any save the change asks for holds it;
+    // told once a save asked at the end of the turn is on disk (the change
+    // may go on after the call: a price paid), and again at each login
+    // until the server answers. An action ServerTellings does not keep is
+    // only told once saved.
+    static void tellOnceSaved(int action, platform::Value data, Options options = std::nullopt);
     // The update prompt; forced: one button that ends the game.
     void update(const platform::Value& answer, bool force);
     // A server save arrived (1012 with check, 1036 without): its "game_data"
@@ -367,8 +375,20 @@ class NetManager {
     void handleOrder(int action, const platform::Value& data);
     // An order given and its save on disk: out of the order queue, and confirmed to the server.
     void confirmOrder(int action, const std::string& orderId);
-    // A reward given and its save on disk: acknowledged to the server.
+    // A reward given and its save on disk: acknowledged to the server, and
+    // kept as acknowledged from now on, whatever becomes of the 1054 (its
+    // answer lost, refused, or the game gone first): a server that did not
+    // hear of it lists it again, and it is acknowledged again.
     void acknowledgeReward(const std::string& id);
+    // The rewards kept as given whose acknowledgement no save holds (the
+    // game ended or was killed between the 1054 and the next save, or
+    // before its save's news): acknowledged again at each login.
+    void acknowledgeRewardsLeftBehind();
+    // A kept telling goes to the server (ServerTellings); its answer takes
+    // it out, a failed connection leaves it for the next login.
+    void tell(std::uint64_t number, const Options& options);
+    // The kept tellings that wait go to the server (at a login).
+    void tellWhatWaits();
     // The orders kept as given whose receipt the queue no longer holds (a
     // game ended between their confirmation and its save): no answer can
     // give them again; they are confirmed again.

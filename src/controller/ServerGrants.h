@@ -17,8 +17,11 @@
 //   a save that holds it is on disk (JsonData::afterNextSave). At most
 //   kMostIds of each kind and kMostIdBytes as the save writes them: a grant
 //   that does not fit waits, not given, until an acknowledgement makes room.
-//   Nothing leaves these lists but by its acknowledgement.
-// - Acknowledged (a reward the answer to 1054 names, an order confirmed):
+//   An id leaves these lists once its acknowledgement goes to the server,
+//   after the save that holds its grant (NetManager::acknowledgeReward,
+//   confirmOrder), whatever becomes of it; one a kill left here is
+//   acknowledged again at the next login.
+// - Acknowledged (an acknowledgement sent, an order confirmed):
 //   only recognised, by a digest of 16 hexadecimal digits whatever the id
 //   holds (key "a", oldest first, present only when there are any), the
 //   newest kMostAcknowledged; an id the server names again becomes the

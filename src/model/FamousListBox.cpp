@@ -97,9 +97,12 @@ void FamousListBox::purchase() {
     EventManage::notifyView(EVENT_FAMOUS_LIST_BOX, VIEW_CLOSE, nullptr, nullptr);
     EmployBox::getInstance()->close();
     HouseInfoBox::getInstance()->refresh();
-    MenuManage::getInstance()->setUserGems(user.gems - price);
+    // Told before the price is paid, which asks for a save at once: that
+    // save holds the telling with the resident, and the server hears of it
+    // once a save holds the price too.
     ModelPort::get().sendServerAction(kBuyFamousCitizen, {{"citizenId", std::to_string(famousId)}},
                                       {{"failedShowTips", false}});
+    MenuManage::getInstance()->setUserGems(user.gems - price);
     BehaviourLog::write("%d|%d|%d", 1020, price, user.gems);
 }
 

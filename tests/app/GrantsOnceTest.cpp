@@ -5,6 +5,8 @@
 
 #include "money/IAPManager.h"
 
+#include "controller/ServerGrants.h"
+
 #include "platform/Value.h"
 
 namespace apptest {
@@ -49,7 +51,7 @@ const Grant kGrants[] = {
      R"({"order_id": "ORDER", "add_fans": 5, "fans": 5})", purchases, 1},
 };
 
-class GrantsOnceTest : public AppTest, public ::testing::WithParamInterface<Grant> {
+class GrantTest : public AppTest {
   protected:
     // The grant's message, taken as the player takes it, whenever it is up
     // (the next comes a moment after).
@@ -60,6 +62,10 @@ class GrantsOnceTest : public AppTest, public ::testing::WithParamInterface<Gran
             host->advance(1);
         }
     }
+};
+
+class GrantsOnceTest : public GrantTest, public ::testing::WithParamInterface<Grant> {
+  protected:
     bool serverHeard(const std::string& code) const { return !requestsFor(code).empty(); }
     // The answer the server gives for its first request of that action, the one that grants.
     Value answerOf(const Grant& grant) const {
@@ -142,6 +148,71 @@ TEST_P(GrantsOnceTest, AGrantComesOnceWhateverOrderItsAnswersComeInAndWhateverTh
 
 INSTANTIATE_TEST_SUITE_P(Grants, GrantsOnceTest, ::testing::ValuesIn(kGrants),
                          [](const ::testing::TestParamInfo<Grant>& info) {
+                             return caseName(info.param.what);
+                         });
+
+// Rewards an earlier run gave and whose acknowledgements it lost, as many
+// as the save keeps room for.
+struct LeftBehind {
+    const char* what;
+    std::size_t ids;
+    char fill;
+};
+
+void PrintTo(const LeftBehind& left, std::ostream* out) {
+    *out << left.what;
+}
+
+const LeftBehind kLeftBehind[] = {{"100 ids of letters", 100, 'a'},
+                                  {"22 ids of 256 control characters", 22, '\x01'}};
+
+class RewardsLeftBehindTest : public GrantTest, public ::testing::WithParamInterface<LeftBehind> {};
+
+// The ids of rewards given and never acknowledged fill the save's room
+// (100 ids, or 22 of 256 control characters, six times as long in the
+// save's text), and the server lists none of them again, only a new one:
+// the login tells the server of those left behind, and the new reward comes.
+TEST_P(RewardsLeftBehindTest, RewardsWhoseAcknowledgementsWereLostLeaveRoomForTheNext) {
+    const LeftBehind& c = GetParam();
+    std::vector<std::string> left;
+    for (std::size_t i = 0; i < c.ids; ++i) {
+        std::string id = std::to_string(i) + std::string(255, c.fill);
+        id.resize(256);
+        left.push_back(id);
+    }
+    writeTowerSave([&](Value& save) {
+        Value ids = Value::Array{};
+        for (const std::string& id : left)
+            ids.append(id);
+        save.set(ServerGrants::kRewardsKey, ids);
+    });
+    server.setData("1053", Value::fromJson(R"({"list": [{"id": "NEW", "type": "3", "count": "30",
+                                                         "message": "维护补偿：楼币"}]})")
+                               .value());
+    server.echoData("1054");
+    start();
+    ASSERT_TRUE(settle());
+    host->advance(1);
+    ASSERT_TRUE(onScreen("维护补偿")) << "the new reward waits";
+    takeShownRewards();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(gems(), 17 + 30);
+    const std::vector<testserver::GameRequest> acknowledged = requestsFor("1054");
+    for (const std::string& id : left) {
+        EXPECT_TRUE(std::any_of(acknowledged.begin(), acknowledged.end(),
+                                [&](const auto& request) { return request.data["1054"]["id"] == id; }))
+            << "not told again: reward " << id.substr(0, 3);
+    }
+    restart();
+    ASSERT_TRUE(settle());
+    std::optional<Value> save = Value::fromJson(readFile(homeDir() / "Documents" / JsonData::kSaveFile));
+    ASSERT_TRUE(save.has_value());
+    EXPECT_FALSE(save->contains(ServerGrants::kRewardsKey)) << (*save)[ServerGrants::kRewardsKey].count();
+    EXPECT_EQ(gems(), 17 + 30);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, RewardsLeftBehindTest, ::testing::ValuesIn(kLeftBehind),
+                         [](const ::testing::TestParamInfo<LeftBehind>& info) {
                              return caseName(info.param.what);
                          });
 

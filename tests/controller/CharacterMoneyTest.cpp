@@ -1,7 +1,10 @@
 #include "LifeServerSupport.h"
 
 #include "controller/DailyNoteManager.h"
+#include "controller/GameConvert.h"
+#include "controller/JsonConvert.h"
 #include "controller/JsonData.h"
+#include "controller/ModelGlue.h"
 #include "controller/MoneyServices.h"
 
 #include "model/EventBase.h"
@@ -84,8 +87,17 @@ TEST_F(CharacterMoneyTest, TheCharacterNameIsCheckedOverCodePoints) {
     EXPECT_EQ(view.calls, (std::vector<std::string>{"showNotification 请选择一个形象!"}));
 }
 
-TEST_F(CharacterMoneyTest, ACreatedCharacterIsStoredAndToldToTheServerWithoutASave) {
+// A new player's tower is saved first at the guide's end: the server hears
+// of the character then, once the save holds it.
+TEST_F(CharacterMoneyTest, ACreatedCharacterIsStoredAndToldToTheServerOnceASaveHoldsIt) {
     loginNow();
+    // The new player's tower as the start wrote it.
+    JsonData& data = JsonData::getInstance();
+    ASSERT_TRUE(data.AsynSaveUserData(JsonConvert::getInstance().dataToJson()));
+    auto savedCharacter = [&data] {
+        std::optional<platform::Value> save = platform::Value::fromJson(data.getUserData().value_or(""));
+        return save && (*save)["u"]["isCreatePlayer"].boolValue();
+    };
     General::userInfo[0].playerCitizenID = 20003;
     create(20002, 1, " 小红 ");
     create(20002, 1, "小红");
@@ -97,11 +109,15 @@ TEST_F(CharacterMoneyTest, ACreatedCharacterIsStoredAndToldToTheServerWithoutASa
     EXPECT_EQ(std::count(user.purcharseCitizenList.begin(), user.purcharseCitizenList.end(), 20002), 1);
     EXPECT_EQ(view.calls, (std::vector<std::string>{"removeCitizenFromFloor 20002 1",
                                                     "addCitizenToFloor 20002 1", "closePlayerCreateView"}));
+    EXPECT_TRUE(lastSavePlayer().isNull()) << "told before a save holds it";
+    EXPECT_FALSE(savedCharacter());
+    General::userInfo[0].guideFlag = kGuideDone;
+    GameConvert::getInstance().saveGameData(); // the guide's end
     platform::Value sent = lastSavePlayer();
     EXPECT_EQ(sent["name"].stringValue(), "小红");
     EXPECT_EQ(sent["gender"].stringValue(), "f");
     EXPECT_EQ(sent["citizen_id"].stringValue(), "20002");
-    EXPECT_FALSE(JsonData::getInstance().isExistJsonData());
+    EXPECT_TRUE(savedCharacter());
 }
 
 TEST_F(CharacterMoneyTest, TheLookSetsTheGenderAndMovesTheFigure) {

@@ -247,6 +247,7 @@ TEST_F(NetManagerLoginTest, ParkedBatchThenDataFilesUpdateCheckAndFollowUpBatchI
 }
 
 TEST_F(NetManagerLoginTest, SinaAndACharacterAddTheirActionsAndEveryLoggedInNetworkIsBound) {
+    General::userInfo[0].guideFlag = kGuideDone; // the character is in the save
     General::userInfo[0].isCreatePlayer = true;
     General::userInfo[0].playerName = "小明";
     General::userInfo[0].playerGender = "m";

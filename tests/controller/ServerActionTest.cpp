@@ -601,15 +601,17 @@ TEST_F(ServerActionKeptTest, RewardIdsAnEarlierVersionKeptInTheUserDefaultsMoveT
     EXPECT_TRUE(platform::UserDefaults(defaults->file()).get(ServerGrants::kOldRewardIdsKey).isNull());
     std::optional<Value> save = Value::fromJson(JsonData::getInstance().getUserData().value_or(""));
     ASSERT_TRUE(save.has_value());
-    EXPECT_EQ((*save)[ServerGrants::kRewardsKey], Value(Value::Array{"X"}));
+    // Acknowledged: kept as such, no longer as waiting.
+    EXPECT_FALSE(save->contains(ServerGrants::kRewardsKey));
+    EXPECT_TRUE(ServerGrants::getInstance().isAcknowledged(ServerGrants::Kind::Reward, "X"));
 }
 
 // A server that never acknowledges its rewards, each with an id of 256
 // bytes (letters, or control characters that a JSON text writes six times
 // as long), a full queue of them: every turn from the player's OK to the
-// server's answer writes a few KB at most on the main thread, the ids kept
-// for the next run (in the save, written off it) as many as the save has
-// room for (the others wait).
+// server's answer writes a few KB at most on the main thread; each reward
+// is acknowledged once its save is on disk, which leaves its room to the
+// next: all come, and the save keeps none as waiting.
 TEST_F(ServerActionKeptTest, AGrantWritesAFewKilobytesOnTheMainThreadWhateverItsIds) {
     loginNow();
     UserInfo& user = General::userInfo[0];
@@ -636,22 +638,14 @@ TEST_F(ServerActionKeptTest, AGrantWritesAFewKilobytesOnTheMainThreadWhateverIts
             most = std::max(most, platform::AtomicFile::bytesWrittenOnThisThread() - before);
         }
         EXPECT_LE(most, 4096u);
-        // Shown newest first, until the next would pass the save's room.
-        const ServerGrants& grants = ServerGrants::getInstance();
-        EXPECT_EQ(grants.granted(ServerGrants::Kind::Reward).count(), taken);
-        EXPECT_LE(grants.grantedBytes(ServerGrants::Kind::Reward), ServerGrants::kMostIdBytes);
-        if (fill == 'a') {
-            EXPECT_EQ(taken, NetManager::kMostRewards);
-        } else {
-            ASSERT_LT(taken, NetManager::kMostRewards);
-            const std::string next = list.at(NetManager::kMostRewards - 1 - taken)["id"].stringValue();
-            EXPECT_GT(grants.grantedBytes(ServerGrants::Kind::Reward) + ServerGrants::savedBytes(next),
-                      ServerGrants::kMostIdBytes);
-        }
+        EXPECT_EQ(taken, NetManager::kMostRewards);
+        EXPECT_EQ(ServerGrants::getInstance().granted(ServerGrants::Kind::Reward).count(), 0u);
         EXPECT_EQ(user.coins, coins + static_cast<double>(taken));
+        GameConvert::getInstance().saveGameData();
+        ASSERT_TRUE(settle());
         std::optional<Value> save = Value::fromJson(JsonData::getInstance().getUserData().value_or(""));
         ASSERT_TRUE(save.has_value());
-        EXPECT_EQ((*save)[ServerGrants::kRewardsKey].count(), taken);
+        EXPECT_FALSE(save->contains(ServerGrants::kRewardsKey));
         forgetRecorded();
     }
 }

@@ -102,8 +102,12 @@ Response GameServer::answer(const GameRequest& decoded) {
     const bool isLogin = decoded.actions == std::vector<std::string>{kLogin};
     if (isLogin) ++loginsAsked_;
     GameFault fault;
+    auto codeFault = std::find_if(decoded.actions.begin(), decoded.actions.end(),
+                                  [this](const std::string& code) { return codeFaults_.count(code) != 0; });
     if (isLogin && loginFault_) {
         fault = *loginFault_;
+    } else if (codeFault != decoded.actions.end()) {
+        fault = codeFaults_.at(*codeFault);
     } else if (!faults_.empty()) {
         fault = std::move(faults_.front());
         faults_.pop_front();
@@ -216,6 +220,14 @@ void GameServer::loseEveryLogin(bool lost) {
 void GameServer::loseEachLoginInItsAnswer(bool lost) {
     std::lock_guard lock(mutex_);
     loseLoginsInTheirAnswers_ = lost;
+}
+
+void GameServer::failEveryRequestFor(const std::string& code, std::optional<GameFault> fault) {
+    std::lock_guard lock(mutex_);
+    if (fault)
+        codeFaults_[code] = std::move(*fault);
+    else
+        codeFaults_.erase(code);
 }
 
 void GameServer::failEveryLogin(std::optional<GameFault> fault) {

@@ -128,6 +128,10 @@ class GameServer {
     // From now on every login goes wrong this way, before the queued faults
     // (none: logins are answered as they are).
     void failEveryLogin(std::optional<GameFault> fault);
+    // From now on every request that names this code goes wrong this way,
+    // once recorded, before the queued faults (none: answered as it is): a
+    // server that reads each reward's acknowledgement and loses its answer, say.
+    void failEveryRequestFor(const std::string& code, std::optional<GameFault> fault);
     // From now on every answer, once made, waits until releaseAnswers() (or
     // the server's stop), so that several go out together; heldCount() of
     // them wait now. Given a code, only the answers to requests that hold it
@@ -181,6 +185,7 @@ class GameServer {
     bool loseEveryLogin_ = false;
     bool loseLoginsInTheirAnswers_ = false;
     std::optional<GameFault> loginFault_;
+    std::map<std::string, GameFault> codeFaults_;
     int loginsAsked_ = 0;
     bool holding_ = false;
     std::string heldCode_; // "": every answer is held
