@@ -1112,23 +1112,29 @@ TEST_F(NetManagerLoginTest, ABlockWaitingForALoginRunsOnceAsTheLoginEnds) {
             waitFor = 60;
         } else if (c.wait == Wait::Check) {
             reach.checking = true;
-        } else {
-            net().login();
         }
+        // How the login ends is queued before it goes: the next request the
+        // server takes is that login.
         if (c.end == End::Refused) server.enqueueFault(GameFault::statusFalse("服务器维护中"));
         if (c.end == End::Lost) server.enqueueFault(GameFault::of(GameFault::Kind::LoginLost));
         if (c.end == End::CutShort) server.enqueueFault(GameFault::of(GameFault::Kind::Drop));
+        if (c.wait == Wait::OnItsWay) {
+            // On its way: the server has it, and holds its answer until the
+            // block is seen waiting.
+            server.holdAnswers(testserver::GameServer::kLogin);
+            net().login();
+            ASSERT_TRUE(waitUntil([this] { return server.heldCount() == 1; }));
+        }
 
         std::vector<Value> got;
         net().login([&got](const Value& answer) { got.push_back(answer); });
-        if (c.wait != Wait::OnItsWay) {
-            EXPECT_FALSE(net().isLoginLoading());
-        }
+        EXPECT_EQ(net().isLoginLoading(), c.wait == Wait::OnItsWay);
         loop.advance(waitFor > 0 ? waitFor - 0.1 : 0.1);
         EXPECT_TRUE(got.empty()) << "the block ran before the login ended";
         if (c.end == End::Unreachable) reach.reachable = false;
         if (c.end == End::LoggedOut) net().logout();
         if (c.wait == Wait::Check) reach.answer();
+        if (c.wait == Wait::OnItsWay) server.releaseAnswers(); // after a logout, an answer not taken
         loop.advance(waitFor > 0 ? 0.1 : 0);
         ASSERT_TRUE(waitUntil([&got] { return !got.empty(); }));
         ASSERT_TRUE(settle());
