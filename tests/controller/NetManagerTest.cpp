@@ -327,11 +327,11 @@ TEST_F(NetManagerLoginTest, FailedLoginEndsEveryWaitingRequestWithNetError) {
 
 TEST_F(NetManagerLoginTest, LostLoginEndsEveryRequestOnceAndStartsOneLogin) {
     loginNow();
-    // One request still on its way when another hears the login is lost.
-    server.enqueueFault(GameFault::delayed(std::chrono::milliseconds(1500)));
+    // One request still on its way (the server holds its answer) when another hears the login is lost.
+    server.holdAnswers(std::to_string(ActionGetNotices));
     std::vector<Value> slow, fast;
     net().sendRequest(Value(), ActionGetNotices, [&](const Value& answer) { slow.push_back(answer); });
-    ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
     server.enqueueFault(GameFault::of(GameFault::Kind::LoginLost));
     net().sendRequest(Value(), ActionGetBalance, [&](const Value& answer) { fast.push_back(answer); });
     ASSERT_TRUE(waitUntil([&] { return !fast.empty(); }));
@@ -339,6 +339,7 @@ TEST_F(NetManagerLoginTest, LostLoginEndsEveryRequestOnceAndStartsOneLogin) {
     EXPECT_TRUE(slow[0].contains("net_error"));
     EXPECT_TRUE(fast[0].contains("net_error"));
     EXPECT_TRUE(netView.named("showNotification").empty());
+    server.releaseAnswers(); // the held answer comes too late to be taken
     // The new login waits a second first.
     loop.advance(0.9);
     EXPECT_EQ(server.loginCount(), 1);
@@ -978,19 +979,23 @@ TEST_F(NetManagerLoginTest, OneLoginAtATime) {
     EXPECT_EQ(server.loginCount(), 1);
     EXPECT_EQ(requestsFor(server, "1043").size(), 1u);
 
-    // The server takes the next login, its answer slow; the game drops it
-    // and logs in again: only the answer to the second is taken.
+    // The server takes the next login and holds its answer; the game drops
+    // it and logs in again: of the two answers, in whichever order they
+    // come, only the second's is taken.
     server.clearRequests();
     const int logins = server.loginCount();
-    server.enqueueFault(GameFault::delayed(std::chrono::milliseconds(1500)));
+    server.holdAnswers(testserver::GameServer::kLogin);
     net().login();
-    ASSERT_TRUE(waitUntil([&] { return server.loginCount() == logins + 1; }));
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
     net().logout();
     EXPECT_FALSE(net().isLoginLoading());
     EXPECT_EQ(net().outstandingCount(), 0u);
     net().login();
-    ASSERT_TRUE(waitUntil([&] { return server.loginCount() == logins + 2 && !net().isLoginLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 2; }));
+    server.releaseAnswers();
+    ASSERT_TRUE(waitUntil([&] { return !net().isLoginLoading(); }));
     ASSERT_TRUE(settle());
+    EXPECT_EQ(server.loginCount(), logins + 2);
     EXPECT_EQ(net().token(), "T" + std::to_string(logins + 2));
     EXPECT_EQ(requestsFor(server, "1043").size(), 1u);
 }
@@ -1113,23 +1118,29 @@ TEST_F(NetManagerLoginTest, ABlockWaitingForALoginRunsOnceAsTheLoginEnds) {
             waitFor = 60;
         } else if (c.wait == Wait::Check) {
             reach.checking = true;
-        } else {
-            net().login();
         }
+        // How the login ends is queued before it goes: the next request the
+        // server takes is that login.
         if (c.end == End::Refused) server.enqueueFault(GameFault::statusFalse("服务器维护中"));
         if (c.end == End::Lost) server.enqueueFault(GameFault::of(GameFault::Kind::LoginLost));
         if (c.end == End::CutShort) server.enqueueFault(GameFault::of(GameFault::Kind::Drop));
+        if (c.wait == Wait::OnItsWay) {
+            // On its way: the server has it, and holds its answer until the
+            // block is seen waiting.
+            server.holdAnswers(testserver::GameServer::kLogin);
+            net().login();
+            ASSERT_TRUE(waitUntil([this] { return server.heldCount() == 1; }));
+        }
 
         std::vector<Value> got;
         net().login([&got](const Value& answer) { got.push_back(answer); });
-        if (c.wait != Wait::OnItsWay) {
-            EXPECT_FALSE(net().isLoginLoading());
-        }
+        EXPECT_EQ(net().isLoginLoading(), c.wait == Wait::OnItsWay);
         loop.advance(waitFor > 0 ? waitFor - 0.1 : 0.1);
         EXPECT_TRUE(got.empty()) << "the block ran before the login ended";
         if (c.end == End::Unreachable) reach.reachable = false;
         if (c.end == End::LoggedOut) net().logout();
         if (c.wait == Wait::Check) reach.answer();
+        if (c.wait == Wait::OnItsWay) server.releaseAnswers(); // after a logout, an answer not taken
         loop.advance(waitFor > 0 ? 0.1 : 0);
         ASSERT_TRUE(waitUntil([&got] { return !got.empty(); }));
         ASSERT_TRUE(settle());

@@ -10,6 +10,7 @@
 
 #include "platform/LogCapture.h"
 
+#include <atomic>
 #include <future>
 
 #include <cstdlib>
@@ -136,10 +137,17 @@ TEST_F(FollowDetailViewTest, AvatarsDecodeOnThePictureQueue) {
     EXPECT_EQ(cell->photoView()->image(), view->photo("5"));
 }
 
+// The avatar's answer is held at the server until the panel has closed:
+// it reaches no panel.
 TEST_F(FollowDetailViewTest, ClosingThePanelCancelsThePendingAvatars) {
-    testserver::Response slow = testserver::Response::ok(shelltest::pngBytes(50, 50), "image/png");
-    slow.delay = std::chrono::milliseconds(2000);
-    web().serve("/tp2/5/50/12131/1", slow);
+    const std::string avatar = "/tp2/5/50/12131/1";
+    std::promise<void> gate;
+    auto served = std::make_shared<std::atomic<int>>(0);
+    web().handle(avatar, [closed = gate.get_future().share(), served](const testserver::Request&) {
+        closed.wait_for(kLongestWait);
+        ++*served;
+        return testserver::Response::ok(shelltest::pngBytes(50, 50), "image/png");
+    });
     Value list = Value::Array{};
     list.append(follower(5, "阿明", "12"));
     server.setData("1047", Value::Dictionary{{"count", "1"}, {"page_number", 1}, {"total_page", 1},
@@ -147,9 +155,12 @@ TEST_F(FollowDetailViewTest, ClosingThePanelCancelsThePendingAvatars) {
     press(81);
     auto view = panel();
     ASSERT_TRUE(view);
+    ASSERT_TRUE(waitUntil([&] { return !web().requestsFor(avatar).empty(); }));
     std::weak_ptr<FollowDetailView> weak = view;
     view->onClose();
     view.reset();
+    gate.set_value();
+    ASSERT_TRUE(waitUntil([&] { return *served == 1; }));
     host->advance(1.0);
     host->runLoop().runReady();
     if (auto still = weak.lock()) {
