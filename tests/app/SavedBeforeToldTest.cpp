@@ -266,13 +266,21 @@ TEST_P(SavedBeforeToldTest, TheServerHearsOfAChangeOnlyOnceASaveHoldsAllOfIt) {
         const double now = host->clock().now();
         endGame();
         kills.restore(*shot);
+        server.clearRequests();
         startAgain(now + 1);
         ASSERT_TRUE(settle());
         const std::vector<double> found = telling.state();
-        if (told)
+        if (told) {
             EXPECT_EQ(found, after) << "the server heard of what the save does not hold";
-        else
+        } else {
             EXPECT_TRUE(found == before || found == after) << "a part of the change";
+            // What the save holds, the server hears of at this start, though
+            // it lists nothing again (an order it has not heard of, it would
+            // answer again at the receipt's check: its own way).
+            if (found == after && telling.told != std::string("1030")) {
+                EXPECT_TRUE(heard()) << "the save holds the change, and the server never hears of it";
+            }
+        }
     }
 }
 
