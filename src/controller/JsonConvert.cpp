@@ -49,6 +49,7 @@ const KeyTable& userKeys() {
         {"localMessage", "lm"},
         {"backupData", "bud"},
         {"lasttime", "lt"},
+        {"goodsTime", "gt"},
         {"isFirstHire_2", "ifh2"},
         {"isFirstHire_3", "ifh3"},
         {"isFirstHire_4", "ifh4"},
@@ -313,6 +314,7 @@ Value JsonConvert::userToDictionary() {
     u.set(key("localMessage"), flag(user.localMessage));
     u.set(key("backupData"), flag(user.backupData));
     u.set(key("lasttime"), user.lasttime);
+    u.set(key("goodsTime"), user.goodsTime);
     u.set(key("isFirstHire_2"), user.isFirstHire_2);
     u.set(key("isFirstHire_3"), user.isFirstHire_3);
     u.set(key("isFirstHire_4"), user.isFirstHire_4);
@@ -494,6 +496,9 @@ void JsonConvert::formatUserInfo(const Value& u, UserInfo& user) {
     user.backupData = boolAt(u, key("backupData"), true);
     int lasttime = countAt(u, key("lasttime"));
     user.lasttime = lasttime != 0 ? lasttime : IntCast::truncToInt(static_cast<double>(Utils::now()));
+    // The time the save's goods were brought up to; a save without one (an
+    // earlier version's) counts them from the last exit.
+    user.goodsTime = countAt(u, key("goodsTime"));
     user.isFirstHire_2 = boolAt(u, key("isFirstHire_2"), false);
     user.isFirstHire_3 = boolAt(u, key("isFirstHire_3"), false);
     user.isFirstHire_4 = boolAt(u, key("isFirstHire_4"), false);

@@ -35,6 +35,9 @@ public:
     bool localMessage = false;
     bool backupData = true;
     int lasttime = 0; // unix seconds of the last exit
+    // Unix seconds the goods were last brought up to date (the count of
+    // those made while away, the second's production); 0: at lasttime.
+    int goodsTime = 0;
     std::string unused;
     std::vector<int> unlockFloor;
     std::vector<int> unlockTipFloor;

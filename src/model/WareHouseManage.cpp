@@ -4,6 +4,7 @@
 #include "model/GameGuide.h"
 #include "model/General.h"
 #include "model/GoodsInfo.h"
+#include "model/GoodsManage.h"
 #include "model/MenuManage.h"
 #include "model/Utils.h"
 
@@ -49,6 +50,7 @@ void WareHouseManage::onTimerHandle() {
     } else {
         menu.setUserGoods(goods + ratePerSecond);
     }
+    GoodsManage::markCounted();
 }
 
 void WareHouseManage::resetForTests() {

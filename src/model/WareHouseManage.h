@@ -16,7 +16,7 @@ class WareHouseManage : public EventBase, public Singleton<WareHouseManage, Allo
     void addWareHouse(GoodsInfo* goods);
     void removeWareHouse(GoodsInfo* goods);
     // Goods grow by the production rate up to the storage; goods already
-    // above the storage stay as they are.
+    // above the storage stay as they are. Either way they are up to date now.
     void onTimerHandle() override;
 
     const std::vector<GoodsInfo*>& getWareHouses() const { return warehouses; }

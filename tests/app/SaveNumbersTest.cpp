@@ -91,7 +91,7 @@ class SaveNumbersTest : public AppTest {
                 member(u, money) = Value(stored);
                 member(u, std::string("v") + money) = Value(check);
             }
-            for (const char* count : {"lt", "rc", "smc", "euc", "evc", "bsc", "sd"})
+            for (const char* count : {"lt", "gt", "rc", "smc", "euc", "evc", "bsc", "sd"})
                 member(u, count) = n.number;
             member(u, "md") =
                 Value(std::to_string(static_cast<long long>(n.number.doubleValue()))); // the last mark
@@ -207,7 +207,7 @@ class SaveNumbersTest : public AppTest {
         for (const char* money : {"c", "b", "g"})
             numbers.push_back(
                 {money, Value(Utils::stringToInt(Utils::decryptValue(u[money].stringValue())))});
-        for (const char* count : {"lt", "rc", "smc", "euc", "evc", "bsc", "sd"})
+        for (const char* count : {"lt", "gt", "rc", "smc", "euc", "evc", "bsc", "sd"})
             numbers.push_back({count, u[count]});
         for (const auto& [id, task] : u["t"].dictionary())
             numbers.push_back({"t." + id, task["cn"]});

@@ -43,6 +43,7 @@ class SaveFormatTest : public ControllerTest {
         user.sound = user.music = user.localMessage = true;
         user.backupData = false;
         user.lasttime = 1699990000;
+        user.goodsTime = 1699995000;
         user.isFirstHire_2 = false;
         user.triggerFlag = {{3, 1}, {12, 4}};
         user.unlockFloor = {6001, 5002};
@@ -209,6 +210,7 @@ TEST_F(SaveFormatTest, EachNumberTheGameComputesWithIsReadWithinItsRange) {
         {"gems", user("b"), [&u] { return u.gems; }, 17, "vb"},
         {"goods", user("g"), [&u] { return u.goods; }, 5000, "vg"},
         {"the last exit", user("lt"), [&u] { return u.lasttime; }, 1699990000},
+        {"the goods' time", user("gt"), [&u] { return u.goodsTime; }, 1699995000},
         {"purchases", user("rc"), [&u] { return u.rechargeCount; }, 2},
         {"messages sent", user("smc"), [&u] { return u.sendMessageCount; }, 3},
         {"elevator rides", user("euc"), [&u] { return u.elevatorUseCount; }, 40},
@@ -299,6 +301,11 @@ TEST_F(SaveFormatTest, ThePlayerReaderFillsGapsWithItsDefaults) {
          [](const UserInfo& r) { EXPECT_EQ(r.lasttime, 1700000000); }},
         {"lt 0: now", [](Value& u) { u.set("lt", 0); },
          [](const UserInfo& r) { EXPECT_EQ(r.lasttime, 1700000000); }},
+        {"no gt: the goods counted from the last exit", [](Value& u) { u.remove("gt"); },
+         [](const UserInfo& r) {
+             EXPECT_EQ(r.goodsTime, 0);
+             EXPECT_EQ(r.lasttime, 1699990000);
+         }},
         {"no md: day marks untouched", [](Value& u) { u.remove("md"); },
          [](const UserInfo& r) {
              EXPECT_EQ(r.seriesDay, 9);

@@ -84,6 +84,8 @@ TEST_F(WarehouseTest, GoodsGrowEverySecondByTheRoundedRate) {
     for (int second = 0; second < 1000; ++second)
         tick();
     EXPECT_NEAR(user.goods, 17.0, 1e-9); // 60 an hour: 0.017 a second
+    // Each second brings them up to date.
+    EXPECT_EQ(user.goodsTime, static_cast<int>(clock.now()));
     EXPECT_EQ(port.count(3005), 1000);
     EXPECT_NEAR(port.of(3005).back().number, 0.17, 1e-6); // the bar: goods / capacity
 
@@ -127,26 +129,36 @@ TEST_F(WarehouseTest, WithoutWarehousesNothingGrows) {
 
 TEST_F(WarehouseTest, GoodsMadeWhileAwayAreComputedAtOnce) {
     struct Case {
-        int away; // seconds since the last exit (negative: an exit in the future)
+        int away; // seconds since the goods were last counted (negative: a time in the future)
         double storage;
         double before;
         double after;
     };
     const double year = 365.0 * 24 * 3600;
+    const int exit = static_cast<int>(clock.now()) - 7200;
     for (const Case& c : {Case{36000, 10000, 0, 612}, Case{36000, 500, 0, 500}, Case{-100, 10000, 3, 3},
                           Case{36000, 100, 150, 150}, Case{static_cast<int>(year), 1e9, 0, year * 0.017}}) {
         goodsOf(2).storage = static_cast<int>(c.storage);
-        user.lasttime = static_cast<int>(clock.now()) - c.away;
+        user.lasttime = exit;
+        user.goodsTime = static_cast<int>(clock.now()) - c.away;
         user.goods = c.before;
         GoodsManage::updateGoods();
         EXPECT_NEAR(user.goods, c.after, 1e-6) << c.away << " s away";
+        // Counted up to now, so that a save from here on holds them with
+        // this time; the last exit stays (the day's statistics read it).
+        EXPECT_EQ(user.goodsTime, static_cast<int>(clock.now())) << c.away << " s away";
+        EXPECT_EQ(user.lasttime, exit);
     }
     // Written straight into the record: no tick ran, nothing was posted.
     EXPECT_EQ(TimerEventManage::tickCounter(), 0);
     EXPECT_TRUE(port.views.empty());
-    EXPECT_EQ(user.lasttime, static_cast<int>(clock.now()) - static_cast<int>(year)); // not moved
+    // A second count adds nothing.
+    GoodsManage::updateGoods();
+    EXPECT_NEAR(user.goods, year * 0.017, 1e-6);
 
-    // The scene start catches up before the tower is built.
+    // The scene start catches up before the tower is built; a record whose
+    // goods were never counted (an earlier version's save) counts from the
+    // last exit.
     freshModel();
     addFloor(1, 1001);
     addFloor(2, 4001);
