@@ -112,6 +112,12 @@
 //     bytes the game reads of it, their versions stored (nothing from the
 //     server). One row; the row times the first frame (a run of its own,
 //     TOWER_FIRST_FRAME) and the end after a SIGTERM during the start.
+//   - Tables/rows: the warehouse table and the floor table of
+//     TablesOfManyRows.h (3,257 more warehouse levels, 996 more warehouse
+//     kinds, each table within its bound) kept in the home, their versions
+//     stored. One row; timed as Tables/bound.
+//   - Tables/rows/download: the same two tables, which the login's data-file
+//     check (1043) marks newer and the static server serves. One row.
 //   - LoginLost/cycle, LoginLost/cut: the player sends the window to the
 //     background and back every 3 s, each return a batch that needs a
 //     login. Cycle: every fifth login, from the first, holds 61 s, and
@@ -131,6 +137,8 @@
 #include "testserver/Notices.h"
 #include "testserver/Pages.h"
 #include "testserver/TestServer.h"
+
+#include "TablesOfManyRows.h"
 
 #include "../tests/model/TableFixtures.h"
 #include "../tests/platform/UnansweringPort.h"
@@ -207,6 +215,8 @@ enum class Kind {
     NoticeDecorated,
     NoticeRead,
     TablesBound,
+    RowsKept,
+    RowsFetched,
     LoginLostCycle,
     LoginLostCut,
     TripsDisk
@@ -223,7 +233,8 @@ constexpr Kind kKinds[] = {Kind::Answer,          Kind::Page,           Kind::Pi
                            Kind::NoticeWords,     Kind::NoticeList,     Kind::LoginLostHeld,
                            Kind::KeptOffers,      Kind::NoticeFallback, Kind::NoticeFallbackDragged,
                            Kind::NoticeDecorated, Kind::NoticeRead,     Kind::TablesBound,
-                           Kind::LoginLostCycle,  Kind::LoginLostCut,   Kind::TripsDisk};
+                           Kind::LoginLostCycle,  Kind::LoginLostCut,   Kind::TripsDisk,
+                           Kind::RowsKept,        Kind::RowsFetched};
 
 // The names of the answer's rows in the benchmark's output.
 inline const char* nameOf(Kind kind) {
@@ -296,6 +307,10 @@ inline const char* nameOf(Kind kind) {
         return "Notice/read";
     case Kind::TablesBound:
         return "Tables/bound";
+    case Kind::RowsKept:
+        return "Tables/rows";
+    case Kind::RowsFetched:
+        return "Tables/rows/download";
     case Kind::LoginLostCycle:
         return "LoginLost/cycle";
     case Kind::LoginLostCut:
@@ -367,8 +382,9 @@ inline double noticeShapeHeight(Kind kind) {
 // The kinds of one row, with no real input beside it.
 inline bool isOneRow(Kind kind) {
     return isShape(kind) || kind == Kind::KeptOffers || kind == Kind::LoginLostHeld ||
-           kind == Kind::NoticeRead || kind == Kind::TablesBound || kind == Kind::LoginLostCycle ||
-           kind == Kind::LoginLostCut || kind == Kind::TripsDisk;
+           kind == Kind::NoticeRead || kind == Kind::TablesBound || kind == Kind::RowsKept ||
+           kind == Kind::RowsFetched || kind == Kind::LoginLostCycle || kind == Kind::LoginLostCut ||
+           kind == Kind::TripsDisk;
 }
 
 // The discount offers of Kept/offers: 100, as the server sends one (1045),
@@ -423,7 +439,13 @@ inline bool comesAtLogin(Kind kind) {
     return kind == Kind::Answer || kind == Kind::Message || kind == Kind::Alerts || kind == Kind::Login ||
            kind == Kind::SaveText || kind == Kind::SaveDictionary || kind == Kind::UpdateAddress ||
            kind == Kind::SaveRestored || kind == Kind::End || kind == Kind::DataFiles ||
-           kind == Kind::Gifts || kind == Kind::Players || kind == Kind::KeptDefaults;
+           kind == Kind::Gifts || kind == Kind::Players || kind == Kind::KeptDefaults ||
+           kind == Kind::RowsFetched;
+}
+
+// The kinds whose tables the home holds before the start.
+inline bool keepsTables(Kind kind) {
+    return kind == Kind::TablesBound || kind == Kind::RowsKept;
 }
 
 // The kinds whose server says the login is gone (the row counts the logins).
@@ -517,6 +539,17 @@ inline void writeTablesAtTheirBounds(const std::filesystem::path& home) {
             table += unit;
         table += plain.substr(close);
         std::ofstream(home / "Documents" / name, std::ios::binary) << des.encipherZeroPadded(table);
+        defaults.set(name, platform::Value("7"));
+    }
+}
+
+// Tables/rows: the two tables of many rows kept in the home's Documents,
+// with a version stored for each.
+inline void writeTablesOfManyRows(const std::filesystem::path& home) {
+    platform::UserDefaults defaults(home / platform::UserDefaults::kFileName);
+    std::filesystem::create_directories(home / "Documents");
+    for (const auto& [name, bytes] : bench::tablesOfManyRows()) {
+        std::ofstream(home / "Documents" / name, std::ios::binary) << bytes;
         defaults.set(name, platform::Value("7"));
     }
 }
@@ -740,6 +773,11 @@ class InputServer {
         server_.handle(std::string("/xml/") + kNewerTable, [this, table](const testserver::Request&) {
             return testserver::Response::ok(table, "application/octet-stream");
         });
+        if (kind_ == Kind::RowsFetched)
+            for (const auto& [name, bytes] : bench::tablesOfManyRows())
+                server_.handle("/xml/" + name, [bytes](const testserver::Request&) {
+                    return testserver::Response::ok(bytes, "application/octet-stream");
+                });
         if (kind_ == Kind::Page) {
             const std::string page = largest_ ? testserver::largestPage() : realPage();
             server_.handle("/view/cooperation.php", [this, page](const testserver::Request&) {
@@ -1172,7 +1210,7 @@ class InputServer {
                 data = Value::Dictionary{{"id", request.dataFor("1061")["id"]}, {"new", Value::Array{}}};
         }
         // The tables were in the home before the start: the login's batch is where the game plays on them.
-        if (code == "1048" && kind_ == Kind::TablesBound) carries = true;
+        if (code == "1048" && keepsTables(kind_)) carries = true;
         if (code == "1045" && kind_ == Kind::KeptOffers) {
             carries = true;
             data = offerAsSent(1);
@@ -1321,6 +1359,9 @@ class InputServer {
             body += realCheckEntries(request.dataFor("1043")["file_name"]);
             if (largest_) body += "," + manyEntries_;
         }
+        if (kind_ == Kind::RowsFetched)
+            body += R"("sys_warehouse":{"isDownload":"1","version":"7"},)"
+                    R"("sys_floor_zh-Hans":{"isDownload":"1","version":"7"})";
         body += "}}}";
         if (kind_ == Kind::Login && largest_) {
             bool carries = false;
@@ -1328,7 +1369,7 @@ class InputServer {
         }
         if (inEveryAnswer(kind_) && kind_ != Kind::Login) body += "," + extraResult().toJson();
         body += "]";
-        if (kind_ == Kind::Answer || inEveryAnswer(kind_)) {
+        if (kind_ == Kind::Answer || kind_ == Kind::RowsFetched || inEveryAnswer(kind_)) {
             waitReleased();
             noteSent();
         }

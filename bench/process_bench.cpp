@@ -966,9 +966,10 @@ Meeting meetInput(hostile::InputServer& server, hostile::Kind kind, pid_t pid,
     };
     if (hostile::comesAtLogin(kind)) {
         server.release();
-        if (kind == Kind::Answer) {
-            // The check's table is fetched once the game has taken in the answer.
-            if (!server.asked(std::string("/xml/") + hostile::kNewerTable, 1,
+        if (kind == Kind::Answer || kind == Kind::RowsFetched) {
+            // The check's tables are fetched once the game has taken in the answer.
+            const std::string fetched = kind == Kind::Answer ? hostile::kNewerTable : "sys_warehouse";
+            if (!server.asked("/xml/" + fetched, 1,
                               std::chrono::duration_cast<milliseconds>(std::chrono::duration<double>(kBusy))))
                 return {"the game did not take in the data-file check", {}};
             return {};
@@ -1208,10 +1209,12 @@ std::pair<double, double> timeTheStart(const fs::path& home) {
 //   - disk_mb (NoticeImages): what Documents/notice_image holds at the end;
 //     (DataFiles) what Documents holds at the end;
 //   - defaults_kb (KeptDefaults): the user defaults' file at the end;
-//   - first_frame_ms, start_end_ms, start_step_ms (Tables/bound): the first
-//     frame after main's start, the end after a SIGTERM during the start
-//     (timeTheStart), and the longest turn of the start (its
-//     longest_step_ms counts from once the start has settled).
+//   - first_frame_ms, start_end_ms, start_step_ms (Tables/bound,
+//     Tables/rows): the first frame after main's start, the end after a
+//     SIGTERM during the start (timeTheStart), and the longest turn of the
+//     start (its longest_step_ms counts from once the start has settled).
+//     For Tables/rows/download, longest_step_ms holds the turn that judges
+//     the tables fetched after the data-file check.
 //   - main_written_kb, main_turn_written_kb (Kept/offers, Trips/disk): the
 //     bytes the main thread wrote to files (TOWER_STEP_REPORT) in the turns
 //     from the login's batch on (Trips/disk: from the first trip on), in all
@@ -1245,6 +1248,7 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
             platform::UserDefaults(home / platform::UserDefaults::kFileName)
                 .set("reward_items", hostile::offersKeptInTheDefaults());
         if (kind == Kind::TablesBound) hostile::writeTablesAtTheirBounds(home);
+        if (kind == Kind::RowsKept) hostile::writeTablesOfManyRows(home);
         std::ifstream saved(home / "Documents" / "info.json", std::ios::binary);
         hostile::InputServer server(
             kind, largest,
@@ -1323,9 +1327,9 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
                 break;
             }
             trouble = met.busy;
-            // Tables/bound: the home held the tables from the start; its
-            // turns are timed once the start has settled.
-            if (kind == Kind::TablesBound) tripsFrom = Clock::now();
+            // Tables/bound, Tables/rows: the home held the tables from the
+            // start; its turns are timed once the start has settled.
+            if (hostile::keepsTables(kind)) tripsFrom = Clock::now();
             if (kind == Kind::End) {
                 // SIGTERM at once: the answers are still on their way in and being read.
             } else if (trouble.empty() && kind == Kind::KeptOffers) {
@@ -1456,7 +1460,7 @@ void BM_HostileInput(benchmark::State& state, hostile::Kind kind, bool largest) 
             state.counters["main_syncs"] = syncs;
             state.counters["main_waits"] = waits;
         }
-        if (kind == Kind::TablesBound) {
+        if (hostile::keepsTables(kind)) {
             const auto [firstFrame, startEnd] = timeTheStart(home);
             state.counters["first_frame_ms"] = firstFrame;
             state.counters["start_end_ms"] = startEnd;

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -294,11 +295,13 @@ std::map<std::string, std::string> TableLoader::judge(const std::vector<Written>
     const std::vector<std::string> found = SaveCheck::failuresOn(read, save);
     if (found.empty()) return {};
     // A table is refused for what it brings, not for what the game plays on
-    // already (tables an earlier version of the game took).
-    const std::vector<std::string> before = SaveCheck::failures(save);
+    // already (tables an earlier version of the game took); a set, as tables
+    // of many rows may fail on thousands of rows.
+    const std::vector<std::string> failing = SaveCheck::failures(save);
+    const std::set<std::string> before(failing.begin(), failing.end());
     auto brings = [&before](const std::vector<std::string>& failures) -> std::optional<std::string> {
         for (const std::string& failure : failures)
-            if (std::find(before.begin(), before.end(), failure) == before.end()) return failure;
+            if (!before.count(failure)) return failure;
         return std::nullopt;
     };
     const std::optional<std::string> together = brings(found);

@@ -21,11 +21,18 @@ class BuildingSceneManage {
     // and the checks go on. 1 when a record failed, else 0.
     static int checkRecords(const std::function<void(int floorNum, int citizenId)>& failed = {});
     // The rows of the tables in use as a tower holds them, each judged by
-    // the checks checkInfo runs on a save's records: a tower with a floor
-    // under construction and a finished floor of every kind a rough floor
-    // is built as, a warehouse of each such kind at every level the
-    // warehouses reach, and a resident made from every resident template
-    // and from the guide's first (INIT_CITIZEN), each in a house of its own.
+    // the checks checkInfo runs on a save's records: a tower with the hall,
+    // a rough floor, a floor under construction and a finished floor of
+    // every kind a rough floor is built as, one warehouse at each level the
+    // upgrades reach (1 up to the number of the table's rows, each needing
+    // its row), and a resident made from every resident template and from
+    // the guide's first (INIT_CITIZEN), each in turn alone in a house. Each
+    // row is tried once, so the work grows with the rows, not with their
+    // product. The kinds the game builds of its own (the hall, a rough
+    // floor, the warehouse the renovation builds and the looks the upgrades
+    // give it) need their rows of the floor kinds too, and each day the
+    // sign-in series reaches (1 up to the number of its table's rows) its
+    // row of the sign-in days.
     // A trial (ModelTrial): the player's records stay aside meanwhile and
     // no error line is said. The rows that fail, each as "<row>: <the
     // check's error line>", in the order checked; none when every row passes.

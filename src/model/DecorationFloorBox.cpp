@@ -18,6 +18,7 @@
 #include "model/SysConfirmBox.h"
 #include "model/UserLoginReward.h"
 #include "model/Utils.h"
+#include "model/WareHouseBox.h"
 #include "model/XMLInfo.h"
 
 #include <algorithm>
@@ -169,7 +170,7 @@ DecorationListInfo DecorationFloorBox::makeLists() {
     for (const auto& [sysId, row] : XMLInfo::floors()) {
         if (isWarehouseKind(sysId)) {
             // One warehouse offer; a later row replaces an earlier one.
-            lists.storage.sysId = 4001;
+            lists.storage.sysId = WareHouseBox::kBuiltKind;
             lists.storage.name = row.name;
             const SysWarehouseRow* firstLevel = XMLInfo::getWareHouse(1);
             lists.storage.good = firstLevel ? firstLevel->storage : 0;

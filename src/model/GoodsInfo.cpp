@@ -5,11 +5,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
-
-namespace {
-unsigned levelCount() { return static_cast<unsigned>(XMLInfo::warehouses().size()); }
-} // namespace
+#include <map>
 
 GoodsInfo::GoodsInfo(int id, int lvl) : sysId(id), level(lvl) {
     if (const SysWarehouseRow* row = XMLInfo::getWareHouse(level)) {
@@ -22,16 +20,21 @@ int GoodsInfo::perHour(int perMinute) {
     return static_cast<int>(std::clamp<int64_t>(int64_t{perMinute} * 60, INT_MIN, INT_MAX));
 }
 
+bool GoodsInfo::isLevel(int lvl) {
+    const std::map<int, SysWarehouseRow>& levels = XMLInfo::warehouses();
+    return lvl >= 1 && static_cast<std::size_t>(lvl) <= levels.size() && levels.count(lvl) != 0;
+}
+
 int GoodsInfo::check() const {
-    if (static_cast<unsigned>(level) <= levelCount()) return 0;
+    if (isLevel(level)) return 0;
     MODEL_REPORT("check GoodsInfo level error , level:%d", level);
     return 1;
 }
 
-int GoodsInfo::canUpgrade() const { return static_cast<unsigned>(level) < levelCount() ? 1 : 0; }
+int GoodsInfo::canUpgrade() const { return level < INT_MAX && isLevel(level + 1) ? 1 : 0; }
 
 void GoodsInfo::setLevel(int newLevel) {
-    if (static_cast<unsigned>(newLevel) > levelCount()) {
+    if (!isLevel(newLevel)) {
         MODEL_REPORT("setLevel Error !! new_level = %d", newLevel);
         return;
     }

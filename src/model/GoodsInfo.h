@@ -5,9 +5,14 @@ class GoodsInfo {
 public:
     GoodsInfo(int sysId, int level);
 
+    // Whether a warehouse may stand at that level: the upgrades go from
+    // level 1 up to as many levels as the table has rows, each level on its
+    // own row. A level without its row is none (it would hold nothing, make
+    // nothing and cost nothing to leave).
+    static bool isLevel(int lvl);
     // 1 (with an error line) when the level is not a level of the table.
     int check() const;
-    // 1 while a higher level exists.
+    // 1 while the next level is a level of the table.
     int canUpgrade() const;
     // Moves to a level of the table (refused with an error line otherwise).
     void setLevel(int newLevel);

@@ -23,12 +23,11 @@
 
 namespace {
 constexpr int kFreeUpgrade = 2; // the login reward of a free warehouse upgrade
+} // namespace
 
-// The template a warehouse takes on at a new level (its look), or 0 to keep its own.
-int lookAtLevel(int level) {
+int WareHouseBox::lookAtLevel(int level) {
     return level == 4 ? 4002 : level == 7 ? 4003 : 0;
 }
-} // namespace
 
 FloorInfo* WareHouseBox::warehouseFloor() const {
     return General::holdsFloor(floorId, floorInfo) && floorInfo->goodsInfo ? floorInfo : nullptr;

@@ -17,6 +17,12 @@ class WareHouseBox : public BoxBase<WareHouseBox> {
 
     // The panel's numbers for a warehouse floor.
     static WareHouseBoxInfo makeInfo(const FloorInfo& floor);
+    // The template the renovation builds a warehouse as (a new player's
+    // warehouse is one too).
+    static constexpr int kBuiltKind = 4001;
+    // The template a warehouse takes on when an upgrade brings it to that
+    // level (its look), or 0 where it keeps its own.
+    static int lookAtLevel(int level);
 
     void resetForTests();
 

@@ -9,6 +9,7 @@
 #include "controller/TableLoader.h"
 
 #include "model/Des.h"
+#include "model/GoodsInfo.h"
 
 #include "money/IAPRewardManager.h"
 
@@ -147,6 +148,23 @@ class AppLifeTest : public AppTest {
         server.setData("1043", platform::Value());
         server.clearRequests();
         server.server().clearRequests();
+    }
+    // On a home of its own with writeTowerSave's tower, the login's
+    // data-file check marks the table newer (version 7) and the static
+    // server serves those bytes: once the game has played or refused it,
+    // it played it or not (its version stored and its file kept), and the
+    // player's tower plays either way.
+    void expectNewerTableJudged(const std::string& name, const std::string& bytes, bool played) {
+        emptyHome();
+        serveNewerTables(server, {{name, bytes}});
+        startPastTheGuide();
+        TableLoader& loader = TableLoader::getInstance();
+        ASSERT_TRUE(waitUntil(
+            [&] { return !GameConvert::getUserStatusData(name).isNull() || loader.isRefused(name, "7"); }));
+        loader.waitForQueue(); // a refused table's file goes on the queue once it is refused
+        EXPECT_EQ(GameConvert::getUserStatusData(name).isNull(), !played);
+        EXPECT_EQ(std::filesystem::exists(home.documents() / name), played);
+        expectThePlayersTower();
     }
     // writeTowerSave's save with resident `id` in the bed of 10003, in its
     // place: as the player hires one when a bed is free.
@@ -506,17 +524,7 @@ TEST_F(AppLifeTest, ANewRowIsJudgedAsIfTheSaveUsedIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        emptyHome();
-        serveNewerTables(server, {{c.name, c.bytes}});
-        startPastTheGuide();
-        TableLoader& loader = TableLoader::getInstance();
-        ASSERT_TRUE(waitUntil([&] {
-            return !GameConvert::getUserStatusData(c.name).isNull() || loader.isRefused(c.name, "7");
-        }));
-        loader.waitForQueue(); // a refused table's file goes on the queue once it is refused
-        EXPECT_EQ(GameConvert::getUserStatusData(c.name).isNull(), !c.played);
-        EXPECT_EQ(std::filesystem::exists(home.documents() / c.name), c.played);
-        expectThePlayersTower();
+        ASSERT_NO_FATAL_FAILURE(expectNewerTableJudged(c.name, c.bytes, c.played));
 
         // The save that uses what the game plays on.
         endGame();
@@ -535,6 +543,76 @@ TEST_F(AppLifeTest, ANewRowIsJudgedAsIfTheSaveUsedIt) {
             else
                 EXPECT_GE(scene()->floorCount(), 2);
             EXPECT_GE(General::userInfo[0].coins, 0);
+            EXPECT_EQ(GameConvert::getUserStatusData(c.name).isNull(), !c.played);
+        }
+    }
+}
+
+// The login's data-file check brings a warehouse table whose levels skip
+// one, as a content update may: a level numbered past a gap, one keyed "",
+// "-1" or "0x10" (read as 0 or below), a middle level left out. The
+// upgrades reach as many levels as the table has rows, and one of them
+// would have no row (holding, making and costing nothing): the table is
+// not played. Nor is a floor table without the look the upgrades give a
+// warehouse at level 7, nor a sign-in table whose days skip one (the series
+// goes up to as many days as it has rows). The sound table beside them, a
+// level 13 on its own row, is played. Then a tower whose warehouse stands
+// at level 12 plays at two starts, and can go up only where the level
+// above has its row.
+TEST_F(AppLifeTest, ATableThatSkipsALevelOrADayIsNotPlayed) {
+    using platform::Value;
+    const std::string warehouses = "sys_warehouse", floors = "sys_floor_zh-Hans", days = "sys_registration";
+    auto withLevel = [&warehouses](const std::string& key) {
+        return shippedTableWithRow(warehouses, R"(<row level=")" + key +
+                                                   R"(" income="350" storage="80000" )"
+                                                   R"(upgradeCoins="0" upgradeGems="0"/>)");
+    };
+    auto without = [](const std::string& name, const std::string& rowMark) {
+        return shippedTableEdited(name, [&rowMark](std::string& plain) {
+            const std::size_t at = plain.rfind('<', plain.find(rowMark));
+            plain.erase(at, plain.find("/>", at) + 2 - at);
+        });
+    };
+    const struct {
+        const char* what;
+        std::string name, bytes;
+        bool played;
+    } cases[] = {
+        {"a level 13", warehouses, withLevel("13"), true},
+        {"a level 14, 13 skipped", warehouses, withLevel("14"), false},
+        {"a level keyed \"\"", warehouses, withLevel(""), false},
+        {"a level keyed -1", warehouses, withLevel("-1"), false},
+        {"a level keyed 0x10", warehouses, withLevel("0x10"), false},
+        {"level 5 left out", warehouses, without(warehouses, R"(level="5")"), false},
+        {"the floor kinds without the look of level 7", floors, without(floors, R"(sysId="4003")"), false},
+        {"sign-in days with day 3 left out", days, without(days, R"(day="3")"), false},
+    };
+    // The tower's warehouse at level 12, as the upgrades leave it.
+    const std::function<void(Value&)> atLevel12 = [](Value& save) {
+        Value tower = save["f"];
+        for (Value& floor : *tower.mutableArray())
+            if (floor["si"].intValue() == 4001) {
+                floor.set("si", 4003);
+                floor.set("l", 12);
+            }
+        save.set("f", tower);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(expectNewerTableJudged(c.name, c.bytes, c.played));
+
+        endGame();
+        makeGame(host->runLoop());
+        writeTowerSave(atLevel12);
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run == 0 ? "the first start" : "the next start");
+            ASSERT_TRUE(startPlaying(run));
+            ASSERT_EQ(scene()->floorCount(), 4);
+            const FloorInfo* warehouse = General::findFloor(2);
+            ASSERT_TRUE(warehouse != nullptr && warehouse->goodsInfo);
+            EXPECT_EQ(warehouse->goodsInfo->level, 12);
+            EXPECT_GT(warehouse->goodsInfo->storage, 0);
+            EXPECT_EQ(warehouse->goodsInfo->canUpgrade(), c.played ? 1 : 0);
             EXPECT_EQ(GameConvert::getUserStatusData(c.name).isNull(), !c.played);
         }
     }

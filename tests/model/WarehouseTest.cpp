@@ -245,6 +245,50 @@ TEST_F(WarehouseTest, AtTheTopLevelNothingIsCharged) {
     EXPECT_TRUE(port.records.empty());
 }
 
+// The upgrades reach as many levels as the table has rows; a table whose
+// levels skip one (a level past the gap, one keyed so that it reads as 0,
+// a middle level left out) leaves a level of that count without its row,
+// and such a level is none: the warehouse below it is at its top, charged
+// nothing and moved nowhere (rather than to a level that would hold, make
+// and cost nothing), a move there is refused, and a warehouse standing
+// there fails the save's check.
+TEST_F(WarehouseTest, ALevelWithoutItsRowIsNoLevel) {
+    const std::string levels = R"(<r level="1" income="1" storage="100" upgradeCoins="100"/>
+        <r level="2" income="2" storage="200" upgradeCoins="200"/>)";
+    // Three rows and more, level 3 not among them: level 2 is the top.
+    const int top = 2, missing = 3;
+    const struct {
+        const char* what;
+        std::string rows;
+    } cases[] = {
+        {"a level past a skipped one", levels + R"(<r level="4" upgradeCoins="400"/>)"},
+        {"a level keyed \"\"", levels + R"(<r level="" upgradeCoins="500"/>)"},
+        {"a middle level left out", levels + R"(<r level="4" storage="400"/><r level="5"/>)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tables->writeBundle("sys_warehouse", TableFixtures::rows(c.rows));
+        freshModel();
+        addFloor(1, 1001);
+        addFloor(2, 4001)->goodsInfo->setLevel(top);
+        user.coins = 10000;
+        start();
+        upgrade();
+        EXPECT_EQ(goodsOf(2).level, top);
+        EXPECT_EQ(goodsOf(2).storage, 200);
+        EXPECT_DOUBLE_EQ(user.coins, 10000);
+        ASSERT_EQ(port.count(2003, 3), 1);
+        EXPECT_EQ(port.of(2003)[0].text, "仓库已经是最高级了");
+
+        goodsOf(2).setLevel(missing);
+        EXPECT_EQ(goodsOf(2).level, top);
+        EXPECT_EQ(port.errorsContaining("setLevel Error !! new_level = " + std::to_string(missing)), 1);
+        EXPECT_EQ(GoodsInfo(4001, missing).check(), 1);
+        EXPECT_EQ(GoodsInfo(4001, 0).check(), 1);
+        EXPECT_EQ(GoodsInfo(4001, top).check(), 0);
+    }
+}
+
 TEST_F(WarehouseTest, AFreeUpgradeIsUsedOnce) {
     user.coins = 50;
     user.gems = 4;
