@@ -352,6 +352,19 @@ void JsonData::afterNextSave(std::function<void()> then) {
     afterSave_.emplace_back(savesAsked_, std::move(then));
 }
 
+void JsonData::askAtTurnEnd(std::function<void()> ask) {
+    platform::RunLoop* loop = ControllerSetup::current().runLoop;
+    if (loop == nullptr) {
+        ask();
+        return;
+    }
+    ++*unannounced_;
+    loop->post([ask = std::move(ask), unannounced = unannounced_] {
+        --*unannounced;
+        ask();
+    });
+}
+
 void JsonData::saveWritten(std::uint64_t number) {
     // Taken out first: what runs may ask for more.
     std::vector<std::function<void()>> due;

@@ -74,6 +74,10 @@ class JsonData {
     // makes the first save of a new player); a save that fails is followed
     // by the next one. Main thread.
     void afterNextSave(std::function<void()> then);
+    // Runs `ask` (which asks for a save, or not) once this turn of the run
+    // loop is over, so that the save holds all the turn changes; at once
+    // without a run loop. Main thread.
+    void askAtTurnEnd(std::function<void()> ask);
     // How many saves were asked for since the start.
     std::uint64_t savesAsked() const { return savesAsked_; }
     // Whether a save is on its way, or what waits for one written has not
@@ -151,7 +155,8 @@ class JsonData {
 
     std::unique_ptr<platform::SerialQueue> queue_;
     std::uint64_t savesAsked_ = 0;
-    // Saves written whose news has not reached the main thread.
+    // Saves written whose news has not reached the main thread, and saves
+    // to be asked for at the end of the turn.
     std::shared_ptr<std::atomic<int>> unannounced_ = std::make_shared<std::atomic<int>>(0);
     // What waits for a save after the number, in the order asked.
     std::vector<std::pair<std::uint64_t, std::function<void()>>> afterSave_;

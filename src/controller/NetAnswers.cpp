@@ -573,14 +573,12 @@ void NetManager::tellOnceSaved(int action, Value data, Options options) {
             NetManager::getInstance().sendRequest(data, action, options);
         };
     }
-    // Told once a save of the whole change is on disk: the change may go on
-    // after this in the same turn (a price paid after the telling is kept).
-    platform::RunLoop* loop = ControllerSetup::current().runLoop;
-    if (loop == nullptr) {
-        saveThenTell(std::move(tell));
-        return;
-    }
-    loop->post([tell = std::move(tell)]() mutable { saveThenTell(std::move(tell)); });
+    // Told once the next save is on disk. The change may go on after this
+    // call (a price paid after the telling is kept), and a save it asks for
+    // holds all of it; else the save asked at the end of this turn does.
+    JsonData& saves = JsonData::getInstance();
+    saves.afterNextSave(std::move(tell));
+    saves.askAtTurnEnd([] { saveGameDataIfGuideDone(); });
 }
 
 void NetManager::tell(std::uint64_t number, const Options& options) {

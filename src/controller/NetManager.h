@@ -203,10 +203,10 @@ class NetManager {
     // A change of the player's that nothing else tells the server of (a
     // famous resident bought, a Sina Weibo friend who moved in): kept at
     // once (ServerTellings), so that any save the change asks for holds it;
-    // told once a save asked at the end of the turn is on disk (the change
-    // may go on after the call: a price paid), and again at each login
-    // until the server answers. An action ServerTellings does not keep is
-    // only told once saved.
+    // told once the next save is on disk (one the rest of the change asks
+    // for, a price paid after the call, else one asked at the end of the
+    // turn), and again at each login until the server answers. An action
+    // ServerTellings does not keep is only told once saved.
     static void tellOnceSaved(int action, platform::Value data, Options options = std::nullopt);
     // The update prompt; forced: one button that ends the game.
     void update(const platform::Value& answer, bool force);

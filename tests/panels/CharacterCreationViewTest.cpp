@@ -7,7 +7,9 @@
 #include "shell/CunstomButton.h"
 
 #include "controller/GameConvert.h"
+#include "controller/JsonConvert.h"
 #include "controller/JsonData.h"
+#include "controller/ModelGlue.h"
 
 #include "model/General.h"
 
@@ -137,6 +139,12 @@ TEST_F(CharacterCreationViewTest, AnAcceptedCreationStoresTheCharacterAndCloses)
     EXPECT_FALSE(view->superview());
     EXPECT_TRUE(game->notifications.empty());
     EXPECT_FALSE(std::filesystem::exists(JsonData::getInstance().getFile()));
+    // The server hears of the character once a save holds it: a new
+    // player's tower (as the start wrote it) is saved at the guide's end.
+    ASSERT_TRUE(JsonData::getInstance().AsynSaveUserData(JsonConvert::getInstance().dataToJson()));
+    EXPECT_TRUE(bridge->requestsOf("1002").empty());
+    General::userInfo[0].guideFlag = kGuideDone;
+    GameConvert::getInstance().saveGameData();
     ASSERT_TRUE(bridge->waitUntil([&] { return !bridge->requestsOf("1002").empty(); }));
     EXPECT_EQ(bridge->requestsOf("1002")[0].dataFor("1002"),
               (platform::Value(platform::Value::Dictionary{
